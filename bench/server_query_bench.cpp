@@ -1,0 +1,108 @@
+// A query of 100,000 rows x 20 columns through GetSearchData into a decoded packet on the client,
+// beside reading the same rows straight through the SQLite C API; and a small round trip.
+#include "common/net/ds_connection.h"
+#include "common/net/server_methods_client.h"
+#include "server/store/database.h"
+#include "support/test_server.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 100000;
+const char* kQuery = "select * from Wide";
+
+struct Fixture {
+    testing_support::TestServer server;
+    TDSConnection connection;
+    std::unique_ptr<TServerMethods1Client> proxy;
+
+    Fixture()
+    {
+        auto* set = server.app().accounts().find("shop");
+        set->write([](server::store::Database& db) {
+            std::string columns;
+            for (int c = 0; c < 5; ++c) {
+                columns += (c ? ", " : "") + std::string("t") + std::to_string(c) + " varchar(40) collate nocase";
+                columns += ", i" + std::to_string(c) + " integer";
+                columns += ", m" + std::to_string(c) + " money real";
+                columns += ", d" + std::to_string(c) + " datetime text";
+            }
+            db.exec("create table Wide (" + columns + ")");
+            server::store::Statement ins(db.handle(), "insert into Wide values (?,?,?,?, ?,?,?,?, ?,?,?,?, ?,?,?,?, ?,?,?,?)");
+            for (int r = 0; r < kRows; ++r) {
+                for (int c = 0; c < 5; ++c) {
+                    ins.bind(c * 4 + 1, "商品名称" + std::to_string(r * 7 + c));
+                    ins.bind(c * 4 + 2, static_cast<long long>(r * 13 + c));
+                    ins.bind(c * 4 + 3, (r % 1000) * 1.25 + c * 0.01);
+                    ins.bind(c * 4 + 4, std::string("2026-12-15 10:00:00"));
+                }
+                ins.step();
+                ins.reset();
+            }
+        });
+        connection.HostName = "127.0.0.1";
+        connection.Port = QString::number(server.port());
+        connection.DSAuthenticationUser = "drovik-BENCH";
+        connection.DSAuthenticationPassword = "qarmun";
+        connection.Open();
+        proxy = std::make_unique<TServerMethods1Client>(connection);
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_RawSqliteRead(benchmark::State& state)
+{
+    auto& f = fixture();
+    server::store::Database db(f.server.app().accounts().find("shop")->path());
+    for (auto _ : state) {
+        server::store::Statement st(db.handle(), kQuery);
+        std::size_t bytes = 0;
+        while (st.step()) {
+            for (int c = 0; c < 20; ++c) {
+                switch (sqlite3_column_type(st.handle(), c)) {
+                case SQLITE_INTEGER: bytes += sqlite3_column_int64(st.handle(), c) & 1; break;
+                case SQLITE_FLOAT: bytes += sqlite3_column_double(st.handle(), c) > 0; break;
+                default: bytes += st.text(c).size(); break;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_RawSqliteRead)->Unit(benchmark::kMillisecond);
+
+void BM_GetSearchDataToPacket(benchmark::State& state)
+{
+    auto& f = fixture();
+    for (auto _ : state) {
+        QString message;
+        OleVariant data;
+        int rc = f.proxy->GetSearchData("shop", message, kQuery, data);
+        if (rc != 0 || !data.isPacket() || data.packet->rows.size() != kRows) state.SkipWithError("query failed");
+        benchmark::DoNotOptimize(data);
+    }
+}
+BENCHMARK(BM_GetSearchDataToPacket)->Unit(benchmark::kMillisecond);
+
+void BM_EchoStringRoundTrip(benchmark::State& state)
+{
+    auto& f = fixture();
+    for (auto _ : state) benchmark::DoNotOptimize(f.proxy->EchoString(""));
+}
+BENCHMARK(BM_EchoStringRoundTrip)->Unit(benchmark::kMicrosecond)->ComputeStatistics("median", [](const std::vector<double>& v) {
+    std::vector<double> s = v;
+    std::sort(s.begin(), s.end());
+    return s[s.size() / 2];
+})->Repetitions(5);
+
+} // namespace
+
+BENCHMARK_MAIN();

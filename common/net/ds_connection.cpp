@@ -1,0 +1,78 @@
+#include "common/net/ds_connection.h"
+
+#include <httplib.h>
+
+namespace {
+
+const std::string kMethodPath = "/datasnap/rest/TServerMethods1/";
+
+QString transportErrorText(httplib::Error error, const QString& host, const QString& port)
+{
+    switch (error) {
+    case httplib::Error::Connection: return QStringLiteral("无法连接到服务器 %1:%2").arg(host, port);
+    case httplib::Error::Read: return QStringLiteral("读取服务器数据失败");
+    case httplib::Error::Write: return QStringLiteral("向服务器发送数据失败");
+    case httplib::Error::ConnectionTimeout: return QStringLiteral("连接服务器超时 %1:%2").arg(host, port);
+    default: return QStringLiteral("与服务器通讯失败（%1）").arg(QString::fromStdString(httplib::to_string(error)));
+    }
+}
+
+} // namespace
+
+TDSConnection::TDSConnection() = default;
+TDSConnection::~TDSConnection() = default;
+
+void TDSConnection::Open()
+{
+    {
+        std::lock_guard lock(mutex_);
+        client_.reset();
+        connected_ = false;
+        ++generation_;
+        bool portOk = false;
+        int port = Port.trimmed().toInt(&portOk);
+        if (HostName.trimmed().isEmpty() || !portOk || port <= 0 || port > 65535)
+            throw EServerError(QStringLiteral("服务器地址或端口号不正确"));
+        client_ = std::make_unique<httplib::Client>(HostName.trimmed().toStdString(), port);
+        client_->set_keep_alive(true);
+        client_->set_tcp_nodelay(true);
+        client_->set_connection_timeout(ConnectTimeoutSeconds, 0);
+        client_->set_read_timeout(ReadTimeoutSeconds, 0);
+        client_->set_write_timeout(ReadTimeoutSeconds, 0);
+        client_->set_basic_auth(DSAuthenticationUser.toStdString(), DSAuthenticationPassword.toStdString());
+        connected_ = true;
+    }
+    // The connection counts as open only once the server has answered and accepted the credentials.
+    try {
+        invoke("EchoString", nlohmann::json::array({""}));
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TDSConnection::Close()
+{
+    std::lock_guard lock(mutex_);
+    client_.reset();
+    connected_ = false;
+}
+
+nlohmann::json TDSConnection::invoke(const std::string& method, const nlohmann::json& params)
+{
+    std::lock_guard lock(mutex_);
+    if (!client_ || !connected_) throw EServerError(QStringLiteral("没有连接服务器"));
+    std::string body = nlohmann::json{{"params", params}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    auto res = client_->Post((kMethodPath + method).c_str(), body, "application/json; charset=utf-8");
+    if (!res) throw EServerError(transportErrorText(res.error(), HostName, Port));
+    nlohmann::json answer = nlohmann::json::parse(res->body, nullptr, false);
+    if (res->status == 401) throw EServerError(QStringLiteral("服务器拒绝了连接：身份验证失败"));
+    if (res->status != 200) {
+        if (answer.is_object() && answer.contains("error") && answer["error"].is_string())
+            throw EServerError(QString::fromStdString(answer["error"].get<std::string>()));
+        throw EServerError(QStringLiteral("服务器返回HTTP错误 %1").arg(res->status));
+    }
+    if (!answer.is_object() || !answer.contains("result") || !answer["result"].is_array())
+        throw EServerError(QStringLiteral("服务器的应答格式错误"));
+    return std::move(answer["result"]);
+}

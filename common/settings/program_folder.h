@@ -1,0 +1,10 @@
+#pragma once
+// The program's own folder, where its settings files, report/ and BarCode/ lie.
+#include <QString>
+
+// The executable's folder (QCoreApplication::applicationDirPath()), or the folder a test set.
+QString ProgramFolder();
+// A file beside the program: ProgramFolder() + "/" + fileName.
+QString ProgramFile(const QString& fileName);
+// Makes ProgramFolder() answer `folder`; an empty text returns to the executable's folder.
+void SetProgramFolderForTests(const QString& folder);

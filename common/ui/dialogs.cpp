@@ -1,0 +1,61 @@
+#include "common/ui/dialogs.h"
+
+#include "common/ui/ui_test_handler.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+
+int DriveModal(QDialog& dialog, TUiTestHandler& handler)
+{
+    QPointer<QDialog> guard(&dialog);
+    bool handled = false;
+    std::exception_ptr error;
+    const auto drive = [&] {
+        handled = true;
+        try {
+            handler.driveDialog(dialog);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!guard || !guard->isVisible())
+            return;
+        if (!error)
+            ReportUiTestFailure(QStringLiteral("dialog %1 is still open after the test handler acted; the ui layer rejects it")
+                                    .arg(DialogName(dialog)));
+        guard->reject();
+    };
+
+    // A zero timer: it fires inside the modal loop that exec() starts, with the dialog shown. The timer
+    // belongs to this call, so it cannot fire later for a dialog that closed itself before its turn.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, drive);
+    timer.start(0);
+    const int result = dialog.exec();
+    timer.stop();
+    if (!handled && guard)
+        drive();   // the dialog closed itself before the handler's turn: the handler still sees it
+    if (error)
+        std::rethrow_exception(error);
+    return guard ? guard->result() : result;
+}
+
+} // namespace
+
+int ShowModal(QDialog& dialog)
+{
+    if (TUiTestHandler* handler = CurrentUiTestHandler())
+        return DriveModal(dialog, *handler);
+    if (UiTestMode()) {
+        ReportUiTestFailure(QStringLiteral("unexpected dialog %1 (%2)")
+                                .arg(DialogName(dialog), QString::fromLatin1(dialog.metaObject()->className())));
+        dialog.setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return dialog.exec();
+}

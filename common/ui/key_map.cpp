@@ -1,0 +1,209 @@
+#include "common/ui/key_map.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+QHash<const QWidget*, TKeyMap*>& Maps()
+{
+    static QHash<const QWidget*, TKeyMap*> maps;
+    return maps;
+}
+
+// One application event filter serves every map: a key pressed on a widget is offered to the maps of
+// the forms that contain it, innermost first, before the widget sees it.
+class TKeyDispatcher : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || Maps().isEmpty())
+            return false;
+        auto* receiver = static_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (QWidget* w = receiver; w; w = w->parentWidget()) {
+            if (TKeyMap* map = Maps().value(w))
+                if (map->handleKey(receiver, key))
+                    return true;
+            if (w->isWindow())
+                break;
+        }
+        return false;
+    }
+};
+
+void EnsureDispatcher()
+{
+    static QPointer<TKeyDispatcher> dispatcher;
+    if (dispatcher || !qApp)
+        return;
+    dispatcher = new TKeyDispatcher(qApp);
+    qApp->installEventFilter(dispatcher);
+}
+
+int NormalKey(int key) { return key == Qt::Key_Enter ? Qt::Key_Return : key; }
+
+bool IsField(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
+        || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QCheckBox*>(w)
+        || qobject_cast<const QRadioButton*>(w);
+}
+
+// The outermost field that holds the receiver (a combo box rather than its inner line edit).
+QWidget* FieldOf(QWidget* receiver, const QWidget* form)
+{
+    QWidget* field = nullptr;
+    for (QWidget* w = receiver; w && w != form; w = w->parentWidget())
+        if (IsField(w))
+            field = w;
+    return field;
+}
+
+// A cell editor: a widget inside a grid (not the grid itself).
+bool InCellEditor(const QWidget* receiver, const QWidget* form)
+{
+    for (const QWidget* w = receiver->parentWidget(); w && w != form; w = w->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(w))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TKeyMap::TKeyMap(QWidget* form) : QObject(form), form_(form)
+{
+    Q_ASSERT(form && !Maps().contains(form));
+    Maps().insert(form, this);
+    EnsureDispatcher();
+}
+
+TKeyMap::~TKeyMap()
+{
+    for (auto it = Maps().begin(); it != Maps().end();) {
+        if (it.value() == this)
+            it = Maps().erase(it);
+        else
+            ++it;
+    }
+}
+
+TKeyMap::TAction TKeyMap::ClickAction(QAbstractButton* button)
+{
+    QPointer<QAbstractButton> target(button);
+    return [target] {
+        if (target && target->isVisible() && target->isEnabled())
+            target->click();
+    };
+}
+
+TKeyMap& TKeyMap::on(int key, TAction action, Qt::KeyboardModifiers modifiers)
+{
+    key = NormalKey(key);
+    std::erase_if(bindings_, [&](const TBinding& b) { return b.key == key && b.modifiers == modifiers; });
+    bindings_.push_back({key, modifiers, std::move(action)});
+    return *this;
+}
+
+TKeyMap& TKeyMap::on(int key, QAbstractButton* button, Qt::KeyboardModifiers modifiers)
+{
+    return on(key, ClickAction(button), modifiers);
+}
+
+TKeyMap& TKeyMap::onEnter(QWidget* control, TAction action)
+{
+    std::erase_if(enterBindings_, [&](const TEnterBinding& b) { return b.control == control; });
+    enterBindings_.push_back({control, std::move(action)});
+    return *this;
+}
+
+TKeyMap& TKeyMap::onEnter(QWidget* control, QAbstractButton* button)
+{
+    return onEnter(control, ClickAction(button));
+}
+
+TKeyMap& TKeyMap::setEnterMovesFocus(bool on)
+{
+    enterMovesFocus_ = on;
+    return *this;
+}
+
+bool TKeyMap::FocusNext(QWidget* form, QWidget* from)
+{
+    if (!form || !from)
+        return false;
+    for (QWidget* c = from->nextInFocusChain(); c && c != from; c = c->nextInFocusChain()) {
+        if (from->isAncestorOf(c) || !form->isAncestorOf(c) || c->focusProxy())
+            continue;
+        if (!(c->focusPolicy() & Qt::TabFocus) || !c->isEnabled() || !c->isVisible())
+            continue;
+        c->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+bool TKeyMap::handleKey(QWidget* receiver, QKeyEvent* event)
+{
+    QWidget* form = form_;
+    if (!form || !form->isVisible())
+        return false;
+    const int key = NormalKey(event->key());
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+
+    // A key the cell editor ignored comes back through the grid and the form: the focus tells.
+    const QWidget* focus = receiver->window()->focusWidget();
+    if ((key == Qt::Key_Return || key == Qt::Key_Escape)
+        && (InCellEditor(receiver, form) || (focus && form->isAncestorOf(focus) && InCellEditor(focus, form))))
+        return false;
+
+    if (key == Qt::Key_Return && plain) {
+        for (QWidget* w = receiver; w; w = w->parentWidget()) {
+            for (const TEnterBinding& b : enterBindings_) {
+                if (b.control == w) {
+                    const TAction action = b.action;   // the action may change or delete this map
+                    action();
+                    return true;
+                }
+            }
+            if (w == form)
+                break;
+        }
+    }
+
+    for (const TBinding& b : bindings_) {
+        if (b.key == key && b.modifiers == modifiers) {
+            const TAction action = b.action;
+            action();
+            return true;
+        }
+    }
+
+    if (key == Qt::Key_Escape && plain) {
+        if (auto* dialog = qobject_cast<QDialog*>(form))
+            dialog->reject();
+        else
+            form->close();
+        return true;
+    }
+
+    if (key == Qt::Key_Return && plain && enterMovesFocus_) {
+        if (QWidget* field = FieldOf(receiver, form)) {
+            FocusNext(form, field);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,236 @@
+#include "engine/packet/packet_codec.h"
+
+#include "engine/packet/base64.h"
+
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+enum Tag : std::uint8_t { TagNull, TagInt, TagFloat, TagFalse, TagTrue, TagText, TagMoney, TagBytes };
+
+void putVarint(std::string& out, std::uint64_t v)
+{
+    while (v >= 0x80) { out.push_back(static_cast<char>((v & 0x7F) | 0x80)); v >>= 7; }
+    out.push_back(static_cast<char>(v));
+}
+void putSigned(std::string& out, std::int64_t v) { putVarint(out, (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63)); }
+void putText(std::string& out, const std::string& s) { putVarint(out, s.size()); out.append(s); }
+
+struct Reader {
+    const unsigned char* p;
+    const unsigned char* end;
+
+    [[noreturn]] static void fail() { throw PacketError("数据包格式错误"); }
+    std::uint8_t byte() { if (p >= end) fail(); return *p++; }
+    std::uint64_t varint()
+    {
+        std::uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            std::uint8_t b = byte();
+            v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) return v;
+        }
+        fail();
+    }
+    std::int64_t signedVarint() { std::uint64_t u = varint(); return static_cast<std::int64_t>((u >> 1) ^ (~(u & 1) + 1)); }
+    std::string text()
+    {
+        std::uint64_t n = varint();
+        if (n > static_cast<std::uint64_t>(end - p)) fail();
+        std::string s(reinterpret_cast<const char*>(p), n);
+        p += n;
+        return s;
+    }
+};
+
+struct CellWriter {
+    std::string& out;
+    void operator()(std::monostate) const { out.push_back(TagNull); }
+    void operator()(std::int64_t v) const { out.push_back(TagInt); putSigned(out, v); }
+    void operator()(double v) const { out.push_back(TagFloat); char b[8]; std::memcpy(b, &v, 8); out.append(b, 8); }
+    void operator()(bool v) const { out.push_back(v ? TagTrue : TagFalse); }
+    void operator()(const std::string& v) const { out.push_back(TagText); putText(out, v); }
+    void operator()(Money v) const { out.push_back(TagMoney); putSigned(out, v.raw()); }
+    void operator()(const Bytes& v) const { out.push_back(TagBytes); putText(out, v.data); }
+};
+
+nlohmann::json fieldsToJson(const Packet& packet)
+{
+    nlohmann::json fields = nlohmann::json::array();
+    for (const auto& f : packet.fields)
+        fields.push_back({{"name", f.name}, {"type", fieldTypeName(f.type)}, {"size", f.size}});
+    return fields;
+}
+
+std::vector<FieldDef> fieldsFromJson(const nlohmann::json& json)
+{
+    if (!json.is_array()) throw PacketError("数据包缺少字段定义");
+    std::vector<FieldDef> fields;
+    fields.reserve(json.size());
+    for (const auto& f : json) {
+        if (!f.is_object() || !f.contains("name") || !f["name"].is_string()) throw PacketError("数据包字段定义错误");
+        FieldDef def;
+        def.name = f["name"].get<std::string>();
+        if ((f.contains("type") && !f["type"].is_string()) || (f.contains("size") && !f["size"].is_number_integer()))
+            throw PacketError("数据包字段定义错误：" + def.name);
+        if (!fieldTypeFromName(f.value("type", std::string("string")), def.type)) throw PacketError("数据包字段类型错误：" + def.name);
+        def.size = f.value("size", 0);
+        fields.push_back(std::move(def));
+    }
+    return fields;
+}
+
+nlohmann::json readableCell(const Value& v, FieldType type)
+{
+    if (isNull(v)) return nullptr;
+    if (auto* i = std::get_if<std::int64_t>(&v)) return *i;
+    if (auto* d = std::get_if<double>(&v)) return *d;
+    if (auto* b = std::get_if<bool>(&v)) return *b;
+    if (auto* s = std::get_if<std::string>(&v)) return *s;
+    if (auto* m = std::get_if<Money>(&v)) return m->toDouble();
+    (void)type;
+    return base64Encode(std::get<Bytes>(v).data);
+}
+
+Value cellFromReadable(const nlohmann::json& j, FieldType type)
+{
+    if (j.is_null()) return std::monostate{};
+    switch (type) {
+    case FieldType::Integer:
+        if (j.is_number_integer()) return j.get<std::int64_t>();
+        break;
+    case FieldType::Float:
+        if (j.is_number()) return j.get<double>();
+        break;
+    case FieldType::Money:
+        if (j.is_number_integer()) return Money::fromUnits(j.get<std::int64_t>());
+        if (j.is_number()) return Money::fromDouble(j.get<double>());
+        if (j.is_string()) { Money m; if (Money::parse(j.get<std::string>(), m)) return m; }
+        break;
+    case FieldType::Boolean:
+        if (j.is_boolean()) return j.get<bool>();
+        if (j.is_number_integer()) return j.get<std::int64_t>() != 0;
+        break;
+    case FieldType::Blob:
+        if (j.is_string()) { std::string bytes; if (base64Decode(j.get<std::string>(), bytes)) return Bytes{std::move(bytes)}; }
+        break;
+    default:
+        if (j.is_string()) return j.get<std::string>();
+        if (j.is_number_integer()) return std::to_string(j.get<std::int64_t>());
+        break;
+    }
+    throw PacketError("数据包的值与字段类型不符");
+}
+
+} // namespace
+
+std::string encodeRows(const Packet& packet)
+{
+    std::string out;
+    out.reserve(packet.rows.size() * packet.fields.size() * 8 + 16);
+    putVarint(out, packet.fields.empty() ? 0 : packet.rows.size()); // a packet without fields holds no rows
+    CellWriter writer{out};
+    for (const auto& row : packet.rows) {
+        for (std::size_t c = 0; c < packet.fields.size(); ++c) {
+            if (c < row.size()) std::visit(writer, row[c]);
+            else out.push_back(TagNull);
+        }
+    }
+    return out;
+}
+
+void decodeRows(std::string_view bytes, Packet& packet)
+{
+    Reader r{reinterpret_cast<const unsigned char*>(bytes.data()), reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size()};
+    std::uint64_t count = r.varint();
+    const std::size_t width = packet.fields.size();
+    if (width ? count > bytes.size() : count != 0) Reader::fail(); // a cell takes a byte at least; no fields, no rows
+    packet.rows.clear();
+    packet.rows.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        Row& row = packet.rows.emplace_back();
+        row.reserve(width);
+        for (std::size_t c = 0; c < width; ++c) {
+            switch (r.byte()) {
+            case TagNull: row.emplace_back(std::monostate{}); break;
+            case TagInt: row.emplace_back(r.signedVarint()); break;
+            case TagFloat: {
+                if (r.end - r.p < 8) Reader::fail();
+                double d; std::memcpy(&d, r.p, 8); r.p += 8;
+                row.emplace_back(d);
+                break;
+            }
+            case TagFalse: row.emplace_back(false); break;
+            case TagTrue: row.emplace_back(true); break;
+            case TagText: row.emplace_back(r.text()); break;
+            case TagMoney: row.emplace_back(Money::fromRaw(r.signedVarint())); break;
+            case TagBytes: row.emplace_back(Bytes{r.text()}); break;
+            default: Reader::fail();
+            }
+        }
+    }
+    if (r.p != r.end) Reader::fail();
+}
+
+nlohmann::json packetToJson(const Packet& packet)
+{
+    return {{"fields", fieldsToJson(packet)}, {"data", base64Encode(encodeRows(packet))}};
+}
+
+nlohmann::json packetToReadableJson(const Packet& packet)
+{
+    nlohmann::json rows = nlohmann::json::array();
+    for (const auto& row : packet.rows) {
+        nlohmann::json cells = nlohmann::json::array();
+        for (std::size_t c = 0; c < packet.fields.size(); ++c)
+            cells.push_back(c < row.size() ? readableCell(row[c], packet.fields[c].type) : nullptr);
+        rows.push_back(std::move(cells));
+    }
+    return {{"fields", fieldsToJson(packet)}, {"rows", std::move(rows)}};
+}
+
+Packet packetFromJson(const nlohmann::json& json)
+{
+    if (!json.is_object() || !json.contains("fields")) throw PacketError("数据包格式错误");
+    Packet packet;
+    packet.fields = fieldsFromJson(json["fields"]);
+    if (auto data = json.find("data"); data != json.end()) {
+        if (!data->is_string()) throw PacketError("数据包格式错误");
+        std::string bytes;
+        if (!base64Decode(data->get_ref<const std::string&>(), bytes)) throw PacketError("数据包格式错误");
+        decodeRows(bytes, packet);
+    } else if (auto rows = json.find("rows"); rows != json.end()) {
+        if (!rows->is_array()) throw PacketError("数据包格式错误");
+        for (const auto& r : *rows) {
+            if (!r.is_array() || r.size() != packet.fields.size()) throw PacketError("数据包的行与字段数不符");
+            Row row;
+            row.reserve(r.size());
+            for (std::size_t c = 0; c < r.size(); ++c) row.push_back(cellFromReadable(r[c], packet.fields[c].type));
+            packet.rows.push_back(std::move(row));
+        }
+    }
+    return packet;
+}
+
+nlohmann::json variantToJson(const Variant& value)
+{
+    if (value.isPacket()) return packetToJson(*value.packet);
+    if (value.isBytes()) return base64Encode(*value.bytes);
+    return nullptr;
+}
+
+Variant variantFromJson(const nlohmann::json& json)
+{
+    if (json.is_null()) return {};
+    if (json.is_object()) return Variant::ofPacket(packetFromJson(json));
+    if (json.is_string()) {
+        std::string bytes;
+        if (!base64Decode(json.get_ref<const std::string&>(), bytes)) throw PacketError("图片数据格式错误");
+        return Variant::ofBytes(std::move(bytes));
+    }
+    throw PacketError("参数格式错误");
+}
+
+} // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+// How each kind of remote-method parameter travels in the JSON body.
+#include "engine/common/money.h"
+#include "engine/packet/packet.h"
+#include "engine/rpc/method_catalogue.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace engine::rpc {
+
+// True when the JSON value can stand for a parameter of that kind (null is accepted for text,
+// date-time and variant, where it means empty).
+bool fitsKind(const nlohmann::json& value, Kind kind);
+
+inline nlohmann::json moneyToJson(Money m) { return m.toDouble(); }
+Money moneyFromJson(const nlohmann::json& value);
+
+} // namespace engine::rpc

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures and builds the whole tree into build/ (ccache keeps rebuilds quick).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" >/dev/null
+ninja -C build -j"$(nproc)" "$@"

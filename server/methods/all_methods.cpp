@@ -1,0 +1,11 @@
+#include "server/methods/method_helpers.h"
+
+namespace server::rpc {
+
+void registerAllMethods(Dispatcher& d)
+{
+    methods::registerSystemMethods(d);
+    methods::registerGenericSqlMethods(d);
+}
+
+} // namespace server::rpc

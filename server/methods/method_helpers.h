@@ -1,0 +1,16 @@
+#pragma once
+// What every file of remote-method handlers uses.
+#include "server/rpc/dispatcher.h"
+#include "server/rpc/method_call.h"
+#include "server/store/database.h"
+
+#include <nlohmann/json.hpp>
+
+namespace server::methods {
+
+inline nlohmann::json ok() { return 0; }
+
+void registerSystemMethods(rpc::Dispatcher& d);
+void registerGenericSqlMethods(rpc::Dispatcher& d);
+
+} // namespace server::methods

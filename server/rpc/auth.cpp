@@ -1,0 +1,103 @@
+#include "server/rpc/auth.h"
+
+#include "engine/packet/base64.h"
+
+#include <sodium.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace server::rpc {
+
+namespace {
+
+std::string toHex(const unsigned char* p, std::size_t n)
+{
+    std::string out(n * 2 + 1, '\0');
+    sodium_bin2hex(out.data(), out.size(), p, n);
+    out.pop_back();
+    return out;
+}
+
+std::string digest(const std::string& salt, const std::string& password)
+{
+    unsigned char out[32];
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, sizeof out);
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(salt.data()), salt.size());
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(password.data()), password.size());
+    crypto_generichash_final(&state, out, sizeof out);
+    return toHex(out, sizeof out);
+}
+
+std::string newSalt()
+{
+    unsigned char salt[16];
+    randombytes_buf(salt, sizeof salt);
+    return toHex(salt, sizeof salt);
+}
+
+std::string confPath(const std::string& dataDir) { return (std::filesystem::path(dataDir) / "server.conf").string(); }
+
+} // namespace
+
+AuthPassword AuthPassword::fromPassword(const std::string& password)
+{
+    if (sodium_init() < 0) throw std::runtime_error("libsodium failed to start");
+    AuthPassword a;
+    a.salt_ = newSalt();
+    a.hash_ = digest(a.salt_, password);
+    return a;
+}
+
+void AuthPassword::store(const std::string& dataDir, const std::string& password)
+{
+    AuthPassword a = fromPassword(password);
+    std::filesystem::create_directories(dataDir);
+    std::string tmp = confPath(dataDir) + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << "# The authentication password of the programs, as a salted BLAKE2b hash.\n"
+            << "auth_salt=" << a.salt_ << "\nauth_hash=" << a.hash_ << "\n";
+        if (!out) throw std::runtime_error("cannot write " + tmp);
+    }
+    std::filesystem::permissions(tmp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::rename(tmp, confPath(dataDir));
+}
+
+AuthPassword AuthPassword::load(const std::string& dataDir)
+{
+    if (!std::filesystem::exists(confPath(dataDir))) store(dataDir, kShippedAuthPassword);
+    if (sodium_init() < 0) throw std::runtime_error("libsodium failed to start");
+    AuthPassword a;
+    std::ifstream in(confPath(dataDir));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("auth_salt=", 0) == 0) a.salt_ = line.substr(10);
+        else if (line.rfind("auth_hash=", 0) == 0) a.hash_ = line.substr(10);
+    }
+    if (a.hash_.size() != 64) throw std::runtime_error(confPath(dataDir) + " holds no authentication password");
+    return a;
+}
+
+bool AuthPassword::matches(const std::string& presented) const
+{
+    std::string d = digest(salt_, presented);
+    return d.size() == hash_.size() && sodium_memcmp(d.data(), hash_.data(), d.size()) == 0;
+}
+
+bool parseBasicAuth(const std::string& header, std::string& user, std::string& password)
+{
+    const std::string prefix = "Basic ";
+    if (header.rfind(prefix, 0) != 0) return false;
+    std::string decoded;
+    if (!engine::base64Decode(header.substr(prefix.size()), decoded)) return false;
+    auto colon = decoded.find(':');
+    if (colon == std::string::npos) return false;
+    user = decoded.substr(0, colon);
+    password = decoded.substr(colon + 1);
+    return true;
+}
+
+} // namespace server::rpc

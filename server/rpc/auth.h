@@ -1,0 +1,28 @@
+#pragma once
+// The authentication password every program presents (HTTP Basic, user = client id).
+// Kept on disk only as a salted hash in the data folder's server.conf.
+#include <string>
+
+namespace server::rpc {
+
+inline constexpr const char* kShippedAuthPassword = "qarmun";
+
+class AuthPassword {
+public:
+    // Reads DIR/server.conf; writes it with the shipped password's hash when it does not exist.
+    static AuthPassword load(const std::string& dataDir);
+    static AuthPassword fromPassword(const std::string& password);
+    // Stores a new password's hash in DIR/server.conf.
+    static void store(const std::string& dataDir, const std::string& password);
+
+    bool matches(const std::string& presented) const;
+
+private:
+    std::string salt_;
+    std::string hash_;
+};
+
+// Splits an "Authorization: Basic ..." header; false when it is missing or malformed.
+bool parseBasicAuth(const std::string& header, std::string& user, std::string& password);
+
+} // namespace server::rpc

@@ -1,0 +1,43 @@
+#pragma once
+// The dispatch table: one handler per remote method, found by the method's name.
+#include "server/rpc/method_call.h"
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace server::store { class AccountRegistry; }
+
+namespace server::rpc {
+
+// A handler returns the method's result: an int for most methods, text for the string methods.
+using Handler = std::function<nlohmann::json(MethodCall&)>;
+
+struct CallOutcome {
+    int httpStatus = 200;
+    nlohmann::json body;      // {"result":[...]} or {"error":"..."}
+    std::string accountSet;   // for the log
+    std::string resultForLog; // the result code, or the error
+};
+
+class Dispatcher {
+public:
+    explicit Dispatcher(store::AccountRegistry& accounts);
+
+    void add(const char* method, Handler handler); // the name must be in the catalogue
+    bool has(const std::string& method) const { return handlers_.count(method) != 0; }
+
+    CallOutcome call(const std::string& method, const std::string& body, const std::string& clientId);
+
+    store::AccountRegistry& accounts() { return accounts_; }
+
+private:
+    store::AccountRegistry& accounts_;
+    std::map<std::string, Handler> handlers_;
+};
+
+// Registers the handlers of every business area (one function per file in server/methods).
+void registerAllMethods(Dispatcher& dispatcher);
+
+} // namespace server::rpc

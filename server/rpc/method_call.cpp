@@ -1,0 +1,84 @@
+#include "server/rpc/method_call.h"
+
+#include "engine/packet/packet_codec.h"
+#include "engine/rpc/wire_value.h"
+
+namespace server::rpc {
+
+using engine::rpc::Kind;
+
+MethodCall::MethodCall(const engine::rpc::MethodSpec& spec, nlohmann::json params, std::string clientId)
+    : spec_(spec), params_(std::move(params)), clientId_(std::move(clientId))
+{
+}
+
+int MethodCall::positionOf(const char* name, Kind kind) const
+{
+    int pos = spec_.position(name);
+    // A handler asking for a parameter its method lacks is a programming error, not a user's.
+    if (pos < 0 || spec_.params[pos].kind != kind)
+        throw std::logic_error(std::string(spec_.name) + " has no " + engine::rpc::kindName(kind) + " parameter " + name);
+    return pos;
+}
+
+const nlohmann::json& MethodCall::at(const char* name, Kind kind) const { return params_[positionOf(name, kind)]; }
+
+std::string MethodCall::text(const char* name) const
+{
+    const auto& v = at(name, Kind::Text);
+    return v.is_string() ? v.get<std::string>() : std::string();
+}
+int MethodCall::integer(const char* name) const { return at(name, Kind::Int).get<int>(); }
+bool MethodCall::boolean(const char* name) const { return at(name, Kind::Bool).get<bool>(); }
+engine::Money MethodCall::money(const char* name) const { return engine::rpc::moneyFromJson(at(name, Kind::Money)); }
+std::string MethodCall::dateTime(const char* name) const
+{
+    const auto& v = at(name, Kind::DateTime);
+    return v.is_string() ? v.get<std::string>() : std::string();
+}
+
+engine::Variant MethodCall::variant(const char* name) const
+{
+    try {
+        return engine::variantFromJson(at(name, Kind::Variant));
+    } catch (const engine::PacketError& e) {
+        throw Refusal(1, std::string("参数") + name + "：" + e.what());
+    }
+}
+
+engine::Packet MethodCall::packet(const char* name) const
+{
+    engine::Variant v = variant(name);
+    if (!v.isPacket()) throw Refusal(1, std::string("参数") + name + "不是数据包！");
+    return *v.packet;
+}
+
+void MethodCall::setText(const char* name, const std::string& value) { params_[positionOf(name, Kind::Text)] = value; }
+void MethodCall::setInteger(const char* name, int value) { params_[positionOf(name, Kind::Int)] = value; }
+void MethodCall::setBoolean(const char* name, bool value) { params_[positionOf(name, Kind::Bool)] = value; }
+void MethodCall::setMoney(const char* name, engine::Money value) { params_[positionOf(name, Kind::Money)] = engine::rpc::moneyToJson(value); }
+void MethodCall::setVariant(const char* name, const engine::Variant& value) { params_[positionOf(name, Kind::Variant)] = engine::variantToJson(value); }
+void MethodCall::setPacket(const char* name, engine::Packet packet) { setVariant(name, engine::Variant::ofPacket(std::move(packet))); }
+
+void MethodCall::setMessage(const std::string& text)
+{
+    int pos = spec_.messagePosition();
+    if (pos >= 0) params_[pos] = text;
+}
+
+std::string MethodCall::message() const
+{
+    int pos = spec_.messagePosition();
+    return pos >= 0 && params_[pos].is_string() ? params_[pos].get<std::string>() : std::string();
+}
+
+nlohmann::json MethodCall::answer(const nlohmann::json& result) const
+{
+    nlohmann::json out = nlohmann::json::array();
+    for (std::size_t i = 0; i < spec_.params.size(); ++i)
+        if (spec_.params[i].inOut) out.push_back(params_[i]);
+    out.push_back(result);
+    return out;
+}
+
+} // namespace server::rpc

@@ -1,0 +1,157 @@
+#include "server/store/account_sets.h"
+
+#include "server/store/schema.h"
+#include "server/store/seed.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <filesystem>
+
+namespace server::store {
+
+namespace {
+
+std::string lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string today()
+{
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buffer[16];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
+    return buffer;
+}
+
+std::string databaseFile(const std::string& dataDir, const std::string& name)
+{
+    return (std::filesystem::path(dataDir) / (name + ".db")).string();
+}
+
+} // namespace
+
+AccountSet::AccountSet(std::string name, std::string path) : name_(std::move(name)), path_(std::move(path)) {}
+
+AccountSet::Lease::~Lease()
+{
+    std::lock_guard lock(owner_.poolMutex_);
+    owner_.idle_.push_back(std::move(db_));
+}
+
+AccountSet::Lease AccountSet::connect()
+{
+    {
+        std::lock_guard lock(poolMutex_);
+        if (!idle_.empty()) {
+            auto db = std::move(idle_.back());
+            idle_.pop_back();
+            return Lease(*this, std::move(db));
+        }
+    }
+    return Lease(*this, std::make_unique<Database>(path_));
+}
+
+void AccountSet::write(const std::function<void(Database&)>& work)
+{
+    std::lock_guard lock(writeMutex_);
+    Lease db = connect();
+    Transaction tx(*db);
+    work(*db);
+    tx.commit();
+}
+
+void AccountSet::exclusive(const std::function<void(Database&)>& work)
+{
+    std::lock_guard lock(writeMutex_);
+    Lease db = connect();
+    work(*db);
+}
+
+AccountRegistry::AccountRegistry(std::string dataDir)
+    : dataDir_((std::filesystem::create_directories(dataDir), dataDir)), registry_(databaseFile(dataDir_, "accounts"))
+{
+    registry_.exec(R"sql(
+        create table if not exists Account (
+            S_Name varchar(40) primary key collate nocase,
+            DB_Name varchar(50) collate nocase,
+            db_zt varchar(1),
+            rq date text,
+            ztbz varchar(20) collate nocase,
+            DB_Bz varchar(200) collate nocase
+        ))sql");
+}
+
+bool AccountRegistry::isValidName(const std::string& name)
+{
+    // The name becomes a file name: letters, digits and underscores only.
+    if (name.empty() || name.size() > 40 || lower(name) == "accounts") return false;
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+}
+
+engine::Packet AccountRegistry::list()
+{
+    using engine::FieldType;
+    engine::Packet packet;
+    packet.fields = {{"S_Name", FieldType::String, 40}, {"DB_Name", FieldType::String, 50}, {"db_zt", FieldType::String, 1},
+                     {"rq", FieldType::String, 10},     {"ztbz", FieldType::String, 20},    {"DB_Bz", FieldType::String, 200}};
+    std::lock_guard lock(mutex_);
+    Statement st(registry_.handle(), "select S_Name, DB_Name, db_zt, rq, ztbz, DB_Bz from Account order by rowid");
+    while (st.step()) {
+        engine::Row row;
+        for (int c = 0; c < 6; ++c) row.emplace_back(st.text(c));
+        packet.rows.push_back(std::move(row));
+    }
+    return packet;
+}
+
+bool AccountRegistry::exists(const std::string& name)
+{
+    std::lock_guard lock(mutex_);
+    Statement st(registry_.handle(), "select 1 from Account where S_Name = ?");
+    st.bind(1, name);
+    return st.step();
+}
+
+AccountSet* AccountRegistry::find(const std::string& name)
+{
+    if (!isValidName(name) || !exists(name)) return nullptr;
+    std::lock_guard lock(mutex_);
+    return &open(name);
+}
+
+AccountSet& AccountRegistry::open(const std::string& name)
+{
+    auto& slot = open_[lower(name)];
+    if (!slot) slot = std::make_unique<AccountSet>(name, databaseFile(dataDir_, lower(name)));
+    return *slot;
+}
+
+AccountSet& AccountRegistry::create(const AccountInfo& info)
+{
+    if (!isValidName(info.S_Name)) throw DbError("账套名称只能由字母、数字和下划线组成：" + info.S_Name);
+    if (exists(info.S_Name)) throw DbError("账套已经存在：" + info.S_Name);
+    std::lock_guard lock(mutex_);
+    AccountSet& set = open(info.S_Name);
+    {
+        Database db(set.path());
+        applyMigrations(db);
+        Transaction tx(db);
+        seedNewAccountSet(db);
+        tx.commit();
+    }
+    Transaction tx(registry_);
+    if (info.isDefault) registry_.exec("update Account set db_zt = '0', ztbz = ''");
+    Statement st(registry_.handle(), "insert into Account (S_Name, DB_Name, db_zt, rq, ztbz, DB_Bz) values (?, ?, ?, ?, ?, ?)");
+    st.bind(1, info.S_Name).bind(2, info.DB_Name.empty() ? info.S_Name : info.DB_Name).bind(3, info.isDefault ? "1" : "0");
+    st.bind(4, today()).bind(5, info.isDefault ? "默认账套" : "").bind(6, info.note);
+    st.step();
+    tx.commit();
+    return set;
+}
+
+} // namespace server::store

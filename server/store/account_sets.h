@@ -1,0 +1,84 @@
+#pragma once
+// The account sets of a data folder: a small registry and one SQLite database file per set.
+#include "engine/packet/packet.h"
+#include "server/store/database.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace server::store {
+
+class AccountSet {
+public:
+    AccountSet(std::string name, std::string path);
+    const std::string& name() const { return name_; }
+    const std::string& path() const { return path_; }
+
+    // A connection lent to the calling thread for the duration of one call.
+    class Lease {
+    public:
+        Lease(AccountSet& owner, std::unique_ptr<Database> db) : owner_(owner), db_(std::move(db)) {}
+        ~Lease();
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        Database& operator*() const { return *db_; }
+        Database* operator->() const { return db_.get(); }
+
+    private:
+        AccountSet& owner_;
+        std::unique_ptr<Database> db_;
+    };
+    Lease connect();
+
+    // Runs `work` in one write transaction, one writer at a time per account set:
+    // everything it wrote is committed together, or nothing when it throws.
+    void write(const std::function<void(Database&)>& work);
+    // Runs `work` as the only writer, leaving transactions to it (schema upgrades).
+    void exclusive(const std::function<void(Database&)>& work);
+
+private:
+    friend class Lease;
+    std::string name_;
+    std::string path_;
+    std::mutex poolMutex_;
+    std::vector<std::unique_ptr<Database>> idle_;
+    std::mutex writeMutex_;
+};
+
+struct AccountInfo {
+    std::string S_Name;  // database name, used as Client_Database
+    std::string DB_Name; // display name
+    bool isDefault = false;
+    std::string note;
+};
+
+class AccountRegistry {
+public:
+    explicit AccountRegistry(std::string dataDir);
+
+    // The rows Get_Account returns: S_Name, DB_Name, db_zt ("1" for the default), rq, ztbz, DB_Bz.
+    engine::Packet list();
+    // The open account set of that name (without regard to case), or null when there is none.
+    AccountSet* find(const std::string& name);
+    bool exists(const std::string& name);
+    // Creates the database with its schema and what a new shop needs; throws DbError when the
+    // name is not usable or already taken.
+    AccountSet& create(const AccountInfo& info);
+    const std::string& dataDir() const { return dataDir_; }
+
+    static bool isValidName(const std::string& name);
+
+private:
+    AccountSet& open(const std::string& name);
+
+    std::string dataDir_;
+    std::mutex mutex_;
+    Database registry_;
+    std::map<std::string, std::unique_ptr<AccountSet>> open_; // by lower-case name
+};
+
+} // namespace server::store

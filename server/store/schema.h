@@ -1,0 +1,32 @@
+#pragma once
+// The schema of an account-set database as numbered migrations, one file per business area.
+//
+// Column conventions: text columns are declared `varchar(n) collate nocase` (or `text collate nocase`
+// for memos), money columns `money real`, date-time columns `datetime text` holding
+// "yyyy-mm-dd hh:mm:ss", flags `integer` holding 0 and 1, counters `integer primary key`.
+// The declared type decides the field type a query's packet carries (see result_packet.cpp).
+#include "server/store/database.h"
+
+#include <string>
+#include <vector>
+
+namespace server::store {
+
+struct Migration {
+    std::string id;  // unique and stable, e.g. "core-001"; never renumbered once shipped
+    std::string sql; // one or more statements
+};
+
+// Every area adds its migrations in the order they must run.
+void addCoreMigrations(std::vector<Migration>& out);       // class trees, logs, account-set level tables
+void addMasterDataMigrations(std::vector<Migration>& out); // products, partners, staff, operators, settings
+void addStockMigrations(std::vector<Migration>& out);      // stock and stock movements
+void addServerMigrations(std::vector<Migration>& out);     // the server's own bookkeeping (login records)
+
+const std::vector<Migration>& allMigrations();
+
+// Applies the migrations the database has not seen yet, each in its own transaction.
+// Returns how many were applied; running it twice applies nothing the second time.
+int applyMigrations(Database& db);
+
+} // namespace server::store

@@ -1,0 +1,79 @@
+// The stock ledgers: Stock (quantity and average cost per product and warehouse)
+// and StockChange (one row per document line and stock effect, kinds of StockChangeKind).
+#include "server/store/schema.h"
+
+namespace server::store {
+
+void addStockMigrations(std::vector<Migration>& out)
+{
+    out.push_back({"stock-001", R"sql(
+        -- Quantity on hand (in the main unit) and average unit cost of a product in a warehouse;
+        -- at most one row per product and warehouse.
+        create table if not exists Stock (
+            id integer primary key autoincrement,
+            P_ID varchar(50) collate nocase not null,
+            W_Name varchar(50) collate nocase not null,
+            Part_SL real default 0,
+            Part_CB money real default 0,
+            xssl real default 0
+        );
+        create unique index if not exists Stock_by_product on Stock (P_ID, W_Name);
+        create index if not exists Stock_by_ware on Stock (W_Name);
+
+        -- The stock ledger. Auto_ID increases in posting order (AUTOINCREMENT: never reused);
+        -- id is the document number; Zt the movement kind (StockChangeKind 1-16); Sl is signed as
+        -- the ledger rules state; T_SL is what is left of an incoming batch; Date_Time is the document
+        -- date, text beginning "yyyy-mm-dd".
+        create table if not exists StockChange (
+            Auto_ID integer primary key autoincrement,
+            id varchar(50) collate nocase default '',
+            Zt integer default 0,
+            Ztsm varchar(50) collate nocase default '',
+            P_ID varchar(50) collate nocase default '',
+            W_Name varchar(50) collate nocase default '',
+            w_name_kcdb varchar(50) collate nocase default '',
+            Dj money real default 0,
+            dzl real default 1,
+            Sl real default 0,
+            Unit_SL real default 0,
+            T_SL real default 0,
+            Cb money real default 0,
+            KC_sl real default 0,
+            T_P_Unit varchar(50) collate nocase default '',
+            T_P_Tm varchar(50) collate nocase default '',
+            Useful_Life varchar(20) collate nocase default '',
+            Date_Time datetime text default '',
+            jrrq varchar(50) collate nocase default '',
+            U_Name varchar(50) collate nocase default '',
+            Personnel_Name varchar(50) collate nocase default '',
+            DW_ID varchar(50) collate nocase default '',
+            DW_Name varchar(200) collate nocase default '',
+            Settlement varchar(50) collate nocase default '',
+            InvoiceNO varchar(50) collate nocase default '',
+            bz varchar(250) collate nocase default '',
+            Chain_ID varchar(50) collate nocase default '',
+            tcje money real default 0,
+            yj money real default 0,
+            sptj integer default 0,
+            wx_zt integer default 0,
+            Compare_ZW varchar(250) collate nocase default ''
+        );
+        -- A product's ledger, per warehouse and kind; also the batch choice (product, warehouse,
+        -- incoming kinds, T_SL > 0).
+        create index if not exists StockChange_by_product on StockChange (P_ID, W_Name, Zt);
+        -- The lines of one document.
+        create index if not exists StockChange_by_document on StockChange (id);
+        -- Period sums by kind: readers compare substr(Date_Time,1,10) (or 1,7 / 1,4) with text;
+        -- the expression index serves "substr(Date_Time,1,10) between ..." as written, the plain
+        -- index serves "Date_Time >= ..." and prefix forms.
+        create index if not exists StockChange_by_kind_day on StockChange (Zt, substr(Date_Time, 1, 10));
+        create index if not exists StockChange_by_day on StockChange (substr(Date_Time, 1, 10));
+        create index if not exists StockChange_by_time on StockChange (Date_Time);
+        -- A warehouse's movements in a period.
+        create index if not exists StockChange_by_ware_day on StockChange (W_Name, substr(Date_Time, 1, 10));
+        -- A partner's movements (supplier, customer, member) by kind.
+        create index if not exists StockChange_by_partner on StockChange (DW_ID, Zt);
+    )sql"});
+}
+
+} // namespace server::store
