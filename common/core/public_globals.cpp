@@ -1,0 +1,8 @@
+#include "common/core/public_globals.h"
+
+QString U_Name;
+QString Uses_ID;
+QString Chain_ID;
+QString Chain_Name;
+QStringList Ware_Name;
+QString Dl_Date;

@@ -1,0 +1,11 @@
+#pragma once
+// The login globals both programs share (the connection's own globals are in common/net/server_gateway.h).
+#include <QString>
+#include <QStringList>
+
+extern QString U_Name;     // the logged-in operator
+extern QString Uses_ID;    // the operator's id ("01" for admin)
+extern QString Chain_ID;   // the operator's branch
+extern QString Chain_Name;
+extern QStringList Ware_Name; // the warehouses the operator may use
+extern QString Dl_Date;    // login time "yyyy-mm-dd hh:mm:ss"
