@@ -61,7 +61,8 @@ void AppServer::installRoutes()
         }
         std::fill(password.begin(), password.end(), '\0');
         rpc::CallOutcome out = dispatcher_->call(method, req.body, clientId);
-        answerJson(res, out.httpStatus, out.body);
+        res.status = out.httpStatus;
+        res.set_content(engine::serializeWire(out.body), engine::wireContentType(out.body));
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         log_->call(clientId, out.accountSet, method, out.resultForLog, ms);
     });

@@ -6,3 +6,8 @@ QString Chain_ID;
 QString Chain_Name;
 QStringList Ware_Name;
 QString Dl_Date;
+
+QStringList Unit_List;
+QStringList Type_List;
+QStringList Brand_List;
+QStringList hjwz_List;

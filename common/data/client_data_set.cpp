@@ -1039,86 +1039,103 @@ void TClientDataSet::rebuildView()
     for (int i = 0; i < n; ++i)
         if (!filtering || passesFilter(rows_[static_cast<std::size_t>(i)])) view.push_back(i);
 
-    if (!keys_.empty()) {
-        // Decorate with the first key's cell, so that most comparisons touch one value only; ties fall
-        // back to the other keys and then to the load order, which makes the order that of a stable sort.
+    if (!keys_.empty()) sortView(view);
+    view_ = std::move(view);
+    viewActive_ = true;
+}
+
+// Sorts view (load positions) by the index keys; ties fall back to the later keys and then to the load
+// order, which makes the order that of a stable sort. The first key's cell decorates each entry, so that
+// most comparisons touch one value only.
+void TClientDataSet::sortView(std::vector<int>& view) const
+{
+    const std::size_t f0 = static_cast<std::size_t>(keys_[0].field);
+    const bool desc0 = keys_[0].descending;
+    auto rest = [this](int a, int b) {
+        for (std::size_t k = 1; k < keys_.size(); ++k) {
+            const auto f = static_cast<std::size_t>(keys_[k].field);
+            int c = compareValues(rows_[static_cast<std::size_t>(a)][f], rows_[static_cast<std::size_t>(b)][f]);
+            if (c != 0) return keys_[k].descending ? c > 0 : c < 0;
+        }
+        return a < b;
+    };
+
+    bool textOrNull = true;
+    std::size_t total = 0, nulls = 0;
+    for (int i : view) {
+        const Value& v = rows_[static_cast<std::size_t>(i)][f0];
+        if (const auto* s = std::get_if<std::string>(&v)) total += s->size();
+        else if (engine::isNull(v)) ++nulls;
+        else { textOrNull = false; break; }
+    }
+
+    if (!textOrNull) {
         struct Item {
             const Value* key;
             int index;
         };
         std::vector<Item> items;
         items.reserve(view.size());
-        const std::size_t f0 = static_cast<std::size_t>(keys_[0].field);
         for (int i : view) items.push_back({&rows_[static_cast<std::size_t>(i)][f0], i});
-        const bool desc0 = keys_[0].descending;
-        const bool allText = std::all_of(items.begin(), items.end(), [](const Item& it) { return std::holds_alternative<std::string>(*it.key); });
-        auto rest = [this](int a, int b) {
-            for (std::size_t k = 1; k < keys_.size(); ++k) {
-                const auto f = static_cast<std::size_t>(keys_[k].field);
-                int c = compareValues(rows_[static_cast<std::size_t>(a)][f], rows_[static_cast<std::size_t>(b)][f]);
-                if (c != 0) return keys_[k].descending ? c > 0 : c < 0;
-            }
-            return a < b;
-        };
-        if (allText) {
-            // Text keys: fold the case once into one contiguous buffer, and keep the first eight bytes of
-            // each key as a number, so that most comparisons are one integer compare and the rest one
-            // memcmp inside a buffer that stays in the cache.
-            struct TextItem {
-                std::uint64_t prefix;
-                std::uint32_t offset;
-                std::uint32_t length;
-                int index;
-            };
-            std::size_t total = 0;
-            for (const Item& it : items) total += std::get_if<std::string>(it.key)->size();
-            std::string arena;
-            arena.resize(total);
-            std::vector<TextItem> text;
-            text.reserve(items.size());
-            std::size_t offset = 0;
-            for (const Item& it : items) {
-                const std::string& s = *std::get_if<std::string>(it.key);
-                char* out = arena.data() + offset;
-                std::uint64_t prefix = 0;
-                for (std::size_t i = 0; i < s.size(); ++i) {
-                    const unsigned char c = foldAscii(static_cast<unsigned char>(s[i]));
-                    out[i] = static_cast<char>(c);
-                    if (i < 8) prefix |= static_cast<std::uint64_t>(c) << (56 - 8 * i);
-                }
-                text.push_back({prefix, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(s.size()), it.index});
-                offset += s.size();
-            }
-            const char* base = arena.data();
-            auto compareFolded = [base](const TextItem& a, const TextItem& b) {
-                if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-                const std::uint32_t n = std::min(a.length, b.length);
-                if (n > 8) {
-                    const int c = std::memcmp(base + a.offset + 8, base + b.offset + 8, n - 8);
-                    if (c != 0) return c;
-                }
-                return a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
-            };
-            std::sort(text.begin(), text.end(), [&](const TextItem& a, const TextItem& b) {
-                const int c = compareFolded(a, b);
-                if (c != 0) return desc0 ? c > 0 : c < 0;
-                return rest(a.index, b.index);
-            });
-            for (std::size_t i = 0; i < text.size(); ++i) view[i] = text[i].index;
-            view_ = std::move(view);
-            viewActive_ = true;
-            return;
-        } else {
-            std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-                int c = compareValues(*a.key, *b.key);
-                if (c != 0) return desc0 ? c > 0 : c < 0;
-                return rest(a.index, b.index);
-            });
-        }
+        std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+            int c = compareValues(*a.key, *b.key);
+            if (c != 0) return desc0 ? c > 0 : c < 0;
+            return rest(a.index, b.index);
+        });
         for (std::size_t i = 0; i < items.size(); ++i) view[i] = items[i].index;
+        return;
     }
-    view_ = std::move(view);
-    viewActive_ = true;
+
+    // Text keys (and nulls, which come first): the case is folded once into one contiguous buffer, and the
+    // first eight bytes of each key kept as a number, so that most comparisons are one integer compare
+    // and the others one memcmp inside a buffer that stays in the cache.
+    struct TextItem {
+        std::uint64_t prefix;
+        std::uint32_t offset;
+        std::uint32_t length;
+        int index;
+    };
+    std::string arena;
+    arena.resize(total);
+    std::vector<TextItem> text;
+    std::vector<int> nullRows;
+    text.reserve(view.size() - nulls);
+    nullRows.reserve(nulls);
+    std::size_t offset = 0;
+    for (int index : view) {
+        const std::string* s = std::get_if<std::string>(&rows_[static_cast<std::size_t>(index)][f0]);
+        if (!s) { nullRows.push_back(index); continue; }
+        char* out = arena.data() + offset;
+        std::uint64_t prefix = 0;
+        for (std::size_t i = 0; i < s->size(); ++i) {
+            const unsigned char c = foldAscii(static_cast<unsigned char>((*s)[i]));
+            out[i] = static_cast<char>(c);
+            if (i < 8) prefix |= static_cast<std::uint64_t>(c) << (56 - 8 * i);
+        }
+        text.push_back({prefix, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(s->size()), index});
+        offset += s->size();
+    }
+    const char* base = arena.data();
+    auto compareFolded = [base](const TextItem& a, const TextItem& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+        const std::uint32_t n = std::min(a.length, b.length);
+        if (n > 8) {
+            const int c = std::memcmp(base + a.offset + 8, base + b.offset + 8, n - 8);
+            if (c != 0) return c;
+        }
+        return a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
+    };
+    std::sort(text.begin(), text.end(), [&](const TextItem& a, const TextItem& b) {
+        const int c = compareFolded(a, b);
+        if (c != 0) return desc0 ? c > 0 : c < 0;
+        return rest(a.index, b.index);
+    });
+    std::sort(nullRows.begin(), nullRows.end(), rest);
+    // Nulls are the smallest values: first when ascending, last when descending.
+    std::size_t at = 0;
+    if (!desc0) for (int i : nullRows) view[at++] = i;
+    for (const TextItem& t : text) view[at++] = t.index;
+    if (desc0) for (int i : nullRows) view[at++] = i;
 }
 
 void TClientDataSet::SetFilter(FilterFunc filter)

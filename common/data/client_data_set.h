@@ -231,6 +231,7 @@ private:
     void applyIndex(std::vector<SortKey> keys);
     void fieldSet();
     void rebuildView();
+    void sortView(std::vector<int>& view) const;
     bool passesFilter(const engine::Row& row) const;
     bool lessRows(const engine::Row& a, int ia, const engine::Row& b, int ib) const;
     int findPosition(const engine::Row& row, int rowIndex, int skipPos) const;

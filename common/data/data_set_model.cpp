@@ -619,6 +619,14 @@ void TDataSetCursorLink::viewRowChanged(int row)
 
 TDataSetCursorLink* LinkCurrentRecord(QAbstractItemView* view, TDataSetModel* model) { return new TDataSetCursorLink(view, model); }
 
+void EnableTitleSort(QTableView* view)
+{
+    QHeaderView* header = view->horizontalHeader();
+    header->setSortIndicator(-1, Qt::AscendingOrder); // no column sorted yet: the rows stay as loaded
+    header->setSectionsClickable(true);
+    view->setSortingEnabled(true);
+}
+
 // ================================================================================================
 // TSumFooter
 // ================================================================================================

@@ -150,6 +150,10 @@ private:
 // Links a view (with the model set on it) to the model's data set; the link belongs to the view.
 TDataSetCursorLink* LinkCurrentRecord(QAbstractItemView* view, TDataSetModel* model);
 
+// Title-click sorting on a view of a TDataSetModel: a click sorts ascending, the next click on the same
+// title descending. Unlike a bare setSortingEnabled(true) it does not sort by the first column at once.
+void EnableTitleSort(QTableView* view);
+
 // The sum footer row drawn under a QTableView, aligned with its columns; the grid services lay it out.
 class TSumFooter : public QWidget {
     Q_OBJECT

@@ -44,7 +44,7 @@ void TDSConnection::Open()
     }
     // The connection counts as open only once the server has answered and accepted the credentials.
     try {
-        invoke("EchoString", nlohmann::json::array({""}));
+        invoke("EchoString", {nlohmann::json{{"params", {""}}}, {}});
     } catch (...) {
         Close();
         throw;
@@ -58,21 +58,27 @@ void TDSConnection::Close()
     connected_ = false;
 }
 
-nlohmann::json TDSConnection::invoke(const std::string& method, const nlohmann::json& params)
+engine::WireMessage TDSConnection::invoke(const std::string& method, engine::WireMessage request)
 {
     std::lock_guard lock(mutex_);
     if (!client_ || !connected_) throw EServerError(QStringLiteral("没有连接服务器"));
-    std::string body = nlohmann::json{{"params", params}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    auto res = client_->Post((kMethodPath + method).c_str(), body, "application/json; charset=utf-8");
+    const std::string body = engine::serializeWire(request);
+    auto res = client_->Post((kMethodPath + method).c_str(), body, engine::wireContentType(request));
     if (!res) throw EServerError(transportErrorText(res.error(), HostName, Port));
-    nlohmann::json answer = nlohmann::json::parse(res->body, nullptr, false);
     if (res->status == 401) throw EServerError(QStringLiteral("服务器拒绝了连接：身份验证失败"));
+    engine::WireMessage answer;
+    try {
+        answer = engine::parseWire(res->body);
+    } catch (const engine::PacketError&) {
+        throw EServerError(res->status == 200 ? QStringLiteral("服务器的应答格式错误") : QStringLiteral("服务器返回HTTP错误 %1").arg(res->status));
+    }
+    const nlohmann::json& reply = answer.body;
     if (res->status != 200) {
-        if (answer.is_object() && answer.contains("error") && answer["error"].is_string())
-            throw EServerError(QString::fromStdString(answer["error"].get<std::string>()));
+        if (reply.is_object() && reply.contains("error") && reply["error"].is_string())
+            throw EServerError(QString::fromStdString(reply["error"].get<std::string>()));
         throw EServerError(QStringLiteral("服务器返回HTTP错误 %1").arg(res->status));
     }
-    if (!answer.is_object() || !answer.contains("result") || !answer["result"].is_array())
+    if (!reply.is_object() || !reply.contains("result") || !reply["result"].is_array())
         throw EServerError(QStringLiteral("服务器的应答格式错误"));
-    return std::move(answer["result"]);
+    return answer;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The connection to a server of the TServerMethods1 protocol (HTTP/1.1 with keep-alive, JSON bodies).
 // It holds the endpoint and the credentials; Open() reaches the server and checks the credentials.
+#include "engine/packet/packet_codec.h"
+
 #include <QString>
 
 #include <memory>
@@ -38,9 +40,10 @@ public:
     // Changes whenever the connection is reopened, so a proxy knows it was made on an older one.
     unsigned generation() const { return generation_; }
 
-    // One request: POST .../TServerMethods1/<method> with {"params": params}; returns the "result"
-    // array. Throws EServerError on a transport error, an HTTP error or a server-side exception.
-    nlohmann::json invoke(const std::string& method, const nlohmann::json& params);
+    // One request: POST .../TServerMethods1/<method> with {"params":[...]} and its attachments; returns
+    // the answer, whose body holds the "result" array. Throws EServerError on a transport error, an
+    // HTTP error or a server-side exception.
+    engine::WireMessage invoke(const std::string& method, engine::WireMessage request);
 
 private:
     std::unique_ptr<httplib::Client> client_;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kDateTimeFormat = "yyyy-MM-dd hh:mm:ss";
 
-nlohmann::json toWire(const TServerMethods1Client::Arg& arg)
+nlohmann::json toWire(const TServerMethods1Client::Arg& arg, std::vector<std::string>& attachments)
 {
     switch (arg.kind) {
     case Kind::Text: return static_cast<const QString*>(arg.value)->toStdString();
@@ -20,7 +20,7 @@ nlohmann::json toWire(const TServerMethods1Client::Arg& arg)
         const auto* dt = static_cast<const QDateTime*>(arg.value);
         return dt->isValid() ? dt->toString(kDateTimeFormat).toStdString() : std::string();
     }
-    case Kind::Variant: return engine::variantToJson(*static_cast<const OleVariant*>(arg.value));
+    case Kind::Variant: return engine::variantToWire(*static_cast<const OleVariant*>(arg.value), attachments);
     }
     return nullptr;
 }
@@ -54,10 +54,13 @@ nlohmann::json TServerMethods1Client::Invoke(const char* method, const Arg* args
 {
     if (connection_.generation() != generation_ || !connection_.Connected())
         throw EServerError(QStringLiteral("与服务器的连接已经断开"));
+    engine::WireMessage request;
     nlohmann::json params = nlohmann::json::array();
-    for (std::size_t i = 0; i < count; ++i) params.push_back(toWire(args[i]));
+    for (std::size_t i = 0; i < count; ++i) params.push_back(toWire(args[i], request.attachments));
+    request.body = {{"params", std::move(params)}};
 
-    nlohmann::json answer = connection_.invoke(method, params);
+    engine::WireMessage reply = connection_.invoke(method, std::move(request));
+    nlohmann::json& answer = reply.body["result"];
 
     std::size_t inOutCount = 0;
     for (std::size_t i = 0; i < count; ++i) inOutCount += args[i].inOut;
@@ -70,7 +73,7 @@ nlohmann::json TServerMethods1Client::Invoke(const char* method, const Arg* args
         checkAnswer(answer[k], args[i].kind, method);
         if (args[i].kind == Kind::Variant) {
             try {
-                variants[i] = engine::variantFromJson(answer[k]);
+                variants[i] = engine::variantFromWire(answer[k], reply.attachments);
             } catch (const engine::PacketError& e) {
                 throw EServerError(QString::fromStdString(e.what()));
             }

@@ -126,6 +126,25 @@ Value cellFromReadable(const nlohmann::json& j, FieldType type)
 
 } // namespace
 
+void RowWriter::null() { cells_.push_back(TagNull); }
+void RowWriter::integer(std::int64_t v) { cells_.push_back(TagInt); putSigned(cells_, v); }
+void RowWriter::real(double v) { CellWriter{cells_}(v); }
+void RowWriter::boolean(bool v) { cells_.push_back(v ? TagTrue : TagFalse); }
+void RowWriter::text(std::string_view v) { cells_.push_back(TagText); putVarint(cells_, v.size()); cells_.append(v); }
+void RowWriter::money(Money v) { cells_.push_back(TagMoney); putSigned(cells_, v.raw()); }
+void RowWriter::bytes(std::string_view v) { cells_.push_back(TagBytes); putVarint(cells_, v.size()); cells_.append(v); }
+
+std::string RowWriter::finish()
+{
+    std::string out;
+    putVarint(out, rows_);
+    out.reserve(out.size() + cells_.size());
+    out.append(cells_);
+    cells_.clear();
+    rows_ = 0;
+    return out;
+}
+
 std::string encodeRows(const Packet& packet)
 {
     std::string out;
@@ -191,12 +210,18 @@ nlohmann::json packetToReadableJson(const Packet& packet)
     return {{"fields", fieldsToJson(packet)}, {"rows", std::move(rows)}};
 }
 
-Packet packetFromJson(const nlohmann::json& json)
+namespace {
+
+Packet packetFromAnyJson(const nlohmann::json& json, const std::vector<std::string>* attachments)
 {
     if (!json.is_object() || !json.contains("fields")) throw PacketError("数据包格式错误");
     Packet packet;
     packet.fields = fieldsFromJson(json["fields"]);
-    if (auto data = json.find("data"); data != json.end()) {
+    if (auto att = json.find("attachment"); att != json.end()) {
+        if (!attachments || !att->is_number_unsigned() || att->get<std::size_t>() >= attachments->size())
+            throw PacketError("数据包格式错误");
+        decodeRows((*attachments)[att->get<std::size_t>()], packet);
+    } else if (auto data = json.find("data"); data != json.end()) {
         if (!data->is_string()) throw PacketError("数据包格式错误");
         std::string bytes;
         if (!base64Decode(data->get_ref<const std::string&>(), bytes)) throw PacketError("数据包格式错误");
@@ -212,6 +237,91 @@ Packet packetFromJson(const nlohmann::json& json)
         }
     }
     return packet;
+}
+
+void putFixed(std::string& out, std::uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+std::uint64_t getFixed(std::string_view in, std::size_t at, int bytes)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
+    return value;
+}
+
+constexpr std::string_view kFrameMagic = "DKF1";
+
+} // namespace
+
+Packet packetFromJson(const nlohmann::json& json) { return packetFromAnyJson(json, nullptr); }
+
+std::string serializeWire(const WireMessage& message)
+{
+    std::string body = message.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (message.attachments.empty()) return body;
+    std::size_t total = kFrameMagic.size() + 4 + body.size();
+    for (const auto& a : message.attachments) total += 8 + a.size();
+    std::string out;
+    out.reserve(total);
+    out.append(kFrameMagic);
+    putFixed(out, body.size(), 4);
+    out.append(body);
+    for (const auto& a : message.attachments) {
+        putFixed(out, a.size(), 8);
+        out.append(a);
+    }
+    return out;
+}
+
+const char* wireContentType(const WireMessage& message) { return message.attachments.empty() ? kJsonContentType : kFramedContentType; }
+
+WireMessage parseWire(std::string_view bytes)
+{
+    WireMessage message;
+    if (bytes.substr(0, kFrameMagic.size()) != kFrameMagic) {
+        message.body = nlohmann::json::parse(bytes, nullptr, false);
+        if (message.body.is_discarded()) throw PacketError("请求格式错误");
+        return message;
+    }
+    std::size_t at = kFrameMagic.size();
+    if (bytes.size() < at + 4) throw PacketError("数据格式错误");
+    std::size_t bodySize = getFixed(bytes, at, 4);
+    at += 4;
+    if (bodySize > bytes.size() - at) throw PacketError("数据格式错误");
+    message.body = nlohmann::json::parse(bytes.substr(at, bodySize), nullptr, false);
+    if (message.body.is_discarded()) throw PacketError("数据格式错误");
+    at += bodySize;
+    while (at < bytes.size()) {
+        if (bytes.size() - at < 8) throw PacketError("数据格式错误");
+        std::uint64_t size = getFixed(bytes, at, 8);
+        at += 8;
+        if (size > bytes.size() - at) throw PacketError("数据格式错误");
+        message.attachments.emplace_back(bytes.substr(at, size));
+        at += size;
+    }
+    return message;
+}
+
+nlohmann::json encodedPacketToWire(const std::vector<FieldDef>& fields, std::string rows, std::vector<std::string>& attachments)
+{
+    Packet header;
+    header.fields = fields;
+    attachments.push_back(std::move(rows));
+    return {{"fields", fieldsToJson(header)}, {"attachment", attachments.size() - 1}};
+}
+
+nlohmann::json variantToWire(const Variant& value, std::vector<std::string>& attachments)
+{
+    if (value.isPacket()) return encodedPacketToWire(value.packet->fields, encodeRows(*value.packet), attachments);
+    return variantToJson(value);
+}
+
+Variant variantFromWire(const nlohmann::json& json, const std::vector<std::string>& attachments)
+{
+    if (json.is_object()) return Variant::ofPacket(packetFromAnyJson(json, &attachments));
+    return variantFromJson(json);
 }
 
 nlohmann::json variantToJson(const Variant& value)

@@ -1,9 +1,14 @@
 #pragma once
 // The one place that knows how a data packet is encoded, for the server and both programs alike.
 //
-// On the wire a packet is a JSON object {"fields":[{"name","type","size"}...],"data":"<base64>"} whose
-// data holds the rows in a compact binary form. The readable form {"fields":[...],"rows":[[...]]} is
-// accepted as well, so that a packet can be written by hand in a test or a tool.
+// A packet is a JSON object {"fields":[{"name","type","size"}...], ...} with its rows in one of three
+// forms: "attachment":k, the rows in a compact binary form carried beside the JSON body of a framed
+// message (what the programs and the server send); "data":"<base64>", the same bytes inside the JSON;
+// or "rows":[[...]], readable, so that a packet can be written by hand in a test or a tool.
+//
+// A framed message is "DKF1", the body's length (4 bytes, little endian), the JSON body, then each
+// attachment as its length (8 bytes, little endian) and its bytes. A message without attachments is
+// sent as plain JSON.
 #include "engine/packet/packet.h"
 
 #include <nlohmann/json.hpp>
@@ -18,6 +23,25 @@ struct PacketError : std::runtime_error {
 };
 
 std::string encodeRows(const Packet& packet);
+
+// Writes rows cell by cell in the binary form, for code that produces rows without building a Packet.
+class RowWriter {
+public:
+    void null();
+    void integer(std::int64_t v);
+    void real(double v);
+    void boolean(bool v);
+    void text(std::string_view v);
+    void money(Money v);
+    void bytes(std::string_view v);
+    void endRow() { ++rows_; }
+    std::uint64_t rowCount() const { return rows_; }
+    std::string finish(); // the encoded rows; the writer is empty afterwards
+
+private:
+    std::string cells_;
+    std::uint64_t rows_ = 0;
+};
 void decodeRows(std::string_view bytes, Packet& packet); // packet.fields must be set; throws PacketError
 
 nlohmann::json packetToJson(const Packet& packet);
@@ -27,5 +51,24 @@ nlohmann::json packetToReadableJson(const Packet& packet);
 // A variant parameter: null when empty, a packet object, or a base64 string of bytes.
 nlohmann::json variantToJson(const Variant& value);
 Variant variantFromJson(const nlohmann::json& json); // throws PacketError
+
+// A remote-method request or answer: the JSON body and the binary attachments its packets refer to.
+struct WireMessage {
+    nlohmann::json body;
+    std::vector<std::string> attachments;
+};
+
+inline constexpr const char* kFramedContentType = "application/x-drovik-frame";
+inline constexpr const char* kJsonContentType = "application/json; charset=utf-8";
+
+std::string serializeWire(const WireMessage& message); // framed when there are attachments
+const char* wireContentType(const WireMessage& message);
+WireMessage parseWire(std::string_view bytes);          // either form; throws PacketError
+
+// Variants in a message: packets put their rows into the message's attachments.
+nlohmann::json variantToWire(const Variant& value, std::vector<std::string>& attachments);
+Variant variantFromWire(const nlohmann::json& json, const std::vector<std::string>& attachments);
+// A packet whose rows were encoded already (straight from a query), without building its rows.
+nlohmann::json encodedPacketToWire(const std::vector<FieldDef>& fields, std::string rows, std::vector<std::string>& attachments);
 
 } // namespace engine

@@ -6,6 +6,7 @@ void registerAllMethods(Dispatcher& d)
 {
     methods::registerSystemMethods(d);
     methods::registerGenericSqlMethods(d);
+    methods::registerLookupMethods(d);
 }
 
 } // namespace server::rpc

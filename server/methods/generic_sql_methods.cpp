@@ -17,7 +17,8 @@ void registerGenericSqlMethods(rpc::Dispatcher& d)
 
     d.add("GetSearchData", [](rpc::MethodCall& c) {
         auto db = c.accountSet()->connect();
-        c.setPacket("V1", store::queryToPacket(*db, c.text("SqlStr")));
+        store::EncodedRows result = store::queryToEncodedRows(*db, c.text("SqlStr"));
+        c.setEncodedPacket("V1", result.fields, std::move(result.rows));
         c.setMessage("");
         return ok();
     });

@@ -14,7 +14,7 @@ CallOutcome failure(int status, const std::string& text)
 {
     CallOutcome out;
     out.httpStatus = status;
-    out.body = {{"error", text}};
+    out.body.body = {{"error", text}};
     out.resultForLog = "error: " + text;
     return out;
 }
@@ -40,8 +40,14 @@ CallOutcome Dispatcher::call(const std::string& method, const std::string& body,
     const auto* spec = engine::rpc::findMethod(method);
     if (!spec) return failure(404, "服务器没有这个方法：" + method);
 
-    nlohmann::json request = nlohmann::json::parse(body, nullptr, false);
-    if (request.is_discarded() || !request.is_object() || !request.contains("params") || !request["params"].is_array())
+    engine::WireMessage message;
+    try {
+        message = engine::parseWire(body);
+    } catch (const engine::PacketError&) {
+        return failure(400, "请求格式错误：无法解析");
+    }
+    nlohmann::json& request = message.body;
+    if (!request.is_object() || !request.contains("params") || !request["params"].is_array())
         return failure(400, "请求格式错误：缺少参数列表");
     nlohmann::json& params = request["params"];
     if (params.size() != spec->params.size())
@@ -50,11 +56,11 @@ CallOutcome Dispatcher::call(const std::string& method, const std::string& body,
         if (!engine::rpc::fitsKind(params[i], spec->params[i].kind))
             return failure(400, method + " 的参数 " + spec->params[i].name + " 应为 " + engine::rpc::kindName(spec->params[i].kind));
 
-    MethodCall call(*spec, std::move(params), clientId);
+    MethodCall call(*spec, std::move(params), std::move(message.attachments), clientId);
     CallOutcome out;
     auto refuse = [&](int code, const std::string& text) {
         call.setMessage(text);
-        out.body = {{"result", call.answer(refusalResult(*spec, code))}};
+        out.body = call.answer(refusalResult(*spec, code));
         out.resultForLog = std::to_string(code);
     };
 
@@ -79,7 +85,7 @@ CallOutcome Dispatcher::call(const std::string& method, const std::string& body,
 
     try {
         nlohmann::json result = handler->second(call);
-        out.body = {{"result", call.answer(result)}};
+        out.body = call.answer(result);
         out.resultForLog = result.is_number() ? result.dump() : "text";
     } catch (const Refusal& e) {
         refuse(e.code, e.what());

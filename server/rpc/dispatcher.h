@@ -1,5 +1,6 @@
 #pragma once
 // The dispatch table: one handler per remote method, found by the method's name.
+#include "engine/packet/packet_codec.h"
 #include "server/rpc/method_call.h"
 
 #include <functional>
@@ -16,7 +17,7 @@ using Handler = std::function<nlohmann::json(MethodCall&)>;
 
 struct CallOutcome {
     int httpStatus = 200;
-    nlohmann::json body;      // {"result":[...]} or {"error":"..."}
+    engine::WireMessage body; // {"result":[...]} with attachments, or {"error":"..."}
     std::string accountSet;   // for the log
     std::string resultForLog; // the result code, or the error
 };

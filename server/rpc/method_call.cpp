@@ -7,8 +7,9 @@ namespace server::rpc {
 
 using engine::rpc::Kind;
 
-MethodCall::MethodCall(const engine::rpc::MethodSpec& spec, nlohmann::json params, std::string clientId)
-    : spec_(spec), params_(std::move(params)), clientId_(std::move(clientId))
+MethodCall::MethodCall(const engine::rpc::MethodSpec& spec, nlohmann::json params, std::vector<std::string> attachments, std::string clientId)
+    : spec_(spec), params_(std::move(params)), inAttachments_(std::move(attachments)), replaced_(spec.params.size(), false),
+      clientId_(std::move(clientId))
 {
 }
 
@@ -40,7 +41,7 @@ std::string MethodCall::dateTime(const char* name) const
 engine::Variant MethodCall::variant(const char* name) const
 {
     try {
-        return engine::variantFromJson(at(name, Kind::Variant));
+        return engine::variantFromWire(at(name, Kind::Variant), inAttachments_);
     } catch (const engine::PacketError& e) {
         throw Refusal(1, std::string("参数") + name + "：" + e.what());
     }
@@ -57,8 +58,21 @@ void MethodCall::setText(const char* name, const std::string& value) { params_[p
 void MethodCall::setInteger(const char* name, int value) { params_[positionOf(name, Kind::Int)] = value; }
 void MethodCall::setBoolean(const char* name, bool value) { params_[positionOf(name, Kind::Bool)] = value; }
 void MethodCall::setMoney(const char* name, engine::Money value) { params_[positionOf(name, Kind::Money)] = engine::rpc::moneyToJson(value); }
-void MethodCall::setVariant(const char* name, const engine::Variant& value) { params_[positionOf(name, Kind::Variant)] = engine::variantToJson(value); }
+void MethodCall::setVariant(const char* name, const engine::Variant& value)
+{
+    int pos = positionOf(name, Kind::Variant);
+    params_[pos] = engine::variantToWire(value, outAttachments_);
+    replaced_[pos] = true;
+}
+
 void MethodCall::setPacket(const char* name, engine::Packet packet) { setVariant(name, engine::Variant::ofPacket(std::move(packet))); }
+
+void MethodCall::setEncodedPacket(const char* name, const std::vector<engine::FieldDef>& fields, std::string rows)
+{
+    int pos = positionOf(name, Kind::Variant);
+    params_[pos] = engine::encodedPacketToWire(fields, std::move(rows), outAttachments_);
+    replaced_[pos] = true;
+}
 
 void MethodCall::setMessage(const std::string& text)
 {
@@ -72,13 +86,18 @@ std::string MethodCall::message() const
     return pos >= 0 && params_[pos].is_string() ? params_[pos].get<std::string>() : std::string();
 }
 
-nlohmann::json MethodCall::answer(const nlohmann::json& result) const
+engine::WireMessage MethodCall::answer(const nlohmann::json& result)
 {
     nlohmann::json out = nlohmann::json::array();
-    for (std::size_t i = 0; i < spec_.params.size(); ++i)
-        if (spec_.params[i].inOut) out.push_back(params_[i]);
+    for (std::size_t i = 0; i < spec_.params.size(); ++i) {
+        if (!spec_.params[i].inOut) continue;
+        // A packet sent in and not replaced goes back as it came: its rows move to the answer's attachments.
+        if (spec_.params[i].kind == Kind::Variant && !replaced_[i] && params_[i].is_object() && params_[i].contains("attachment"))
+            params_[i] = engine::variantToWire(engine::variantFromWire(params_[i], inAttachments_), outAttachments_);
+        out.push_back(params_[i]);
+    }
     out.push_back(result);
-    return out;
+    return {nlohmann::json{{"result", std::move(out)}}, std::move(outAttachments_)};
 }
 
 } // namespace server::rpc

@@ -2,6 +2,7 @@
 // One remote-method call as a handler sees it: typed access to the parameters by name, and the
 // in-out parameters it sets for the answer.
 #include "engine/packet/packet.h"
+#include "engine/packet/packet_codec.h"
 #include "engine/rpc/method_catalogue.h"
 
 #include <nlohmann/json.hpp>
@@ -20,7 +21,8 @@ struct Refusal : std::runtime_error {
 
 class MethodCall {
 public:
-    MethodCall(const engine::rpc::MethodSpec& spec, nlohmann::json params, std::string clientId);
+    // params: the request's parameter list; attachments: the binary parts its packets refer to.
+    MethodCall(const engine::rpc::MethodSpec& spec, nlohmann::json params, std::vector<std::string> attachments, std::string clientId);
 
     const engine::rpc::MethodSpec& spec() const { return spec_; }
     const std::string& clientId() const { return clientId_; }
@@ -40,6 +42,8 @@ public:
     void setMoney(const char* name, engine::Money value);
     void setVariant(const char* name, const engine::Variant& value);
     void setPacket(const char* name, engine::Packet packet);
+    // A packet whose rows the handler has encoded already (a query's result).
+    void setEncodedPacket(const char* name, const std::vector<engine::FieldDef>& fields, std::string rows);
 
     // The message string Result_Str (empty text for methods that have none).
     void setMessage(const std::string& text);
@@ -49,8 +53,8 @@ public:
     store::AccountSet* accountSet() const { return accountSet_; }
     void setAccountSet(store::AccountSet* set) { accountSet_ = set; }
 
-    // The answer: the in-out parameters in position order, then the result.
-    nlohmann::json answer(const nlohmann::json& result) const;
+    // The answer {"result":[in-out parameters in position order..., result]} with its attachments.
+    engine::WireMessage answer(const nlohmann::json& result);
 
 private:
     int positionOf(const char* name, engine::rpc::Kind kind) const;
@@ -58,6 +62,9 @@ private:
 
     const engine::rpc::MethodSpec& spec_;
     nlohmann::json params_;
+    std::vector<std::string> inAttachments_;
+    std::vector<std::string> outAttachments_;
+    std::vector<bool> replaced_;
     std::string clientId_;
     store::AccountSet* accountSet_ = nullptr;
 };

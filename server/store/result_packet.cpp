@@ -1,6 +1,9 @@
 #include "server/store/result_packet.h"
 
+#include "engine/packet/packet_codec.h"
+
 #include <algorithm>
+#include <optional>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -35,86 +38,86 @@ bool onlySpaceOrSemicolons(const char* p)
     return true;
 }
 
-// The cell as the column's field type holds it.
-engine::Value readCell(sqlite3_stmt* st, int c, FieldType type)
+// Writes one cell as the column's field type holds it.
+void writeCell(engine::RowWriter& out, sqlite3_stmt* st, int c, FieldType type)
 {
     switch (sqlite3_column_type(st, c)) {
-    case SQLITE_NULL: return std::monostate{};
+    case SQLITE_NULL: out.null(); return;
     case SQLITE_INTEGER: {
         auto v = static_cast<std::int64_t>(sqlite3_column_int64(st, c));
-        if (type == FieldType::Money) return engine::Money::fromUnits(v);
-        if (type == FieldType::Boolean) return v != 0;
-        if (type == FieldType::Float) return static_cast<double>(v);
-        if (type == FieldType::String || type == FieldType::Memo || type == FieldType::DateTime) return std::to_string(v);
-        return v;
+        if (type == FieldType::Money) out.money(engine::Money::fromUnits(v));
+        else if (type == FieldType::Boolean) out.boolean(v != 0);
+        else if (type == FieldType::Float) out.real(static_cast<double>(v));
+        else if (type == FieldType::String || type == FieldType::Memo || type == FieldType::DateTime) out.text(std::to_string(v));
+        else out.integer(v);
+        return;
     }
     case SQLITE_FLOAT: {
         double v = sqlite3_column_double(st, c);
-        if (type == FieldType::Money) return engine::Money::fromDouble(v);
-        if (type == FieldType::Integer && v == static_cast<double>(static_cast<std::int64_t>(v))) return static_cast<std::int64_t>(v);
-        return v;
+        if (type == FieldType::Money) out.money(engine::Money::fromDouble(v));
+        else if (type == FieldType::Integer && v == static_cast<double>(static_cast<std::int64_t>(v))) out.integer(static_cast<std::int64_t>(v));
+        else out.real(v);
+        return;
     }
     case SQLITE_BLOB: {
         auto* p = static_cast<const char*>(sqlite3_column_blob(st, c));
-        return engine::Bytes{std::string(p ? p : "", sqlite3_column_bytes(st, c))};
+        out.bytes(std::string_view(p ? p : "", sqlite3_column_bytes(st, c)));
+        return;
     }
     default: {
         auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-        std::string text(p ? p : "", sqlite3_column_bytes(st, c));
-        if (type == FieldType::Money) {
-            engine::Money m;
-            if (engine::Money::parse(text, m)) return m;
-        }
-        return text;
+        std::string_view text(p ? p : "", sqlite3_column_bytes(st, c));
+        engine::Money m;
+        if (type == FieldType::Money && engine::Money::parse(std::string(text), m)) out.money(m);
+        else out.text(text);
+        return;
     }
     }
 }
 
-// A cell of a computed column, as SQLite stored it; inferUndeclaredColumn settles its type later.
-engine::Value readStored(sqlite3_stmt* st, int c)
-{
-    switch (sqlite3_column_type(st, c)) {
-    case SQLITE_INTEGER: return readCell(st, c, FieldType::Integer);
-    case SQLITE_FLOAT: return sqlite3_column_double(st, c);
-    case SQLITE_BLOB: return readCell(st, c, FieldType::Blob);
-    case SQLITE_NULL: return std::monostate{};
-    default: return readCell(st, c, FieldType::String);
-    }
-}
-
-std::size_t utf8Length(const std::string& s)
+std::size_t utf8Length(std::string_view s)
 {
     return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
 }
 
-// A computed column has no declared type: take it from the values it holds.
-void inferUndeclaredColumn(engine::Packet& packet, std::size_t c)
-{
-    FieldDef& f = packet.fields[c];
+// A computed column has no declared type: it takes the type of the values it holds. The cells keep
+// the kind SQLite gave them.
+struct UndeclaredColumn {
     bool anyInt = false, anyFloat = false, anyText = false, anyBytes = false;
     std::size_t longest = 0;
-    for (const auto& row : packet.rows) {
-        const auto& v = row[c];
-        if (std::holds_alternative<std::int64_t>(v)) anyInt = true;
-        else if (std::holds_alternative<double>(v)) anyFloat = true;
-        else if (auto* s = std::get_if<std::string>(&v)) { anyText = true; longest = std::max(longest, utf8Length(*s)); }
-        else if (std::holds_alternative<engine::Bytes>(v)) anyBytes = true;
-    }
-    if (anyText || (!anyInt && !anyFloat && !anyBytes)) {
-        f.type = FieldType::String;
-        f.size = static_cast<int>(std::max<std::size_t>(longest, 1));
-        for (auto& row : packet.rows) {
-            if (auto* i = std::get_if<std::int64_t>(&row[c])) row[c] = std::to_string(*i);
-            else if (auto* d = std::get_if<double>(&row[c])) row[c] = std::to_string(*d);
+
+    void see(sqlite3_stmt* st, int c)
+    {
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER: anyInt = true; break;
+        case SQLITE_FLOAT: anyFloat = true; break;
+        case SQLITE_BLOB: anyBytes = true; break;
+        case SQLITE_TEXT: {
+            anyText = true;
+            auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            longest = std::max(longest, utf8Length(std::string_view(p ? p : "", sqlite3_column_bytes(st, c))));
+            break;
         }
-    } else if (anyBytes) {
-        f.type = FieldType::Blob;
-    } else if (anyFloat) {
-        f.type = FieldType::Float;
-        for (auto& row : packet.rows)
-            if (auto* i = std::get_if<std::int64_t>(&row[c])) row[c] = static_cast<double>(*i);
-    } else {
-        f.type = FieldType::Integer;
+        default: break;
+        }
+    }
+    void settle(FieldDef& f) const
+    {
+        if (anyText || (!anyInt && !anyFloat && !anyBytes)) { f.type = FieldType::String; f.size = static_cast<int>(std::max<std::size_t>(longest, 1)); }
+        else if (anyBytes) f.type = FieldType::Blob;
+        else if (anyFloat) f.type = FieldType::Float;
+        else f.type = FieldType::Integer;
+    }
+};
+
+void writeStored(engine::RowWriter& out, sqlite3_stmt* st, int c)
+{
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER: writeCell(out, st, c, FieldType::Integer); break;
+    case SQLITE_FLOAT: out.real(sqlite3_column_double(st, c)); break;
+    case SQLITE_BLOB: writeCell(out, st, c, FieldType::Blob); break;
+    case SQLITE_NULL: out.null(); break;
+    default: writeCell(out, st, c, FieldType::String); break;
     }
 }
 
@@ -160,7 +163,7 @@ FieldDef fieldForDeclaredType(const char* name, const char* declaredType)
     return f;
 }
 
-engine::Packet queryToPacket(Database& db, std::string_view sql)
+EncodedRows queryToEncodedRows(Database& db, std::string_view sql)
 {
     ClientSqlGuard guard(db);
     const char* tail = nullptr;
@@ -173,25 +176,42 @@ engine::Packet queryToPacket(Database& db, std::string_view sql)
     if (!onlySpaceOrSemicolons(rest.c_str())) throw DbError("查询只能包含一条语句");
     if (!sqlite3_stmt_readonly(raw)) throw DbError("查询语句不能修改数据");
 
-    engine::Packet packet;
+    EncodedRows result;
     const int columns = sqlite3_column_count(raw);
-    std::vector<bool> declared(columns);
+    std::vector<std::optional<UndeclaredColumn>> undeclared(columns);
     for (int c = 0; c < columns; ++c) {
         const char* decl = sqlite3_column_decltype(raw, c);
-        declared[c] = decl != nullptr;
-        packet.fields.push_back(fieldForDeclaredType(sqlite3_column_name(raw, c), decl));
+        if (!decl) undeclared[c].emplace();
+        result.fields.push_back(fieldForDeclaredType(sqlite3_column_name(raw, c), decl));
     }
+    engine::RowWriter out;
     for (;;) {
         int rc = sqlite3_step(raw);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) throw DbError(db.lastError());
-        engine::Row row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c) row.push_back(declared[c] ? readCell(raw, c, packet.fields[c].type) : readStored(raw, c));
-        packet.rows.push_back(std::move(row));
+        for (int c = 0; c < columns; ++c) {
+            if (undeclared[c]) {
+                undeclared[c]->see(raw, c);
+                writeStored(out, raw, c);
+            } else {
+                writeCell(out, raw, c, result.fields[c].type);
+            }
+        }
+        out.endRow();
     }
     for (int c = 0; c < columns; ++c)
-        if (!declared[c]) inferUndeclaredColumn(packet, c);
+        if (undeclared[c]) undeclared[c]->settle(result.fields[c]);
+    result.rowCount = out.rowCount();
+    result.rows = out.finish();
+    return result;
+}
+
+engine::Packet queryToPacket(Database& db, std::string_view sql)
+{
+    EncodedRows encoded = queryToEncodedRows(db, sql);
+    engine::Packet packet;
+    packet.fields = std::move(encoded.fields);
+    engine::decodeRows(encoded.rows, packet);
     return packet;
 }
 

@@ -3,14 +3,27 @@
 #include "engine/packet/packet.h"
 #include "server/store/database.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace server::store {
 
 // Field type and size for a declared column type such as "varchar(20) collate nocase" or "money real".
 engine::FieldDef fieldForDeclaredType(const char* name, const char* declaredType);
 
-// Runs one read-only query; throws DbError for a bad text, a write statement or more than one statement.
+// A query's field definitions and its rows already in the packet codec's binary form.
+struct EncodedRows {
+    std::vector<engine::FieldDef> fields;
+    std::string rows;
+    std::uint64_t rowCount = 0;
+};
+
+// Runs one read-only query straight into encoded rows; throws DbError for a bad text, a write
+// statement or more than one statement.
+EncodedRows queryToEncodedRows(Database& db, std::string_view sql);
+
+// The same, decoded; throws DbError for a bad text, a write statement or more than one statement.
 engine::Packet queryToPacket(Database& db, std::string_view sql);
 
 // Runs one or more statements separated by ";" (the caller holds the transaction).

@@ -336,6 +336,15 @@ TEST(ClientDataSet, IndexOrdersNullsFirstAndChineseByCodePoint)
     EXPECT_EQ(column(ds, "n"), (std::vector<std::string>{"", "", "apple", "Zebra", "奶粉", "尿裤"}));
     ds.First();
     EXPECT_TRUE(ds.FieldByName("n").IsNull());
+    ds.SetIndexFieldNames("n", "n");
+    EXPECT_EQ(column(ds, "n"), (std::vector<std::string>{"尿裤", "奶粉", "Zebra", "apple", "", ""}));
+    ds.Last();
+    EXPECT_TRUE(ds.FieldByName("n").IsNull());
+    // A new record finds its place among them.
+    ds.Append();
+    ds.FieldByName("n").SetAsString("BABY");
+    ds.Post();
+    EXPECT_EQ(ds.RecNo(), 4);
 }
 
 TEST(ClientDataSet, IndexKeepsTheCurrentRecordAndFollowsPosts)

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,30 @@ TEST(DataSetModel, SortByColumnTitle)
     ds.SetIndexName(QString());
     ds.setData(linesPacket());
     EXPECT_EQ(model.SortColumn(), -1);
+    EXPECT_EQ(display(model, 0, 0), QStringLiteral("003"));
+}
+
+TEST(DataSetModel, ClickOnAColumnTitleSortsThenDescends)
+{
+    TClientDataSet ds;
+    ds.setData(linesPacket());
+    TDataSetModel model(&ds);
+    QTableView view;
+    view.setModel(&model);
+    EnableTitleSort(&view);
+    view.resize(800, 300);
+    view.show();
+    EXPECT_TRUE(ds.IndexName().isEmpty()); // enabling sorts nothing
+    EXPECT_EQ(display(model, 0, 0), QStringLiteral("003"));
+
+    QHeaderView* header = view.horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, title);
+    EXPECT_EQ(ds.IndexName(), QStringLiteral("px"));
+    EXPECT_EQ(model.SortOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(display(model, 0, 0), QStringLiteral("001"));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, title);
+    EXPECT_EQ(model.SortOrder(), Qt::DescendingOrder);
     EXPECT_EQ(display(model, 0, 0), QStringLiteral("003"));
 }
 

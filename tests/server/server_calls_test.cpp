@@ -19,6 +19,7 @@ namespace {
 struct Answer {
     int status = 0;
     json body;
+    std::vector<std::string> attachments;
 };
 
 Answer post(int port, const std::string& method, const json& params, const std::string& password = "qarmun",
@@ -28,17 +29,22 @@ Answer post(int port, const std::string& method, const json& params, const std::
     cli.set_basic_auth(client.c_str(), password.c_str());
     auto res = cli.Post(("/datasnap/rest/TServerMethods1/" + method).c_str(), json{{"params", params}}.dump(), "application/json");
     if (!res) return {};
-    return {res->status, json::parse(res->body, nullptr, false)};
+    engine::WireMessage m = engine::parseWire(res->body);
+    return {res->status, std::move(m.body), std::move(m.attachments)};
 }
 
-engine::Packet rowsOf(const json& packetJson) { return engine::packetFromJson(packetJson); }
+engine::Packet rowsOf(const Answer& a, int position)
+{
+    engine::Variant v = engine::variantFromWire(a.body["result"][position], a.attachments);
+    return v.isPacket() ? *v.packet : engine::Packet{};
+}
 
 engine::Packet query(int port, const std::string& sql)
 {
     Answer a = post(port, "GetSearchData", {"shop", "", sql, nullptr});
     EXPECT_EQ(a.status, 200);
     EXPECT_EQ(a.body["result"][2], 0) << a.body.dump();
-    return rowsOf(a.body["result"][1]);
+    return rowsOf(a, 1);
 }
 
 } // namespace
@@ -60,7 +66,7 @@ TEST(ServerCalls, WrongPasswordIsRefusedBeforeAnyMethodRunsAndNotLogged)
     Answer a = post(server.port(), "Exe_SQL", {"shop", "", "create table Intruder (x integer)"}, "wrong-secret");
     EXPECT_EQ(a.status, 401);
     Answer tables = post(server.port(), "GetSearchData", {"shop", "", "select name from sqlite_master where name='Intruder'", nullptr});
-    EXPECT_TRUE(rowsOf(tables.body["result"][1]).rows.empty());
+    EXPECT_TRUE(rowsOf(tables, 1).rows.empty());
 
     std::ifstream log(server.dataDir() + "/server.log");
     std::stringstream text;
@@ -165,7 +171,7 @@ TEST(ServerCalls, GetAccountListsTheSetsWithTheDefaultMarked)
     server.app().accounts().create({"branch2", "二号账套", false, "备注"});
     Answer a = post(server.port(), "Get_Account", {"", nullptr});
     ASSERT_EQ(a.body["result"][2], 0);
-    engine::Packet p = rowsOf(a.body["result"][1]);
+    engine::Packet p = rowsOf(a, 1);
     ASSERT_EQ(p.rows.size(), 2u);
     EXPECT_EQ(std::get<std::string>(p.rows[0][p.fieldIndex("S_Name")]), "shop");
     EXPECT_EQ(std::get<std::string>(p.rows[0][p.fieldIndex("db_zt")]), "1");
@@ -221,10 +227,10 @@ TEST(ServerCalls, ManyClientsInParallelGetTheirOwnAnswers)
             for (int i = 0; i < kCalls; ++i) {
                 std::string text = std::to_string(c) + "-" + std::to_string(i);
                 auto echo = cli.Post("/datasnap/rest/TServerMethods1/EchoString", json{{"params", {text}}}.dump(), "application/json");
-                if (!echo || json::parse(echo->body)["result"][0] != text) ++wrong;
+                if (!echo || engine::parseWire(echo->body).body["result"][0] != text) ++wrong;
                 std::string sql = "insert into Counter values (" + std::to_string(c) + ", " + std::to_string(i) + ")";
                 auto ins = cli.Post("/datasnap/rest/TServerMethods1/Exe_SQL", json{{"params", {"shop", "", sql}}}.dump(), "application/json");
-                if (!ins || json::parse(ins->body)["result"][1] != 0) ++wrong;
+                if (!ins || engine::parseWire(ins->body).body["result"][1] != 0) ++wrong;
             }
         });
     }
