@@ -101,7 +101,8 @@ void BM_LoadFromPacket(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadFromPacket)->Unit(benchmark::kMillisecond);
+// A fixed count: each iteration also copies the packet (untimed), which costs far more than the load.
+BENCHMARK(BM_LoadFromPacket)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // For information: the whole client side of Select_SQL, decoding the packet's compact rows and loading.
 void BM_DecodeAndLoad(benchmark::State& state)
@@ -172,7 +173,7 @@ void BM_LoadSortWalk(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadSortWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSortWalk)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

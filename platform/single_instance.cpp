@@ -47,6 +47,7 @@ QString TSingleInstance::LockFilePath(const QString& name)
 bool TSingleInstance::acquire(const QString& name)
 {
     release();
+    heldElsewhere_ = false;
     const QString path = LockFilePath(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -57,6 +58,7 @@ bool TSingleInstance::acquire(const QString& name)
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int code = errno;
         ::close(fd);
+        heldElsewhere_ = code == EWOULDBLOCK;
         error_ = code == EWOULDBLOCK ? QStringLiteral("%1 is held by another instance").arg(name)
                                      : QStringLiteral("cannot lock %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(code)));
         return false;

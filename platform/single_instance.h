@@ -18,6 +18,9 @@ public:
     bool acquire(const QString& name);
     void release();
     bool held() const { return fd_ >= 0; }
+    // After a refused acquire(): true when another holder has the name (not a lock file that could
+    // not be made).
+    bool heldElsewhere() const { return heldElsewhere_; }
     QString ErrorString() const { return error_; }
 
     // The lock file of a name: "<folder>/<name>.lock" with the name's characters outside
@@ -30,5 +33,6 @@ public:
 
 private:
     int fd_ = -1;
+    bool heldElsewhere_ = false;
     QString error_;
 };

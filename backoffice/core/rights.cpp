@@ -2,14 +2,12 @@
 
 #include "backoffice/core/dm.h"
 #include "backoffice/core/popedom.h"
+#include "backoffice/core/screen_entries.h"
 #include "common/core/public_globals.h"
 
 QString Qx[9];
 
 namespace {
-
-// Set by the last successful login: the operator is admin, who keeps every right.
-bool adminRights = false;
 
 const QString kAdminName = QStringLiteral("admin");
 const QString kAdminId = QStringLiteral("01");
@@ -19,7 +17,13 @@ constexpr int kAdminRightsLength = 65;
 constexpr const char* kRightsColumns[] = {nullptr,  "U_Setup", "U_Purchase", "U_Sale", "U_Kc",
                                           "U_Money", "U_Other", "U_Member"};
 
-bool IsModule(int module) { return module >= qxSetup && module <= qxMember; }
+constexpr int kFirstModule = 1; // U_Setup
+constexpr int kLastModule = 7;  // U_Member
+
+// Exactly "admin": "Admin" is an ordinary operator.
+bool IsAdmin() { return U_Name == kAdminName; }
+
+bool IsModule(int module) { return module >= kFirstModule && module <= kLastModule; }
 
 } // namespace
 
@@ -27,7 +31,7 @@ bool HasRight(int module, int position)
 {
     if (!IsModule(module) || position < 1)
         return false;
-    if (adminRights)
+    if (IsAdmin())
         return true;
     const QString& rights = Qx[module];
     return position <= rights.length() && rights.at(position - 1) == QLatin1Char('1');
@@ -44,11 +48,18 @@ bool CheckRight(int module, int position)
 void Set_Czy_Qx()
 {
     const TClientDataSet& row = DM->CDS_Czy;
-    adminRights = U_Name == kAdminName; // exactly "admin": "Admin" is an ordinary operator
-    for (int module = qxSetup; module <= qxMember; ++module)
-        Qx[module] = adminRights ? QString(kAdminRightsLength, QLatin1Char('1'))
-                                 : row.FieldByName(QLatin1String(kRightsColumns[module])).AsString();
-    Uses_ID = adminRights ? kAdminId : row.FieldByName(QStringLiteral("id")).AsString();
+    const bool admin = IsAdmin();
+    for (int module = kFirstModule; module <= kLastModule; ++module)
+        Qx[module] = admin ? QString(kAdminRightsLength, QLatin1Char('1'))
+                           : row.FieldByName(QLatin1String(kRightsColumns[module])).AsString();
+    Uses_ID = admin ? kAdminId : row.FieldByName(QStringLiteral("id")).AsString();
     Chain_ID = row.FieldByName(QStringLiteral("Chain_ID")).AsString();
     Chain_Name = row.FieldByName(QStringLiteral("Chain_Name")).AsString();
+}
+
+void InstallEntryRightsCheck()
+{
+    CheckEntryRight = [](const TScreenEntry& entry) {
+        return !entry.TestsRight() || CheckRight(static_cast<int>(entry.right.module), entry.right.position);
+    };
 }

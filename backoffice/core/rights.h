@@ -3,19 +3,9 @@
 //
 // Qx[1] .. Qx[7] hold the rights strings of the modules (U_Setup, U_Purchase, U_Sale, U_Kc, U_Money,
 // U_Other, U_Member); character n (from 1) is right n of its module, "1" allows it. A position that the
-// string does not have is denied: a right is only given by an explicit "1". The operator admin keeps
-// every right of every module.
+// string does not have is denied: a right is only given by an explicit "1". The operator "admin"
+// (spelled exactly so) keeps every right of every module.
 #include <QString>
-
-enum TRightsModule {
-    qxSetup = 1,
-    qxPurchase = 2,
-    qxSale = 3,
-    qxKc = 4,
-    qxMoney = 5,
-    qxOther = 6,
-    qxMember = 7,
-};
 
 extern QString Qx[9]; // entries 0 and 8 are never set
 
@@ -29,5 +19,6 @@ bool CheckRight(int module, int position);
 // (the operator the server has just admitted).
 void Set_Czy_Qx();
 
-// Connects the main window's entry rights check to CheckRight (called once by the program's entry).
+// Connects the main window's entry rights check (CheckEntryRight) to CheckRight (called once by the
+// program's entry).
 void InstallEntryRightsCheck();

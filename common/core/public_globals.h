@@ -12,6 +12,6 @@ extern QString Dl_Date;    // login time "yyyy-mm-dd hh:mm:ss"
 
 // The cached lists that product and document screens offer, filled when the parameters are loaded.
 extern QStringList Unit_List;  // units of measure (P_Unit)
-extern QStringList Type_List;  // specifications (P_type)
+extern QStringList Type_List;  // sizes (规格) (P_type)
 extern QStringList Brand_List; // models (P_Brand)
 extern QStringList hjwz_List;  // shelf places (hjwz)

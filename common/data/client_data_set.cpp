@@ -399,6 +399,9 @@ void TField::SetAsBytes(const QByteArray& value) const { ds_->editableCell(index
 void TField::SetValue(const QVariant& value) const { ds_->editableCell(index_) = fromVariant(DataType(), value); ds_->fieldSet(); }
 void TField::SetRawValue(engine::Value value) const { ds_->editableCell(index_) = std::move(value); ds_->fieldSet(); }
 void TField::Clear() const { ds_->editableCell(index_) = kNull; ds_->fieldSet(); }
+bool TField::ReadOnly() const { return ds_->FieldReadOnly(index_); }
+void TField::SetReadOnly(bool readOnly) const { ds_->SetFieldReadOnly(index_, readOnly); }
+bool TField::CanModify() const { return !ds_->ReadOnly() && !ReadOnly(); }
 
 // ================================================================================================
 // TClientDataSet
@@ -490,6 +493,7 @@ void TClientDataSet::replaceContents(std::vector<engine::FieldDef> fields, std::
     fieldNames_.clear();
     fieldNames_.reserve(fields_.size());
     for (const auto& f : fields_) fieldNames_.push_back(QString::fromStdString(f.name));
+    fieldReadOnly_.assign(fields_.size(), 0);
     rows_ = std::move(rows);
     const std::size_t width = fields_.size();
     for (auto& r : rows_)
@@ -634,9 +638,21 @@ void TClientDataSet::prefetchRows(int row) const
     }
 }
 
+bool TClientDataSet::FieldReadOnly(int field) const
+{
+    return field >= 0 && static_cast<std::size_t>(field) < fieldReadOnly_.size() && fieldReadOnly_[static_cast<std::size_t>(field)];
+}
+
+void TClientDataSet::SetFieldReadOnly(int field, bool readOnly)
+{
+    if (field < 0 || field >= FieldCount()) fail(QStringLiteral("Field index out of range"));
+    fieldReadOnly_[static_cast<std::size_t>(field)] = readOnly ? 1 : 0;
+}
+
 engine::Value& TClientDataSet::editableCell(int field)
 {
     checkEditing();
+    if (FieldReadOnly(field)) fail(QStringLiteral("Field '%1' cannot be modified").arg(fieldNames_[static_cast<std::size_t>(field)]));
     modified_ = true;
     return buffer_[static_cast<std::size_t>(field)];
 }
@@ -644,6 +660,11 @@ engine::Value& TClientDataSet::editableCell(int field)
 void TClientDataSet::checkActive() const
 {
     if (state_ == dsInactive) fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void TClientDataSet::checkCanModify() const
+{
+    if (readOnly_) fail(QStringLiteral("Cannot modify a read-only dataset"));
 }
 
 void TClientDataSet::checkEditing() const
@@ -732,6 +753,7 @@ void TClientDataSet::MoveBy(int distance)
 void TClientDataSet::startNewRecord(bool append)
 {
     checkActive();
+    checkCanModify();
     CheckBrowseMode();
     buffer_.assign(fields_.size(), kNull);
     insertAt_ = (append || cur_ < 0) ? static_cast<int>(rows_.size()) : rowIndexAt(cur_);
@@ -748,6 +770,7 @@ void TClientDataSet::Edit()
 {
     checkActive();
     if (state_ == dsEdit || state_ == dsInsert) return;
+    checkCanModify();
     if (visibleCount() == 0) { Insert(); return; }
     editRow_ = rowIndexAt(cur_);
     buffer_ = rows_[static_cast<std::size_t>(editRow_)];
@@ -895,6 +918,7 @@ void TClientDataSet::Delete()
 {
     checkActive();
     if (state_ == dsInsert) { Cancel(); return; }
+    checkCanModify();
     if (state_ == dsEdit) Cancel();
     if (visibleCount() == 0) fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
     const int pos = cur_;
@@ -1176,11 +1200,10 @@ void TClientDataSet::Refilter()
 
 // --- locate and sums ----------------------------------------------------------------------------
 
-bool TClientDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
+int TClientDataSet::findRecord(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) const
 {
-    checkActive();
     const QStringList names = splitFieldNames(keyFields);
-    if (names.isEmpty()) return false;
+    if (names.isEmpty()) return -1;
     QVariantList values;
     if (names.size() == 1 && keyValues.typeId() != QMetaType::QVariantList) values << keyValues;
     else values = keyValues.toList();
@@ -1202,7 +1225,7 @@ bool TClientDataSet::Locate(const QString& keyFields, const QVariant& keyValues,
             if (p.text) p.textValue = v.toString().toStdString();
             else {
                 try { p.value = fromVariant(fields_[static_cast<std::size_t>(f)].type, v); }
-                catch (const EDatabaseError&) { return false; } // a value that the field cannot hold matches nothing
+                catch (const EDatabaseError&) { return -1; } // a value that the field cannot hold matches nothing
                 if (engine::isNull(p.value)) p.text = false;
             }
         } else {
@@ -1210,7 +1233,6 @@ bool TClientDataSet::Locate(const QString& keyFields, const QVariant& keyValues,
         }
         probes.push_back(std::move(p));
     }
-    CheckBrowseMode();
     const bool nocase = options.testFlag(loCaseInsensitive);
     const bool partial = options.testFlag(loPartialKey);
     const int count = visibleCount();
@@ -1232,13 +1254,40 @@ bool TClientDataSet::Locate(const QString& keyFields, const QVariant& keyValues,
             }
             if (!match) break;
         }
-        if (match) {
-            bof_ = eof_ = false;
-            setCurrent(pos);
-            return true;
-        }
+        if (match) return pos;
     }
-    return false;
+    return -1;
+}
+
+bool TClientDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
+{
+    checkActive();
+    CheckBrowseMode();
+    const int pos = findRecord(keyFields, keyValues, options);
+    if (pos < 0) return false;
+    bof_ = eof_ = false;
+    setCurrent(pos);
+    return true;
+}
+
+QVariant TClientDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields) const
+{
+    const int pos = findRecord(keyFields, keyValues, {});
+    const QStringList names = splitFieldNames(resultFields);
+    QVariantList results;
+    for (const QString& name : names) {
+        const int field = FieldByName(name).Index();
+        if (pos < 0) { results << QVariant(); continue; }
+        struct Guard {
+            const engine::Row*& slot;
+            const engine::Row* saved;
+            ~Guard() { slot = saved; }
+        } guard{filterRow_, filterRow_};
+        filterRow_ = &rows_[static_cast<std::size_t>(rowIndexAt(pos))];
+        results << TField(const_cast<TClientDataSet*>(this), field).Value();
+    }
+    if (names.size() == 1) return results.value(0);
+    return results;
 }
 
 Money TClientDataSet::SumMoney(int field) const

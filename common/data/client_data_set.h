@@ -83,6 +83,11 @@ public:
     void SetRawValue(engine::Value value) const;      // stored as given
     void Clear() const;                               // sets null
 
+    // A read-only field refuses every setter ("Field 'X' cannot be modified").
+    bool ReadOnly() const;
+    void SetReadOnly(bool readOnly) const;
+    bool CanModify() const;                           // neither the field nor its data set is read-only
+
 private:
     TClientDataSet* ds_ = nullptr;
     int index_ = -1;
@@ -151,6 +156,13 @@ public:
     // (and cancel an unmodified one), as Delphi's CheckBrowseMode.
     void CheckBrowseMode();
 
+    // A read-only data set refuses Append, Insert, Edit and Delete ("Cannot modify a read-only dataset").
+    // Field read-only flags last until the fields are replaced (setData, CreateDataSet, CopyFrom).
+    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool ReadOnly() const { return readOnly_; }
+    bool FieldReadOnly(int field) const;
+    void SetFieldReadOnly(int field, bool readOnly);
+
     RecordEvent OnNewRecord;      // runs after Append / Insert, may set default values
     RecordEvent BeforePost;       // may throw to refuse the post (the record stays in edit)
 
@@ -176,6 +188,9 @@ public:
     // --- searching and sums --------------------------------------------------------------------------
     // One field and a value, or "A;B" and a QVariantList. Makes the found record current.
     bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = {});
+    // The value of resultFields ("A" or "A;B", then a QVariantList) of the first record that matches,
+    // without moving the current record; a null QVariant (or nulls) when none matches.
+    QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields) const;
     // Sums over the visible rows (filter applied), posted values. Money and integer sums are exact.
     engine::Money SumMoney(const QString& fieldName) const;
     double Sum(const QString& fieldName) const;
@@ -224,6 +239,7 @@ private:
     engine::Value& editableCell(int field);
     void checkActive() const;
     void checkEditing() const;
+    void checkCanModify() const;
     void setState(TDataSetState state);
     void setCurrent(int pos, bool force = false);
     void startNewRecord(bool append);
@@ -232,6 +248,7 @@ private:
     void fieldSet();
     void rebuildView();
     void sortView(std::vector<int>& view) const;
+    int findRecord(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) const;
     bool passesFilter(const engine::Row& row) const;
     bool lessRows(const engine::Row& a, int ia, const engine::Row& b, int ib) const;
     int findPosition(const engine::Row& row, int rowIndex, int skipPos) const;
@@ -240,6 +257,8 @@ private:
     std::vector<engine::FieldDef> fieldDefs_;
     std::vector<engine::FieldDef> fields_;
     std::vector<QString> fieldNames_;
+    std::vector<char> fieldReadOnly_;
+    bool readOnly_ = false;
     std::vector<engine::Row> rows_;       // load order
     std::vector<int> view_;               // positions -> rows_ while an index or a filter is active
     bool viewActive_ = false;

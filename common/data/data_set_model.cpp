@@ -94,6 +94,7 @@ void TDataSetModel::SetDataSet(TClientDataSet* dataSet)
     sortColumn_ = -1;
     invalidateFooter();
     endResetModel();
+    emit dataSetReplaced(dataSet);
 }
 
 void TDataSetModel::connectDataSet()
@@ -392,7 +393,7 @@ bool TDataSetModel::columnEditable(int column) const
 {
     if (readOnly_ || !ds_ || column < 0 || column >= static_cast<int>(resolved_.size())) return false;
     const Column& c = resolved_[static_cast<std::size_t>(column)];
-    return !c.def.ReadOnly && c.field >= 0 && c.type != FieldType::Blob;
+    return !c.def.ReadOnly && c.field >= 0 && c.type != FieldType::Blob && !ds_->ReadOnly() && !ds_->FieldReadOnly(c.field);
 }
 
 Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const
@@ -574,10 +575,17 @@ TDataSetCursorLink::TDataSetCursorLink(QAbstractItemView* view, TDataSetModel* m
             [this](const QModelIndex& current, const QModelIndex&) {
                 if (current.isValid()) viewRowChanged(current.row());
             });
-    if (TClientDataSet* ds = model->DataSet())
-        connect(ds, &TClientDataSet::currentChanged, this, [this](int) { SyncViewFromDataSet(); });
+    followDataSet();
+    connect(model, &TDataSetModel::dataSetReplaced, this, [this] { followDataSet(); SyncViewFromDataSet(); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { SyncViewFromDataSet(); });
     SyncViewFromDataSet();
+}
+
+void TDataSetCursorLink::followDataSet()
+{
+    disconnect(dataSetConnection_);
+    if (TClientDataSet* ds = model_ ? model_->DataSet() : nullptr)
+        dataSetConnection_ = connect(ds, &TClientDataSet::currentChanged, this, [this](int) { SyncViewFromDataSet(); });
 }
 
 void TDataSetCursorLink::SyncViewFromDataSet()

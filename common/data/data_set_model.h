@@ -21,6 +21,11 @@ class QTableView;
 enum class TFooterKind { None, Sum, Count, Text };
 
 struct TGridColumn {
+    TGridColumn() = default;
+    // {"P_Name", "商品名称"} or {"je", "金额", true}
+    TGridColumn(const QString& fieldName, const QString& title = QString(), bool readOnly = false)
+        : FieldName(fieldName), Title(title), ReadOnly(readOnly) {}
+
     QString FieldName;
     QString Title;                     // empty: the field name
     bool ReadOnly = false;
@@ -93,6 +98,7 @@ public:
 
 signals:
     void footerChanged();
+    void dataSetReplaced(TClientDataSet* dataSet);   // SetDataSet gave the model another data set
 
 private:
     struct Column {
@@ -141,9 +147,11 @@ signals:
 
 private:
     void viewRowChanged(int row);
+    void followDataSet();
 
     QPointer<QAbstractItemView> view_;
     QPointer<TDataSetModel> model_;
+    QMetaObject::Connection dataSetConnection_;
     bool syncing_ = false;
 };
 

@@ -3,7 +3,6 @@
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
-#include "common/lists/list_globals.h"
 #include "common/net/server_gateway.h"
 #include "common/ui/cursor_guard.h"
 #include "common/ui/messages.h"

@@ -619,6 +619,40 @@ TEST(ClientDataSet, SignalsAndDisableControls)
     EXPECT_EQ(current, 1);
 }
 
+TEST(ClientDataSet, LookupDoesNotMove)
+{
+    TClientDataSet ds;
+    ds.setData(goodsPacket());
+    ds.SetRecNo(2);
+    EXPECT_EQ(ds.Lookup("P_ID", QStringLiteral("004"), "P_Name").toString(), QStringLiteral("apple"));
+    EXPECT_EQ(ds.Lookup("P_ID", QStringLiteral("004"), "qty;price").toList(), (QVariantList{qlonglong(5), 100.0}));
+    EXPECT_FALSE(ds.Lookup("P_ID", QStringLiteral("999"), "P_Name").isValid());
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_EQ(ds.FieldByName("P_Name").AsString(), QStringLiteral("Apple"));
+}
+
+TEST(ClientDataSet, ReadOnlyDataSetAndFields)
+{
+    TClientDataSet ds;
+    ds.setData(goodsPacket());
+    ds.FieldByName("P_ID").SetReadOnly(true);
+    EXPECT_FALSE(ds.FieldByName("p_id").CanModify());
+    EXPECT_TRUE(ds.FieldByName("P_Name").CanModify());
+    ds.Edit();
+    EXPECT_EQ(errorText([&] { ds.FieldByName("P_ID").SetAsString("x"); }), "Field 'P_ID' cannot be modified");
+    ds.FieldByName("P_Name").SetAsString("x");
+    ds.Post();
+    ds.SetReadOnly(true);
+    EXPECT_FALSE(ds.FieldByName("P_Name").CanModify());
+    EXPECT_EQ(errorText([&] { ds.Edit(); }), "Cannot modify a read-only dataset");
+    EXPECT_EQ(errorText([&] { ds.Append(); }), "Cannot modify a read-only dataset");
+    EXPECT_EQ(errorText([&] { ds.Delete(); }), "Cannot modify a read-only dataset");
+    EXPECT_EQ(ds.State(), dsBrowse);
+    ds.SetReadOnly(false);
+    ds.setData(goodsPacket()); // new fields: no read-only flags
+    EXPECT_TRUE(ds.FieldByName("P_ID").CanModify());
+}
+
 TEST(ClientDataSet, ClosedDataSetRefusesEditing)
 {
     TClientDataSet ds;

@@ -145,6 +145,12 @@ TEST(DataSetModel, EditingWritesThroughAndReadOnlyColumnsRefuse)
     ds.SetRecNo(3);
     EXPECT_TRUE(ds.FieldByName("P_SelectZt").AsBoolean());
 
+    // A read-only field refuses through its column.
+    ds.FieldByName("P_Name").SetReadOnly(true);
+    EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(model.index(0, 1), QStringLiteral("x")));
+    EXPECT_EQ(ds.data().rows[0][1], engine::Value(std::string("奶粉 900g")));
+
     // A read-only grid (tag 0) refuses every edit.
     model.SetReadOnly(true);
     EXPECT_FALSE(model.flags(model.index(1, 3)) & Qt::ItemIsEditable);
@@ -297,7 +303,31 @@ TEST(DataSetModel, RowSignalsForInsertAndDelete)
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_EQ(display(model, 1, 0), QStringLiteral("001"));
 
+    // Changes made with the controls disabled reach the model as one reset when they are enabled.
+    int resets = 0, changes = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    ds.DisableControls();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        ds.Edit();
+        ds.FieldByName("P_SelectZt").SetAsBoolean(true);
+        ds.Post();
+    }
+    ds.Append();
+    ds.FieldByName("P_ID").SetAsString("009");
+    ds.Post();
+    ds.SetRecNo(2);
+    EXPECT_EQ(model.rowCount(), 3); // unchanged until the controls are enabled
+    EXPECT_EQ(resets + changes, 0);
+    ds.EnableControls();
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.data(model.index(2, 5), Qt::CheckStateRole).toInt(), Qt::Checked);
+    ds.Last();
+    ds.Delete();
+
     // While a record is edited its row shows the edit buffer.
+    ds.SetRecNo(2);
     ds.Edit();
     ds.FieldByName("P_ID").SetAsString("EDIT");
     EXPECT_EQ(display(model, 1, 0), QStringLiteral("EDIT"));
@@ -336,6 +366,16 @@ TEST(DataSetModel, CurrentRecordFollowsTheView)
     EXPECT_EQ(view.currentIndex().row(), 1);
     EXPECT_EQ(ds.FieldByName("P_ID").AsString(), QStringLiteral("002"));
     view.setCurrentIndex(model.index(2, 0));
+    EXPECT_EQ(ds.FieldByName("P_ID").AsString(), QStringLiteral("003"));
+
+    // The link follows the model to another data set.
+    TClientDataSet other;
+    other.setData(linesPacket());
+    model.SetDataSet(&other);
+    other.SetRecNo(3);
+    EXPECT_EQ(view.currentIndex().row(), 2);
+    view.setCurrentIndex(model.index(0, 0));
+    EXPECT_EQ(other.RecNo(), 1);
     EXPECT_EQ(ds.FieldByName("P_ID").AsString(), QStringLiteral("003"));
 }
 

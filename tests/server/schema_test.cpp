@@ -418,7 +418,7 @@ TEST(SeedTest, DemoDataRunsOnTopOfTheNewAccountSet)
         EXPECT_FALSE(products.text(14).empty()) << id;
     }
 
-    // Units, specifications, models and shelf places are in their lists.
+    // Units, sizes (规格), models and shelf places are in their lists.
     EXPECT_EQ(count(db, "select count(*) from PartBasic where P_Unit not in (select P_Unit from P_Unit)"), 0);
     EXPECT_EQ(count(db, "select count(*) from PartBasic where P_Type not in (select P_Type from P_Type)"), 0);
 

@@ -1,0 +1,99 @@
+#include "backoffice/core/account.h"
+
+#include "backoffice/core/account_set.h"
+#include "common/grid/db_grid_eh.h"
+#include "common/grid/set_db_grid.h"
+#include "common/net/server_gateway.h"
+#include "common/ui/dialogs.h"
+#include "common/ui/key_map.h"
+#include "common/ui/messages.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TF_Account* F_Account = nullptr;
+
+TF_Account::TF_Account(QWidget* parent) : QDialog(parent)
+{
+    F_Account = this;
+    setObjectName("F_Account");
+    setWindowTitle(QStringLiteral("选择账套"));
+    ClientDataSet1.setObjectName("ClientDataSet1");
+
+    Label1 = new QLabel(QStringLiteral("请在账套列表中用光标选择您要管理的账套，如果您没有选择，\n"
+                                       "系统默认为选择第一套。"),
+                        this);
+    Label1->setObjectName("Label1");
+    BuildGrid();
+
+    Button1 = new QPushButton(QStringLiteral("确定(F5)"), this);
+    Button1->setObjectName("Button1");
+    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    Button2->setObjectName("Button2");
+    for (QPushButton* b : {Button1, Button2})
+        b->setAutoDefault(false);
+    connect(Button1, &QPushButton::clicked, this, &TF_Account::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(DBGridEh1, 1);
+    layout->addLayout(buttons);
+    resize(640, 360);
+
+    auto* keys = new TKeyMap(this);
+    keys->on(Qt::Key_F5, Button1).onEnter(DBGridEh1, Button1);
+    DBGridEh1->setFocus();
+}
+
+TF_Account::~TF_Account()
+{
+    if (F_Account == this)
+        F_Account = nullptr;
+}
+
+void TF_Account::BuildGrid()
+{
+    DBGridEh1 = new TDBGridEh(this);
+    DBGridEh1->setObjectName("DBGridEh1");
+    DBGridEh1->SetTag(0);
+    DBGridEh1->SetDataSet(&ClientDataSet1);
+    DBGridEh1->AddColumn(QStringLiteral("DB_Name"), QStringLiteral("账套名称"), 140);
+    DBGridEh1->AddColumn(QStringLiteral("rq"), QStringLiteral("创建日期"), 90);
+    DBGridEh1->AddColumn(QStringLiteral("S_Name"), QStringLiteral("数据库名称"), 110);
+    DBGridEh1->AddColumn(QStringLiteral("ztbz"), QStringLiteral("默认账套"), 80);
+    DBGridEh1->AddColumn(QStringLiteral("DB_Bz"), QStringLiteral("账套备注"), 160);
+    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    SetDBGrid(this);
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TF_Account::Button1Click);
+}
+
+void TF_Account::Button1Click()
+{
+    if (ClientDataSet1.IsEmpty()) {
+        InfoBox(QStringLiteral("没有可供选择的账套！"));
+        return;
+    }
+    Take_Account(ClientDataSet1);
+    accept();
+}
+
+bool ChooseAccount(const TClientDataSet& accounts, int mode)
+{
+    TF_Account dialog;
+    dialog.Tag = mode;
+    dialog.ClientDataSet1.CopyFrom(accounts);
+    dialog.ClientDataSet1.First();
+    if (ShowModal(dialog) == QDialog::Accepted)
+        return true;
+    if (dialog.Tag == 0)
+        ExitProgram();
+    return false;
+}

@@ -1,0 +1,117 @@
+// Load_StockBD end to end through the real server and proxy: 10,000 products, 20,000 stock rows and
+// 2,000,000 stock movements over the last two years (about 83,000 a month), for one month's period.
+//   LastMonth: the previous calendar month (the movements after it are the current month's).
+//   YearAgo:   the month a year back (about a million movements lie between it and today).
+#include "common/data/client_data_set.h"
+#include "common/net/server_gateway.h"
+#include "common/stock/stock_bd.h"
+#include "common/ui/ui_test_handler.h"
+#include "server/store/database.h"
+#include "server/store/schema.h"
+#include "support/test_server.h"
+
+#include <QCoreApplication>
+#include <QDate>
+
+#include <benchmark/benchmark.h>
+
+namespace server::store {
+void addStockIndexMigrations(std::vector<Migration>& out); // server/store/schema/stock_index_migrations.cpp
+}
+
+namespace {
+
+constexpr int kProducts = 10000;
+constexpr int kMovements = 2000000;
+constexpr int kDays = 730;
+
+const char* const kFigureFields[] = {"qcsl", "qcje", "cgsl", "cgje", "xtsl", "xtje", "bysl", "byje", "drsl", "drje",
+                                     "cfrksl", "cfrkje", "kbrksl", "kbrkje", "rkzsl", "rkzje", "xssl", "xsje", "ctsl", "ctje",
+                                     "bssl", "bsje", "dcsl", "dcje", "cfcksl", "cfckje", "kbcksl", "kbckje", "ckzsl", "ckzje",
+                                     "qmsl", "qmje"};
+
+void fillShop(server::store::Database& db)
+{
+    db.exec("insert into WareBasic (W_Name) values ('分仓')");
+    db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(kProducts) + ")"
+            " insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, P_Tm, P_Type, P_Brand)"
+            " select printf('%05d', i), '商品' || i, 'SP' || i, '个', printf('%08d', 2 + i % 10), '69' || printf('%011d', i),"
+            " '规格' || (i % 7), '型号' || (i % 13) from n");
+    db.exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) select P_ID, '主仓库', 100 + rowid % 50, 10 + rowid % 90 from PartBasic");
+    db.exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) select P_ID, '分仓', 20 + rowid % 30, 10 + rowid % 90 from PartBasic");
+    // Kinds: 60% sales, 20% receipts, the rest spread over the other kinds; every row a day of the
+    // last two years, a product and a warehouse picked by multiplicative hashing.
+    db.exec("with recursive n(i) as (select 0 union all select i + 1 from n where i < " + std::to_string(kMovements - 1) + ")"
+            " insert into StockChange (id, Zt, P_ID, W_Name, Date_Time, Sl, Dj, dzl, DW_ID)"
+            " select 'D' || (i / 5),"
+            "  case when i % 10 < 6 then 4 when i % 10 < 8 then 2 else 1 + (i * 7) % 16 end,"
+            "  printf('%05d', 1 + (i * 7919) % " + std::to_string(kProducts) + "),"
+            "  case when i % 4 = 0 then '分仓' else '主仓库' end,"
+            "  date('now', '-' || ((i * 104729) % " + std::to_string(kDays) + ") || ' days') || ' 10:00:00',"
+            "  1 + i % 5, 10 + i % 40, 1, printf('%04d', i % 300) from n");
+    // The ledger's later indexes (create ... if not exists: nothing when the account set has them).
+    std::vector<server::store::Migration> indexes;
+    server::store::addStockIndexMigrations(indexes);
+    for (const auto& m : indexes) db.exec(m.sql);
+}
+
+struct Fixture {
+    testing_support::TestServer server;
+
+    Fixture()
+    {
+        server.app().accounts().find("shop")->write(fillShop);
+        SetUiTestMode(true);
+        GetGUID();
+        Client_Database = "shop";
+        if (!Load_Server("127.0.0.1", QString::number(server.port()))) throw std::runtime_error("no connection");
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void defineSummary(TClientDataSet& cds)
+{
+    cds.AddFieldDef("spid", engine::FieldType::String, 50);
+    cds.AddFieldDef("spmc", engine::FieldType::String, 200);
+    cds.AddFieldDef("dw", engine::FieldType::String, 20);
+    for (const char* f : kFigureFields) cds.AddFieldDef(f, engine::FieldType::Float);
+    cds.CreateDataSet();
+}
+
+void runMonth(benchmark::State& state, int monthsBack)
+{
+    fixture();
+    const QDate first = QDate::currentDate().addMonths(-monthsBack);
+    TStockBD period;
+    period.rq1 = QDate(first.year(), first.month(), 1).toString("yyyy-MM-dd");
+    period.rq2 = QDate(first.year(), first.month(), first.daysInMonth()).toString("yyyy-MM-dd");
+    TClientDataSet cds;
+    defineSummary(cds);
+    for (auto _ : state) {
+        Load_StockBD(cds, period);
+        if (cds.RecordCount() != kProducts) state.SkipWithError("the summary lacks products");
+    }
+    state.counters["products"] = cds.RecordCount();
+}
+
+void BM_Load_StockBD_LastMonth(benchmark::State& state) { runMonth(state, 1); }
+BENCHMARK(BM_Load_StockBD_LastMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Load_StockBD_YearAgo(benchmark::State& state) { runMonth(state, 12); }
+BENCHMARK(BM_Load_StockBD_YearAgo)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv); // the proxy's data sets are QObjects; no window is shown
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
