@@ -1,4 +1,5 @@
 #include "backoffice/core/account.h"
+#include "common/ui/form_builder.h"
 
 #include "backoffice/core/account_set.h"
 #include "common/grid/db_grid_eh.h"
@@ -29,23 +30,15 @@ TF_Account::TF_Account(QWidget* parent) : QDialog(parent)
     Label1->setObjectName("Label1");
     BuildGrid();
 
-    Button1 = new QPushButton(QStringLiteral("确定(F5)"), this);
-    Button1->setObjectName("Button1");
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName("Button2");
-    for (QPushButton* b : {Button1, Button2})
-        b->setAutoDefault(false);
+    Button1 = NewButton(this, QStringLiteral("确定(F5)"), "Button1");
+    Button2 = NewButton(this, QStringLiteral("退出(Esc)"), "Button2");
     connect(Button1, &QPushButton::clicked, this, &TF_Account::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(DBGridEh1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({Button1, Button2}));
     resize(640, 360);
 
     auto* keys = new TKeyMap(this);

@@ -1,4 +1,5 @@
 #include "backoffice/core/hint.h"
+#include "common/ui/form_builder.h"
 
 #include "common/settings/ini_file.h"
 #include "common/settings/program_folder.h"
@@ -51,23 +52,15 @@ TF_Hint::TF_Hint(QWidget* parent) : QDialog(parent)
     BuildPaymentGroup();
     BuildSaveGroup();
 
-    Button1 = new QPushButton(QStringLiteral("确定(F5)"), this);
-    Button1->setObjectName("Button1");
-    Button2 = new QPushButton(QStringLiteral("取消(Esc)"), this);
-    Button2->setObjectName("Button2");
-    for (QPushButton* b : {Button1, Button2})
-        b->setAutoDefault(false);
+    Button1 = NewButton(this, QStringLiteral("确定(F5)"), "Button1");
+    Button2 = NewButton(this, QStringLiteral("取消(Esc)"), "Button2");
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RzGroupBox1);
     layout->addWidget(RzGroupBox2);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({Button1, Button2}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* keys = new TKeyMap(this);

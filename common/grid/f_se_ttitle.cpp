@@ -1,4 +1,5 @@
 #include "common/grid/f_se_ttitle.h"
+#include "common/ui/form_builder.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,19 +29,12 @@ TF_SeTtitle::TF_SeTtitle(QWidget* parent) : QDialog(parent)
     Label1->setWordWrap(true);
     Label1->setStyleSheet(QStringLiteral("color: blue;"));
 
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
+    Button1 = NewButton(this, QStringLiteral("保存"), "Button1");
+    Button2 = NewButton(this, QStringLiteral("退出"), "Button2");
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    auto* buttons = ButtonRow({Button1, Button2});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1, 1);
     layout->addWidget(Label1);

@@ -1,4 +1,5 @@
 #include "common/net/f_set_data.h"
+#include "common/ui/form_builder.h"
 
 #include "common/net/server_gateway.h"
 #include "common/settings/ini_file.h"
@@ -32,23 +33,14 @@ TF_Set_Data::TF_Set_Data(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("服务器地址："), Edit1);
     form->addRow(QStringLiteral("端口号："), Edit2);
 
-    Button1 = new QPushButton(QStringLiteral("测试"), this);
-    Button1->setObjectName("Button1");
-    Button2 = new QPushButton(QStringLiteral("保存"), this);
-    Button2->setObjectName("Button2");
+    Button1 = NewButton(this, QStringLiteral("测试"), "Button1");
+    Button2 = NewButton(this, QStringLiteral("保存"), "Button2");
     Button2->setEnabled(false);
-    Button3 = new QPushButton(QStringLiteral("退出"), this);
-    Button3->setObjectName("Button3");
-    for (auto* b : {Button1, Button2, Button3}) b->setAutoDefault(false);
+    Button3 = NewButton(this, QStringLiteral("退出"), "Button3");
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({Button1, Button2, Button3}));
     setMinimumWidth(360);
 
     connect(Button1, &QPushButton::clicked, this, &TF_Set_Data::Button1Click);

@@ -1,0 +1,25 @@
+#pragma once
+// Small pieces every form builds its layout from, so that buttons look and behave alike everywhere.
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QString>
+
+#include <initializer_list>
+
+// A push button with the system's control name; Enter in a field never presses it by itself.
+inline QPushButton* NewButton(QWidget* parent, const QString& caption, const char* name)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The row of buttons along the bottom of a dialog, aligned to the right.
+inline QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons) row->addWidget(b);
+    return row;
+}
