@@ -1,7 +1,9 @@
 #include "common/stock/f_select_yxq.h"
 
 #include "common/core/sql_text.h"
-#include "common/data/data_set_model.h"
+#include "common/grid/db_grid_eh.h"
+#include "common/grid/grid_layout.h"
+#include "common/grid/set_db_grid.h"
 #include "common/net/server_gateway.h"
 #include "common/stock/batch_product_group.h"
 #include "common/ui/dialogs.h"
@@ -9,9 +11,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 TF_Select_Yxq* F_Select_Yxq = nullptr;
@@ -21,18 +21,16 @@ namespace {
 // Incoming kinds whose rows open a batch (StockChangeKind).
 const QString kBatchKinds = QStringLiteral("1,2,5,8,10,12,16");
 
-QTableView* batchGrid(QWidget* parent, TDataSetModel* model)
+TDBGridEh* batchGrid(QWidget* parent, TClientDataSet* batches)
 {
-    auto* grid = new QTableView(parent);
+    auto* grid = new TDBGridEh(parent);
     grid->setObjectName(QStringLiteral("DBGridEh1"));
-    grid->setProperty("Tag", 0);
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->horizontalHeader()->setSectionsClickable(true);
-    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, model, &TDataSetModel::ToggleSort);
-    LinkCurrentRecord(grid, model);
+    grid->SetTag(0);
+    grid->SetDataSet(batches);
+    grid->AddColumn(QStringLiteral("scrq"), QStringLiteral("生产日期"), 90);
+    grid->AddColumn(QStringLiteral("P_Useful_Life"), QStringLiteral("保质期(天)"), 80);
+    grid->AddColumn(QStringLiteral("Useful_Life"), QStringLiteral("有效期至"), 90);
+    grid->AddColumn(QStringLiteral("t_sl"), QStringLiteral("库存数量"), 80);
     return grid;
 }
 
@@ -47,14 +45,8 @@ TF_Select_Yxq::TF_Select_Yxq(QWidget* parent) : QDialog(parent)
 
     GroupBox1 = new TBatchProductGroup(this);
 
-    Model1 = new TDataSetModel(&CDS_Yxq, this);
-    Model1->SetReadOnly(true);
-    Model1->AddColumn(QStringLiteral("scrq"), QStringLiteral("生产日期"), true);
-    Model1->AddColumn(QStringLiteral("P_Useful_Life"), QStringLiteral("保质期(天)"), true);
-    Model1->AddColumn(QStringLiteral("Useful_Life"), QStringLiteral("有效期至"), true);
-    Model1->AddColumn(QStringLiteral("t_sl"), QStringLiteral("库存数量"), true);
     auto* gridGroup = new QGroupBox(QStringLiteral("在表格中选择有效期批次"), this);
-    DBGridEh1 = batchGrid(gridGroup, Model1);
+    DBGridEh1 = batchGrid(gridGroup, &CDS_Yxq);
     (new QVBoxLayout(gridGroup))->addWidget(DBGridEh1);
 
     Button1 = new QPushButton(QStringLiteral("确定(F5)"), this);
@@ -75,12 +67,21 @@ TF_Select_Yxq::TF_Select_Yxq(QWidget* parent) : QDialog(parent)
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGridEh1, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) accept();
     });
     auto* keys = new TKeyMap(this);
     keys->on(Qt::Key_F5, Button1).onEnter(DBGridEh1, Button1);
+
+    SetDBGrid(this);
+    RestoreGridLayouts(this);
     DBGridEh1->setFocus();
+}
+
+void TF_Select_Yxq::done(int result)
+{
+    SaveGridLayouts(this);
+    QDialog::done(result);
 }
 
 TF_Select_Yxq::~TF_Select_Yxq()

@@ -7,9 +7,8 @@
 #include <QDialog>
 
 class QPushButton;
-class QTableView;
 class TBatchProductGroup;
-class TDataSetModel;
+class TDBGridEh;
 
 class TF_Select_Yxq : public QDialog {
     Q_OBJECT
@@ -20,10 +19,12 @@ public:
     TClientDataSet CDS_Yxq; // Useful_Life, P_Useful_Life, scrq, t_sl
 
     TBatchProductGroup* GroupBox1;
-    QTableView* DBGridEh1;   // read-only, sorted by a click on a column title
-    TDataSetModel* Model1;
+    TDBGridEh* DBGridEh1;    // Tag 0: read-only, sorted by a click on a column title
     QPushButton* Button1;    // 确定(F5)
     QPushButton* Button2;    // 退出(Esc)
+
+protected:
+    void done(int result) override; // keeps the grid's layout
 };
 
 extern TF_Select_Yxq* F_Select_Yxq;

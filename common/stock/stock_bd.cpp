@@ -11,7 +11,6 @@
 
 #include <array>
 #include <unordered_map>
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -53,6 +52,13 @@ constexpr std::array<TKindFigure, 6> kOutFigures{{
 // The first ten characters of Date_Time, written as the ledger's expression indexes have it.
 const QString kDay = QStringLiteral("substr(Date_Time,1,10)");
 
+QString kindList(const std::array<TKindFigure, 6>& figures)
+{
+    QStringList kinds;
+    for (const auto& f : figures) kinds << QString::number(f.kind);
+    return kinds.join(QLatin1Char(','));
+}
+
 QString likeAny(const QString& text, const QStringList& columns)
 {
     const QString pattern = QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
@@ -82,14 +88,17 @@ QString productListSql(const TStockBD& p, const QStringList& classCodes)
     return sql;
 }
 
+// What moved after the period up to today, per product, as the quantity to add back to today's
+// stock: out (sales with their sign) less in. Kinds 6, 15 and 16 count in neither; rows with wx_zt 1
+// count too. One index range per product (StockChange_by_product_day) instead of grouping every
+// row since the period.
 QString afterPeriodSql(const TStockBD& p, const TFilters& f, const QString& today)
 {
-    return QStringLiteral(" select p_id,"
-                          " sum(case when zt in (1,2,5,8,10,12,13) then abs(SL) else 0 end) as rsl,"
-                          " sum(case when zt=4 then SL when zt in (3,7,9,11,14) then abs(SL) else 0 end) as csl"
-                          " from StockChange where ") +
+    return QStringLiteral(" select P_ID as p_id,(select sum(case when zt in (1,2,5,8,10,12,13) then -abs(SL)"
+                          " when zt=4 then SL when zt in (3,7,9,11,14) then abs(SL) else 0 end)"
+                          " from StockChange s where s.P_ID=PartBasic.P_ID and ") +
            kDay + QStringLiteral(">") + QuotedStr(p.rq2) + QStringLiteral(" and ") + kDay + QStringLiteral("<=") + QuotedStr(today) +
-           f.ware + f.ledger + QStringLiteral(" group by p_id");
+           f.ware + QStringLiteral(") as bdsl from PartBasic where 0=0") + f.ledger;
 }
 
 QString currentStockSql(const TFilters& f)
@@ -110,11 +119,9 @@ QString periodSql(const TStockBD& p, const TFilters& f, const std::array<TKindFi
         sums += QStringLiteral(",sum(") + when + QLatin1String(k.quantity) + QStringLiteral(" else 0 end) as ") + QLatin1String(k.quantityField);
         sums += QStringLiteral(",sum(") + when + QLatin1String(k.amount) + QStringLiteral(" else 0 end) as ") + QLatin1String(k.amountField);
     }
-    // No condition on the kinds: the sums pick theirs, and the day range alone lets the ledger's
-    // covering day index answer without reading the table.
     return QStringLiteral(" select p_id") + sums + QStringLiteral(" from StockChange where ") + kDay + QStringLiteral(" between ") +
-           QuotedStr(p.rq1) + QStringLiteral(" and ") + QuotedStr(p.rq2) + QStringLiteral(" and coalesce(wx_zt,0)<>1") + f.ware +
-           f.ledger + QStringLiteral(" group by p_id");
+           QuotedStr(p.rq1) + QStringLiteral(" and ") + QuotedStr(p.rq2) + QStringLiteral(" and coalesce(wx_zt,0)<>1 and zt in (") +
+           kindList(figures) + QLatin1Char(')') + f.ware + f.ledger + QStringLiteral(" group by p_id");
 }
 
 // --- reading the results -----------------------------------------------------------------------------
@@ -200,7 +207,7 @@ std::pair<double, double> copyFigures(TSummaryRow& row, const std::array<TKindFi
 }
 
 struct TSummaryInputs {
-    TFigures after;   // rsl, csl
+    TFigures after;   // bdsl: out less in since the period
     TFigures stock;   // kcsl, kccb
     TFigures in;      // the twelve in-figures
     TFigures out;     // the twelve out-figures
@@ -217,7 +224,7 @@ void fillSummaryRow(TSummaryRow& row, const QString& productId, const TSummaryIn
         cost = stock->at(1);
         // Today's stock back to the end of the period: undo what came in and went out since.
         const auto after = inputs.after.constFind(key);
-        if (after != inputs.after.constEnd()) closing = closing - after->at(0) + after->at(1);
+        if (after != inputs.after.constEnd()) closing += after->at(0);
         row.set("qmsl", closing);
         row.set("qmje", cost * closing);
     }
@@ -382,7 +389,7 @@ void Load_StockBD(TClientDataSet& CDS, const TStockBD& StockBD)
     const TFilters filters{StockBDWareFilter(StockBD.ckmc), StockBDLedgerFilter(StockBD.spmc)};
     const QString today = QDate::currentDate().toString(kDateFormat);
     TSummaryInputs inputs;
-    inputs.after = queryFigures(afterPeriodSql(StockBD, filters, today), {QStringLiteral("rsl"), QStringLiteral("csl")});
+    inputs.after = queryFigures(afterPeriodSql(StockBD, filters, today), {QStringLiteral("bdsl")});
     inputs.stock = queryFigures(currentStockSql(filters), {QStringLiteral("kcsl"), QStringLiteral("kccb")});
     inputs.in = queryFigures(periodSql(StockBD, filters, kInFigures), figureFields(kInFigures));
     inputs.out = queryFigures(periodSql(StockBD, filters, kOutFigures), figureFields(kOutFigures));

@@ -9,6 +9,7 @@ const std::vector<Migration>& allMigrations()
         addCoreMigrations(list);
         addMasterDataMigrations(list);
         addStockMigrations(list);
+        addStockIndexMigrations(list);
         addServerMigrations(list);
         return list;
     }();

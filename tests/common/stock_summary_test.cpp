@@ -329,6 +329,8 @@ TEST(StockSummaryFilters, TypedTextEntersOnlyAsQuotedLiterals)
     for (const Case& c : cases) {
         QStringList codes;
         EXPECT_EQ(ParseClassCodes(c.splx, codes), c.ok) << c.splx;
-        if (c.ok) EXPECT_EQ(codes, c.codes) << c.splx;
+        if (c.ok) {
+            EXPECT_EQ(codes, c.codes) << c.splx;
+        }
     }
 }
