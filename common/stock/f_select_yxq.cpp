@@ -1,4 +1,5 @@
 #include "common/stock/f_select_yxq.h"
+#include "common/ui/form_builder.h"
 
 #include "common/core/sql_text.h"
 #include "common/grid/db_grid_eh.h"
@@ -49,15 +50,9 @@ TF_Select_Yxq::TF_Select_Yxq(QWidget* parent) : QDialog(parent)
     DBGridEh1 = batchGrid(gridGroup, &CDS_Yxq);
     (new QVBoxLayout(gridGroup))->addWidget(DBGridEh1);
 
-    Button1 = new QPushButton(QStringLiteral("确定(F5)"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (auto* b : {Button1, Button2}) b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    Button1 = NewButton(this, QStringLiteral("确定(F5)"), "Button1");
+    Button2 = NewButton(this, QStringLiteral("退出(Esc)"), "Button2");
+    auto* buttons = ButtonRow({Button1, Button2});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);

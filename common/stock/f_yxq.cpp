@@ -1,4 +1,5 @@
 #include "common/stock/f_yxq.h"
+#include "common/ui/form_builder.h"
 
 #include "common/stock/batch_product_group.h"
 #include "common/ui/dialogs.h"
@@ -39,15 +40,9 @@ TF_Yxq::TF_Yxq(QWidget* parent) : QDialog(parent)
     auto* hint = new QLabel(QStringLiteral("该商品有[保质期]请输入商品的生产日期"), this);
     hint->setObjectName(QStringLiteral("Label_ts"));
 
-    Button1 = new QPushButton(QStringLiteral("保存(F5)"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (auto* b : {Button1, Button2}) b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    Button1 = NewButton(this, QStringLiteral("保存(F5)"), "Button1");
+    Button2 = NewButton(this, QStringLiteral("退出(Esc)"), "Button2");
+    auto* buttons = ButtonRow({Button1, Button2});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);
