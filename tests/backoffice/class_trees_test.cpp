@@ -1,3 +1,4 @@
+#include "support/client_session.h"
 #include "support/test_server.h"
 
 #include "backoffice/core/class_trees.h"
@@ -54,18 +55,12 @@ class ClassTrees : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetUiTestMode(true);
-        SetProgramFolderForTests(QString::fromStdString(programFolder.str()));
-        GetGUID();
-        Client_Database = "shop";
-        Result_Str.clear();
-        iRet = 0;
+        testing_support::StartClientSession(programFolder.str(), "shop");
         startFreshServer();
     }
     void TearDown() override
     {
-        Server.reset();
-        Con1().Close();
+        testing_support::EndClientSession();
     }
 
     void startFreshServer()

@@ -1,3 +1,4 @@
+#include "support/client_session.h"
 #include "support/test_server.h"
 
 #include "common/data/client_data_set.h"
@@ -25,19 +26,13 @@ class ServerGateway : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetUiTestMode(true);
-        SetProgramFolderForTests(QString::fromStdString(programFolder.str()));
+        testing_support::StartClientSession(programFolder.str(), "shop");
         SetExitProgramForTests([this] { ++exits; });
-        GetGUID();
-        Client_Database = "shop";
-        Result_Str.clear();
-        iRet = 0;
     }
     void TearDown() override
     {
         SetExitProgramForTests({});
-        Server.reset();
-        Con1().Close();
+        testing_support::EndClientSession();
     }
     void connect(TestServer& server) { ASSERT_TRUE(Load_Server("127.0.0.1", QString::number(server.port()))); }
     void writeEndpoint(const QString& host, const QString& port)

@@ -1,6 +1,7 @@
 #pragma once
 // A test connected through the real proxy to a real server with the account set "shop", and direct
 // access to that set's database to put rows in place.
+#include "support/client_session.h"
 #include "support/test_server.h"
 
 #include "common/net/server_gateway.h"
@@ -16,19 +17,13 @@ class ShopConnection : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetUiTestMode(true);
-        SetProgramFolderForTests(QString::fromStdString(programFolder.str()));
-        GetGUID();
-        Client_Database = "shop";
-        Result_Str.clear();
-        iRet = 0;
+        testing_support::StartClientSession(programFolder.str(), "shop");
         ASSERT_TRUE(server.started());
         ASSERT_TRUE(Load_Server("127.0.0.1", QString::number(server.port())));
     }
     void TearDown() override
     {
-        Server.reset();
-        Con1().Close();
+        testing_support::EndClientSession();
     }
 
     // Runs SQL text straight on the account set's database (one transaction).

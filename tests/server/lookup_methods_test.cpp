@@ -1,4 +1,5 @@
 // Get_Zjsj (a partner's latest price of a product) and Get_dwxx (units of measure) on the real server.
+#include "support/rpc_client.h"
 #include "support/test_server.h"
 
 #include "engine/packet/packet_codec.h"
@@ -11,24 +12,11 @@
 
 using nlohmann::json;
 using testing_support::TestServer;
+using Answer = testing_support::RpcAnswer;
+using testing_support::postRpc;
 
 namespace {
 
-struct Answer {
-    int status = 0;
-    json body;
-    std::vector<std::string> attachments;
-};
-
-Answer post(int port, const std::string& method, const json& params)
-{
-    httplib::Client cli("127.0.0.1", port);
-    cli.set_basic_auth("drovik-TEST", "qarmun");
-    auto res = cli.Post(("/datasnap/rest/TServerMethods1/" + method).c_str(), json{{"params", params}}.dump(), "application/json");
-    if (!res) return {};
-    engine::WireMessage m = engine::parseWire(res->body);
-    return {res->status, std::move(m.body), std::move(m.attachments)};
-}
 
 struct Line {
     const char* product;
@@ -62,7 +50,7 @@ PriceAnswer latestPrice(TestServer& server, const std::string& product, const st
 {
     // Parameters in wire order: Client_Database, Result_Str, zjsj, P_id, C_id, zt; the answer holds
     // the in-out parameters (Result_Str, zjsj) and then the result.
-    Answer a = post(server.port(), "Get_Zjsj", {"shop", "", 99, product, partner, zt});
+    Answer a = postRpc(server.port(), "Get_Zjsj", {"shop", "", 99, product, partner, zt});
     EXPECT_EQ(a.status, 200) << a.body.dump();
     if (a.status != 200) return {};
     return {a.body["result"][2].get<int>(), a.body["result"][0].get<std::string>(), a.body["result"][1].get<double>()};
@@ -132,7 +120,7 @@ TEST(LookupMethods, UnitsComeBackInTheirTableOrder)
     server.app().accounts().find("shop")->write([](server::store::Database& db) {
         db.exec("insert into P_Unit values ('罐'); insert into P_Unit values ('箱'); insert into P_Unit values ('包')");
     });
-    Answer a = post(server.port(), "Get_dwxx", {"shop", "", nullptr, 0});
+    Answer a = postRpc(server.port(), "Get_dwxx", {"shop", "", nullptr, 0});
     ASSERT_EQ(a.status, 200);
     ASSERT_EQ(a.body["result"][2], 0) << a.body.dump();
     engine::Variant v = engine::variantFromWire(a.body["result"][1], a.attachments);
@@ -143,6 +131,6 @@ TEST(LookupMethods, UnitsComeBackInTheirTableOrder)
     for (const auto& row : v.packet->rows) units.push_back(std::get<std::string>(row[static_cast<std::size_t>(unit)]));
     EXPECT_EQ(units, (std::vector<std::string>{"罐", "箱", "包"}));
 
-    Answer other = post(server.port(), "Get_dwxx", {"shop", "", nullptr, 1});
+    Answer other = postRpc(server.port(), "Get_dwxx", {"shop", "", nullptr, 1});
     EXPECT_EQ(other.body["result"][2], 1);
 }

@@ -1,3 +1,4 @@
+#include "support/rpc_client.h"
 #include "support/test_server.h"
 
 #include "engine/packet/packet_codec.h"
@@ -13,25 +14,11 @@
 
 using nlohmann::json;
 using testing_support::TestServer;
+using Answer = testing_support::RpcAnswer;
+using testing_support::postRpc;
 
 namespace {
 
-struct Answer {
-    int status = 0;
-    json body;
-    std::vector<std::string> attachments;
-};
-
-Answer post(int port, const std::string& method, const json& params, const std::string& password = "qarmun",
-            const std::string& client = "drovik-TEST")
-{
-    httplib::Client cli("127.0.0.1", port);
-    cli.set_basic_auth(client.c_str(), password.c_str());
-    auto res = cli.Post(("/datasnap/rest/TServerMethods1/" + method).c_str(), json{{"params", params}}.dump(), "application/json");
-    if (!res) return {};
-    engine::WireMessage m = engine::parseWire(res->body);
-    return {res->status, std::move(m.body), std::move(m.attachments)};
-}
 
 engine::Packet rowsOf(const Answer& a, int position)
 {
@@ -41,7 +28,7 @@ engine::Packet rowsOf(const Answer& a, int position)
 
 engine::Packet query(int port, const std::string& sql)
 {
-    Answer a = post(port, "GetSearchData", {"shop", "", sql, nullptr});
+    Answer a = postRpc(port, "GetSearchData", {"shop", "", sql, nullptr});
     EXPECT_EQ(a.status, 200);
     EXPECT_EQ(a.body["result"][2], 0) << a.body.dump();
     return rowsOf(a, 1);
@@ -53,19 +40,19 @@ TEST(ServerCalls, EchoStringAnswersItsText)
 {
     TestServer server;
     ASSERT_TRUE(server.started());
-    Answer a = post(server.port(), "EchoString", {"母婴 'x'"});
+    Answer a = postRpc(server.port(), "EchoString", {"母婴 'x'"});
     ASSERT_EQ(a.status, 200);
     EXPECT_EQ(a.body["result"], json::array({"母婴 'x'"}));
-    a = post(server.port(), "ReverseString", {"ab奶粉"});
+    a = postRpc(server.port(), "ReverseString", {"ab奶粉"});
     EXPECT_EQ(a.body["result"], json::array({"粉奶ba"}));
 }
 
 TEST(ServerCalls, WrongPasswordIsRefusedBeforeAnyMethodRunsAndNotLogged)
 {
     TestServer server;
-    Answer a = post(server.port(), "Exe_SQL", {"shop", "", "create table Intruder (x integer)"}, "wrong-secret");
+    Answer a = postRpc(server.port(), "Exe_SQL", {"shop", "", "create table Intruder (x integer)"}, "wrong-secret");
     EXPECT_EQ(a.status, 401);
-    Answer tables = post(server.port(), "GetSearchData", {"shop", "", "select name from sqlite_master where name='Intruder'", nullptr});
+    Answer tables = postRpc(server.port(), "GetSearchData", {"shop", "", "select name from sqlite_master where name='Intruder'", nullptr});
     EXPECT_TRUE(rowsOf(tables, 1).rows.empty());
 
     std::ifstream log(server.dataDir() + "/server.log");
@@ -79,14 +66,14 @@ TEST(ServerCalls, WrongPasswordIsRefusedBeforeAnyMethodRunsAndNotLogged)
 TEST(ServerCalls, ExeSqlRunsAllStatementsOrNone)
 {
     TestServer server;
-    post(server.port(), "Exe_SQL", {"shop", "", "create table T (v varchar(10) collate nocase)"});
-    Answer bad = post(server.port(), "Exe_SQL", {"shop", "", "insert into T values ('first'); insert into Missing values (1)"});
+    postRpc(server.port(), "Exe_SQL", {"shop", "", "create table T (v varchar(10) collate nocase)"});
+    Answer bad = postRpc(server.port(), "Exe_SQL", {"shop", "", "insert into T values ('first'); insert into Missing values (1)"});
     ASSERT_EQ(bad.status, 200);
     EXPECT_NE(bad.body["result"][1], 0);
     EXPECT_NE(bad.body["result"][0].get<std::string>().find("Missing"), std::string::npos);
     EXPECT_TRUE(query(server.port(), "select * from T").rows.empty());
 
-    Answer good = post(server.port(), "Exe_SQL", {"shop", "", "insert into T values ('a;b'); insert into T values ('it''s');"});
+    Answer good = postRpc(server.port(), "Exe_SQL", {"shop", "", "insert into T values ('a;b'); insert into T values ('it''s');"});
     EXPECT_EQ(good.body["result"][1], 0);
     EXPECT_EQ(query(server.port(), "select * from T").rows.size(), 2u);
 }
@@ -95,7 +82,7 @@ TEST(ServerCalls, ClientSqlCannotLeaveTheAccountSetOrItsTransaction)
 {
     TestServer server;
     for (const char* sql : {"attach database '/tmp/elsewhere.db' as x", "commit", "pragma journal_mode=delete", "begin"}) {
-        Answer a = post(server.port(), "Exe_SQL", {"shop", "", sql});
+        Answer a = postRpc(server.port(), "Exe_SQL", {"shop", "", sql});
         EXPECT_NE(a.body["result"][1], 0) << sql;
     }
 }
@@ -103,18 +90,18 @@ TEST(ServerCalls, ClientSqlCannotLeaveTheAccountSetOrItsTransaction)
 TEST(ServerCalls, BadQueryAnswersNonZeroWithTheDatabaseText)
 {
     TestServer server;
-    Answer a = post(server.port(), "GetSearchData", {"shop", "previous", "select * from NoSuchTable", nullptr});
+    Answer a = postRpc(server.port(), "GetSearchData", {"shop", "previous", "select * from NoSuchTable", nullptr});
     ASSERT_EQ(a.status, 200);
     EXPECT_EQ(a.body["result"][2], 1);
     EXPECT_NE(a.body["result"][0].get<std::string>().find("NoSuchTable"), std::string::npos);
-    a = post(server.port(), "GetSearchData", {"shop", "", "delete from Users", nullptr});
+    a = postRpc(server.port(), "GetSearchData", {"shop", "", "delete from Users", nullptr});
     EXPECT_NE(a.body["result"][2], 0);
 }
 
 TEST(ServerCalls, QueryFieldsFollowDeclaredTypes)
 {
     TestServer server;
-    post(server.port(), "Exe_SQL", {"shop", "",
+    postRpc(server.port(), "Exe_SQL", {"shop", "",
                                     "create table P (id integer primary key, name varchar(30) collate nocase, price money real, "
                                     "rq datetime text, memo text, ok integer, pic blob, rate real);"
                                     "insert into P values (1, '奶粉', 12.34567, '2026-12-15 10:00:00', 'm', 1, x'00ff', 0.5)"});
@@ -137,12 +124,12 @@ TEST(ServerCalls, QueryFieldsFollowDeclaredTypes)
 TEST(ServerCalls, UnknownAccountSetAndUnbuiltMethodsAreRefusedWithAReason)
 {
     TestServer server;
-    Answer a = post(server.port(), "Exe_SQL", {"nosuch", "", "select 1"});
+    Answer a = postRpc(server.port(), "Exe_SQL", {"nosuch", "", "select 1"});
     EXPECT_EQ(a.body["result"][1], 1);
     EXPECT_NE(a.body["result"][0].get<std::string>().find("账套不存在"), std::string::npos);
-    a = post(server.port(), "Exe_SQL", {"../../etc/passwd", "", "select 1"});
+    a = postRpc(server.port(), "Exe_SQL", {"../../etc/passwd", "", "select 1"});
     EXPECT_EQ(a.body["result"][1], 1);
-    a = post(server.port(), "Get_Settlement", {"shop", "", nullptr});
+    a = postRpc(server.port(), "Get_Settlement", {"shop", "", nullptr});
     EXPECT_EQ(a.status, 200);
     EXPECT_NE(a.body["result"][2], 0);
     EXPECT_FALSE(a.body["result"][0].get<std::string>().empty());
@@ -159,17 +146,17 @@ TEST(ServerCalls, MalformedRequestsGetAClearError)
         EXPECT_EQ(res->status, 400) << body;
         EXPECT_TRUE(json::parse(res->body).contains("error"));
     }
-    EXPECT_EQ(post(server.port(), "Exe_SQL", {"shop", ""}).status, 400);           // too few
-    EXPECT_EQ(post(server.port(), "Exe_SQL", {"shop", "", 42}).status, 400);       // wrong kind
-    EXPECT_EQ(post(server.port(), "NoSuchMethod", json::array()).status, 404);
-    EXPECT_EQ(post(server.port(), "EchoString", {"still alive"}).status, 200);
+    EXPECT_EQ(postRpc(server.port(), "Exe_SQL", {"shop", ""}).status, 400);           // too few
+    EXPECT_EQ(postRpc(server.port(), "Exe_SQL", {"shop", "", 42}).status, 400);       // wrong kind
+    EXPECT_EQ(postRpc(server.port(), "NoSuchMethod", json::array()).status, 404);
+    EXPECT_EQ(postRpc(server.port(), "EchoString", {"still alive"}).status, 200);
 }
 
 TEST(ServerCalls, GetAccountListsTheSetsWithTheDefaultMarked)
 {
     TestServer server;
     server.app().accounts().create({"branch2", "二号账套", false, "备注"});
-    Answer a = post(server.port(), "Get_Account", {"", nullptr});
+    Answer a = postRpc(server.port(), "Get_Account", {"", nullptr});
     ASSERT_EQ(a.body["result"][2], 0);
     engine::Packet p = rowsOf(a, 1);
     ASSERT_EQ(p.rows.size(), 2u);
@@ -182,12 +169,12 @@ TEST(ServerCalls, GetAccountListsTheSetsWithTheDefaultMarked)
 TEST(ServerCalls, LoginRecordAdmitsKnownOperatorsOnly)
 {
     TestServer server;
-    Answer a = post(server.port(), "czydl", {"shop", "", "admin", "drovik-ABC", 61});
+    Answer a = postRpc(server.port(), "czydl", {"shop", "", "admin", "drovik-ABC", 61});
     EXPECT_EQ(a.body["result"][1], 0);
     engine::Packet p = query(server.port(), "select U_Name, AppID, Client_Ver from LoginRecord");
     ASSERT_EQ(p.rows.size(), 1u);
     EXPECT_EQ(std::get<std::string>(p.rows[0][1]), "drovik-ABC");
-    a = post(server.port(), "czydl", {"shop", "", "nobody", "drovik-ABC", 61});
+    a = postRpc(server.port(), "czydl", {"shop", "", "nobody", "drovik-ABC", 61});
     EXPECT_NE(a.body["result"][1], 0);
     EXPECT_NE(a.body["result"][0].get<std::string>().find("nobody"), std::string::npos);
 }
@@ -195,7 +182,7 @@ TEST(ServerCalls, LoginRecordAdmitsKnownOperatorsOnly)
 TEST(ServerCalls, UseLogTakesTheServersClock)
 {
     TestServer server;
-    post(server.port(), "InsertLog_Sys", {"shop", "", "删除费用支出:[房租]", "admin"});
+    postRpc(server.port(), "InsertLog_Sys", {"shop", "", "删除费用支出:[房租]", "admin"});
     engine::Packet p = query(server.port(), "select Date_Time, U_Name, Content from UseLog");
     ASSERT_EQ(p.rows.size(), 1u);
     EXPECT_EQ(std::get<std::string>(p.rows[0][0]).size(), 19u);
@@ -206,7 +193,7 @@ TEST(ServerCalls, UpdateDataOnAnUpToDateSetChangesNothing)
 {
     TestServer server;
     engine::Packet before = query(server.port(), "select name, sql from sqlite_master order by name");
-    Answer a = post(server.port(), "Update_Data", {"shop", ""});
+    Answer a = postRpc(server.port(), "Update_Data", {"shop", ""});
     EXPECT_EQ(a.body["result"][1], 0);
     EXPECT_EQ(query(server.port(), "select name, sql from sqlite_master order by name"), before);
 }
@@ -214,7 +201,7 @@ TEST(ServerCalls, UpdateDataOnAnUpToDateSetChangesNothing)
 TEST(ServerCalls, ManyClientsInParallelGetTheirOwnAnswers)
 {
     TestServer server;
-    post(server.port(), "Exe_SQL", {"shop", "", "create table Counter (client integer, n integer)"});
+    postRpc(server.port(), "Exe_SQL", {"shop", "", "create table Counter (client integer, n integer)"});
     constexpr int kClients = 16, kCalls = 40;
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
