@@ -5,6 +5,8 @@
 namespace {
 
 const std::string kMethodPath = "/datasnap/rest/TServerMethods1/";
+// Well below the server's idle time-out (two seconds by default, one in the tests).
+constexpr std::chrono::milliseconds kIdleReconnect{500};
 
 QString transportErrorText(httplib::Error error, const QString& host, const QString& port)
 {
@@ -63,7 +65,12 @@ engine::WireMessage TDSConnection::invoke(const std::string& method, engine::Wir
     std::lock_guard lock(mutex_);
     if (!client_ || !connected_) throw EServerError(QStringLiteral("没有连接服务器"));
     const std::string body = engine::serializeWire(request);
+    // The server lets an idle connection go after a few seconds; a request sent just as it does so
+    // would be lost. A connection idle for a while is therefore closed here first and opened afresh.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastUse_ > kIdleReconnect) client_->stop();
     auto res = client_->Post((kMethodPath + method).c_str(), body, engine::wireContentType(request));
+    lastUse_ = std::chrono::steady_clock::now();
     if (!res) throw EServerError(transportErrorText(res.error(), HostName, Port));
     if (res->status == 401) throw EServerError(QStringLiteral("服务器拒绝了连接：身份验证失败"));
     engine::WireMessage answer;

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -47,6 +48,7 @@ public:
 
 private:
     std::unique_ptr<httplib::Client> client_;
+    std::chrono::steady_clock::time_point lastUse_{};
     bool connected_ = false;
     unsigned generation_ = 0;
     std::mutex mutex_;
