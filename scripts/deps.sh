@@ -10,7 +10,8 @@ PACKAGES=(
   libsqlite3-dev libsqlcipher-dev sqlite3
   libcpp-httplib-dev nlohmann-json3-dev libssl-dev zlib1g-dev
   libsodium-dev libxlsxwriter-dev libminizip-dev libpugixml-dev libfreexl-dev
-  libzint-dev libpcsclite-dev
+  libzint-dev libpcsclite-dev libboost-dev libcups2-dev
+  qt6-translations-l10n zbar-tools poppler-utils pcscd vsmartcard-vpcd
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3-openpyxl xvfb xauth fonts-noto-cjk fonts-wqy-microhei
 )
