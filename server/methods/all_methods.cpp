@@ -7,6 +7,8 @@ void registerAllMethods(Dispatcher& d)
     methods::registerSystemMethods(d);
     methods::registerGenericSqlMethods(d);
     methods::registerLookupMethods(d);
+    methods::registerCustomerMethods(d);
+    methods::registerProductMethods(d);
 }
 
 } // namespace server::rpc

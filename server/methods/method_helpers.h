@@ -13,5 +13,7 @@ inline nlohmann::json ok() { return 0; }
 void registerSystemMethods(rpc::Dispatcher& d);
 void registerGenericSqlMethods(rpc::Dispatcher& d);
 void registerLookupMethods(rpc::Dispatcher& d);
+void registerCustomerMethods(rpc::Dispatcher& d);
+void registerProductMethods(rpc::Dispatcher& d);
 
 } // namespace server::methods
