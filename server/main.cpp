@@ -1,5 +1,6 @@
 // Drovik_Wenb_Server: the application server of the back office and the tills.
 #include "server/app_server.h"
+#include "server/catalogue/catalogue_server.h"
 #include "server/rpc/auth.h"
 #include "server/store/account_sets.h"
 
@@ -21,6 +22,7 @@ const char* kUsage = R"(Usage: Drovik_Wenb_Server [options]
   --create NAME              create an empty account set NAME and exit
   --auth-password-file FILE  take the authentication password from the first line of FILE
   --set-auth-password        read a new authentication password from standard input, store it and exit
+  --catalogue                serve the product catalogue instead (see --catalogue --help)
   --help                     show this text
 )";
 
@@ -47,6 +49,8 @@ void onSignal(int) { stopRequested = 1; }
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--catalogue") return server::catalogue::runCatalogueServer(argc, argv);
     server::ServerOptions options;
     options.dataDir = (std::filesystem::path(programFolder()) / "data").string();
     options.logToStderr = true;
