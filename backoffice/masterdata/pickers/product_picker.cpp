@@ -4,6 +4,7 @@
 #include "backoffice/core/main_window.h"
 #include "backoffice/core/parameters.h"
 #include "backoffice/masterdata/f_select_price.h"
+#include "backoffice/masterdata/flag_query.h"
 #include "backoffice/masterdata/f_sl.h"
 #include "backoffice/masterdata/pickers/document_lines.h"
 #include "common/core/sql_text.h"
@@ -372,29 +373,11 @@ QString TProductPicker::PageQuery(int page) const
     return QString();
 }
 
-// Select_SQL into the list, with the tick column as an unticked Boolean of the list's own.
-bool TProductPicker::LoadList(const QString& sql, TClientDataSet& list)
-{
-    OleVariant data;
-    if (!CallServer([&](TServerMethods1Client& server, QString& message) { return server.GetSearchData(Client_Database, message, sql, data); }))
-        return false;
-    if (!data.isPacket()) return false;
-    engine::Packet packet = data.packet.use_count() == 1 ? std::move(const_cast<engine::Packet&>(*data.packet)) : *data.packet;
-    const int tick = packet.fieldIndex(kTick.toStdString());
-    if (tick >= 0) {
-        packet.fields[static_cast<std::size_t>(tick)].type = engine::FieldType::Boolean;
-        for (engine::Row& row : packet.rows) row[static_cast<std::size_t>(tick)] = false;
-    }
-    list.SetIndexFieldNames(QString());
-    list.setData(std::move(packet));
-    return true;
-}
-
 void TProductPicker::Query()
 {
     TCursorGuard cursor;
     const int page = RzPageControl1->currentIndex();
-    LoadList(PageQuery(page), page == 1 ? CDS_Partner : CDS_Spxx);
+    SelectWithFlags(PageQuery(page), page == 1 ? CDS_Partner : CDS_Spxx, {kTick}, TFlagValues::Cleared);
     if (kind_ == TPickerKind::Sales) AdvEdit1->selectAll();
 }
 

@@ -97,7 +97,6 @@ private:
     QString CatalogueQuery() const;
     QString StockQuery(bool salesColumns) const;
     QString PartnerQuery() const;
-    bool LoadList(const QString& sql, TClientDataSet& list);
     void SearchEntered();
     void TakeCurrent();
     void TakeTicked();
