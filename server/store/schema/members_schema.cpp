@@ -54,6 +54,28 @@ void addMemberMigrations(std::vector<Migration>& out)
         create index if not exists Member_by_tel on Member (M_Tel);
         create index if not exists Member_by_branch on Member (Chain_ID);
     )sql"});
+
+    out.push_back({"members-002", R"sql(
+        -- The points scheme, one row per account set (read with a plain select, changed by updates
+        -- without a condition). jfxf is the value rate of points paid at the till.
+        create table if not exists Member_JF (
+            jf_zt integer default 1,
+            jf_je money real default 0,
+            jf_jf money real default 0,
+            jf_Double integer default 0,
+            jf_Double_zt integer default 0,
+            rq1 varchar(50) collate nocase default '',
+            rq2 varchar(50) collate nocase default '',
+            rq3 varchar(50) collate nocase default '',
+            jf_Double_sr integer default 0,
+            jf_Double_sl integer default 0,
+            jfxf money real default 0,
+            jf_tjsp integer default 0
+        );
+        insert into Member_JF (jf_zt, jf_je, jf_jf, jf_Double, jf_Double_zt, rq1, rq2, rq3, jf_Double_sr, jf_Double_sl,
+                               jfxf, jf_tjsp)
+            select 1, 0, 0, 0, 0, '', '', '', 0, 0, 0, 0 where not exists (select 1 from Member_JF);
+    )sql"});
 }
 
 } // namespace server::store
