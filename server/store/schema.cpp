@@ -11,6 +11,7 @@ const std::vector<Migration>& allMigrations()
         addStockMigrations(list);
         addStockIndexMigrations(list);
         addDocumentMigrations(list);
+        addMemberMigrations(list);
         addServerMigrations(list);
         return list;
     }();

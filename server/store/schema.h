@@ -23,6 +23,7 @@ void addMasterDataMigrations(std::vector<Migration>& out); // products, partners
 void addStockMigrations(std::vector<Migration>& out);      // stock and stock movements
 void addStockIndexMigrations(std::vector<Migration>& out); // later indexes of the stock ledger
 void addDocumentMigrations(std::vector<Migration>& out);   // document ledgers, temporary documents, posting keys
+void addMemberMigrations(std::vector<Migration>& out);     // members and member types
 void addServerMigrations(std::vector<Migration>& out);     // the server's own bookkeeping (login records)
 
 const std::vector<Migration>& allMigrations();
