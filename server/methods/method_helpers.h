@@ -14,5 +14,7 @@ void registerSystemMethods(rpc::Dispatcher& d);
 void registerGenericSqlMethods(rpc::Dispatcher& d);
 void registerLookupMethods(rpc::Dispatcher& d);
 void registerMemberMethods(rpc::Dispatcher& d);
+void registerCustomerMethods(rpc::Dispatcher& d);
+void registerProductMethods(rpc::Dispatcher& d);
 
 } // namespace server::methods
