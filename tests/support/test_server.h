@@ -40,7 +40,6 @@ public:
         options.dataDir = (folder_->path() / "data").string();
         options.bind = "127.0.0.1";
         options.port = port;
-        options.keepAliveSeconds = 1;
         app_ = std::make_unique<server::AppServer>(options);
         if (withShop && !app_->accounts().exists("shop")) app_->accounts().create({"shop", "测试账套", true, ""});
         started_ = app_->start();
