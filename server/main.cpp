@@ -55,17 +55,6 @@ std::string withoutLineEnd(std::string line)
     return line;
 }
 
-std::string passwordFromFile(const std::string& path)
-{
-    std::ifstream in(path);
-    if (!in) throw StartError("cannot read the authentication password file " + path);
-    std::string line;
-    std::getline(in, line);
-    line = withoutLineEnd(line);
-    if (line.empty()) throw StartError("the authentication password file " + path + " holds no password (its first line is empty)");
-    return line;
-}
-
 int portFrom(const std::string& text)
 {
     int port = -1;
@@ -95,7 +84,7 @@ bool parseArguments(int argc, char** argv, Arguments& a)
         else if (arg == "--bind") a.options.bind = value();
         else if (arg == "--demo") a.demo = true;
         else if (arg == "--create") a.createName = value();
-        else if (arg == "--auth-password-file") a.options.authPassword = passwordFromFile(value());
+        else if (arg == "--auth-password-file") a.options.authPassword = server::rpc::AuthPassword::readFile(value());
         else if (arg == "--set-auth-password") a.setPassword = true;
         else if (arg == "--help" || arg == "-h") { std::cout << kUsage; return false; }
         else throw StartError("unknown option: " + arg + "\n" + kUsage);

@@ -64,6 +64,17 @@ AuthPassword AuthPassword::fromPassword(const std::string& password)
     return a;
 }
 
+std::string AuthPassword::readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in || std::filesystem::is_directory(path)) throw std::runtime_error("cannot read the authentication password file " + path);
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) throw std::runtime_error("the authentication password file " + path + " holds no password (its first line is empty)");
+    return line;
+}
+
 void AuthPassword::store(const std::string& dataDir, const std::string& password)
 {
     AuthPassword a = fromPassword(password);

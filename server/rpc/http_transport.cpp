@@ -168,6 +168,7 @@ private:
     void onHeader(beast::error_code ec)
     {
         if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == net::error::eof || owner_.stopping) return close();
+        if (ec == http::error::body_limit) return answerAndClose(owner_.handler.refusal(413));
         if (ec) return answerAndClose(owner_.handler.refusal(ec == http::error::header_limit ? 431 : 400));
         const auto& req = parser_->get();
         head_ = {};

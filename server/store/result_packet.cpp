@@ -164,21 +164,32 @@ const std::set<std::string>& builtInFunctions()
     return names;
 }
 
-// The functions this system registers on every connection, found by asking a connection that has them.
+// Functions not built into SQLite's core, on a fresh connection with or without this system's own.
+std::set<std::string> addedFunctions(bool withOurs)
+{
+    std::set<std::string> found;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(":memory:", &db) == SQLITE_OK) {
+        if (withOurs) engine::sql::registerSqlFunctions(db);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "select name from pragma_function_list where builtin = 0", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) found.insert(lowerText(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return found;
+}
+
+// The functions this system registers on every connection: those a connection has with them and not
+// without (the extensions compiled into SQLite, fts3_tokenizer among them, are there either way).
 const std::set<std::string>& ownFunctions()
 {
     static const std::set<std::string> names = [] {
-        std::set<std::string> found;
-        sqlite3* db = nullptr;
-        if (sqlite3_open(":memory:", &db) == SQLITE_OK) {
-            engine::sql::registerSqlFunctions(db);
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, "select name from pragma_function_list where builtin = 0", -1, &st, nullptr) == SQLITE_OK)
-                while (sqlite3_step(st) == SQLITE_ROW) found.insert(lowerText(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        return found;
+        std::set<std::string> ours;
+        const std::set<std::string> extensions = addedFunctions(false);
+        for (const auto& name : addedFunctions(true))
+            if (!extensions.count(name)) ours.insert(name);
+        return ours;
     }();
     return names;
 }
