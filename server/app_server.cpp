@@ -194,6 +194,8 @@ bool AppServer::start()
     return true;
 }
 
+std::uint64_t AppServer::acceptedConnections() const { return transport_ ? transport_->acceptedConnections() : 0; }
+
 void AppServer::stop()
 {
     if (!transport_) return;

@@ -44,6 +44,8 @@ public:
     // and the databases.
     void stop();
     int port() const { return port_; }
+    // Connections accepted since the start (0 when not started).
+    std::uint64_t acceptedConnections() const;
 
     store::AccountRegistry& accounts();
     rpc::Dispatcher& dispatcher();

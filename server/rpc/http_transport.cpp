@@ -109,6 +109,7 @@ struct HttpTransport::Impl {
     TransportOptions options;
     HttpHandler& handler;
     std::atomic<int> open{0};
+    std::atomic<std::uint64_t> accepted{0};
     std::atomic<bool> stopping{false};
     int port = 0;
     WorkerPool workers;
@@ -299,6 +300,7 @@ void HttpTransport::Impl::accept()
     acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
         if (ec == net::error::operation_aborted || stopping) return;
         if (!ec) {
+            ++accepted;
             if (open.load() >= options.maxConnections) refuseBusy(std::move(socket));
             else std::make_shared<Session>(std::move(socket), *this)->start();
         }
@@ -352,5 +354,6 @@ void HttpTransport::stop()
 
 int HttpTransport::port() const { return impl_->port; }
 int HttpTransport::openConnections() const { return impl_->open.load(); }
+std::uint64_t HttpTransport::acceptedConnections() const { return impl_->accepted.load(); }
 
 } // namespace server::rpc

@@ -74,6 +74,7 @@ public:
     void stop();
     int port() const;
     int openConnections() const;
+    std::uint64_t acceptedConnections() const; // since the start
 
     struct Impl; // the sockets, threads and queue; public for the connection sessions in the source file
 
