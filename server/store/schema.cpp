@@ -10,6 +10,8 @@ const std::vector<Migration>& allMigrations()
         addMasterDataMigrations(list);
         addStockMigrations(list);
         addStockIndexMigrations(list);
+        addDocumentMigrations(list);
+        addPrintLedgerMigrations(list);
         addServerMigrations(list);
         return list;
     }();
