@@ -3,13 +3,19 @@
 #include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
 #include "common/net/server_gateway.h"
+#include "common/print/report_designer.h"
 #include "common/print/report_job.h"
+#include "common/ui/dialogs.h"
 #include "common/ui/messages.h"
 #include "common/lists/upper_money.h"
 
 #include <cstdlib>
 
-std::function<TReportCompany()> ReportCompany = [] { return TReportCompany{}; };
+std::function<TReportCompany()>& ReportCompanySource()
+{
+    static std::function<TReportCompany()> source = [] { return TReportCompany{}; };
+    return source;
+}
 
 namespace {
 
@@ -100,7 +106,7 @@ TReportData VoucherData(const QString& ownRole, const QString& partnerRole, cons
                         const QString& rq)
 {
     TReportData r;
-    r.SetVariable(ownRole, ReportCompany().C_Name);
+    r.SetVariable(ownRole, ReportCompanySource()().C_Name);
     r.SetVariable(QStringLiteral("附加内容"), bz);
     r.SetVariable(QStringLiteral("金额大写"), UpperMoney(amount.toDouble()));
     r.SetVariable(QStringLiteral("金额小写"), QStringLiteral("￥") + QString::fromStdString(amount.toString(2)));
@@ -225,12 +231,53 @@ bool LoadStockLines(const QString& djid, TClientDataSet& lines, TPrint_Kcbs_by& 
 
 const std::vector<TDocumentTemplate>& DocumentTemplates()
 {
+    auto names = [](const char* list) { return QString::fromUtf8(list).split(QLatin1Char(' '), Qt::SkipEmptyParts); };
+    const QStringList company = names("单位名称 单位地址 邮政编码 单位联系电话 传真号码 网址");
+    const QStringList common = names("联系人 联系电话 联系地址 日期 单号 经办人 备注 结算方式 操作员");
+    const QStringList settled = names("优惠金额 欠款金额 预付款扣除 发票号");
+    const QStringList orders = names("订货金额 预付订金");
+    const QStringList stock = names("日期 单号 经办人 操作员");
+    const QStringList voucher = names("附加内容 金额大写 金额小写 经办人 结算方式 操作员");
+    const QStringList one{QStringLiteral("DataSet1")};
     static const std::vector<TDocumentTemplate> templates = {
-        {"rkd", "入库单"},   {"thd", "采购退货单"}, {"xsd", "销售单"},   {"xsthd", "销售退货单"},
-        {"xshhd", "销售换货单"}, {"cgdd", "采购订单"}, {"dbd", "调拔单"},  {"bsd", "报损单"},
-        {"byd", "报溢单"},   {"fkd", "付款单"},     {"skd", "收款单"},   {"xsdd", "销售订单"},
+        {"rkd", "入库单", company + common + names("供货商 收货仓库 应付金额 实付金额 供货商欠款") + settled, one},
+        {"thd", "采购退货单", company + common + names("供货商 收货仓库 应收金额 实收金额 供货商欠款") + settled, one},
+        {"xsd", "销售单", company + common + names("客户 出货仓库 应收金额 实收金额 客户欠款") + settled, one},
+        {"xsthd", "销售退货单", company + common + names("客户 收货仓库 应付金额 实付金额 客户欠款") + settled, one},
+        {"xshhd", "销售换货单",
+         company + common + names("客户 退回仓库 换出仓库 退回总额 换出总额 应收金额 实收金额 客户欠款") + settled,
+         {QStringLiteral("DataSet1"), QStringLiteral("DataSet2")}},
+        {"cgdd", "采购订单", company + common + names("供货商 收货仓库 供货商欠款") + orders, one},
+        {"dbd", "调拔单", company + stock + names("发货仓库 收货仓库"), one},
+        {"bsd", "报损单", company + stock + names("报损仓库"), one},
+        {"byd", "报溢单", company + stock + names("报溢仓库"), one},
+        {"fkd", "付款单", voucher + names("付款单位 收款单位 付款日期"), {}},
+        {"skd", "收款单", voucher + names("收款单位 付款单位 收款日期"), {}},
+        {"xsdd", "销售订单", company + common + names("客户 出货仓库 客户欠款") + orders, one},
     };
     return templates;
+}
+
+const TDocumentTemplate* FindDocumentTemplate(const QString& baseName)
+{
+    for (const TDocumentTemplate& t : DocumentTemplates())
+        if (baseName.compare(QLatin1String(t.baseName), Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+QStringList DocumentLineFields()
+{
+    return QStringLiteral("P_ID P_Name P_Type T_P_Unit T_P_Tm P_Brand dj sl dzl zje bz Useful_Life P_Address zhj")
+        .split(QLatin1Char(' '));
+}
+
+void DesignDocumentTemplate(const QString& baseName, QWidget* parent)
+{
+    const TDocumentTemplate* kind = FindDocumentTemplate(baseName);
+    if (!kind) return;
+    TReportDesigner designer(ReportFile(baseName), QString::fromUtf8(kind->title), parent);
+    designer.SetFieldList(kind->variables, kind->sources, DocumentLineFields());
+    ShowModal(designer);
 }
 
 QString BalanceText(engine::Money balance, const QString& owesLabel, const QString& prepaidLabel)
@@ -241,7 +288,7 @@ QString BalanceText(engine::Money balance, const QString& owesLabel, const QStri
 
 void LoadReport(TReportData& report)
 {
-    const TReportCompany c = ReportCompany();
+    const TReportCompany c = ReportCompanySource()();
     report.SetVariable(QStringLiteral("单位名称"), c.C_Name);
     report.SetVariable(QStringLiteral("单位地址"), c.C_Address);
     report.SetVariable(QStringLiteral("邮政编码"), c.C_PostalCode);

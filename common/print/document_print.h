@@ -9,9 +9,11 @@
 #include "common/print/print_records.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
+class QWidget;
 class TClientDataSet;
 struct TReportData;
 
@@ -19,14 +21,24 @@ struct TReportData;
 struct TReportCompany {
     QString C_Name, C_Address, C_PostalCode, C_Tel, C_Fax, C_Net;
 };
-extern std::function<TReportCompany()> ReportCompany;
+// The source of the company variables; empty values until the program installs its own.
+std::function<TReportCompany()>& ReportCompanySource();
 
-// The twelve document templates: base name and title, in the order the designer dialog lists them.
+// The twelve document templates, in the order the designer dialog lists them.
 struct TDocumentTemplate {
     const char* baseName;   // "rkd" -> report/rkd.dkr
     const char* title;      // "入库单"
+    QStringList variables;  // the variables its print routine sets
+    QStringList sources;    // its line data sources
 };
 const std::vector<TDocumentTemplate>& DocumentTemplates();
+const TDocumentTemplate* FindDocumentTemplate(const QString& baseName);
+// The fields every line data source offers.
+QStringList DocumentLineFields();
+
+// Opens the template designer on a document template ("单据设置"): a missing template starts as a new
+// empty one of that kind, saved under the kind's own file name.
+void DesignDocumentTemplate(const QString& baseName, QWidget* parent = nullptr);
 
 // The six company variables.
 void LoadReport(TReportData& report);
