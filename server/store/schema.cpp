@@ -12,6 +12,7 @@ const std::vector<Migration>& allMigrations()
         addStockIndexMigrations(list);
         addDocumentMigrations(list);
         addMemberMigrations(list);
+        addPrintLedgerMigrations(list);
         addServerMigrations(list);
         return list;
     }();

@@ -24,6 +24,7 @@ void addStockMigrations(std::vector<Migration>& out);      // stock and stock mo
 void addStockIndexMigrations(std::vector<Migration>& out); // later indexes of the stock ledger
 void addDocumentMigrations(std::vector<Migration>& out);   // document ledgers, temporary documents, posting keys
 void addMemberMigrations(std::vector<Migration>& out);     // members and member types
+void addPrintLedgerMigrations(std::vector<Migration>& out); // counted-service documents the member receipts list
 void addServerMigrations(std::vector<Migration>& out);     // the server's own bookkeeping (login records)
 
 const std::vector<Migration>& allMigrations();
