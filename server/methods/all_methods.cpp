@@ -7,6 +7,8 @@ void registerAllMethods(Dispatcher& d)
     methods::registerSystemMethods(d);
     methods::registerGenericSqlMethods(d);
     methods::registerLookupMethods(d);
+    methods::registerPartnerMethods(d);
+    methods::registerOrganisationMethods(d);
 }
 
 } // namespace server::rpc

@@ -11,6 +11,7 @@ const std::vector<Migration>& allMigrations()
         addStockMigrations(list);
         addStockIndexMigrations(list);
         addServerMigrations(list);
+        addPartnersMigrations(list);
         return list;
     }();
     return migrations;

@@ -23,6 +23,7 @@ void addMasterDataMigrations(std::vector<Migration>& out); // products, partners
 void addStockMigrations(std::vector<Migration>& out);      // stock and stock movements
 void addStockIndexMigrations(std::vector<Migration>& out); // later indexes of the stock ledger
 void addServerMigrations(std::vector<Migration>& out);     // the server's own bookkeeping (login records)
+void addPartnersMigrations(std::vector<Migration>& out);   // delete guards of records named by text
 
 const std::vector<Migration>& allMigrations();
 
