@@ -9,6 +9,8 @@ void registerAllMethods(Dispatcher& d)
     methods::registerLookupMethods(d);
     methods::registerPartnerMethods(d);
     methods::registerOrganisationMethods(d);
+    methods::registerCustomerMethods(d);
+    methods::registerProductMethods(d);
 }
 
 } // namespace server::rpc

@@ -15,5 +15,7 @@ void registerGenericSqlMethods(rpc::Dispatcher& d);
 void registerLookupMethods(rpc::Dispatcher& d);
 void registerPartnerMethods(rpc::Dispatcher& d);
 void registerOrganisationMethods(rpc::Dispatcher& d);
+void registerCustomerMethods(rpc::Dispatcher& d);
+void registerProductMethods(rpc::Dispatcher& d);
 
 } // namespace server::methods

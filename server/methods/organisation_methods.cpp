@@ -24,10 +24,10 @@ constexpr const char* kAdmin = "admin";
 
 // --- branches ----------------------------------------------------------------------------------------
 
-void saveBranch(Database& db, const PacketRow& row)
+void saveBranch(Database& db, const RecordRow& row)
 {
-    const std::string id = row.trimmed("Chain_ID");
-    const std::string name = row.trimmed("Chain_Name");
+    const std::string id = row.trimmedText("Chain_ID");
+    const std::string name = row.trimmedText("Chain_Name");
     const bool stop = row.flag("Chain_Stop");
     const long long zt = row.integer("zt");
     if (id.empty()) throw Refusal(1, "分店编号不能为空，请重新输入！");
@@ -42,8 +42,8 @@ void saveBranch(Database& db, const PacketRow& row)
         if (rowExists(db, "Chain", "Chain_ID", id)) throw Refusal(1, "分店编号已经存在：" + id);
         Statement ins(db.handle(), "insert into Chain (Chain_ID, Chain_Name, Chain_Tel, Chain_Address, Chain_bz, Chain_Stop) "
                                    "values (?, ?, ?, ?, ?, ?)");
-        ins.bind(1, id).bind(2, name).bind(3, row.trimmed("Chain_Tel")).bind(4, row.trimmed("Chain_Address"));
-        ins.bind(5, row.trimmed("Chain_bz")).bind(6, static_cast<long long>(stop));
+        ins.bind(1, id).bind(2, name).bind(3, row.trimmedText("Chain_Tel")).bind(4, row.trimmedText("Chain_Address"));
+        ins.bind(5, row.trimmedText("Chain_bz")).bind(6, static_cast<long long>(stop));
         ins.step();
         return;
     }
@@ -55,8 +55,8 @@ void saveBranch(Database& db, const PacketRow& row)
     const std::string oldName = old.text(0);
     Statement upd(db.handle(), "update Chain set Chain_Name = ?, Chain_Tel = ?, Chain_Address = ?, Chain_bz = ?, "
                                "Chain_Stop = ? where Chain_ID = ?");
-    upd.bind(1, name).bind(2, row.trimmed("Chain_Tel")).bind(3, row.trimmed("Chain_Address"));
-    upd.bind(4, row.trimmed("Chain_bz")).bind(5, static_cast<long long>(stop)).bind(6, id);
+    upd.bind(1, name).bind(2, row.trimmedText("Chain_Tel")).bind(3, row.trimmedText("Chain_Address"));
+    upd.bind(4, row.trimmedText("Chain_bz")).bind(5, static_cast<long long>(stop)).bind(6, id);
     upd.step();
     carryRename(db, NamedRecord::Branch, oldName, name);
 }
@@ -77,7 +77,8 @@ void replaceOperatorWarehouses(Database& db, const std::string& user, const engi
     clear.step();
     Statement ins(db.handle(), "insert or ignore into U_Ware (U_Name, w_name) values (?, ?)");
     for (std::size_t i = 0; i < wares.rows.size(); ++i) {
-        const std::string ware = PacketRow(wares, i).trimmed("W_Name");
+        const engine::Packet one = onlyRow(wares, i);
+        const std::string ware = RecordRow(one).trimmedText("W_Name");
         if (ware.empty()) continue;
         if (!rowExists(db, "WareBasic", "W_Name", ware)) throw Refusal(1, "仓库不存在：" + ware);
         ins.bind(1, user).bind(2, ware);
@@ -99,27 +100,27 @@ void denyEveryRight(Database& db, const std::string& id)
     for (const auto& m : engine::rights::mobileModules()) deny(m);
 }
 
-void saveOperator(Database& db, const PacketRow& row, const engine::Packet& wares)
+void saveOperator(Database& db, const RecordRow& row, const engine::Packet& wares)
 {
-    const std::string name = row.trimmed("U_Name");
+    const std::string name = row.trimmedText("U_Name");
     const long long zt = row.integer("zt");
-    const std::string chainId = row.trimmed("Chain_ID");
+    const std::string chainId = row.trimmedText("Chain_ID");
     if (name.empty()) throw Refusal(1, "操作员名称不能为空！");
     if (chainId.empty()) throw Refusal(1, "请选择所属分店！");
     if (!rowExists(db, "Chain", "Chain_ID", chainId)) throw Refusal(1, "分店不存在：" + chainId);
     if (wares.rows.empty()) throw Refusal(1, "请选择可操作的仓库！");
     const bool ht = row.flag("U_Ht"), qt = row.flag("U_Qt"), mobile = row.flag("U_Mobile");
     if (!ht && !qt && !mobile) throw Refusal(1, "请选择操作权限！");
-    std::string password = trim(row.text("U_Pass"));
+    std::string password = trimmed(row.text("U_Pass"));
 
     if (zt == 0) {
         if (rowExists(db, "Users", "U_Name", name)) throw Refusal(1, "操作员名称已经存在：" + name);
-        const std::string id = nextNumber(db, "Users", "id", 2);
+        const std::string id = nextNumericId(db, "Users", "id", 2);
         Statement ins(db.handle(), "insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt, U_Mobile, Chain_ID, Chain_Name) "
                                    "values (?, ?, ?, ?, ?, ?, ?, ?)");
         ins.bind(1, id).bind(2, name).bind(3, hashed(std::move(password)));
         ins.bind(4, static_cast<long long>(ht)).bind(5, static_cast<long long>(qt)).bind(6, static_cast<long long>(mobile));
-        ins.bind(7, chainId).bind(8, row.trimmed("Chain_name"));
+        ins.bind(7, chainId).bind(8, row.trimmedText("Chain_name"));
         ins.step();
         denyEveryRight(db, id);
         replaceOperatorWarehouses(db, name, wares);
@@ -127,7 +128,7 @@ void saveOperator(Database& db, const PacketRow& row, const engine::Packet& ware
     }
     if (zt != 1) throw Refusal(1, "操作员保存方式错误：" + std::to_string(zt));
 
-    const std::string id = row.trimmed("id");
+    const std::string id = row.trimmedText("id");
     Statement old(db.handle(), "select U_Name from Users where id = ?");
     old.bind(1, id);
     if (!old.step()) {
@@ -142,7 +143,7 @@ void saveOperator(Database& db, const PacketRow& row, const engine::Packet& ware
 
     Statement upd(db.handle(), "update Users set U_Ht = ?, U_Qt = ?, U_Mobile = ?, Chain_ID = ?, Chain_Name = ? where id = ?");
     upd.bind(1, static_cast<long long>(ht)).bind(2, static_cast<long long>(qt)).bind(3, static_cast<long long>(mobile));
-    upd.bind(4, chainId).bind(5, row.trimmed("Chain_name")).bind(6, id);
+    upd.bind(4, chainId).bind(5, row.trimmedText("Chain_name")).bind(6, id);
     upd.step();
     // An empty password box keeps the stored password: the dialog never shows it.
     if (!password.empty()) {
@@ -154,9 +155,9 @@ void saveOperator(Database& db, const PacketRow& row, const engine::Packet& ware
     replaceOperatorWarehouses(db, name, wares);
 }
 
-void saveRights(Database& db, const PacketRow& row)
+void saveRights(Database& db, const RecordRow& row)
 {
-    const std::string id = row.trimmed("ID");
+    const std::string id = row.trimmedText("ID");
     Statement who(db.handle(), "select U_Name from Users where id = ?");
     who.bind(1, id);
     if (!who.step()) throw Refusal(1, "操作员不存在：" + id);
@@ -171,10 +172,10 @@ void saveRights(Database& db, const PacketRow& row)
     store(engine::rights::tillModule());
     for (const auto& m : engine::rights::mobileModules()) store(m);
 
-    const engine::Money limit = row.money("yhje");
+    const engine::Money limit = amount(row, "yhje");
     if (limit < engine::Money()) throw Refusal(1, "前台最高优惠不能小于0！");
     Statement rest(db.handle(), "update Users set mryg = ?, yhje = ?, Mobile_Myyg = ? where id = ?");
-    rest.bind(1, row.trimmed("mryg")).bind(2, limit.toDouble()).bind(3, row.trimmed("Mobile_Myyg")).bind(4, id);
+    rest.bind(1, row.trimmedText("mryg")).bind(2, limit.toDouble()).bind(3, row.trimmedText("Mobile_Myyg")).bind(4, id);
     rest.step();
 }
 
@@ -193,10 +194,10 @@ void deleteOperator(Database& db, const std::string& name, const std::string& cl
 
 // --- staff -------------------------------------------------------------------------------------------
 
-void saveEmployee(Database& db, const PacketRow& row, long long zt)
+void saveEmployee(Database& db, const RecordRow& row, long long zt)
 {
-    const std::string id = row.trimmed("Personnel_id");
-    const std::string name = row.trimmed("Personnel_Name");
+    const std::string id = row.trimmedText("Personnel_id");
+    const std::string name = row.trimmedText("Personnel_Name");
     if (id.empty()) throw Refusal(1, "员工编号不能为空，请重新输入！");
     if (name.empty()) throw Refusal(1, "员工姓名不能为空，请重新输入！");
     Statement sameName(db.handle(), "select 1 from PersonnelBasic where Personnel_Name = ? and Personnel_id <> ?");
@@ -209,8 +210,8 @@ void saveEmployee(Database& db, const PacketRow& row, long long zt)
         Statement ins(db.handle(), "insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_NameShort, "
                                    "Personnel_Section, Personnel_Stop, Personnel_Repair, Personnel_Group, Personnel_BZ, "
                                    "Personnel_Tc, Personnel_Tc_Je, Chain_Name) values (?, ?, ?, ?, ?, 0, '', ?, 0, 0, ?)");
-        ins.bind(1, id).bind(2, name).bind(3, row.trimmed("Personnel_NameShort")).bind(4, row.text("Personnel_Section"));
-        ins.bind(5, stop).bind(6, row.text("Personnel_BZ")).bind(7, row.trimmed("Chain_Name"));
+        ins.bind(1, id).bind(2, name).bind(3, row.trimmedText("Personnel_NameShort")).bind(4, row.text("Personnel_Section"));
+        ins.bind(5, stop).bind(6, row.text("Personnel_BZ")).bind(7, row.trimmedText("Chain_Name"));
         ins.step();
         return;
     }
@@ -222,8 +223,8 @@ void saveEmployee(Database& db, const PacketRow& row, long long zt)
     // The commission rule is the commission dialog's: a change of the record keeps it.
     Statement upd(db.handle(), "update PersonnelBasic set Personnel_Name = ?, Personnel_NameShort = ?, Personnel_Section = ?, "
                                "Personnel_Stop = ?, Personnel_BZ = ?, Chain_Name = ? where Personnel_id = ?");
-    upd.bind(1, name).bind(2, row.trimmed("Personnel_NameShort")).bind(3, row.text("Personnel_Section"));
-    upd.bind(4, stop).bind(5, row.text("Personnel_BZ")).bind(6, row.trimmed("Chain_Name")).bind(7, id);
+    upd.bind(1, name).bind(2, row.trimmedText("Personnel_NameShort")).bind(3, row.text("Personnel_Section"));
+    upd.bind(4, stop).bind(5, row.text("Personnel_BZ")).bind(6, row.trimmedText("Chain_Name")).bind(7, id);
     upd.step();
     carryRename(db, NamedRecord::Employee, oldName, name);
 }
@@ -242,8 +243,9 @@ std::vector<Tier> checkedTiers(const engine::Packet& packet)
 {
     std::vector<Tier> tiers;
     for (std::size_t i = 0; i < packet.rows.size(); ++i) {
-        PacketRow r(packet, i);
-        Tier t{r.money("Tc_SX"), r.money("Tc_XX"), r.money("Tc_JE"), r.text("Tc_bz")};
+        const engine::Packet one = onlyRow(packet, i);
+        const RecordRow r(one);
+        Tier t{amount(r, "Tc_SX"), amount(r, "Tc_XX"), amount(r, "Tc_JE"), r.text("Tc_bz")};
         if (t.from < engine::Money() || t.amount < engine::Money()) throw Refusal(1, "提成等级和提成金额不能小于0：" + tierText(t));
         if (t.to < t.from) throw Refusal(1, "等级上限不能大于等级下限！" + tierText(t));
         tiers.push_back(std::move(t));
@@ -256,9 +258,9 @@ std::vector<Tier> checkedTiers(const engine::Packet& packet)
     return tiers;
 }
 
-void saveCommission(Database& db, const PacketRow& header, const engine::Packet& tierPacket)
+void saveCommission(Database& db, const RecordRow& header, const engine::Packet& tierPacket)
 {
-    const std::string id = header.trimmed("Personnel_id");
+    const std::string id = header.trimmedText("Personnel_id");
     const long long mode = header.integer("zt");
     if (mode < 0 || mode > 4) throw Refusal(1, "提成方式错误：" + std::to_string(mode));
     Statement who(db.handle(), "select Personnel_Name from PersonnelBasic where Personnel_id = ?");
@@ -266,7 +268,7 @@ void saveCommission(Database& db, const PacketRow& header, const engine::Packet&
     if (!who.step()) throw Refusal(1, "员工不存在：" + id);
     const std::string name = who.text(0);
 
-    const engine::Money percent = mode == 3 ? header.money("Personnel_Tc_Je") : engine::Money();
+    const engine::Money percent = mode == 3 ? amount(header, "Personnel_Tc_Je") : engine::Money();
     if (percent < engine::Money()) throw Refusal(1, "提成比例不能小于0！");
     const std::vector<Tier> tiers = modeUsesTiers(mode) ? checkedTiers(tierPacket) : std::vector<Tier>{};
 
@@ -323,11 +325,11 @@ void deleteWarehouse(Database& db, const std::string& name)
     }
 }
 
-void savePaymentMethod(Database& db, const PacketRow& row)
+void savePaymentMethod(Database& db, const RecordRow& row)
 {
-    const std::string name = row.trimmed("Settlement");
+    const std::string name = row.trimmedText("Settlement");
     const long long zt = row.integer("zt");
-    const engine::Money opening = row.money("S_Money");
+    const engine::Money opening = amount(row, "S_Money");
     const long long jhqk = row.flag("jhqk") ? 1 : 0, xsqk = row.flag("xsqk") ? 1 : 0;
     if (name.empty()) throw Refusal(1, "付款方式不能为空！");
     if (zt == 1) {
@@ -338,7 +340,7 @@ void savePaymentMethod(Database& db, const PacketRow& row)
         return;
     }
     if (zt != 2) throw Refusal(1, "付款方式保存方式错误：" + std::to_string(zt));
-    const std::string oldName = row.trimmed("Old_Settlement");
+    const std::string oldName = row.trimmedText("Old_Settlement");
     Statement old(db.handle(), "select S_Money from Settlement where Settlement = ?");
     old.bind(1, oldName);
     if (!old.step()) throw Refusal(1, "付款方式不存在：" + oldName);
@@ -385,28 +387,28 @@ void registerOrganisationMethods(rpc::Dispatcher& d)
 {
     d.add("Update_Chain", [](rpc::MethodCall& c) {
         const engine::Packet packet = c.packet("v0");
-        return written(c, [&](Database& db) { saveBranch(db, firstRow(packet, "分店")); });
+        return written(c, [&](Database& db) { saveBranch(db, RecordRow(packet)); });
     });
 
     d.add("Update_User", [](rpc::MethodCall& c) {
         const engine::Packet header = c.packet("v0");
         const engine::Packet wares = c.packet("v1");
-        return written(c, [&](Database& db) { saveOperator(db, firstRow(header, "操作员"), wares); });
+        return written(c, [&](Database& db) { saveOperator(db, RecordRow(header), wares); });
     });
 
     d.add("Update_User_qx", [](rpc::MethodCall& c) {
         const engine::Packet packet = c.packet("v0");
-        return written(c, [&](Database& db) { saveRights(db, firstRow(packet, "权限")); });
+        return written(c, [&](Database& db) { saveRights(db, RecordRow(packet)); });
     });
 
     d.add("Delete_User", [](rpc::MethodCall& c) {
-        const std::string name = trim(c.text("u_name"));
+        const std::string name = trimmed(c.text("u_name"));
         return written(c, [&](Database& db) { deleteOperator(db, name, c.clientId()); });
     });
 
     d.add("Get_AutoYgid", [](rpc::MethodCall& c) {
         auto db = c.accountSet()->connect();
-        c.setText("YG_id", nextNumber(*db, "PersonnelBasic", "Personnel_id", 4));
+        c.setText("YG_id", nextNumericId(*db, "PersonnelBasic", "Personnel_id", 4));
         c.setMessage("");
         return ok();
     });
@@ -414,31 +416,31 @@ void registerOrganisationMethods(rpc::Dispatcher& d)
     d.add("Update_ygxx", [](rpc::MethodCall& c) {
         const engine::Packet packet = c.packet("ygxx");
         const int zt = c.integer("zt");
-        return written(c, [&](Database& db) { saveEmployee(db, firstRow(packet, "员工"), zt); });
+        return written(c, [&](Database& db) { saveEmployee(db, RecordRow(packet), zt); });
     });
 
     d.add("Update_ygxx_tc", [](rpc::MethodCall& c) {
         const engine::Packet header = c.packet("v0");
         const engine::Variant tiers = c.variant("v1");
         const engine::Packet tierPacket = tiers.isPacket() ? *tiers.packet : engine::Packet{};
-        return written(c, [&](Database& db) { saveCommission(db, firstRow(header, "员工提成"), tierPacket); });
+        return written(c, [&](Database& db) { saveCommission(db, RecordRow(header), tierPacket); });
     });
 
     d.add("Update_Ware", [](rpc::MethodCall& c) {
-        const std::string name = trim(c.text("Ware_Name"));
-        const std::string oldName = trim(c.text("Ware_Name_Old"));
+        const std::string name = trimmed(c.text("Ware_Name"));
+        const std::string oldName = trimmed(c.text("Ware_Name_Old"));
         const int zt = c.integer("zt");
         return written(c, [&](Database& db) { saveWarehouse(db, name, oldName, zt, c.clientId()); });
     });
 
     d.add("Delete_Ware", [](rpc::MethodCall& c) {
-        const std::string name = trim(c.text("Ware_name"));
+        const std::string name = trimmed(c.text("Ware_name"));
         return written(c, [&](Database& db) { deleteWarehouse(db, name); });
     });
 
     d.add("Update_Settlement", [](rpc::MethodCall& c) {
         const engine::Packet packet = c.packet("v0");
-        return written(c, [&](Database& db) { savePaymentMethod(db, firstRow(packet, "付款方式")); });
+        return written(c, [&](Database& db) { savePaymentMethod(db, RecordRow(packet)); });
     });
 
     d.add("Update_Company", [](rpc::MethodCall& c) {

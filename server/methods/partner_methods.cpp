@@ -51,23 +51,24 @@ void movePartners(Database& db, const PartnerTable& t, const std::string& code, 
     if (!rowExists(db, t.typeTable, "Child_Num", code)) throw Refusal(1, std::string(t.noun) + "类型不存在：" + code);
     Statement upd(db.handle(), std::string("update ") + t.table + " set " + t.typeColumn + " = ? where " + t.idColumn + " = ?");
     for (std::size_t i = 0; i < packet.rows.size(); ++i) {
-        const std::string id = PacketRow(packet, i).trimmed(t.idColumn);
+        const engine::Packet one = onlyRow(packet, i);
+        const std::string id = RecordRow(one).trimmedText(t.idColumn);
         upd.bind(1, code).bind(2, id);
         upd.step();
         upd.reset();
     }
 }
 
-void saveSupplier(Database& db, const PacketRow& row, int zt)
+void saveSupplier(Database& db, const RecordRow& row, int zt)
 {
-    const std::string id = row.trimmed("Provide_id");
-    const std::string name = row.trimmed("Provide_Name");
-    const std::string type = row.trimmed("P_Type");
+    const std::string id = row.trimmedText("Provide_id");
+    const std::string name = row.trimmedText("Provide_Name");
+    const std::string type = row.trimmedText("P_Type");
     if (id.empty()) throw Refusal(1, "供货商编号不能为空，请重新输入！");
     if (name.empty()) throw Refusal(1, "供货商名称不能为空，请重新输入！");
     if (type.empty()) throw Refusal(1, "供货商类型不能为空，请重新输入！");
     if (!rowExists(db, "Provide_Type", "Child_Num", type)) throw Refusal(1, "供货商类型不存在：" + type);
-    const engine::Money opening = row.money("Provide_Qcje");
+    const engine::Money opening = amount(row, "Provide_Qcje");
     const long long stop = row.flag("Provide_Stop") ? 1 : 0, isDefault = row.flag("mr") ? 1 : 0;
 
     if (zt == 0) {
@@ -75,8 +76,8 @@ void saveSupplier(Database& db, const PacketRow& row, int zt)
         Statement ins(db.handle(), "insert into ProvideBasic (Provide_id, Provide_Name, Provide_NameShort, Provide_Linkman, "
                                    "Provide_Tel, Provide_Address, Provide_Money, Provide_BZ, Provide_Stop, Provide_Qcje, mr, P_Type) "
                                    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        ins.bind(1, id).bind(2, name).bind(3, row.trimmed("Provide_NameShort")).bind(4, row.trimmed("Provide_Linkman"));
-        ins.bind(5, row.trimmed("Provide_Tel")).bind(6, row.trimmed("Provide_Address")).bind(7, opening.toDouble());
+        ins.bind(1, id).bind(2, name).bind(3, row.trimmedText("Provide_NameShort")).bind(4, row.trimmedText("Provide_Linkman"));
+        ins.bind(5, row.trimmedText("Provide_Tel")).bind(6, row.trimmedText("Provide_Address")).bind(7, opening.toDouble());
         ins.bind(8, row.text("Provide_BZ")).bind(9, stop).bind(10, opening.toDouble()).bind(11, isDefault).bind(12, type);
         ins.step();
     } else if (zt == 1) {
@@ -90,8 +91,8 @@ void saveSupplier(Database& db, const PacketRow& row, int zt)
                                    "Provide_Tel = ?, Provide_Address = ?, Provide_BZ = ?, Provide_Stop = ?, Provide_Qcje = ?, "
                                    "Provide_Money = round(coalesce(Provide_Money, 0) + ?, 4), mr = ?, P_Type = ? "
                                    "where Provide_id = ?");
-        upd.bind(1, name).bind(2, row.trimmed("Provide_NameShort")).bind(3, row.trimmed("Provide_Linkman"));
-        upd.bind(4, row.trimmed("Provide_Tel")).bind(5, row.trimmed("Provide_Address")).bind(6, row.text("Provide_BZ"));
+        upd.bind(1, name).bind(2, row.trimmedText("Provide_NameShort")).bind(3, row.trimmedText("Provide_Linkman"));
+        upd.bind(4, row.trimmedText("Provide_Tel")).bind(5, row.trimmedText("Provide_Address")).bind(6, row.text("Provide_BZ"));
         upd.bind(7, stop).bind(8, opening.toDouble()).bind(9, (opening - oldOpening).toDouble()).bind(10, isDefault);
         upd.bind(11, type).bind(12, id);
         upd.step();
@@ -111,19 +112,19 @@ void saveSupplier(Database& db, const PacketRow& row, int zt)
 void registerPartnerMethods(rpc::Dispatcher& d)
 {
     d.add("Delete_KHxx", [](rpc::MethodCall& c) {
-        const std::string id = trim(c.text("c_id"));
+        const std::string id = trimmed(c.text("c_id"));
         return written(c, [&](Database& db) { deletePartner(db, kCustomers, id); });
     });
 
     d.add("Update_Khxx_lb", [](rpc::MethodCall& c) {
-        const std::string code = trim(c.text("lbid"));
+        const std::string code = trimmed(c.text("lbid"));
         const engine::Packet packet = c.packet("v0");
         return written(c, [&](Database& db) { movePartners(db, kCustomers, code, packet); });
     });
 
     d.add("Get_AutoGhsid", [](rpc::MethodCall& c) {
         auto db = c.accountSet()->connect();
-        c.setText("P_id", nextNumber(*db, "ProvideBasic", "Provide_id", 4));
+        c.setText("P_id", nextNumericId(*db, "ProvideBasic", "Provide_id", 4));
         c.setMessage("");
         return ok();
     });
@@ -131,16 +132,16 @@ void registerPartnerMethods(rpc::Dispatcher& d)
     d.add("Update_Ghsxx", [](rpc::MethodCall& c) {
         const engine::Packet packet = c.packet("ghsxx");
         const int zt = c.integer("zt");
-        return written(c, [&](Database& db) { saveSupplier(db, firstRow(packet, "供货商"), zt); });
+        return written(c, [&](Database& db) { saveSupplier(db, RecordRow(packet), zt); });
     });
 
     d.add("Delete_Ghsxx", [](rpc::MethodCall& c) {
-        const std::string id = trim(c.text("p_id"));
+        const std::string id = trimmed(c.text("p_id"));
         return written(c, [&](Database& db) { deletePartner(db, kSuppliers, id); });
     });
 
     d.add("Update_Ghsxx_lb", [](rpc::MethodCall& c) {
-        const std::string code = trim(c.text("lbid"));
+        const std::string code = trimmed(c.text("lbid"));
         const engine::Packet packet = c.packet("v0");
         return written(c, [&](Database& db) { movePartners(db, kSuppliers, code, packet); });
     });
