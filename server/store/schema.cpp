@@ -14,6 +14,7 @@ const std::vector<Migration>& allMigrations()
         addMemberMigrations(list);
         addPrintLedgerMigrations(list);
         addServerMigrations(list);
+        addPartnersMigrations(list);
         return list;
     }();
     return migrations;

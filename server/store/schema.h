@@ -26,6 +26,7 @@ void addDocumentMigrations(std::vector<Migration>& out);   // document ledgers, 
 void addMemberMigrations(std::vector<Migration>& out);     // members and member types
 void addPrintLedgerMigrations(std::vector<Migration>& out); // counted-service documents the member receipts list
 void addServerMigrations(std::vector<Migration>& out);     // the server's own bookkeeping (login records)
+void addPartnersMigrations(std::vector<Migration>& out);   // delete guards of records named by text
 
 const std::vector<Migration>& allMigrations();
 
