@@ -7,6 +7,7 @@ void registerAllMethods(Dispatcher& d)
     methods::registerSystemMethods(d);
     methods::registerGenericSqlMethods(d);
     methods::registerLookupMethods(d);
+    methods::registerSalesMethods(d);
 }
 
 } // namespace server::rpc

@@ -13,5 +13,6 @@ inline nlohmann::json ok() { return 0; }
 void registerSystemMethods(rpc::Dispatcher& d);
 void registerGenericSqlMethods(rpc::Dispatcher& d);
 void registerLookupMethods(rpc::Dispatcher& d);
+void registerSalesMethods(rpc::Dispatcher& d);
 
 } // namespace server::methods

@@ -53,7 +53,7 @@ Database::Database(const std::string& path)
     }
     // A busy database makes the caller wait rather than fail.
     sqlite3_busy_timeout(db_, 30000);
-    exec("pragma journal_mode=wal; pragma synchronous=normal; pragma foreign_keys=off;");
+    exec("pragma journal_mode=wal; pragma synchronous=full; pragma foreign_keys=off;");
     engine::sql::registerSqlFunctions(db_);
 }
 

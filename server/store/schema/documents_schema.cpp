@@ -193,6 +193,13 @@ void addDocumentMigrations(std::vector<Migration>& out)
             Posted_At datetime text default ''
         );
     )sql"});
+
+    out.push_back({"documents-004", R"sql(
+        -- The batches of a product in a warehouse that still hold stock, which every outgoing line
+        -- consumes: only rows with stock left are in it, so it stays small however long the ledger grows.
+        create index if not exists StockChange_open_batches on StockChange (P_ID, W_Name, Useful_Life, Auto_ID)
+            where T_SL > 0;
+    )sql"});
 }
 
 } // namespace server::store
