@@ -12,6 +12,7 @@ void registerAllMethods(Dispatcher& d)
     methods::registerOrganisationMethods(d);
     methods::registerCustomerMethods(d);
     methods::registerProductMethods(d);
+    methods::registerSalesMethods(d);
 }
 
 } // namespace server::rpc

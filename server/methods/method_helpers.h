@@ -18,5 +18,6 @@ void registerPartnerMethods(rpc::Dispatcher& d);
 void registerOrganisationMethods(rpc::Dispatcher& d);
 void registerCustomerMethods(rpc::Dispatcher& d);
 void registerProductMethods(rpc::Dispatcher& d);
+void registerSalesMethods(rpc::Dispatcher& d);
 
 } // namespace server::methods
