@@ -2,6 +2,8 @@
 
 #include "engine/sql/sql_functions.h"
 
+#include <algorithm>
+
 namespace server::store {
 
 namespace {
@@ -45,12 +47,46 @@ bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, col
 
 Database::Database(const std::string& path)
 {
+    open(path);
+    configure();
+}
+
+Database::Database(const std::string& path, const std::string& key)
+{
+    open(path);
+    try {
+        std::string quoted = "'";
+        for (char ch : key) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+        quoted += "'";
+        std::string pragma = "pragma key = " + quoted;
+        const int rc = sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
+        std::fill(pragma.begin(), pragma.end(), '\0');
+        std::fill(quoted.begin(), quoted.end(), '\0');
+        if (rc != SQLITE_OK) throw DbError("数据库密码无法设置");
+        // Plain SQLite ignores the key pragma and would write the file in the clear.
+        if (scalar("pragma cipher_version").empty()) throw DbError("此程序不支持加密的数据库文件");
+        // The first read tells a wrong key (or a file that is no database).
+        scalar("select count(*) from sqlite_master");
+        configure();
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+void Database::open(const std::string& path)
+{
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "cannot open database";
         sqlite3_close(db_);
         db_ = nullptr;
         throw DbError(message);
     }
+}
+
+void Database::configure()
+{
     // A busy database makes the caller wait rather than fail.
     sqlite3_busy_timeout(db_, 30000);
     exec("pragma journal_mode=wal; pragma synchronous=normal; pragma foreign_keys=off;");

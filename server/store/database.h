@@ -40,6 +40,10 @@ private:
 class Database {
 public:
     explicit Database(const std::string& path); // opens (creating) the file in WAL mode; throws DbError
+    // Opens (creating) an encrypted file with its key. Only a program built with SQLCipher can; elsewhere,
+    // and for a wrong key or a file that is no database, it throws DbError. The key is never part of a
+    // message.
+    Database(const std::string& path, const std::string& key);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -51,6 +55,8 @@ public:
     std::string lastError() const;
 
 private:
+    void open(const std::string& path);
+    void configure();
     sqlite3* db_ = nullptr;
 };
 
