@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -223,4 +224,22 @@ TEST_F(ReportDesigner, AMissingTemplateStartsEmptyOfItsOwnKind)
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->title, QStringLiteral("报损单"));
     EXPECT_EQ(saved->bands.front().objects.front().text, QStringLiteral("报损单"));
+}
+
+// A label sheet is a detail band of several columns: set in the band panel, only on a detail band.
+TEST_F(ReportDesigner, DetailBandTakesLabelColumns)
+{
+    TReportDesigner d(file, QStringLiteral("销售单"));
+    const int detail = 2;
+    d.Select(detail, -1);
+    ASSERT_TRUE(d.EditBandColumns->isEnabled());
+    d.EditBandColumns->setValue(3);
+    d.EditBandColumnGap->setValue(2);
+    d.EditBandColumnGap->editingFinished();
+    EXPECT_EQ(d.Template().bands[detail].columns, 3);
+    EXPECT_DOUBLE_EQ(d.Template().bands[detail].columnGap, 2);
+    d.Select(kTitleBand, -1);
+    EXPECT_FALSE(d.EditBandColumns->isEnabled());
+    ASSERT_TRUE(d.Save());
+    EXPECT_EQ(TReportTemplate::Load(file)->bands[detail].columns, 3);
 }
