@@ -68,6 +68,10 @@ TEST_F(ReportDesign, TwelveButtonsEachOpenTheirOwnTemplate)
 {
     const QByteArray rkd = FileBytes(ReportFile(QStringLiteral("rkd")));
     TF_Report dialog;
+    if (const QString shots = qEnvironmentVariable("DK_REPORT_SHOTS"); !shots.isEmpty()) {
+        dialog.show();
+        dialog.grab().save(shots + QStringLiteral("/report_dialog.png"));
+    }
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
     ASSERT_NE(grid, nullptr);
     const char* columns[3][4] = {{"入库单", "销售单", "调拔单", "销售换货单"},

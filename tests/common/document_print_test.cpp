@@ -340,6 +340,10 @@ TEST_F(DocumentPrint, PreviewExportsToPdfAndExcel)
     const QString xlsx = QString::fromStdString(programFolder.str()) + QStringLiteral("/out.xlsx");
     TScriptedUiHandler ui;
     ui.onDialog(QStringLiteral("RMPreview"), [&](QDialog* d) {
+        if (const QString shots = qEnvironmentVariable("DK_REPORT_SHOTS"); !shots.isEmpty()) {
+            d->show();
+            d->grab().save(shots + QStringLiteral("/preview.png"));
+        }
         SetReportExportFileForTests(pdf);
         d->findChild<QAction*>(QStringLiteral("ExportPdf"))->trigger();
         SetReportExportFileForTests(xlsx);

@@ -345,6 +345,10 @@ TEST_F(MemberReceipts, SettingsDialogSavesTheChosenPrinterAndRefusesNone)
     }
     TScriptedUiHandler ui;
     ui.onDialog(QStringLiteral("F_Print_Setup"), [](QDialog* d) {
+        if (const QString shots = qEnvironmentVariable("DK_REPORT_SHOTS"); !shots.isEmpty()) {
+            d->show();
+            d->grab().save(shots + QStringLiteral("/print_setup.png"));
+        }
         auto* list = Control<QComboBox>(d, QStringLiteral("AdvComboBox1"));
         EXPECT_EQ(list->currentIndex(), -1);   // nothing stored yet
         EXPECT_EQ(Control<QSpinBox>(d, QStringLiteral("AdvSpinEdit1"))->value(), 10);
