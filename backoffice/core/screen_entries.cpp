@@ -15,6 +15,7 @@
 
 std::function<bool(const TScreenEntry& entry)> CheckEntryRight = [](const TScreenEntry&) { return true; };
 std::function<bool()> TransferAuditOn = [] { return false; };
+std::function<bool(const TScreenEntry& entry)> HasEntryRight = [](const TScreenEntry&) { return true; };
 
 namespace {
 
