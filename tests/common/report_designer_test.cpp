@@ -95,6 +95,9 @@ TEST_F(ReportDesigner, MovesAnObjectWithTheKeysAndSavesWhatThenRendersMoved)
         for (int i = 0; i < 10; ++i) QTest::keyClick(d.DesignView, Qt::Key_Right);   // 10 × 0.5 mm
         QTest::keyClick(d.DesignView, Qt::Key_Down);
         EXPECT_DOUBLE_EQ(d.EditX->value(), 30 + 5);
+        const double width = d.EditW->value();
+        for (int i = 0; i < 4; ++i) QTest::keyClick(d.DesignView, Qt::Key_Left, Qt::ShiftModifier);   // narrower by 2 mm
+        EXPECT_DOUBLE_EQ(d.EditW->value(), width - 2);
         QTest::keyClick(d.ButtonSave, Qt::Key_Space);
         EXPECT_FALSE(d.Modified());
         QTest::keyClick(d.DesignView, Qt::Key_Escape);
@@ -107,10 +110,12 @@ TEST_F(ReportDesigner, MovesAnObjectWithTheKeysAndSavesWhatThenRendersMoved)
     const TReportObject& moved = after.bands[kTitleBand].objects[kCaption];
     EXPECT_DOUBLE_EQ(moved.x, before.bands[kTitleBand].objects[kCaption].x + 5);
     EXPECT_DOUBLE_EQ(moved.y, before.bands[kTitleBand].objects[kCaption].y + 0.5);
+    EXPECT_DOUBLE_EQ(moved.w, before.bands[kTitleBand].objects[kCaption].w - 2);
     const QString pdfAfter = dir.filePath(QStringLiteral("after.pdf"));
     ASSERT_TRUE(TReportRenderer(after, Data()).ExportPdf(pdfAfter));
     const double shift = WordLeft(pdfAfter, QStringLiteral("销售单")) - WordLeft(pdfBefore, QStringLiteral("销售单"));
-    EXPECT_NEAR(shift, 5 * 72 / 25.4, 0.5);   // 5 mm in points
+    // 5 mm further right, less the 1 mm the narrower centred box takes back.
+    EXPECT_NEAR(shift, 4 * 72 / 25.4, 0.5);
 }
 
 TEST_F(ReportDesigner, EditsTitlePaperAndLogoAndUndoesStepByStep)
