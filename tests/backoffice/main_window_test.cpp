@@ -14,7 +14,12 @@
 #include "backoffice/core/tab_screen.h"
 #include "backoffice/core/tab_sheets.h"
 #include "common/core/public_globals.h"
+#include "common/settings/ini_file.h"
 #include "common/settings/program_folder.h"
+#include "common/grid/db_grid_eh.h"
+#include "common/grid/grid_layout.h"
+#include "common/grid/set_db_grid.h"
+#include "common/grid_test_data.h"
 #include "common/ui/controls.h"
 #include "common/ui/key_map.h"
 #include "common/ui/ui_test_handler.h"
@@ -27,6 +32,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -131,6 +137,27 @@ public:
 };
 
 QWidget* FailingScreen() { return new TFailingScreen; }
+
+class TGridScreen;
+TGridScreen* F_GridScreen = nullptr;
+
+// A list screen with one grid over a few products, as the list screens build it.
+class TGridScreen : public TTabScreen {
+public:
+    TClientDataSet CDS_Spxx;
+    TDBGridEh* DBGridEh1 = new TDBGridEh(this);
+
+    TGridScreen() : TTabScreen(F_GridScreen, this)
+    {
+        setWindowTitle(QStringLiteral("商品列表"));
+        DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+        CDS_Spxx.setData(grid_test::ProductsPacket());
+        DBGridEh1->SetDataSet(&CDS_Spxx);
+        SetDBGrid(this);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(DBGridEh1);
+    }
+};
 
 class TFakeProcesses : public TProcessService {
 public:
@@ -882,6 +909,31 @@ TEST_F(MainWindowTabs, EscClosesTheScreenOfTheActiveTab)
         EXPECT_EQ(F_StandIn, nullptr);
         EXPECT_TRUE(w.isVisible());
     }
+}
+
+TEST_F(MainWindowTabs, ATabScreenKeepsItsGridLayoutUnderTheNameItWasOpenedWith)
+{
+    TForm1& w = Window();
+    const QString name = QStringLiteral("F_GridList");
+    auto open = [&] { return static_cast<TGridScreen*>(Load_TabSheet(&TabFactory<TGridScreen>, F_GridScreen, name)); };
+    TGridScreen* screen = open();
+    ASSERT_NE(screen, nullptr);
+    TDBGridEh* grid = screen->DBGridEh1;
+    const int column = grid->ColumnOfField(QStringLiteral("P_Name"));
+    grid->horizontalHeader()->resizeSection(column, 237);   // what dragging the title's edge does
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Escape);
+    FlushDeletes();
+    ASSERT_EQ(Tabs(), 1);
+
+    TIniFile ini(GridIniFileName());
+    const QString saved = ini.ReadString(name, QStringLiteral("DBGridEh1.Column.P_Name"), QString());
+    EXPECT_EQ(saved.section(QLatin1Char(','), 1, 1), QStringLiteral("237")) << saved.toStdString();
+
+    screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->DBGridEh1->ColumnWidth(column), 237);
+    EXPECT_EQ(w.AdvPageControl1->currentWidget(), DockPage(screen));
 }
 
 TEST_F(MainWindowTabs, EscHandedToTheScreenKeepsItsShiftState)
