@@ -1092,8 +1092,9 @@ TEST_F(MainWindowHome, ResizingTheWindowCentresEveryHomePagesPanels)
             const int w2 = page->RzPanel2 ? page->RzPanel2->width() : 0;
             const int needed = page->RzPanel2 ? w1 + w2 + 2 * kHomePanelMargin + 4 : w1 + 2 * kHomePanelMargin;
             EXPECT_GE(W, needed);
-            if (needed <= page->width())
+            if (needed <= page->width()) {
                 EXPECT_EQ(W, page->width());
+            }
             if (page->RzPanel2) {
                 EXPECT_EQ(page->RzPanel1->pos(), QPoint(W / 2 - w1 / 2 - w2 / 2, 40));
                 EXPECT_EQ(page->RzPanel2->pos(), QPoint(W - w2 - 2, 45));
@@ -1259,10 +1260,11 @@ TEST_F(MainWindowTools, ToolButtonsCarryTheirOfficeHints)
         const QString tip = c.button->toolTip();
         EXPECT_TRUE(tip.contains(QStringLiteral("系统提示")));
         EXPECT_TRUE(tip.contains(Text(c.note)));
-        if (*c.key)
+        if (*c.key) {
             EXPECT_TRUE(tip.contains(Text(c.key)));
-        else
+        } else {
             EXPECT_FALSE(tip.contains(QStringLiteral("快捷键")));
+        }
     }
 }
 
@@ -1348,8 +1350,9 @@ TEST_P(MainWindowLook, HomePagesFitOrScrollAndNothingIsCutOff)
         EXPECT_EQ(LayoutFaults(&w), QStringList());
         EXPECT_EQ(PanelOverlaps(page), QStringList());
         // The panels stand no further apart than a modest gap.
-        if (page->RzPanel2 && !page->Scroller->horizontalScrollBar()->isVisible())
+        if (page->RzPanel2 && !page->Scroller->horizontalScrollBar()->isVisible()) {
             EXPECT_LE(page->RzPanel2->x() - page->RzPanel1->geometry().right(), kMaxHomePanelGap + 8);
+        }
         if (!shots.isEmpty())
             w.grab().save(QDir(shots).filePath(QStringLiteral("home_%1x%2_%3.png")
                                                    .arg(screen.width()).arg(screen.height())
