@@ -1381,6 +1381,14 @@ TEST_F(MainWindowHome, AButtonOffTheNarrowWindowIsScrolledIntoViewWhenFocused)
     EXPECT_TRUE(w.F_Purchase1->Scroller->viewport()->rect().contains(inView));
     QTest::keyClick(far, Qt::Key_Return);
     EXPECT_EQ(ActiveScreen(w)->objectName(), QStringLiteral("f_fk"));
+
+    // The report links are reached by Tab too, and Space or Enter follows them.
+    w.AdvPageControl1->setCurrentIndex(0);
+    TLinkLabel* link = w.F_Purchase1->Label1;
+    EXPECT_TRUE(link->focusPolicy() & Qt::TabFocus);
+    link->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(link, Qt::Key_Space);
+    EXPECT_EQ(ActiveScreen(w)->objectName(), QStringLiteral("F_P_cghz"));
 }
 
 } // namespace
