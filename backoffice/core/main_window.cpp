@@ -528,13 +528,9 @@ QList<TEntryBinding> TForm1::EntryBindings() const
 void TForm1::UpdateEntryControls()
 {
     for (const TEntryBinding& binding : EntryBindings()) {
-        const TScreenEntry& entry = ScreenEntry(binding.entry);
-        const bool built = IsEntryBuilt(entry);
         // A denied right keeps the control working: pressing it shows the rights notice.
-        const QString why = !built ? QStringLiteral("该功能尚未开放。")
-                          : entry.TestsRight() && HasEntryRight && !HasEntryRight(entry) ? QStringLiteral("您没有权限操作该功能！")
-                                                                                        : QString();
-        SetEntryState(binding.control, built, why);
+        const TScreenEntry& entry = ScreenEntry(binding.entry);
+        SetEntryState(binding.control, IsEntryBuilt(entry), EntryUnavailableReason(entry));
     }
 }
 

@@ -1206,6 +1206,12 @@ TEST_F(MainWindowTools, UnavailableEntriesLookDisabledAndTheirTipsSayWhy)
     EXPECT_TRUE(w.F_KC1->AdvShapeButton7->toolTip().contains(QStringLiteral("该功能尚未开放。")));
     EXPECT_TRUE(MenuItem(w, QStringLiteral("库存管理"), QStringLiteral("库存查询"))->toolTip().contains(QStringLiteral("该功能尚未开放。")));
     EXPECT_FALSE(w.Advpos->toolTip().contains(QStringLiteral("该功能")));
+
+    TF_Set_Other other;   // its buttons run entries too
+    EXPECT_FALSE(other.Button1->isEnabled());
+    EXPECT_EQ(other.Button1->toolTip(), QStringLiteral("该功能尚未开放。"));
+    EXPECT_TRUE(other.Button12->isEnabled());
+    EXPECT_TRUE(other.Button12->toolTip().isEmpty());
 }
 
 TEST_F(MainWindowTools, AnEntryWhoseRightIsDeniedStaysUsableAndItsTipSaysSo)
