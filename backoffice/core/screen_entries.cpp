@@ -243,6 +243,15 @@ bool IsEntryBuilt(const TScreenEntry& entry)
 
 bool IsEntryBuilt(TEntryId id) { return IsEntryBuilt(ScreenEntry(id)); }
 
+QString EntryUnavailableReason(const TScreenEntry& entry)
+{
+    if (!IsEntryBuilt(entry))
+        return QStringLiteral("该功能尚未开放。");
+    if (entry.TestsRight() && HasEntryRight && !HasEntryRight(entry))
+        return QStringLiteral("您没有权限操作该功能！");
+    return {};
+}
+
 TScreenFactoryOverride::TScreenFactoryOverride(TTabFactory tab, TModalFactory modal, bool replaceBuilt)
 {
     Q_ASSERT(g_savedTable.empty());
