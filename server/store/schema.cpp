@@ -10,6 +10,7 @@ const std::vector<Migration>& allMigrations()
         addMasterDataMigrations(list);
         addStockMigrations(list);
         addStockIndexMigrations(list);
+        addMemberMigrations(list);
         addServerMigrations(list);
         return list;
     }();

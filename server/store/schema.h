@@ -22,6 +22,7 @@ void addCoreMigrations(std::vector<Migration>& out);       // class trees, logs,
 void addMasterDataMigrations(std::vector<Migration>& out); // products, partners, staff, operators, settings
 void addStockMigrations(std::vector<Migration>& out);      // stock and stock movements
 void addStockIndexMigrations(std::vector<Migration>& out); // later indexes of the stock ledger
+void addMemberMigrations(std::vector<Migration>& out);     // members and member types
 void addServerMigrations(std::vector<Migration>& out);     // the server's own bookkeeping (login records)
 
 const std::vector<Migration>& allMigrations();
