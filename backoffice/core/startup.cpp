@@ -14,7 +14,7 @@
 #include "platform/processes.h"
 #include "platform/single_instance.h"
 
-#include <QAbstractButton>
+#include <QToolButton>
 #include <QApplication>
 #include <QThread>
 #include <QTimer>
@@ -114,8 +114,9 @@ void MainWindowCreated(TForm1& form)
     ConnectStartupTimers(form);
     RunSplashOrEnd();
     U_Login(0);
+    form.UpdateEntryControls();   // the tips name the rights of the operator now logged in
     form.setWindowTitle(AppCaption());
-    QApplication::setApplicationDisplayName(AppTitle());
+    SetApplicationTitle(AppTitle());
     if (BirthdayMessagesOn())
         StartOneShot(form.Timer5, kBirthdayDelayMs);
     ConnectAccountSetLink(form);
@@ -128,8 +129,8 @@ void ConnectAccountSetLink(TForm1& form)
 
 void MainWindowShown(TForm1& form)
 {
-    if (auto* purchasing = form.findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton10")))
-        purchasing->click();
+    if (form.AdvShapeButton10)
+        form.AdvShapeButton10->click();
     const bool reminders = TIniFile(SettingsFile()).ReadBool(QStringLiteral("F_Remind"), QStringLiteral("CheckBox1"), true);
     if (reminders)
         StartOneShot(form.Timer_Mrtx, kReminderDelayMs);
