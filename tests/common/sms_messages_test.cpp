@@ -11,6 +11,7 @@
 #include "common/sms/sms_jobs.h"
 #include "common/ui/controls.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,6 +208,11 @@ TEST_F(SmsMessages, DialogChecksTheTextInOrderThenSendsAndLogs)
         auto* memo = Control<QPlainTextEdit>(d, "Memo1");
         EXPECT_EQ(memo->toPlainText(), QStringLiteral("王小丫您好，余额100元"));
         EXPECT_EQ(Control<QLabel>(d, "Label8")->text(), QStringLiteral("您还可以输入48个字"));
+        auto* phone = Control<QLineEdit>(d, "AdvEdit1");
+        QApplication::setActiveWindow(d);
+        phone->setFocus();
+        QTest::keyClick(phone, Qt::Key_Return);
+        EXPECT_TRUE(memo->hasFocus()); // Enter moves from the number to the text
 
         memo->clear();
         QTest::keyClick(d, Qt::Key_F5); // empty
@@ -216,8 +222,7 @@ TEST_F(SmsMessages, DialogChecksTheTextInOrderThenSendsAndLogs)
         EXPECT_TRUE(d->isVisible());
 
         memo->setPlainText(QStringLiteral("  满100返现，欢迎光临  "));
-        auto* tel = Control<QLineEdit>(d, "AdvEdit1");
-        tel->setText(QStringLiteral(" 13900000002 "));
+        phone->setText(QStringLiteral(" 13900000002 "));
         Control<QPushButton>(d, "Button1")->click();
     });
     ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("短信内容不能为空,请重新输入！")).withIcon(QMessageBox::Information);
