@@ -5,6 +5,7 @@
 #include "backoffice/core/main_window.h"
 #include "backoffice/core/operator_login.h"
 #include "backoffice/core/startup_services.h"
+#include "backoffice/core/startup_timers.h"
 #include "backoffice/core/welcome.h"
 #include "common/net/server_gateway.h"
 #include "common/settings/ini_file.h"
@@ -110,6 +111,7 @@ void StartupWait(int ms)
 
 void MainWindowCreated(TForm1& form)
 {
+    ConnectStartupTimers(form);
     RunSplashOrEnd();
     U_Login(0);
     form.UpdateEntryControls();   // the tips name the rights of the operator now logged in
