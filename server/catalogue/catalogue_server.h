@@ -3,16 +3,14 @@
 // server on a port of its own (default 8880), answering EchoString, ReverseString, Select_Splx and
 // Select_Spxx from its own catalogue database. The same authentication password as the application
 // server protects it (DIR/server.conf).
+#include "engine/packet/packet_codec.h"
 #include "server/catalogue/catalogue_store.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
-namespace httplib { class Server; }
-
-namespace server::rpc { class AuthPassword; class CallLog; }
+namespace server::rpc { class AuthPassword; class CallLog; class HttpTransport; }
 
 namespace server::catalogue {
 
@@ -22,14 +20,13 @@ struct CatalogueOptions {
     int port = 8880;                         // 0 takes any free port
     std::optional<std::string> authPassword; // overrides the data folder's setting
     bool logToStderr = false;
-    int keepAliveSeconds = 2;
+    int keepAliveSeconds = 60;
 };
 
-// One call: the method's name and the request body; the answer's status and body.
+// The answer to one call: its HTTP status and body ({"result":[...]} or {"error":"..."}).
 struct CatalogueAnswer {
     int status = 200;
-    std::string body;
-    std::string contentType;
+    engine::WireMessage body;
     std::string resultForLog;
 };
 
@@ -46,13 +43,15 @@ public:
     // Runs one method call (transport-free, for the HTTP front and for tests).
     CatalogueAnswer call(const std::string& method, const std::string& body);
 
+    class Front; // the HTTP side: screening, authentication, answers
+
 private:
     CatalogueOptions options_;
     std::unique_ptr<CatalogueStore> store_;
     std::unique_ptr<rpc::AuthPassword> auth_;
     std::unique_ptr<rpc::CallLog> log_;
-    std::unique_ptr<httplib::Server> http_;
-    std::thread thread_;
+    std::unique_ptr<Front> front_;
+    std::unique_ptr<rpc::HttpTransport> transport_;
     int port_ = 0;
 };
 
