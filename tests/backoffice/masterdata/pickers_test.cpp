@@ -159,6 +159,33 @@ TEST_F(Pickers, SearchQuantityAndExpiryDialogsInOneChainAsAPersonDrivesThem)
     EXPECT_DOUBLE_EQ(document.FieldByName(QStringLiteral("zje")).AsFloat(), 330);
 }
 
+TEST_F(Pickers, TheSearchBoxKeepsTheFocusWhileTheArrowsMoveTheList)
+{
+    TF_SelectSP picker;
+    TScriptedUiHandler ui;
+    ui.onDialog("F_SelectSP", [&](QDialog* p) {
+        auto* d = static_cast<TF_SelectSP*>(p);
+        d->AdvEdit1->setFocus();
+        TypeText(d->AdvEdit1, QStringLiteral("奶粉"));           // two products: the focus goes to the list
+        QTest::keyClick(d->AdvEdit1, Qt::Key_Return);
+        EXPECT_EQ(FocusName(d), QStringLiteral("DBGridEh1"));
+        d->AdvEdit1->setFocus();
+        d->CDS_Spxx.First();
+        QTest::keyClick(d->AdvEdit1, Qt::Key_Down);
+        EXPECT_EQ(d->CDS_Spxx.RecNo(), 2);
+        QTest::keyClick(d->AdvEdit1, Qt::Key_Up);
+        EXPECT_EQ(d->CDS_Spxx.RecNo(), 1);
+        EXPECT_EQ(FocusName(d), QStringLiteral("AdvEdit1"));
+        Retype(d->AdvEdit1, QStringLiteral("没有的东西"));        // nothing found: the text stays selected
+        QTest::keyClick(d->AdvEdit1, Qt::Key_Return);
+        EXPECT_EQ(FocusName(d), QStringLiteral("AdvEdit1"));
+        EXPECT_EQ(d->AdvEdit1->selectedText(), QStringLiteral("没有的东西"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ShowModal(picker), QDialog::Rejected);
+    EXPECT_TRUE(ui.done());
+}
+
 TEST_F(Pickers, OutgoingGoodsWithShelfLifeComeFromABatchOfTheWarehouse)
 {
     TF_SelectSPck picker;
