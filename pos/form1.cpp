@@ -292,6 +292,7 @@ void TForm1::BuildKeys()
     keys->on(Qt::Key_Escape, [this] {
         if (DBGridEh2->isVisible()) {
             ShowPickList(false);
+            AdvEdit1->selectAll(); // the next scan replaces the text
             AdvEdit1->setFocus();
         } else {
             close();
@@ -392,6 +393,7 @@ bool TForm1::StockAllows(double quantity)
     const double stock = CDS_Temp.FieldByName(QStringLiteral("Part_SL")).AsFloat();
     if (stock > 0 && MainUnitsOnSale(CDS_Ls, id, perAuxiliary) + quantity <= stock + 1e-9) return true;
     InfoBox(QStringLiteral("[") + CDS_Temp.FieldByName(QStringLiteral("P_Name")).AsString() + QStringLiteral("]销售数量大于库存数量，不能销售！"));
+    AdvEdit1->selectAll(); // the next scan replaces the text
     if (DBGridEh2->isVisible()) DBGridEh2->setFocus();
     else AdvEdit1->setFocus();
     return false;
@@ -418,6 +420,7 @@ bool TForm1::SelectSP()
     } else if (!auxiliaryUnit.isEmpty()) {
         TF_Select_Unit dialog(CDS_Temp, this);
         if (ShowModal(dialog) != QDialog::Accepted) {
+            AdvEdit1->selectAll();
             AdvEdit1->setFocus();
             return false;
         }
