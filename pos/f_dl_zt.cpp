@@ -444,24 +444,8 @@ void TF_dl_zt::ShowStep(const QString& text)
 
 void TF_dl_zt::Login()
 {
+    if (!CheckTypedLogin(ComboBox_Czy, Edit_Pass)) return;
     const QString name = ComboBox_Czy->currentText();
-    if (name.isEmpty()) {
-        InfoBox(QStringLiteral("请选择要登录的操作员！"));
-        ComboBox_Czy->setFocus();
-        return;
-    }
-    if (!LocateOperator(name)) {
-        InfoBox(QStringLiteral("用户名不存在，请重新输入！"));
-        ComboBox_Czy->setFocus();
-        return;
-    }
-    const QString typed = Edit_Pass->text();
-    Edit_Pass->clear();
-    if (!OperatorPasswordMatches(typed)) {
-        InfoBox(QStringLiteral("密码不正确，请重新输入！"));
-        Edit_Pass->setFocus();
-        return;
-    }
     U_Name = name;
     if (!Czy_dl()) return;
     ShowStep(QStringLiteral("正在设置权限..."));
