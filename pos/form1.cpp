@@ -512,6 +512,7 @@ void TForm1::RefreshTotals()
 
 void TForm1::LinesChanged()
 {
+    if (CDS_Ls.State() == dsInsert || CDS_Ls.State() == dsEdit) return; // a line being filled: once it is posted
     RefreshTotals();
     const bool empty = CDS_Ls.IsEmpty();
     AdvComboBox_ck->setEnabled(empty);
