@@ -63,8 +63,8 @@ public:
                                          "P_Member_Price, Kc_SP, P_StopUse) values (?, ?, '', '个', ?, '', ?, ?, 0, 0)");
         server::store::Statement stock(local.handle(), "insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values (?, ?, 100000, 5)");
         for (int i = 0; i < kProducts; ++i) {
-            const std::string id = "P" + std::to_string(100000 + i);
-            product.bind(1, id).bind(2, "商品" + std::to_string(i)).bind(3, Barcode(i).toStdString());
+            const std::string id = QStringLiteral("P%1").arg(100000 + i).toStdString();
+            product.bind(1, id).bind(2, QStringLiteral("商品%1").arg(i).toStdString()).bind(3, Barcode(i).toStdString());
             product.bind(4, 10.0 + i % 90).bind(5, 9.0 + i % 90);
             product.step();
             product.reset();
