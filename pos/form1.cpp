@@ -330,7 +330,7 @@ void TForm1::FormCreate()
     SetBorderStyle(*this);
     SetWindowsColor(*this);
     setWindowTitle(kCaption);
-    QApplication::setApplicationDisplayName(kApplicationTitle);
+    SetApplicationTitle(kApplicationTitle);
     Label_Title->setText(kCaption);
     ResetMember();
     DLsj = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
