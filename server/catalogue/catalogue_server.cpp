@@ -45,13 +45,6 @@ const MethodSpec* findCatalogueMethod(const std::string& name)
     return nullptr;
 }
 
-CatalogueAnswer failure(int status, const std::string& text)
-{
-    engine::WireMessage m;
-    m.body = {{"error", text}};
-    return {status, std::move(m), "error: " + text};
-}
-
 constexpr std::uint64_t kMaxBody = 1u << 20; // a barcode or a class request is small
 
 std::string reversed(std::string text)
@@ -121,9 +114,9 @@ public:
         std::string clientId, password;
         rpc::parseBasicAuth(head.authorization, clientId, password);
         std::fill(password.begin(), password.end(), '\0');
-        CatalogueAnswer out = server_.call(method, body);
+        rpc::CallOutcome out = server_.call(method, body);
         rpc::HttpReply reply;
-        reply.status = out.status;
+        reply.status = out.httpStatus;
         if (!rpc::wantsFramed(head.accept)) engine::makeReadable(out.body);
         reply.contentType = rpc::wantsFramed(head.accept) ? engine::wireContentType(out.body) : engine::kJsonContentType;
         reply.pieces = engine::serializeWirePieces(std::move(out.body));
@@ -157,25 +150,13 @@ CatalogueServer::CatalogueServer(CatalogueOptions options) : options_(std::move(
 
 CatalogueServer::~CatalogueServer() { stop(); }
 
-CatalogueAnswer CatalogueServer::call(const std::string& method, const std::string& body)
+rpc::CallOutcome CatalogueServer::call(const std::string& method, const std::string& body)
 {
     const MethodSpec* spec = findCatalogueMethod(method);
-    if (!spec) return failure(404, "服务器没有这个方法：" + method);
+    if (!spec) return rpc::callFailure(404, "服务器没有这个方法：" + method);
     engine::WireMessage message;
-    try {
-        message = engine::parseWire(body);
-    } catch (const engine::PacketError&) {
-        return failure(400, "请求格式错误：无法解析");
-    }
-    nlohmann::json& request = message.body;
-    if (!request.is_object() || !request.contains("params") || !request["params"].is_array())
-        return failure(400, "请求格式错误：缺少参数列表");
-    nlohmann::json& params = request["params"];
-    if (params.size() != spec->params.size())
-        return failure(400, method + " 需要 " + std::to_string(spec->params.size()) + " 个参数，收到 " + std::to_string(params.size()) + " 个");
-    for (std::size_t i = 0; i < params.size(); ++i)
-        if (!engine::rpc::fitsKind(params[i], spec->params[i].kind))
-            return failure(400, method + " 的参数 " + spec->params[i].name + " 应为 " + engine::rpc::kindName(spec->params[i].kind));
+    if (auto refused = rpc::readRequest(*spec, body, message)) return std::move(*refused);
+    nlohmann::json& params = message.body["params"];
     rpc::MethodCall call(*spec, std::move(params), std::move(message.attachments), "");
     engine::WireMessage answer;
     std::string logged;
@@ -188,9 +169,13 @@ CatalogueAnswer CatalogueServer::call(const std::string& method, const std::stri
         answer = call.answer(e.code);
         logged = std::to_string(e.code);
     } catch (const std::exception& e) {
-        return failure(500, e.what());
+        return rpc::callFailure(500, e.what());
     }
-    return {200, std::move(answer), logged};
+    rpc::CallOutcome out;
+    out.body = std::move(answer);
+    out.accountSet = "catalogue";
+    out.resultForLog = logged;
+    return out;
 }
 
 bool CatalogueServer::start()

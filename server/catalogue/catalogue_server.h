@@ -3,8 +3,8 @@
 // server on a port of its own (default 8880), answering EchoString, ReverseString, Select_Splx and
 // Select_Spxx from its own catalogue database. The same authentication password as the application
 // server protects it (DIR/server.conf).
-#include "engine/packet/packet_codec.h"
 #include "server/catalogue/catalogue_store.h"
+#include "server/rpc/dispatcher.h"
 
 #include <memory>
 #include <optional>
@@ -23,13 +23,6 @@ struct CatalogueOptions {
     int keepAliveSeconds = 60;
 };
 
-// The answer to one call: its HTTP status and body ({"result":[...]} or {"error":"..."}).
-struct CatalogueAnswer {
-    int status = 200;
-    engine::WireMessage body;
-    std::string resultForLog;
-};
-
 class CatalogueServer {
 public:
     explicit CatalogueServer(CatalogueOptions options);
@@ -41,7 +34,7 @@ public:
     CatalogueStore& store() { return *store_; }
 
     // Runs one method call (transport-free, for the HTTP front and for tests).
-    CatalogueAnswer call(const std::string& method, const std::string& body);
+    rpc::CallOutcome call(const std::string& method, const std::string& body);
 
     class Front; // the HTTP side: screening, authentication, answers
 
