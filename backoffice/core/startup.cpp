@@ -129,8 +129,10 @@ void ConnectAccountSetLink(TForm1& form)
 
 void MainWindowShown(TForm1& form)
 {
-    if (form.AdvShapeButton10)
+    if (form.AdvShapeButton10) {
         form.AdvShapeButton10->click();
+        form.AdvShapeButton10->setFocus();   // the keyboard starts on the navigation
+    }
     const bool reminders = TIniFile(SettingsFile()).ReadBool(QStringLiteral("F_Remind"), QStringLiteral("CheckBox1"), true);
     if (reminders)
         StartOneShot(form.Timer_Mrtx, kReminderDelayMs);
