@@ -63,7 +63,7 @@ TF_Part::TF_Part() : TTabScreen(F_Part, this)
     DeclareKeys();
     SetDBGrid(this);
     DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    RestoreGridLayouts(this);
+    ::RestoreGridLayouts(this);
     if (Form1 && Form1->RzTreeView1) CopyTreeView(Form1->RzTreeView1, RzTreeView1);
     if (QTreeWidgetItem* first = RzTreeView1->topLevelItem(0)) first->setExpanded(true);
     // The list is filled when the screen opens; without a connection (never so once the program has
