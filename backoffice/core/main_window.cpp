@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <memory>
 
 TForm1* Form1 = nullptr;
@@ -136,7 +137,11 @@ void SetEntryState(QObject* control, bool enabled, const QString& why)
 // rather than cut the text off.
 class TWrappingPane : public QLabel {
 public:
-    using QLabel::QLabel;
+    // `heightChanged` receives the pane's new height, for the status bar to take it.
+    TWrappingPane(QWidget* parent, std::function<void(int height)> heightChanged)
+        : QLabel(parent), heightChanged_(std::move(heightChanged))
+    {
+    }
 
     QString FullText() const { return full_; }
     void SetFullText(const QString& text)
@@ -155,7 +160,8 @@ protected:
 private:
     void Fit()
     {
-        const int room = contentsRect().width();
+        // Until the status bar's layout has given the pane its width, one line.
+        const int room = testAttribute(Qt::WA_Resized) ? contentsRect().width() : QWIDGETSIZE_MAX;
         QStringList lines;
         for (const QString& part : full_.split(QLatin1Char(' '))) {
             if (!lines.isEmpty() && fontMetrics().horizontalAdvance(lines.last() + QLatin1Char(' ') + part) <= room)
@@ -168,11 +174,15 @@ private:
             setText(shown);
         const int wanted = int(lines.size()) * fontMetrics().lineSpacing() + contentsMargins().top()
                          + contentsMargins().bottom();
-        if (minimumHeight() != wanted)
-            setMinimumHeight(wanted);
+        if (minimumHeight() == wanted)
+            return;
+        setMinimumHeight(wanted);
+        if (heightChanged_)
+            heightChanged_(wanted);
     }
 
     QString full_;
+    std::function<void(int height)> heightChanged_;
 };
 
 QLabel* StatusPaneLabel(const QString& name, int width, QWidget* parent, QLabel* label = nullptr)
@@ -440,10 +450,17 @@ void TForm1::BuildStatusBar()
     row->setSpacing(0);
 
     RzClockStatus1 = StatusPaneLabel(QStringLiteral("RzClockStatus1"), 125, bar);
+    // 125 pixels, or what the time needs in the program's font.
+    RzClockStatus1->setMinimumWidth(std::max(125, RzClockStatus1->fontMetrics().horizontalAdvance(
+                                                      QStringLiteral("0000-00-00 00:00:00")) + 14));
     panes_[1] = StatusPaneLabel(QStringLiteral("RzStatusPane1"), 151, bar);
     panes_[2] = StatusPaneLabel(QStringLiteral("RzStatusPane2"), 256, bar);
     panes_[4] = StatusPaneLabel(QStringLiteral("RzStatusPane4"), 135, bar);
-    panes_[3] = StatusPaneLabel(QStringLiteral("RzStatusPane3"), 0, bar, new TWrappingPane(bar));
+    panes_[3] = StatusPaneLabel(QStringLiteral("RzStatusPane3"), 0, bar,
+                                new TWrappingPane(bar, [this](int height) {
+                                    // The status bar keeps the height its panes had when added: tell it.
+                                    RzStatusBar1->setMinimumHeight(height + 8);   // and the bar's own margins
+                                }));
     panes_[1]->setText(QStringLiteral("当前操作员："));
     panes_[2]->setText(QStringLiteral("当前账套："));
     panes_[4]->setText(QStringLiteral("所属分店："));

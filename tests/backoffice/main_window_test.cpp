@@ -1310,7 +1310,8 @@ QStringList LayoutFaults(QWidget* root)
             const QRect text = metrics.boundingRect(QRect(0, 0, room.width(), 100000),
                                                     label->wordWrap() ? int(Qt::TextWordWrap) : 0, label->text());
             if (text.width() > room.width() || text.height() > room.height())
-                faults << name + QStringLiteral(" is too small for its text \"%1\"").arg(label->text());
+                faults << name + QStringLiteral(" is too small for its text \"%1\" (%2x%3 for %4x%5)")
+                                     .arg(label->text()).arg(room.width()).arg(room.height()).arg(text.width()).arg(text.height());
         }
         if (auto* button = qobject_cast<QToolButton*>(w); button && !button->text().isEmpty()
                                                            && button->toolButtonStyle() != Qt::ToolButtonIconOnly) {
@@ -1353,8 +1354,8 @@ TEST_P(MainWindowLook, HomePagesFitOrScrollAndNothingIsCutOff)
         SCOPED_TRACE(page->objectName().toStdString());
         QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
-        EXPECT_EQ(LayoutFaults(&w), QStringList());
-        EXPECT_EQ(PanelOverlaps(page), QStringList());
+        const QStringList faults = LayoutFaults(&w) + PanelOverlaps(page);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         // The panels stand no further apart than a modest gap.
         if (page->RzPanel2 && !page->Scroller->horizontalScrollBar()->isVisible()) {
             EXPECT_LE(page->RzPanel2->x() - page->RzPanel1->geometry().right(), kMaxHomePanelGap + 8);
@@ -1364,8 +1365,14 @@ TEST_P(MainWindowLook, HomePagesFitOrScrollAndNothingIsCutOff)
                                                    .arg(screen.width()).arg(screen.height())
                                                    .arg(page->objectName())));
     }
-    // The status bar's hint is read whole, on two lines where one is too short.
+    // The status bar's hint is read whole, on two lines where one is too short, and the bar is as
+    // high as its lines.
     EXPECT_TRUE(w.StatusPane(3).endsWith(QStringLiteral("F7-换班操作")));
+    auto* hint = w.findChild<QLabel*>(QStringLiteral("RzStatusPane3"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text().count(QLatin1Char('\n')) > 0, screen.width() < 1366);
+    EXPECT_GE(hint->height(), hint->minimumHeight());
+    EXPECT_GE(w.RzStatusBar1->height(), hint->minimumHeight());
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, MainWindowLook,
