@@ -45,7 +45,7 @@ TPartnerKind MakeCustomers()
     k.typeTable = QStringLiteral("Customer_Type");
     k.countQuery = QStringLiteral("select count(C_Type) from CustomerBasic where C_Type=");
     k.listColumns = {{"C_ID", "客户编号", 80},          {"C_Name", "客户名称", 160},     {"NoteName", "客户类型", 90},
-                     {"C_Linkman", "联系人", 70},        {"xszk", "销售折扣", 60},        {"C_Tel", "联系电话", 100},
+                     {"C_Linkman", "联系人", 70},        {"xszk", "销售折扣", 60, 3},        {"C_Tel", "联系电话", 100},
                      {"C_Personnel_Name", "业务员", 70}, {"C_Address", "联系地址", 160}, {"mrsjbz", "默认售价", 70},
                      {"mr", "默认客户", 60},             {"C_Stop", "是否禁用", 60},      {"C_BZ", "备注", 150}};
     k.pickerColumns = {{"C_ID", "客户编号", 80},       {"C_Name", "客户名称", 160},         {"NoteName", "客户类型", 90},

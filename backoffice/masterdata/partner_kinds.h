@@ -17,6 +17,7 @@ struct TPartnerColumn {
     const char* field;
     const char* title;
     int width;
+    int decimals = -1; // money columns: the decimals shown (-1: the grid's own)
 };
 
 struct TPartnerKind {

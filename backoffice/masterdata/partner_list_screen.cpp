@@ -71,7 +71,10 @@ void TPartnerListScreen::Build(QPushButton* extraButton)
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->SetTag(2);
     DBGridEh1->SetDataSet(&CDS_List);
-    for (const TPartnerColumn& c : kind_.listColumns) DBGridEh1->AddColumn(QLatin1String(c.field), QString::fromUtf8(c.title), c.width);
+    for (const TPartnerColumn& c : kind_.listColumns) {
+        TColumnEh column = DBGridEh1->AddColumn(QLatin1String(c.field), QString::fromUtf8(c.title), c.width);
+        if (c.decimals >= 0) column.SetDecimals(c.decimals);
+    }
     DBGridEh1->Columns(0).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
     DBGridEh1->Columns(1).SetFooter(TFooterKind::Count);
     DBGridEh1->viewport()->installEventFilter(this);
