@@ -71,4 +71,7 @@ void InstallEntryRightsCheck()
     CheckEntryRight = [](const TScreenEntry& entry) {
         return !entry.TestsRight() || CheckRight(static_cast<int>(entry.right.module), entry.right.position);
     };
+    HasEntryRight = [](const TScreenEntry& entry) {
+        return !entry.TestsRight() || HasRight(static_cast<int>(entry.right.module), entry.right.position);
+    };
 }

@@ -10,6 +10,9 @@ const std::vector<Migration>& allMigrations()
         addMasterDataMigrations(list);
         addStockMigrations(list);
         addStockIndexMigrations(list);
+        addDocumentMigrations(list);
+        addMemberMigrations(list);
+        addPrintLedgerMigrations(list);
         addServerMigrations(list);
         addPartnersMigrations(list);
         return list;
