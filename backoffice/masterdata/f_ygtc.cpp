@@ -9,6 +9,7 @@
 #include "common/ui/key_map.h"
 #include "common/ui/messages.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -181,6 +182,10 @@ TF_ygtc::TF_ygtc(QWidget* parent) : QDialog(parent)
     resize(620, 460);
 
     connect(group, &QButtonGroup::idClicked, this, &TF_ygtc::SetMode);
+    // Leaving the tier panel for another control of the dialog hides it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (Panel1->isVisible() && now && isAncestorOf(now) && !Panel1->isAncestorOf(now)) Panel1->hide();
+    });
     connect(Button9, &QPushButton::clicked, this, &TF_ygtc::SaveTier);
     connect(Button10, &QPushButton::clicked, Panel1, &QWidget::hide);
     connect(Button1, &QPushButton::clicked, this, &TF_ygtc::Save);

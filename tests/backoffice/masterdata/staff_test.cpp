@@ -207,6 +207,11 @@ TEST_F(Commission, TiersAreEnteredComparedAsFullAmountsAndSavedWithTheirMode)
         EXPECT_TRUE(enterTier(d, "0", "5000", "3"));
         EXPECT_TRUE(enterTier(d, "5000.01", "10000", "4"));
         EXPECT_EQ(d->CDS_Tc1.FieldByName(QStringLiteral("Tc_bz")).AsString(), QStringLiteral("5000.01至10000.00元提成4.00%"));
+        QApplication::setActiveWindow(d);
+        d->Button3->click();
+        EXPECT_TRUE(d->Panel1->isVisible());
+        d->DBGridEh1->setFocus(); // leaving the panel hides it
+        EXPECT_FALSE(d->Panel1->isVisible());
         QTest::keyClick(d, Qt::Key_F5);
     });
     ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("等级上限不能大于等级下限！"));
