@@ -5,7 +5,6 @@
 #include "backoffice/masterdata/list_menus.h"
 #include "common/core/sql_text.h"
 #include "common/grid/db_grid_eh.h"
-#include "common/grid/grid_layout.h"
 #include "common/grid/set_db_grid.h"
 #include "common/net/server_gateway.h"
 #include "common/ui/dialogs.h"
@@ -93,12 +92,10 @@ TF_Set_Personnel::TF_Set_Personnel() : TTabScreen(F_Set_Personnel, this)
         .on(Qt::Key_F6, Button6).on(Qt::Key_F7, Button7).onEnter(Edit1, Button1);
 
     SetDBGrid(this);
-    RestoreGridLayouts(this);
 }
 
 TF_Set_Personnel::~TF_Set_Personnel() = default;
 
-void TF_Set_Personnel::SaveGridLayouts() { ::SaveGridLayouts(this); }
 
 QString TF_Set_Personnel::Current(const char* field) const
 {

@@ -44,9 +44,6 @@ public:
     void ToggleDisabled();
     void SetCommission();
 
-protected:
-    void SaveGridLayouts() override;
-
 private:
     bool HasCurrentRow() const { return CDS_Ygxx.Active() && !CDS_Ygxx.IsEmpty(); }
     QString Current(const char* field) const;

@@ -4,7 +4,6 @@
 #include "backoffice/masterdata/list_menus.h"
 #include "backoffice/masterdata/record_edit_dialog.h"
 #include "common/grid/db_grid_eh.h"
-#include "common/grid/grid_layout.h"
 #include "common/grid/set_db_grid.h"
 #include "common/net/server_gateway.h"
 #include "common/ui/dialogs.h"
@@ -150,7 +149,6 @@ void TPartnerListScreen::Build(QPushButton* extraButton)
     SetDBGrid(this);
     // Several rows may be chosen at once, to move them to another type together.
     DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    RestoreGridLayouts(this);
 }
 
 QString TPartnerListScreen::QueryText() const
@@ -279,4 +277,3 @@ bool TPartnerListScreen::CloseQuery()
     return true;
 }
 
-void TPartnerListScreen::SaveGridLayouts() { ::SaveGridLayouts(this); }

@@ -69,7 +69,6 @@ protected:
     void Build(QPushButton* extraButton);
 
     bool CloseQuery() override;
-    void SaveGridLayouts() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
