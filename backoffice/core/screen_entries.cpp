@@ -4,6 +4,15 @@
 #include "backoffice/core/home/f_set_other.h"
 #include "backoffice/core/set_update_db.h"
 #include "backoffice/masterdata/f_part.h"
+#include "backoffice/masterdata/f_chain.h"
+#include "backoffice/masterdata/f_company.h"
+#include "backoffice/masterdata/f_set_customer.h"
+#include "backoffice/masterdata/f_set_parameter.h"
+#include "backoffice/masterdata/f_set_personnel.h"
+#include "backoffice/masterdata/f_set_provide.h"
+#include "backoffice/masterdata/f_set_settlement.h"
+#include "backoffice/masterdata/f_set_use.h"
+#include "backoffice/masterdata/f_set_warehouse.h"
 #include "common/core/public_globals.h"
 #include "common/ui/controls.h"
 
@@ -181,27 +190,30 @@ std::vector<TScreenEntry>& Table()
 
         // Settings
         Tab(E::Products, "商品设置", R(M::U_Setup, 1), "F_Part", "TF_Part", TabFactory<TF_Part>),
-        Tab(E::Suppliers, "供货商设置", R(M::U_Setup, 7), "F_Set_Provide", "TF_Set_Provide"),
-        Tab(E::Customers, "客户设置", R(M::U_Setup, 8), "F_Set_Customer", "TF_Set_Customer"),
-        Modal(E::Warehouses, "仓库设置", R(M::U_Setup, 9), "F_Set_WareHouse", "TF_Set_WareHouse"),
-        Tab(E::Staff, "员工设置", R(M::U_Setup, 10), "F_Set_Personnel", "TF_Set_Personnel"),
-        Modal(E::Operators, "操作员设置", R(M::U_Setup, 11), "F_Set_Use", "TF_Set_Use"),
+        Tab(E::Suppliers, "供货商设置", R(M::U_Setup, 7), "F_Set_Provide", "TF_Set_Provide", TabFactory<TF_Set_Provide>),
+        Tab(E::Customers, "客户设置", R(M::U_Setup, 8), "F_Set_Customer", "TF_Set_Customer", TabFactory<TF_Set_Customer>),
+        Modal(E::Warehouses, "仓库设置", R(M::U_Setup, 9), "F_Set_WareHouse", "TF_Set_WareHouse",
+              ModalFactory<TF_Set_WareHouse>),
+        Tab(E::Staff, "员工设置", R(M::U_Setup, 10), "F_Set_Personnel", "TF_Set_Personnel", TabFactory<TF_Set_Personnel>),
+        Modal(E::Operators, "操作员设置", R(M::U_Setup, 11), "F_Set_Use", "TF_Set_Use", ModalFactory<TF_Set_Use>),
         Modal(E::OtherSettings, "其它设置", NoRight, "F_Set_Other", "TF_Set_Other", ModalFactory<TF_Set_Other>),
         Tab(E::Promotions, "促销方案", R(M::U_Sale, 20), "F_cxfa", "TF_cxfa"),
         Tab(E::OpeningStock, "期初建账", R(M::U_Setup, 20), "F_PartBegin", "TF_PartBegin"),
         Tab(E::BarcodeLabels, "条码打印", NoRight, "F_Set_BarCode", "TF_Set_BarCode"),
-        Modal(E::Parameters, "参数设置", R(M::U_Setup, 18), "F_Set_Parameter", "TF_Set_Parameter"),
+        Modal(E::Parameters, "参数设置", R(M::U_Setup, 18), "F_Set_Parameter", "TF_Set_Parameter",
+              ModalFactory<TF_Set_Parameter>),
         Message(E::Backup, "数据备份", R(M::U_Setup, 12), "请使用数据服务端备份数据库！"),
         Message(E::Restore, "数据恢复", R(M::U_Setup, 13), "请使用数据服务端恢复数据库！"),
         Modal(E::ReportDesign, "报表设计", R(M::U_Setup, 14), "F_Report", "TF_Report", ModalFactory<TF_Report>),
-        Modal(E::PaymentMethods, "付款方式", R(M::U_Setup, 21), "F_Set_Settlement", "TF_Set_Settlement"),
+        Modal(E::PaymentMethods, "付款方式", R(M::U_Setup, 21), "F_Set_Settlement", "TF_Set_Settlement",
+              ModalFactory<TF_Set_Settlement>),
         Modal(E::OperationLog, "操作日志", R(M::U_Setup, 16), "F_Log", "TF_Log"),
 
         // Menu only
-        Modal(E::Branches, "分店设置", R(M::U_Setup, 22), "F_Chain", "TF_Chain"),
+        Modal(E::Branches, "分店设置", R(M::U_Setup, 22), "F_Chain", "TF_Chain", ModalFactory<TF_Chain>),
         Modal(E::ChangePassword, "修改密码", NoRight, "F_ChangePassword", "TF_ChangePassword", nullptr,
               PrepareChangePassword),
-        Modal(E::Company, "本单位信息", R(M::U_Setup, 15), "F_Company", "TF_Company"),
+        Modal(E::Company, "本单位信息", R(M::U_Setup, 15), "F_Company", "TF_Company", ModalFactory<TF_Company>),
         Modal(E::Initialization, "系统初始化", R(M::U_Setup, 19), "F_Set_Initialization", "TF_Set_Initialization"),
         Modal(E::UpgradeDatabase, "升级数据库", NoRight, "F_SET_UpdateDB", "TF_SET_UpdateDB",
               ModalFactory<TF_SET_UpdateDB>),

@@ -107,7 +107,11 @@ void saveOperator(Database& db, const RecordRow& row, const engine::Packet& ware
     const std::string chainId = row.trimmedText("Chain_ID");
     if (name.empty()) throw Refusal(1, "操作员名称不能为空！");
     if (chainId.empty()) throw Refusal(1, "请选择所属分店！");
-    if (!rowExists(db, "Chain", "Chain_ID", chainId)) throw Refusal(1, "分店不存在：" + chainId);
+    // The branch's name as the branch table holds it, whatever the packet says.
+    Statement branch(db.handle(), "select Chain_Name from Chain where Chain_ID = ?");
+    branch.bind(1, chainId);
+    if (!branch.step()) throw Refusal(1, "分店不存在：" + chainId);
+    const std::string chainName = branch.text(0);
     if (wares.rows.empty()) throw Refusal(1, "请选择可操作的仓库！");
     const bool ht = row.flag("U_Ht"), qt = row.flag("U_Qt"), mobile = row.flag("U_Mobile");
     if (!ht && !qt && !mobile) throw Refusal(1, "请选择操作权限！");
@@ -120,7 +124,7 @@ void saveOperator(Database& db, const RecordRow& row, const engine::Packet& ware
                                    "values (?, ?, ?, ?, ?, ?, ?, ?)");
         ins.bind(1, id).bind(2, name).bind(3, hashed(std::move(password)));
         ins.bind(4, static_cast<long long>(ht)).bind(5, static_cast<long long>(qt)).bind(6, static_cast<long long>(mobile));
-        ins.bind(7, chainId).bind(8, row.trimmedText("Chain_name"));
+        ins.bind(7, chainId).bind(8, chainName);
         ins.step();
         denyEveryRight(db, id);
         replaceOperatorWarehouses(db, name, wares);
@@ -143,7 +147,7 @@ void saveOperator(Database& db, const RecordRow& row, const engine::Packet& ware
 
     Statement upd(db.handle(), "update Users set U_Ht = ?, U_Qt = ?, U_Mobile = ?, Chain_ID = ?, Chain_Name = ? where id = ?");
     upd.bind(1, static_cast<long long>(ht)).bind(2, static_cast<long long>(qt)).bind(3, static_cast<long long>(mobile));
-    upd.bind(4, chainId).bind(5, row.trimmedText("Chain_name")).bind(6, id);
+    upd.bind(4, chainId).bind(5, chainName).bind(6, id);
     upd.step();
     // An empty password box keeps the stored password: the dialog never shows it.
     if (!password.empty()) {

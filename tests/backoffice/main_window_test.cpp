@@ -14,8 +14,11 @@
 #include "backoffice/core/tab_screen.h"
 #include "backoffice/core/tab_sheets.h"
 #include "common/core/public_globals.h"
-#include "common/settings/ini_file.h"
+#include "common/net/server_gateway.h"
 #include "common/settings/program_folder.h"
+#include "support/client_session.h"
+#include "support/test_server.h"
+#include "common/settings/ini_file.h"
 #include "common/grid/db_grid_eh.h"
 #include "common/grid/grid_layout.h"
 #include "common/grid/set_db_grid.h"
@@ -453,6 +456,11 @@ public:
         SetApplicationTitle(QStringLiteral("澜岳母婴用品"));
         TStandInScreen::created = 0;
         TStandInScreen::gridSaves = 0;
+        // The screens that exist open against a real server, as in the program.
+        ASSERT_TRUE(server.started());
+        testing_support::StartClientSession(folder.path().toStdString(), QStringLiteral("shop"));
+        ASSERT_TRUE(Load_Server(QStringLiteral("127.0.0.1"), QString::number(server.port())));
+        U_Name = QStringLiteral("admin");
     }
 
     void TearDown() override
@@ -463,6 +471,7 @@ public:
         CheckEntryRight = savedRights_;
         TransferAuditOn = savedAudit_;
         SetProcessServiceForTests(nullptr);
+        testing_support::EndClientSession();
         SetProgramFolderForTests(QString());
     }
 
@@ -495,6 +504,7 @@ public:
     bool transferAudit = false;
     TFakeProcesses processes;
     QTemporaryDir folder;
+    testing_support::TestServer server;
     std::unique_ptr<TScreenFactoryOverride> standIns;
     std::unique_ptr<TForm1> window;
 

@@ -319,6 +319,9 @@ TEST_F(Organisation, OperatorSavesAreCheckedByTheServer)
     };
     for (const Case& c : cases) EXPECT_EQ(call("Update_User", {"shop", "", c.header, c.wares}).message, c.message);
     EXPECT_EQ(count("Users", "U_Name in ('new', 'root')"), 0);
+    // The branch name comes from the branch table, not from the packet.
+    ASSERT_EQ(call("Update_User", {"shop", "", operatorPacket("", "new", "x", 0, "01", "别的名字"), warePacket({"主仓库"})}).result, 0);
+    EXPECT_EQ(scalar("select Chain_Name from Users where U_Name='new'"), "总店");
 }
 
 TEST_F(Organisation, RightsStringsAreStoredAtTheirModulesFullLength)
