@@ -2,6 +2,7 @@
 
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"
+#include "common/data/data_set_model.h"
 #include "common/grid/db_grid_eh.h"
 #include "common/net/server_gateway.h"
 #include "common/settings/ini_file.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -70,6 +72,21 @@ QString Money2(engine::Money m) { return QString::fromStdString(m.toString(2)); 
 // The keys the till keeps for its line commands: typed into the product box they are swallowed.
 const int kCommandKeys[] = {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Equal, Qt::Key_Slash, Qt::Key_Asterisk,
                             Qt::Key_BracketLeft, Qt::Key_BracketRight, Qt::Key_Backslash};
+
+class TLineColours : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (Form1 && index.model() == Form1->DBGridEh1->model() && Form1->LineDrawnInRed(index.row())) {
+            option->palette.setColor(QPalette::Text, Qt::red);
+            option->palette.setColor(QPalette::HighlightedText, QColor(255, 210, 210));
+        }
+    }
+};
 
 } // namespace
 
@@ -217,6 +234,8 @@ void TForm1::BuildLineTable()
     DBGridEh1->AddColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60).SetFooter(TFooterKind::Sum);
     DBGridEh1->AddColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 90).SetDecimals(2).SetFooter(TFooterKind::Sum);
     DBGridEh1->AddColumn(QStringLiteral("Part_SL"), QStringLiteral("库存数量"), 84);
+    DBGridEh1->AddColumn(QStringLiteral("sptj"), QStringLiteral("特价"), 0).SetVisible(false);
+    DBGridEh1->setItemDelegate(new TLineColours(DBGridEh1));
     QFont lineFont = DBGridEh1->font();
     lineFont.setPointSize(12);
     DBGridEh1->setFont(lineFont);
@@ -499,6 +518,17 @@ double TForm1::Get_Kcsl(const QString& productId, const QString& warehouse)
     return stock.Field(0).AsFloat();
 }
 
+// Lines at a special price and gift lines are drawn in red.
+bool TForm1::LineDrawnInRed(int row) const
+{
+    const QAbstractItemModel* model = DBGridEh1->model();
+    const int status = DBGridEh1->ColumnOfField(QStringLiteral("bz"));
+    const int special = DBGridEh1->ColumnOfField(QStringLiteral("sptj"));
+    if (row < 0 || row >= model->rowCount()) return false;
+    return model->index(row, special).data(TDataSetModel::RawValueRole).toBool() ||
+           model->index(row, status).data(Qt::DisplayRole).toString() == QStringLiteral("赠送");
+}
+
 // --- totals, warehouse, the big-text panel ------------------------------------------------------------
 
 void TForm1::RefreshTotals()
@@ -565,12 +595,12 @@ void TForm1::PlaceBigPanel()
 void TForm1::FitLineColumns(bool fit)
 {
     if (declaredWidths_.isEmpty())
-        for (int c = 0; c < DBGridEh1->ColumnCount(); ++c) declaredWidths_ << DBGridEh1->ColumnWidth(c);
+        for (int c = 0; c < DBGridEh1->ColumnCount(); ++c) declaredWidths_ << (DBGridEh1->ColumnVisible(c) ? DBGridEh1->ColumnWidth(c) : 0);
     const int available = DBGridEh1->viewport()->width();
     int declared = 0;
     for (int w : declaredWidths_) declared += w;
     for (int c = 0; c < declaredWidths_.size(); ++c)
-        DBGridEh1->SetColumnWidth(c, fit && declared > 0 && available > 0 ? declaredWidths_[c] * available / declared : declaredWidths_[c]);
+        if (declaredWidths_[c] > 0) DBGridEh1->SetColumnWidth(c, fit && declared > 0 && available > 0 ? declaredWidths_[c] * available / declared : declaredWidths_[c]);
 }
 
 void TForm1::ApplyWidth()

@@ -51,6 +51,8 @@ public:
     // After every change of the lines: totals, the warehouse choice (only while the sale is empty), the
     // big-text panel.
     void LinesChanged();
+    // Lines at a special price and gift lines are drawn in red (row of the line grid, from 0).
+    bool LineDrawnInRed(int row) const;
     // The question and checks of closing the till; true when it may close.
     bool CanClose();
     // What the exit question's "Yes" runs to upload the local sales; empty until the upload exists.

@@ -187,6 +187,26 @@ TEST_F(SalesScreen, AScanAddsALineOfOneAtTheRetailPrice)
     EXPECT_TRUE(ui.done());
 }
 
+TEST_F(SalesScreen, SpecialPriceAndGiftLinesAreDrawnInRed)
+{
+    TScriptedUiHandler ui;
+    for (int i = 0; i < 3; ++i) Scan(QStringLiteral("S001"));
+    form->CDS_Ls.SetRecNo(2);
+    form->CDS_Ls.Edit();
+    form->CDS_Ls.FieldByName(QStringLiteral("sptj")).SetAsBoolean(true);
+    form->CDS_Ls.Post();
+    form->CDS_Ls.SetRecNo(3);
+    form->CDS_Ls.Edit();
+    form->CDS_Ls.FieldByName(QStringLiteral("bz")).SetAsString(QStringLiteral("赠送"));
+    form->CDS_Ls.Post();
+    EXPECT_FALSE(form->LineDrawnInRed(0));
+    EXPECT_TRUE(form->LineDrawnInRed(1));
+    EXPECT_TRUE(form->LineDrawnInRed(2));
+    EXPECT_FALSE(form->LineDrawnInRed(3));
+    EXPECT_FALSE(form->DBGridEh1->ColumnVisible(form->DBGridEh1->ColumnOfField(QStringLiteral("sptj"))));
+    EXPECT_TRUE(ui.done());
+}
+
 TEST_F(SalesScreen, AuxiliaryBarcodeSellsTheAuxiliaryUnitAndTheMainBarcodeAsks)
 {
     TScriptedUiHandler ui;
