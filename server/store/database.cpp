@@ -57,7 +57,17 @@ Database::Database(const std::string& path)
     engine::sql::registerSqlFunctions(db_);
 }
 
-Database::~Database() { sqlite3_close_v2(db_); }
+Database::~Database()
+{
+    posting_.reset(); // its statements go before the connection
+    sqlite3_close_v2(db_);
+}
+
+engine::posting::SqliteConnection& Database::posting()
+{
+    if (!posting_) posting_ = std::make_unique<engine::posting::SqliteConnection>(db_);
+    return *posting_;
+}
 
 void Database::exec(std::string_view sql)
 {

@@ -1,6 +1,10 @@
 #pragma once
 // A thin owner of one SQLite connection with the few operations the server needs.
+#include "engine/posting/posting_connection.h"
+
 #include <sqlite3.h>
+
+#include <memory>
 
 #include <stdexcept>
 #include <string>
@@ -49,9 +53,13 @@ public:
     std::string scalar(std::string_view sql);
     sqlite3* handle() const { return db_; }
     std::string lastError() const;
+    // The posting rules' view of this connection; its statements are prepared once for the
+    // connection's life.
+    engine::posting::SqliteConnection& posting();
 
 private:
     sqlite3* db_ = nullptr;
+    std::unique_ptr<engine::posting::SqliteConnection> posting_;
 };
 
 // Commits when committed explicitly, rolls back on every other way out of the scope.
