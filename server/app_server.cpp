@@ -1,44 +1,169 @@
 #include "server/app_server.h"
 
+#include "engine/packet/packet_codec.h"
 #include "server/rpc/auth.h"
 #include "server/rpc/call_log.h"
 #include "server/rpc/dispatcher.h"
+#include "server/rpc/http_transport.h"
+#include "server/rpc/refusal_guard.h"
+#include "server/rpc/server_settings.h"
 #include "server/store/account_sets.h"
 #include "server/store/seed.h"
-
-#include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 
 namespace server {
 
 namespace {
+
 const std::string kMethodPrefix = "/datasnap/rest/TServerMethods1/";
 
-void answerJson(httplib::Response& res, int status, const nlohmann::json& body)
+bool isMethodName(const std::string& name)
 {
-    res.status = status;
-    res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json; charset=utf-8");
+    return !name.empty() && name.size() <= 64 &&
+           std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
+
+// The method named by a request's path, or empty text when the path names none.
+std::string methodOf(const std::string& target)
+{
+    std::string path = target.substr(0, target.find('?'));
+    if (path.rfind(kMethodPrefix, 0) != 0) return {};
+    std::string name = path.substr(kMethodPrefix.size());
+    return isMethodName(name) ? name : std::string();
+}
+
+// The programs ask for the framed form; every other client (curl, a script) gets readable JSON.
+bool wantsFramed(const std::string& accept) { return accept.find(engine::kFramedContentType) != std::string::npos; }
+
+std::string statusText(int status, std::uint64_t maxBody)
+{
+    switch (status) {
+    case 400: return "请求格式错误";
+    case 401: return "身份验证失败";
+    case 404: return "请求的地址不存在";
+    case 405: return "只接受POST请求";
+    case 413: return "请求数据过大：超过" + std::to_string(maxBody / (1024 * 1024)) + "MB的上限";
+    case 415: return "不接受压缩或编码过的请求数据（Content-Encoding）";
+    case 429: return "密码错误次数过多，请一分钟后再试";
+    case 431: return "请求头过大";
+    case 503: return "服务器连接数已满，请稍后再试";
+    default: return "服务器内部错误";
+    }
+}
+
+void createPrivateFolder(const std::string& dir)
+{
+    std::filesystem::create_directories(dir);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+}
+
 } // namespace
+
+class AppServer::Front : public rpc::HttpHandler {
+public:
+    Front(AppServer& app) : app_(app) {}
+
+    std::optional<rpc::HttpReply> screen(const rpc::HttpRequestHead& head) override
+    {
+        const std::string method = methodOf(head.target);
+        if (method.empty()) return refusal(404);
+        if (head.method != "POST") return refusal(405);
+        if (!head.contentEncoding.empty() && head.contentEncoding != "identity") return refusal(415);
+        if (guard_.lockedOut(head.remoteAddress)) {
+            if (auto left = guard_.refused(head.remoteAddress)) logRefusal(head, method, "locked out after wrong passwords", *left);
+            return refusal(429);
+        }
+        std::string clientId, password;
+        bool ok = rpc::parseBasicAuth(head.authorization, clientId, password) && app_.auth_->matches(password);
+        std::fill(password.begin(), password.end(), '\0');
+        if (ok) return std::nullopt;
+        if (auto left = guard_.wrongPassword(head.remoteAddress)) logRefusal(head, method, "authentication failed", *left, clientId);
+        rpc::HttpReply reply = refusal(401);
+        reply.headers.emplace_back("WWW-Authenticate", "Basic realm=\"Drovik_Wenb_Server\"");
+        return reply;
+    }
+
+    rpc::HttpReply handle(const rpc::HttpRequestHead& head, std::string body) override
+    {
+        auto started = std::chrono::steady_clock::now();
+        const std::string method = methodOf(head.target);
+        std::string clientId, password;
+        rpc::parseBasicAuth(head.authorization, clientId, password);
+        std::fill(password.begin(), password.end(), '\0');
+
+        rpc::CallOutcome out = app_.dispatcher_->call(method, body, clientId);
+        body = {};
+        rpc::HttpReply reply;
+        reply.status = out.httpStatus;
+        if (wantsFramed(head.accept)) {
+            reply.contentType = engine::wireContentType(out.body);
+            reply.pieces = engine::serializeWirePieces(std::move(out.body));
+        } else {
+            engine::makeReadable(out.body);
+            reply.contentType = engine::kJsonContentType;
+            reply.pieces = engine::serializeWirePieces(std::move(out.body));
+        }
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        app_.log_->call(clientId, out.accountSet, method, out.resultForLog, ms);
+        return reply;
+    }
+
+    rpc::HttpReply refusal(int status) override
+    {
+        rpc::HttpReply reply;
+        reply.status = status;
+        reply.contentType = engine::kJsonContentType;
+        reply.pieces.push_back(nlohmann::json{{"error", statusText(status, app_.options_.maxBodyBytes)}}.dump());
+        return reply;
+    }
+
+private:
+    void logRefusal(const rpc::HttpRequestHead& head, const std::string& method, const char* why, int left,
+                    const std::string& clientId = "-")
+    {
+        std::string line = "refused: " + std::string(why) + " address=" + head.remoteAddress + " client=" +
+                           rpc::loggable(clientId.empty() ? "-" : clientId) + " method=" + method;
+        if (left > 0) line += " (" + std::to_string(left) + " more refusals from this address not logged)";
+        app_.log_->note(line);
+    }
+
+    AppServer& app_;
+    rpc::RefusalGuard guard_;
+};
 
 AppServer::AppServer(ServerOptions options) : options_(std::move(options))
 {
-    std::filesystem::create_directories(options_.dataDir);
-    accounts_ = std::make_unique<store::AccountRegistry>(options_.dataDir);
-    dispatcher_ = std::make_unique<rpc::Dispatcher>(*accounts_);
-    rpc::registerAllMethods(*dispatcher_);
+    if (!std::filesystem::is_directory(options_.dataDir)) {
+        if (!options_.createDataDir) throw std::runtime_error("the data folder " + options_.dataDir + " does not exist");
+        createPrivateFolder(options_.dataDir);
+    }
+    rpc::ServerSettings settings = rpc::ServerSettings::load(options_.dataDir);
+    if (options_.statementTimeLimit) settings.connections.statementTimeLimit = *options_.statementTimeLimit;
+    if (options_.resultLimitBytes) settings.connections.resultLimitBytes = *options_.resultLimitBytes;
+    if (options_.synchronous) settings.connections.synchronous = *options_.synchronous;
+    if (options_.maxConnections) settings.maxConnections = *options_.maxConnections;
+    maxConnections_ = settings.maxConnections;
+
     log_ = std::make_unique<rpc::CallLog>((std::filesystem::path(options_.dataDir) / "server.log").string(), options_.logToStderr);
     auth_ = std::make_unique<rpc::AuthPassword>(options_.authPassword ? rpc::AuthPassword::fromPassword(*options_.authPassword)
                                                                        : rpc::AuthPassword::load(options_.dataDir));
+    accounts_ = std::make_unique<store::AccountRegistry>(options_.dataDir, settings.connections);
+    dispatcher_ = std::make_unique<rpc::Dispatcher>(*accounts_);
+    rpc::registerAllMethods(*dispatcher_);
+    front_ = std::make_unique<Front>(*this);
+    for (const auto& file : unregisteredSetFiles())
+        log_->note("warning: " + file + " is not named in accounts.db; it is left alone (register it or move it away)");
 }
 
 AppServer::~AppServer() { stop(); }
 
 store::AccountRegistry& AppServer::accounts() { return *accounts_; }
 rpc::Dispatcher& AppServer::dispatcher() { return *dispatcher_; }
+std::vector<std::string> AppServer::unregisteredSetFiles() { return accounts_->unregisteredSetFiles(); }
 
 void AppServer::ensureDemoAccountSet()
 {
@@ -47,68 +172,39 @@ void AppServer::ensureDemoAccountSet()
     set.write([](store::Database& db) { store::seedDemoData(db); });
 }
 
-void AppServer::installRoutes()
-{
-    http_->Post(R"(/datasnap/rest/TServerMethods1/([A-Za-z0-9_]+))", [this](const httplib::Request& req, httplib::Response& res) {
-        auto started = std::chrono::steady_clock::now();
-        const std::string method = req.matches[1];
-        std::string clientId, password;
-        if (!rpc::parseBasicAuth(req.get_header_value("Authorization"), clientId, password) || !auth_->matches(password)) {
-            log_->call(clientId.empty() ? "-" : clientId, "", method, "refused: authentication failed", 0);
-            res.set_header("WWW-Authenticate", "Basic realm=\"Drovik_Wenb_Server\"");
-            answerJson(res, 401, {{"error", "身份验证失败"}});
-            return;
-        }
-        std::fill(password.begin(), password.end(), '\0');
-        rpc::CallOutcome out = dispatcher_->call(method, req.body, clientId);
-        res.status = out.httpStatus;
-        res.set_content(engine::serializeWire(out.body), engine::wireContentType(out.body));
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        log_->call(clientId, out.accountSet, method, out.resultForLog, ms);
-    });
-    http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) answerJson(res, res.status, {{"error", "请求的地址不存在"}});
-    });
-    http_->set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-        std::string text = "服务器内部错误";
-        try { std::rethrow_exception(ep); } catch (const std::exception& e) { text = e.what(); } catch (...) {}
-        log_->note("internal error: " + text);
-        answerJson(res, 500, {{"error", text}});
-    });
-}
-
 bool AppServer::start()
 {
-    http_ = std::make_unique<httplib::Server>();
-    // A kept-alive connection holds its worker thread until it goes idle, so the pool is sized for
-    // the shop's programs connected at once, not for the cores; idle connections are let go soon.
-    int threads = options_.threads > 0 ? options_.threads : std::max(64, 8 * static_cast<int>(std::thread::hardware_concurrency()));
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http_->set_tcp_nodelay(true);
-    http_->set_keep_alive_max_count(100000);
-    http_->set_keep_alive_timeout(options_.keepAliveSeconds);
-    http_->set_read_timeout(60);
-    http_->set_write_timeout(600);
-    http_->set_payload_max_length(512u * 1024u * 1024u);
-    installRoutes();
-    if (options_.port == 0) {
-        port_ = http_->bind_to_any_port(options_.bind);
-        if (port_ <= 0) return false;
-    } else {
-        if (!http_->bind_to_port(options_.bind, options_.port)) return false;
-        port_ = options_.port;
+    rpc::TransportOptions t;
+    t.bind = options_.bind;
+    t.port = options_.port;
+    t.workerThreads = options_.threads;
+    t.maxConnections = maxConnections_;
+    t.headerTimeout = std::chrono::seconds(options_.headerTimeoutSeconds);
+    t.bodyStallTimeout = std::chrono::seconds(options_.bodyStallSeconds);
+    t.keepAlive = std::chrono::seconds(options_.keepAliveSeconds);
+    t.maxBodyBytes = options_.maxBodyBytes;
+    accounts_->setInterrupted(false);
+    transport_ = std::make_unique<rpc::HttpTransport>(t, *front_);
+    if (!transport_->start()) {
+        transport_.reset();
+        return false;
     }
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
-    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    port_ = transport_->port();
     log_->note("listening on " + options_.bind + ":" + std::to_string(port_));
     return true;
 }
 
+std::uint64_t AppServer::acceptedConnections() const { return transport_ ? transport_->acceptedConnections() : 0; }
+
 void AppServer::stop()
 {
-    if (http_) http_->stop();
-    if (thread_.joinable()) thread_.join();
-    http_.reset();
+    if (!transport_) return;
+    accounts_->setInterrupted(true); // running statements end, their calls roll back
+    transport_->stop();
+    transport_.reset();
+    accounts_->closeIdleConnections();
+    accounts_->setInterrupted(false);
+    log_->note("stopped");
 }
 
 } // namespace server

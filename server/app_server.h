@@ -1,52 +1,71 @@
 #pragma once
 // The application server: HTTP front, authentication, the dispatch table and the account sets.
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-
-namespace httplib { class Server; }
+#include <vector>
 
 namespace server {
 
 namespace store { class AccountRegistry; }
-namespace rpc { class Dispatcher; class CallLog; class AuthPassword; }
+namespace rpc { class Dispatcher; class CallLog; class AuthPassword; class HttpTransport; }
 
 struct ServerOptions {
     std::string dataDir = "data";
     std::string bind = "0.0.0.0";
     int port = 8014;                         // 0 takes any free port
-    std::optional<std::string> authPassword; // overrides the data folder's setting
+    std::optional<std::string> authPassword; // overrides the data folder's setting; never empty
     bool logToStderr = false;
-    int keepAliveSeconds = 2;                // an idle program's connection is closed after this; stop() waits for it
-    int threads = 0;                         // worker threads; 0: eight per core, at least 64
+    bool createDataDir = true;               // false: a missing data folder stops the start
+    int keepAliveSeconds = 60;               // an idle program's connection is closed after this
+    int threads = 0;                         // worker threads; 0: one per core
+    int headerTimeoutSeconds = 10;           // a request header not complete in this time is dropped
+    int bodyStallSeconds = 10;               // so is a body that sends nothing for this long
+    std::uint64_t maxBodyBytes = 512ull * 1024 * 1024;
+    // These override the data folder's server.conf when set.
+    std::optional<int> maxConnections;
+    std::optional<std::chrono::milliseconds> statementTimeLimit;
+    std::optional<std::uint64_t> resultLimitBytes;
+    std::optional<std::string> synchronous;
 };
 
 class AppServer {
 public:
+    // Opens the data folder; throws std::runtime_error (or store::DbError) with a message for the operator
+    // when it cannot: a missing folder that may not be created, an unusable server.conf, an empty password.
     explicit AppServer(ServerOptions options);
     ~AppServer();
 
-    // Binds and starts serving on a thread of its own; false when the address cannot be bound.
+    // Binds and starts serving on threads of its own; false when the address cannot be bound.
     bool start();
+    // Takes no new calls, ends the running statements (their calls roll back), closes the connections
+    // and the databases.
     void stop();
     int port() const { return port_; }
+    // Connections accepted since the start (0 when not started).
+    std::uint64_t acceptedConnections() const;
 
     store::AccountRegistry& accounts();
     rpc::Dispatcher& dispatcher();
-    // Creates the demo account set "demo" (the default set) when it does not exist yet.
+    // Creates the demo account set "demo" (the default set) when it is not registered yet; throws when an
+    // unregistered file of that name lies in the data folder.
     void ensureDemoAccountSet();
+    // Set files in the data folder that the registry does not name (reported at start).
+    std::vector<std::string> unregisteredSetFiles();
+
+    class Front; // the HTTP side of the calls: screening, authentication, answers
 
 private:
-    void installRoutes();
-
     ServerOptions options_;
     std::unique_ptr<store::AccountRegistry> accounts_;
     std::unique_ptr<rpc::Dispatcher> dispatcher_;
     std::unique_ptr<rpc::CallLog> log_;
     std::unique_ptr<rpc::AuthPassword> auth_;
-    std::unique_ptr<httplib::Server> http_;
-    std::thread thread_;
+    std::unique_ptr<Front> front_;
+    std::unique_ptr<rpc::HttpTransport> transport_;
+    int maxConnections_ = 4096;
     int port_ = 0;
 };
 

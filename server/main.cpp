@@ -3,10 +3,14 @@
 #include "server/rpc/auth.h"
 #include "server/store/account_sets.h"
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -14,7 +18,8 @@
 namespace {
 
 const char* kUsage = R"(Usage: Drovik_Wenb_Server [options]
-  --data DIR                 data folder with the account sets (default: "data" beside the program)
+  --data DIR                 data folder with the account sets (default: "data" beside the program);
+                             a folder other than the default must exist unless --demo or --create is given
   --port N                   port to listen on (default 8014)
   --bind ADDR                address to listen on (default all interfaces)
   --demo                     create the demo account set "demo" if it is missing
@@ -24,6 +29,19 @@ const char* kUsage = R"(Usage: Drovik_Wenb_Server [options]
   --help                     show this text
 )";
 
+// A start that cannot go on: the message is shown and the program ends with exit code 1.
+struct StartError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Arguments {
+    server::ServerOptions options;
+    bool demo = false;
+    bool setPassword = false;
+    bool dataGiven = false;
+    std::string createName;
+};
+
 std::string programFolder()
 {
     std::error_code ec;
@@ -31,77 +49,112 @@ std::string programFolder()
     return ec ? std::string(".") : exe.parent_path().string();
 }
 
-std::string firstLine(const std::string& path)
+std::string withoutLineEnd(std::string line)
 {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
 
-volatile std::sig_atomic_t stopRequested = 0;
-void onSignal(int) { stopRequested = 1; }
+int portFrom(const std::string& text)
+{
+    int port = -1;
+    try {
+        std::size_t used = 0;
+        port = std::stoi(text, &used);
+        if (used != text.size()) port = -1;
+    } catch (...) {
+    }
+    if (port < 0 || port > 65535) throw StartError("bad port: " + text);
+    return port;
+}
+
+// Returns false when the program has already answered (--help).
+bool parseArguments(int argc, char** argv, Arguments& a)
+{
+    a.options.dataDir = (std::filesystem::path(programFolder()) / "data").string();
+    a.options.logToStderr = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw StartError(arg + " needs a value\n" + kUsage);
+            return argv[++i];
+        };
+        if (arg == "--data") { a.options.dataDir = value(); a.dataGiven = true; }
+        else if (arg == "--port") a.options.port = portFrom(value());
+        else if (arg == "--bind") a.options.bind = value();
+        else if (arg == "--demo") a.demo = true;
+        else if (arg == "--create") a.createName = value();
+        else if (arg == "--auth-password-file") a.options.authPassword = server::rpc::AuthPassword::readFile(value());
+        else if (arg == "--set-auth-password") a.setPassword = true;
+        else if (arg == "--help" || arg == "-h") { std::cout << kUsage; return false; }
+        else throw StartError("unknown option: " + arg + "\n" + kUsage);
+    }
+    // A folder that does not exist may be an unmounted disk: only a new shop, or the default folder, makes one.
+    a.options.createDataDir = a.demo || !a.createName.empty() || !a.dataGiven;
+    if (!a.options.createDataDir && !std::filesystem::is_directory(a.options.dataDir))
+        throw StartError("the data folder " + a.options.dataDir + " does not exist (is its disk mounted?); give --demo or --create NAME to start a new one");
+    return true;
+}
+
+int storePassword(const Arguments& a)
+{
+    std::string password;
+    std::getline(std::cin, password);
+    password = withoutLineEnd(password);
+    if (password.empty()) throw StartError("the authentication password must not be empty; nothing was stored");
+    if (!std::filesystem::is_directory(a.options.dataDir)) std::filesystem::create_directories(a.options.dataDir);
+    server::rpc::AuthPassword::store(a.options.dataDir, password);
+    std::cout << "authentication password stored in " << a.options.dataDir << "/server.conf\n";
+    return 0;
+}
+
+int createAccountSet(server::AppServer& app, const std::string& name, const std::string& dataDir)
+{
+    if (app.accounts().exists(name)) {
+        std::cout << "account set " << name << " is already registered in " << dataDir << "\n";
+        return 0;
+    }
+    app.accounts().create({name, name, app.accounts().list().rows.empty(), ""});
+    std::cout << "account set " << name << " created in " << dataDir << "\n";
+    return 0;
+}
+
+std::atomic<bool> stopRequested{false};
+void onSignal(int) { stopRequested = true; }
+
+int serve(server::AppServer& app, const Arguments& a)
+{
+    if (!app.start()) throw StartError("cannot listen on " + a.options.bind + ":" + std::to_string(a.options.port));
+    std::cout << "Drovik_Wenb_Server listening on " << a.options.bind << ":" << app.port() << ", data in " << a.options.dataDir
+              << std::endl;
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    app.stop();
+    return 0;
+}
+
+int run(int argc, char** argv)
+{
+    Arguments a;
+    if (!parseArguments(argc, argv, a)) return 0;
+    if (a.setPassword) return storePassword(a);
+    server::AppServer app(a.options);
+    if (!a.createName.empty()) return createAccountSet(app, a.createName, a.options.dataDir);
+    if (a.demo) app.ensureDemoAccountSet();
+    return serve(app, a);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    server::ServerOptions options;
-    options.dataDir = (std::filesystem::path(programFolder()) / "data").string();
-    options.logToStderr = true;
-    bool demo = false, setPassword = false;
-    std::string createName;
-
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) { std::cerr << arg << " needs a value\n" << kUsage; std::exit(2); }
-            return argv[++i];
-        };
-        if (arg == "--data") options.dataDir = value();
-        else if (arg == "--port") {
-            std::string v = value();
-            try { options.port = std::stoi(v); } catch (...) { options.port = -1; }
-            if (options.port < 0 || options.port > 65535) { std::cerr << "bad port: " << v << "\n"; return 2; }
-        }
-        else if (arg == "--bind") options.bind = value();
-        else if (arg == "--demo") demo = true;
-        else if (arg == "--create") createName = value();
-        else if (arg == "--auth-password-file") options.authPassword = firstLine(value());
-        else if (arg == "--set-auth-password") setPassword = true;
-        else if (arg == "--help" || arg == "-h") { std::cout << kUsage; return 0; }
-        else { std::cerr << "unknown option: " << arg << "\n" << kUsage; return 2; }
-    }
-
+    // Everything the server creates (databases, their journals, the log, server.conf) is for its own user.
+    ::umask(077);
     try {
-        if (setPassword) {
-            std::string password;
-            std::getline(std::cin, password);
-            server::rpc::AuthPassword::store(options.dataDir, password);
-            std::cout << "authentication password stored in " << options.dataDir << "/server.conf\n";
-            return 0;
-        }
-        server::AppServer app(options);
-        if (!createName.empty()) {
-            app.accounts().create({createName, createName, !app.accounts().list().rows.size(), ""});
-            std::cout << "account set " << createName << " created in " << options.dataDir << "\n";
-            return 0;
-        }
-        if (demo) app.ensureDemoAccountSet();
-        if (!app.start()) {
-            std::cerr << "cannot listen on " << options.bind << ":" << options.port << "\n";
-            return 1;
-        }
-        std::cout << "Drovik_Wenb_Server listening on " << options.bind << ":" << app.port() << ", data in " << options.dataDir
-                  << std::endl;
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-        while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        app.stop();
+        return run(argc, argv);
     } catch (const std::exception& e) {
         std::cerr << "Drovik_Wenb_Server: " << e.what() << "\n";
         return 1;
     }
-    return 0;
 }

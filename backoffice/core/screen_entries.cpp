@@ -1,5 +1,6 @@
 #include "backoffice/core/screen_entries.h"
 
+#include "backoffice/core/f_report.h"
 #include "backoffice/core/home/f_set_other.h"
 #include "backoffice/core/set_update_db.h"
 #include "common/core/public_globals.h"
@@ -14,6 +15,7 @@
 
 std::function<bool(const TScreenEntry& entry)> CheckEntryRight = [](const TScreenEntry&) { return true; };
 std::function<bool()> TransferAuditOn = [] { return false; };
+std::function<bool(const TScreenEntry& entry)> HasEntryRight = [](const TScreenEntry&) { return true; };
 
 namespace {
 
@@ -190,7 +192,7 @@ std::vector<TScreenEntry>& Table()
         Modal(E::Parameters, "参数设置", R(M::U_Setup, 18), "F_Set_Parameter", "TF_Set_Parameter"),
         Message(E::Backup, "数据备份", R(M::U_Setup, 12), "请使用数据服务端备份数据库！"),
         Message(E::Restore, "数据恢复", R(M::U_Setup, 13), "请使用数据服务端恢复数据库！"),
-        Modal(E::ReportDesign, "报表设计", R(M::U_Setup, 14), "F_Report", "TF_Report"),
+        Modal(E::ReportDesign, "报表设计", R(M::U_Setup, 14), "F_Report", "TF_Report", ModalFactory<TF_Report>),
         Modal(E::PaymentMethods, "付款方式", R(M::U_Setup, 21), "F_Set_Settlement", "TF_Set_Settlement"),
         Modal(E::OperationLog, "操作日志", R(M::U_Setup, 16), "F_Log", "TF_Log"),
 

@@ -96,6 +96,9 @@ bool IsEntryBuilt(TEntryId id);
 // The rights check of an entry that tests a right: true allows it; when it denies, the check itself has
 // shown the rights notice TF_Popedom. Set by the rights module; until then every right is allowed.
 extern std::function<bool(const TScreenEntry& entry)> CheckEntryRight;
+// Whether the operator has the entry's right, without any message (the tips of the controls). Set by the
+// rights module; until then every right is allowed.
+extern std::function<bool(const TScreenEntry& entry)> HasEntryRight;
 // The parameter Setup_Kcdb (transfer audit): the inventory page's "库存调拨" offers the pop-up menu when
 // it is on. Set by the parameter loader; off until then.
 extern std::function<bool()> TransferAuditOn;

@@ -13,7 +13,7 @@
 #include "platform/processes.h"
 #include "platform/single_instance.h"
 
-#include <QAbstractButton>
+#include <QToolButton>
 #include <QApplication>
 #include <QThread>
 #include <QTimer>
@@ -112,8 +112,9 @@ void MainWindowCreated(TForm1& form)
 {
     RunSplashOrEnd();
     U_Login(0);
+    form.UpdateEntryControls();   // the tips name the rights of the operator now logged in
     form.setWindowTitle(AppCaption());
-    QApplication::setApplicationDisplayName(AppTitle());
+    SetApplicationTitle(AppTitle());
     if (BirthdayMessagesOn())
         StartOneShot(form.Timer5, kBirthdayDelayMs);
     ConnectAccountSetLink(form);
@@ -126,8 +127,8 @@ void ConnectAccountSetLink(TForm1& form)
 
 void MainWindowShown(TForm1& form)
 {
-    if (auto* purchasing = form.findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton10")))
-        purchasing->click();
+    if (form.AdvShapeButton10)
+        form.AdvShapeButton10->click();
     const bool reminders = TIniFile(SettingsFile()).ReadBool(QStringLiteral("F_Remind"), QStringLiteral("CheckBox1"), true);
     if (reminders)
         StartOneShot(form.Timer_Mrtx, kReminderDelayMs);

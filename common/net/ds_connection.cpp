@@ -2,11 +2,14 @@
 
 #include <httplib.h>
 
+#include <cstdlib>
+
 namespace {
 
 const std::string kMethodPath = "/datasnap/rest/TServerMethods1/";
-// Well below the server's idle time-out (two seconds by default, one in the tests).
-constexpr std::chrono::milliseconds kIdleReconnect{500};
+// The server lets an idle connection go after 60 seconds; one idle for this long is opened afresh
+// rather than reused just as the server closes it.
+constexpr std::chrono::seconds kIdleReconnect{50};
 
 QString transportErrorText(httplib::Error error, const QString& host, const QString& port)
 {
@@ -64,26 +67,50 @@ engine::WireMessage TDSConnection::invoke(const std::string& method, engine::Wir
 {
     std::lock_guard lock(mutex_);
     if (!client_ || !connected_) throw EServerError(QStringLiteral("没有连接服务器"));
-    const std::string body = engine::serializeWire(request);
-    // The server lets an idle connection go after a few seconds; a request sent just as it does so
-    // would be lost. A connection idle for a while is therefore closed here first and opened afresh.
+    std::string body = engine::serializeWire(request);
     const auto now = std::chrono::steady_clock::now();
     if (now - lastUse_ > kIdleReconnect) client_->stop();
-    auto res = client_->Post((kMethodPath + method).c_str(), body, engine::wireContentType(request));
+
+    // The answer is read straight into its message: each attachment into a string of its own size.
+    engine::WireReader reader;
+    httplib::Request req;
+    req.method = "POST";
+    req.path = kMethodPath + method;
+    req.headers = {{"Accept", engine::kFramedContentType}};
+    req.set_header("Content-Type", engine::wireContentType(request));
+    req.body = std::move(body);
+    req.response_handler = [&reader](const httplib::Response& r) {
+        if (r.has_header("Content-Length")) reader.expect(std::strtoull(r.get_header_value("Content-Length").c_str(), nullptr, 10));
+        return true;
+    };
+    bool readFailed = false;
+    req.content_receiver = [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
+        try {
+            reader.feed(data, size);
+        } catch (const engine::PacketError&) {
+            readFailed = true;
+            return false;
+        }
+        return true;
+    };
+    httplib::Response res;
+    httplib::Error error = httplib::Error::Success;
+    const bool sent = client_->send(req, res, error);
     lastUse_ = std::chrono::steady_clock::now();
-    if (!res) throw EServerError(transportErrorText(res.error(), HostName, Port));
-    if (res->status == 401) throw EServerError(QStringLiteral("服务器拒绝了连接：身份验证失败"));
+    if (!sent && !readFailed) throw EServerError(transportErrorText(error, HostName, Port));
+    if (res.status == 401) throw EServerError(QStringLiteral("服务器拒绝了连接：身份验证失败"));
     engine::WireMessage answer;
     try {
-        answer = engine::parseWire(res->body);
+        if (readFailed) throw engine::PacketError("bad frame");
+        answer = reader.finish();
     } catch (const engine::PacketError&) {
-        throw EServerError(res->status == 200 ? QStringLiteral("服务器的应答格式错误") : QStringLiteral("服务器返回HTTP错误 %1").arg(res->status));
+        throw EServerError(res.status == 200 ? QStringLiteral("服务器的应答格式错误") : QStringLiteral("服务器返回HTTP错误 %1").arg(res.status));
     }
     const nlohmann::json& reply = answer.body;
-    if (res->status != 200) {
+    if (res.status != 200) {
         if (reply.is_object() && reply.contains("error") && reply["error"].is_string())
             throw EServerError(QString::fromStdString(reply["error"].get<std::string>()));
-        throw EServerError(QStringLiteral("服务器返回HTTP错误 %1").arg(res->status));
+        throw EServerError(QStringLiteral("服务器返回HTTP错误 %1").arg(res.status));
     }
     if (!reply.is_object() || !reply.contains("result") || !reply["result"].is_array())
         throw EServerError(QStringLiteral("服务器的应答格式错误"));

@@ -2,6 +2,7 @@
 
 #include "engine/packet/base64.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -273,6 +274,140 @@ std::string serializeWire(const WireMessage& message)
         out.append(a);
     }
     return out;
+}
+
+std::vector<std::string> serializeWirePieces(WireMessage&& message)
+{
+    std::vector<std::string> pieces;
+    std::string body = message.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (message.attachments.empty()) {
+        pieces.push_back(std::move(body));
+        return pieces;
+    }
+    pieces.reserve(2 * message.attachments.size());
+    std::string head;
+    head.reserve(kFrameMagic.size() + 4 + body.size() + 8);
+    head.append(kFrameMagic);
+    putFixed(head, body.size(), 4);
+    head.append(body);
+    for (auto& a : message.attachments) {
+        putFixed(head, a.size(), 8);
+        pieces.push_back(std::move(head));
+        pieces.push_back(std::move(a));
+        head.clear();
+    }
+    message.attachments.clear();
+    return pieces;
+}
+
+namespace {
+
+void readableInPlace(nlohmann::json& value, const std::vector<std::string>& attachments, int depth)
+{
+    if (depth > 8) return;
+    if (value.is_object() && value.contains("attachment") && value.contains("fields")) {
+        value = packetToReadableJson(packetFromAnyJson(value, &attachments));
+        return;
+    }
+    if (value.is_array() || value.is_object())
+        for (auto& item : value) readableInPlace(item, attachments, depth + 1);
+}
+
+} // namespace
+
+void makeReadable(WireMessage& message)
+{
+    if (message.attachments.empty()) return;
+    readableInPlace(message.body, message.attachments, 0);
+    message.attachments.clear();
+}
+
+void WireReader::expect(std::size_t totalBytes) { expected_ = totalBytes; }
+
+bool WireReader::need(const char*& data, std::size_t& size, std::size_t bytes)
+{
+    std::size_t take = std::min(size, bytes - small_.size());
+    small_.append(data, take);
+    data += take;
+    size -= take;
+    return small_.size() == bytes;
+}
+
+void WireReader::feed(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        switch (state_) {
+        case State::Start:
+            // The first bytes tell the framed form from plain JSON.
+            small_.push_back(*data++);
+            --size;
+            if (small_.size() > kFrameMagic.size() || kFrameMagic.substr(0, small_.size()) != small_) {
+                body_.reserve(expected_);
+                body_.append(small_);
+                small_.clear();
+                state_ = State::Plain;
+            } else if (small_.size() == kFrameMagic.size()) {
+                small_.clear();
+                state_ = State::BodySize;
+            }
+            break;
+        case State::Plain:
+            body_.append(data, size);
+            size = 0;
+            break;
+        case State::BodySize:
+            if (!need(data, size, 4)) break;
+            wanted_ = getFixed(small_, 0, 4);
+            small_.clear();
+            body_.reserve(wanted_);
+            state_ = State::Body;
+            break;
+        case State::Body: {
+            std::size_t take = std::min(size, wanted_ - body_.size());
+            body_.append(data, take);
+            data += take;
+            size -= take;
+            if (body_.size() == wanted_) state_ = State::AttachmentSize;
+            break;
+        }
+        case State::AttachmentSize: {
+            if (!need(data, size, 8)) break;
+            std::uint64_t n = getFixed(small_, 0, 8);
+            small_.clear();
+            if (expected_ && n > expected_) throw PacketError("数据格式错误");
+            wanted_ = static_cast<std::size_t>(n);
+            attachments_.emplace_back().reserve(wanted_);
+            state_ = State::Attachment;
+            break;
+        }
+        case State::Attachment: {
+            std::string& a = attachments_.back();
+            std::size_t take = std::min(size, wanted_ - a.size());
+            a.append(data, take);
+            data += take;
+            size -= take;
+            if (a.size() == wanted_) state_ = State::AttachmentSize;
+            break;
+        }
+        }
+    }
+}
+
+WireMessage WireReader::finish()
+{
+    WireMessage message;
+    if (state_ == State::Start && small_.empty()) throw PacketError("请求格式错误");
+    if (state_ == State::Start || state_ == State::Plain) {
+        if (state_ == State::Start) body_ = std::move(small_);
+        message.body = nlohmann::json::parse(body_, nullptr, false);
+        if (message.body.is_discarded()) throw PacketError("请求格式错误");
+        return message;
+    }
+    if (state_ != State::AttachmentSize || !small_.empty()) throw PacketError("数据格式错误");
+    message.body = nlohmann::json::parse(body_, nullptr, false);
+    if (message.body.is_discarded()) throw PacketError("数据格式错误");
+    message.attachments = std::move(attachments_);
+    return message;
 }
 
 const char* wireContentType(const WireMessage& message) { return message.attachments.empty() ? kJsonContentType : kFramedContentType; }

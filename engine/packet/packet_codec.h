@@ -36,6 +36,8 @@ public:
     void bytes(std::string_view v);
     void endRow() { ++rows_; }
     std::uint64_t rowCount() const { return rows_; }
+    std::size_t size() const { return cells_.size(); } // bytes written so far
+    void reserve(std::size_t bytes) { cells_.reserve(bytes); }
     std::string finish(); // the encoded rows; the writer is empty afterwards
 
 private:
@@ -62,8 +64,32 @@ inline constexpr const char* kFramedContentType = "application/x-drovik-frame";
 inline constexpr const char* kJsonContentType = "application/json; charset=utf-8";
 
 std::string serializeWire(const WireMessage& message); // framed when there are attachments
+// The same bytes as pieces to be written one after another; the attachments move in without a copy.
+std::vector<std::string> serializeWirePieces(WireMessage&& message);
 const char* wireContentType(const WireMessage& message);
 WireMessage parseWire(std::string_view bytes);          // either form; throws PacketError
+// Puts the rows of every packet in the message into its JSON body in the readable form and drops the
+// attachments, for clients that ask for plain JSON.
+void makeReadable(WireMessage& message);
+
+// Reads a message as it arrives in pieces: each attachment is read straight into a string of its own
+// size, so a large answer is neither grown nor copied as a whole.
+class WireReader {
+public:
+    void expect(std::size_t totalBytes); // a hint, from the length the peer announced
+    void feed(const char* data, std::size_t size);
+    WireMessage finish(); // throws PacketError when the bytes do not form a whole message
+
+private:
+    enum class State { Start, Plain, BodySize, Body, AttachmentSize, Attachment };
+    bool need(const char*& data, std::size_t& size, std::size_t bytes); // collects fixed-size fields
+    State state_ = State::Start;
+    std::string small_; // the magic and the size fields, as they come
+    std::string body_;
+    std::size_t wanted_ = 0;
+    std::size_t expected_ = 0;
+    std::vector<std::string> attachments_;
+};
 
 // Variants in a message: packets put their rows into the message's attachments.
 nlohmann::json variantToWire(const Variant& value, std::vector<std::string>& attachments);

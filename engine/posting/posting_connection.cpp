@@ -8,7 +8,7 @@ class SqliteQuery final : public Query {
 public:
     SqliteQuery(sqlite3* db, std::string_view sql) : db_(db)
     {
-        if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
             throw PostingDbError(sqlite3_errmsg(db));
     }
     ~SqliteQuery() override { sqlite3_finalize(stmt_); }

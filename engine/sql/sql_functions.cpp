@@ -23,7 +23,7 @@ void nowText(sqlite3_context* ctx, int, sqlite3_value**)
 
 void registerSqlFunctions(sqlite3* db)
 {
-    sqlite3_create_function(db, "now_text", 0, SQLITE_UTF8, nullptr, nowText, nullptr, nullptr);
+    sqlite3_create_function(db, "now_text", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, nowText, nullptr, nullptr);
 }
 
 } // namespace engine::sql

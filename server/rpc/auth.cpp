@@ -1,6 +1,7 @@
 #include "server/rpc/auth.h"
 
 #include "engine/packet/base64.h"
+#include "server/rpc/server_settings.h"
 
 #include <sodium.h>
 
@@ -38,12 +39,24 @@ std::string newSalt()
     return toHex(salt, sizeof salt);
 }
 
-std::string confPath(const std::string& dataDir) { return (std::filesystem::path(dataDir) / "server.conf").string(); }
+std::string confPath(const std::string& dataDir) { return serverConfPath(dataDir); }
+
+bool isAuthLine(const std::string& line) { return line.rfind("auth_salt=", 0) == 0 || line.rfind("auth_hash=", 0) == 0; }
+
+bool hasAuthLines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        if (isAuthLine(line)) return true;
+    return false;
+}
 
 } // namespace
 
 AuthPassword AuthPassword::fromPassword(const std::string& password)
 {
+    if (password.empty()) throw std::runtime_error("the authentication password must not be empty");
     if (sodium_init() < 0) throw std::runtime_error("libsodium failed to start");
     AuthPassword a;
     a.salt_ = newSalt();
@@ -51,24 +64,45 @@ AuthPassword AuthPassword::fromPassword(const std::string& password)
     return a;
 }
 
+std::string AuthPassword::readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in || std::filesystem::is_directory(path)) throw std::runtime_error("cannot read the authentication password file " + path);
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) throw std::runtime_error("the authentication password file " + path + " holds no password (its first line is empty)");
+    return line;
+}
+
 void AuthPassword::store(const std::string& dataDir, const std::string& password)
 {
     AuthPassword a = fromPassword(password);
-    std::filesystem::create_directories(dataDir);
+    // The other settings of the file stay as they are.
+    std::string kept;
+    if (std::ifstream in(confPath(dataDir)); in) {
+        std::string line;
+        while (std::getline(in, line))
+            if (!isAuthLine(line) && line.rfind("# The authentication password", 0) != 0) kept += line + "\n";
+    } else {
+        kept = ServerSettings::defaultText();
+    }
     std::string tmp = confPath(dataDir) + ".tmp";
     {
         std::ofstream out(tmp, std::ios::trunc);
-        out << "# The authentication password of the programs, as a salted BLAKE2b hash.\n"
+        std::filesystem::permissions(tmp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        out << kept << "# The authentication password of the programs, as a salted BLAKE2b hash.\n"
             << "auth_salt=" << a.salt_ << "\nauth_hash=" << a.hash_ << "\n";
+        out.flush();
         if (!out) throw std::runtime_error("cannot write " + tmp);
     }
-    std::filesystem::permissions(tmp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::rename(tmp, confPath(dataDir));
 }
 
 AuthPassword AuthPassword::load(const std::string& dataDir)
 {
     if (!std::filesystem::exists(confPath(dataDir))) store(dataDir, kShippedAuthPassword);
+    else if (!hasAuthLines(confPath(dataDir))) store(dataDir, kShippedAuthPassword);
     if (sodium_init() < 0) throw std::runtime_error("libsodium failed to start");
     AuthPassword a;
     std::ifstream in(confPath(dataDir));

@@ -11,7 +11,11 @@ class AuthPassword {
 public:
     // Reads DIR/server.conf; writes it with the shipped password's hash when it does not exist.
     static AuthPassword load(const std::string& dataDir);
+    // Refuses an empty password (std::runtime_error).
     static AuthPassword fromPassword(const std::string& password);
+    // The first line of a password file; throws std::runtime_error naming the file when it cannot be
+    // read or its first line is empty.
+    static std::string readFile(const std::string& path);
     // Stores a new password's hash in DIR/server.conf.
     static void store(const std::string& dataDir, const std::string& password);
 

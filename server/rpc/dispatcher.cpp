@@ -52,9 +52,12 @@ CallOutcome Dispatcher::call(const std::string& method, const std::string& body,
     nlohmann::json& params = request["params"];
     if (params.size() != spec->params.size())
         return failure(400, method + " 需要 " + std::to_string(spec->params.size()) + " 个参数，收到 " + std::to_string(params.size()) + " 个");
-    for (std::size_t i = 0; i < params.size(); ++i)
+    for (std::size_t i = 0; i < params.size(); ++i) {
         if (!engine::rpc::fitsKind(params[i], spec->params[i].kind))
             return failure(400, method + " 的参数 " + spec->params[i].name + " 应为 " + engine::rpc::kindName(spec->params[i].kind));
+        if (!engine::rpc::withinRange(params[i], spec->params[i].kind))
+            return failure(400, method + " 的参数 " + spec->params[i].name + " 超出取值范围（" + engine::rpc::rangeText(spec->params[i].kind) + "）");
+    }
 
     MethodCall call(*spec, std::move(params), std::move(message.attachments), clientId);
     CallOutcome out;

@@ -34,12 +34,22 @@ std::string databaseFile(const std::string& dataDir, const std::string& name)
     return (std::filesystem::path(dataDir) / (name + ".db")).string();
 }
 
+std::string existingFolder(std::string dataDir)
+{
+    if (!std::filesystem::is_directory(dataDir)) throw DbError("数据文件夹不存在：" + dataDir);
+    return dataDir;
+}
+
 } // namespace
 
-AccountSet::AccountSet(std::string name, std::string path) : name_(std::move(name)), path_(std::move(path)) {}
+AccountSet::AccountSet(std::string name, std::string path, const ConnectionSettings* settings)
+    : name_(std::move(name)), path_(std::move(path)), settings_(settings)
+{
+}
 
 AccountSet::Lease::~Lease()
 {
+    db_->endCall();
     std::lock_guard lock(owner_.poolMutex_);
     owner_.idle_.push_back(std::move(db_));
 }
@@ -54,7 +64,13 @@ AccountSet::Lease AccountSet::connect()
             return Lease(*this, std::move(db));
         }
     }
-    return Lease(*this, std::make_unique<Database>(path_));
+    return Lease(*this, settings_ ? std::make_unique<Database>(path_, *settings_) : std::make_unique<Database>(path_));
+}
+
+void AccountSet::closeIdle()
+{
+    std::lock_guard lock(poolMutex_);
+    idle_.clear();
 }
 
 struct AccountSet::PendingWrite {
@@ -101,12 +117,15 @@ void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
         PendingWrite* w = batch[i];
         w->done = true;
         try {
+            db->startCall(); // each write has the statement time limit to itself
             db->exec("savepoint one_write");
             w->work(*db);
             db->exec("release one_write");
+            db->endCall();
             written.push_back(w);
         } catch (...) {
             w->error = std::current_exception();
+            db->endCall(); // the undo must run even when the write ran out of time
             if (!sqlite3_get_autocommit(db->handle())) {
                 sqlite3_exec(db->handle(), "rollback to one_write; release one_write", nullptr, nullptr, nullptr);
                 continue;
@@ -143,9 +162,10 @@ void AccountSet::exclusive(const std::function<void(Database&)>& work)
     work(*db);
 }
 
-AccountRegistry::AccountRegistry(std::string dataDir)
-    : dataDir_((std::filesystem::create_directories(dataDir), dataDir)), registry_(databaseFile(dataDir_, "accounts"))
+AccountRegistry::AccountRegistry(std::string dataDir, ConnectionSettings settings)
+    : dataDir_(existingFolder(std::move(dataDir))), settings_(std::move(settings)), registry_(databaseFile(dataDir_, "accounts"))
 {
+    settings_.stopFlag = &stopping_;
     registry_.exec(R"sql(
         create table if not exists Account (
             S_Name varchar(40) primary key collate nocase,
@@ -198,7 +218,7 @@ AccountSet* AccountRegistry::find(const std::string& name)
 AccountSet& AccountRegistry::open(const std::string& name)
 {
     auto& slot = open_[lower(name)];
-    if (!slot) slot = std::make_unique<AccountSet>(name, databaseFile(dataDir_, lower(name)));
+    if (!slot) slot = std::make_unique<AccountSet>(name, databaseFile(dataDir_, lower(name)), &settings_);
     return *slot;
 }
 
@@ -207,22 +227,52 @@ AccountSet& AccountRegistry::create(const AccountInfo& info)
     if (!isValidName(info.S_Name)) throw DbError("账套名称只能由字母、数字和下划线组成：" + info.S_Name);
     if (exists(info.S_Name)) throw DbError("账套已经存在：" + info.S_Name);
     std::lock_guard lock(mutex_);
+    const std::string file = databaseFile(dataDir_, lower(info.S_Name));
+    if (std::filesystem::exists(file))
+        throw DbError("数据文件夹中已有未登记的账套文件 " + file + "，不会覆盖它；请先核对该文件");
     AccountSet& set = open(info.S_Name);
     {
-        Database db(set.path());
+        Database db(set.path(), settings_);
         applyMigrations(db);
         Transaction tx(db);
         seedNewAccountSet(db);
         tx.commit();
     }
-    Transaction tx(registry_);
-    if (info.isDefault) registry_.exec("update Account set db_zt = '0', ztbz = ''");
-    Statement st(registry_.handle(), "insert into Account (S_Name, DB_Name, db_zt, rq, ztbz, DB_Bz) values (?, ?, ?, ?, ?, ?)");
-    st.bind(1, info.S_Name).bind(2, info.DB_Name.empty() ? info.S_Name : info.DB_Name).bind(3, info.isDefault ? "1" : "0");
-    st.bind(4, today()).bind(5, info.isDefault ? "默认账套" : "").bind(6, info.note);
-    st.step();
-    tx.commit();
+    try {
+        Transaction tx(registry_);
+        if (info.isDefault) registry_.exec("update Account set db_zt = '0', ztbz = ''");
+        Statement st(registry_.handle(), "insert into Account (S_Name, DB_Name, db_zt, rq, ztbz, DB_Bz) values (?, ?, ?, ?, ?, ?)");
+        st.bind(1, info.S_Name).bind(2, info.DB_Name.empty() ? info.S_Name : info.DB_Name).bind(3, info.isDefault ? "1" : "0");
+        st.bind(4, today()).bind(5, info.isDefault ? "默认账套" : "").bind(6, info.note);
+        st.step();
+        tx.commit();
+    } catch (...) {
+        // The new file holds nothing yet; left behind unregistered it would block the name for good.
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix, ec);
+        throw;
+    }
     return set;
+}
+
+std::vector<std::string> AccountRegistry::unregisteredSetFiles()
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir_, ec)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".db") continue;
+        const std::string stem = entry.path().stem().string();
+        if (lower(stem) == "accounts") continue;
+        if (!isValidName(stem) || !exists(stem)) found.push_back(entry.path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void AccountRegistry::closeIdleConnections()
+{
+    std::lock_guard lock(mutex_);
+    for (auto& [name, set] : open_) set->closeIdle();
 }
 
 } // namespace server::store

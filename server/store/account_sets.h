@@ -14,14 +14,14 @@ namespace server::store {
 
 class AccountSet {
 public:
-    AccountSet(std::string name, std::string path);
+    AccountSet(std::string name, std::string path, const ConnectionSettings* settings = nullptr);
     const std::string& name() const { return name_; }
     const std::string& path() const { return path_; }
 
     // A connection lent to the calling thread for the duration of one call.
     class Lease {
     public:
-        Lease(AccountSet& owner, std::unique_ptr<Database> db) : owner_(owner), db_(std::move(db)) {}
+        Lease(AccountSet& owner, std::unique_ptr<Database> db) : owner_(owner), db_(std::move(db)) { db_->startCall(); }
         ~Lease();
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
@@ -41,6 +41,8 @@ public:
     void write(const std::function<void(Database&)>& work);
     // Runs `work` as the only writer, leaving transactions to it (schema upgrades).
     void exclusive(const std::function<void(Database&)>& work);
+    // Closes the connections no call is using.
+    void closeIdle();
 
 private:
     friend class Lease;
@@ -49,6 +51,7 @@ private:
 
     std::string name_;
     std::string path_;
+    const ConnectionSettings* settings_;
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Database>> idle_;
     std::mutex writeMutex_;
@@ -65,7 +68,8 @@ struct AccountInfo {
 
 class AccountRegistry {
 public:
-    explicit AccountRegistry(std::string dataDir);
+    // The data folder must exist. Connections to the sets run with `settings`.
+    explicit AccountRegistry(std::string dataDir, ConnectionSettings settings = {});
 
     // The rows Get_Account returns: S_Name, DB_Name, db_zt ("1" for the default), rq, ztbz, DB_Bz.
     engine::Packet list();
@@ -73,9 +77,14 @@ public:
     AccountSet* find(const std::string& name);
     bool exists(const std::string& name);
     // Creates the database with its schema and what a new shop needs; throws DbError when the
-    // name is not usable or already taken.
+    // name is not usable or already taken, or when a file of that name lies in the folder unregistered.
     AccountSet& create(const AccountInfo& info);
     const std::string& dataDir() const { return dataDir_; }
+    // Set files in the data folder that the registry does not name; they are never opened or overwritten.
+    std::vector<std::string> unregisteredSetFiles();
+    // While set, every running statement is ended and no new one runs (the server is stopping).
+    void setInterrupted(bool on) { stopping_ = on; }
+    void closeIdleConnections();
 
     static bool isValidName(const std::string& name);
 
@@ -83,6 +92,8 @@ private:
     AccountSet& open(const std::string& name);
 
     std::string dataDir_;
+    ConnectionSettings settings_;
+    std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     Database registry_;
     std::map<std::string, std::unique_ptr<AccountSet>> open_; // by lower-case name

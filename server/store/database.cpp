@@ -2,11 +2,46 @@
 
 #include "engine/sql/sql_functions.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
 namespace server::store {
 
 namespace {
-[[noreturn]] void fail(sqlite3* db) { throw DbError(sqlite3_errmsg(db)); }
+
+thread_local std::string tlInterruptReason;
+
+// The database's own text, or why the statement was ended when the server ended it.
+std::string errorText(sqlite3* db)
+{
+    if (sqlite3_errcode(db) == SQLITE_INTERRUPT && !tlInterruptReason.empty()) return tlInterruptReason;
+    return sqlite3_errmsg(db);
+}
+
+[[noreturn]] void fail(sqlite3* db) { throw DbError(errorText(db)); }
+
+bool knownSynchronousMode(const std::string& mode)
+{
+    return mode == "off" || mode == "normal" || mode == "full" || mode == "extra";
+}
+
+constexpr std::chrono::milliseconds kBusyWait{30'000};
+
+std::string secondsText(std::chrono::milliseconds ms)
+{
+    if (ms.count() % 1000 == 0) return std::to_string(ms.count() / 1000);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(ms.count()) / 1000.0);
+    return buffer;
+}
+
 } // namespace
+
+std::string interruptReason() { return tlInterruptReason; }
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db)
 {
@@ -43,19 +78,104 @@ long long Statement::integer(int column) const { return sqlite3_column_int64(stm
 double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
 bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
-Database::Database(const std::string& path)
+Database::Database(const std::string& path) : Database(path, ConnectionSettings{}) {}
+
+Database::Database(const std::string& path, const ConnectionSettings& settings) : settings_(settings)
 {
+    if (!knownSynchronousMode(settings_.synchronous)) throw DbError("unknown synchronous mode: " + settings_.synchronous);
+    open(path);
+    configure();
+}
+
+Database::Database(const std::string& path, const std::string& key)
+{
+    open(path);
+    try {
+        std::string quoted = "'";
+        for (char ch : key) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+        quoted += "'";
+        std::string pragma = "pragma key = " + quoted;
+        const int rc = sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
+        std::fill(pragma.begin(), pragma.end(), '\0');
+        std::fill(quoted.begin(), quoted.end(), '\0');
+        if (rc != SQLITE_OK) throw DbError("数据库密码无法设置");
+        // Plain SQLite ignores the key pragma and would write the file in the clear.
+        if (scalar("pragma cipher_version").empty()) throw DbError("此程序不支持加密的数据库文件");
+        // The first read tells a wrong key (or a file that is no database).
+        scalar("select count(*) from sqlite_master");
+        configure();
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+void Database::open(const std::string& path)
+{
+    std::error_code ec;
+    const bool isNew = !std::filesystem::exists(path, ec);
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "cannot open database";
         sqlite3_close(db_);
         db_ = nullptr;
         throw DbError(message);
     }
-    // A busy database makes the caller wait rather than fail.
-    sqlite3_busy_timeout(db_, 30000);
-    exec("pragma journal_mode=wal; pragma synchronous=full; pragma foreign_keys=off;");
+    // The shop's data is for the program's user only; SQLite gives its journal files the same mode.
+    if (isNew && path != ":memory:") ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
+}
+
+void Database::configure()
+{
+    // SQL text reaches only the data: no tokenizer pointers, no extensions, no functions run from the
+    // schema unless harmless, no writes to the schema's internals.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    const auto longest = std::min<std::uint64_t>(settings_.resultLimitBytes, 1'000'000'000ull);
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, static_cast<int>(longest));
+    // A busy database makes the caller wait rather than fail, unless the call is over its time or the server stops.
+    sqlite3_busy_handler(db_, &Database::onBusy, this);
+    sqlite3_progress_handler(db_, 1000, &Database::onProgress, this);
+    exec("pragma journal_mode=wal; pragma synchronous=" + settings_.synchronous + "; pragma foreign_keys=off;");
     engine::sql::registerSqlFunctions(db_);
 }
+
+bool Database::mustStop() const
+{
+    if (settings_.stopFlag && settings_.stopFlag->load(std::memory_order_relaxed)) {
+        tlInterruptReason = "服务器正在停止，语句已中止，本次调用的修改已撤销";
+        return true;
+    }
+    if (deadline_ != std::chrono::steady_clock::time_point::max() && std::chrono::steady_clock::now() > deadline_) {
+        tlInterruptReason = "语句执行超过" + secondsText(settings_.statementTimeLimit) + "秒的时间限制，已中止，本次调用的修改已撤销";
+        return true;
+    }
+    return false;
+}
+
+int Database::onProgress(void* self) { return static_cast<Database*>(self)->mustStop() ? 1 : 0; }
+
+int Database::onBusy(void* self, int attempts)
+{
+    auto* db = static_cast<Database*>(self);
+    auto now = std::chrono::steady_clock::now();
+    if (attempts == 0) db->busySince_ = now;
+    if (db->mustStop() || now - db->busySince_ > kBusyWait) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(attempts < 10 ? 1 : 10));
+    return 1;
+}
+
+void Database::startCall()
+{
+    tlInterruptReason.clear();
+    deadline_ = settings_.statementTimeLimit.count() > 0 ? std::chrono::steady_clock::now() + settings_.statementTimeLimit
+                                                          : std::chrono::steady_clock::time_point::max();
+}
+
+void Database::endCall() { deadline_ = std::chrono::steady_clock::time_point::max(); }
+
 
 Database::~Database()
 {
@@ -74,7 +194,7 @@ void Database::exec(std::string_view sql)
     std::string text(sql);
     char* error = nullptr;
     if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error ? error : sqlite3_errmsg(db_);
+        std::string message = sqlite3_errcode(db_) == SQLITE_INTERRUPT ? errorText(db_) : error ? error : sqlite3_errmsg(db_);
         sqlite3_free(error);
         throw DbError(message);
     }
@@ -86,13 +206,18 @@ std::string Database::scalar(std::string_view sql)
     return st.step() ? st.text(0) : std::string();
 }
 
-std::string Database::lastError() const { return sqlite3_errmsg(db_); }
+std::string Database::lastError() const { return errorText(db_); }
 
 Transaction::Transaction(Database& db, bool immediate) : db_(db) { db_.exec(immediate ? "begin immediate" : "begin"); }
 
 Transaction::~Transaction()
 {
-    if (open_) sqlite3_exec(db_.handle(), "rollback", nullptr, nullptr, nullptr);
+    if (!open_) return;
+    // The rollback must run even when the call is over its time limit.
+    auto deadline = db_.deadline_;
+    db_.endCall();
+    sqlite3_exec(db_.handle(), "rollback", nullptr, nullptr, nullptr);
+    db_.deadline_ = deadline;
 }
 
 void Transaction::commit()

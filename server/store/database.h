@@ -4,8 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
-
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +17,17 @@ namespace server::store {
 struct DbError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// How the server's connections run: what a commit waits for, and how long and how large a call may get.
+struct ConnectionSettings {
+    std::string synchronous = "full";                         // off, normal, full or extra
+    std::chrono::milliseconds statementTimeLimit{60'000};     // per call; 0 for none
+    std::uint64_t resultLimitBytes = 256ull * 1024 * 1024;    // a query's encoded rows and any one value
+    const std::atomic<bool>* stopFlag = nullptr;              // when set, every running statement is ended
+};
+
+// Why the statement that just failed on this thread was interrupted (empty when it was not).
+std::string interruptReason();
 
 class Statement {
 public:
@@ -44,6 +57,11 @@ private:
 class Database {
 public:
     explicit Database(const std::string& path); // opens (creating) the file in WAL mode; throws DbError
+    Database(const std::string& path, const ConnectionSettings& settings);
+    // Opens (creating) an encrypted file with its key. Only a program built with SQLCipher can; elsewhere,
+    // and for a wrong key or a file that is no database, it throws DbError. The key is never part of a
+    // message.
+    Database(const std::string& path, const std::string& key);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -57,9 +75,25 @@ public:
     // connection's life.
     engine::posting::SqliteConnection& posting();
 
+    const ConnectionSettings& settings() const { return settings_; }
+
+    // Statements of the call that starts now are ended once it runs past the time limit.
+    void startCall();
+    void endCall();
+
 private:
+    friend class Transaction;
+    static int onProgress(void* self);
+    static int onBusy(void* self, int attempts);
+    bool mustStop() const;
+    void open(const std::string& path);
+    void configure();
+
     sqlite3* db_ = nullptr;
     std::unique_ptr<engine::posting::SqliteConnection> posting_;
+    ConnectionSettings settings_;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+    std::chrono::steady_clock::time_point busySince_{};
 };
 
 // Commits when committed explicitly, rolls back on every other way out of the scope.

@@ -1,10 +1,12 @@
 #include "server/store/result_packet.h"
 
 #include "engine/packet/packet_codec.h"
+#include "engine/sql/sql_functions.h"
 
 #include <algorithm>
-#include <optional>
 #include <cctype>
+#include <optional>
+#include <set>
 #include <cstring>
 #include <string>
 
@@ -14,6 +16,13 @@ using engine::FieldDef;
 using engine::FieldType;
 
 namespace {
+
+std::string lowerText(const char* text)
+{
+    std::string s = text ? text : "";
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
 
 std::string upper(const char* text)
 {
@@ -121,9 +130,80 @@ void writeStored(engine::RowWriter& out, sqlite3_stmt* st, int c)
     }
 }
 
+// SQLite's own functions that only compute with their arguments: scalar, aggregate, date and time,
+// window, math and JSON. Functions that reach the process or the file system (fts3_tokenizer,
+// load_extension and the like) are not among them.
+const std::set<std::string>& builtInFunctions()
+{
+    static const std::set<std::string> names = {
+        // scalar
+        "abs", "changes", "char", "coalesce", "concat", "concat_ws", "format", "glob", "hex", "ifnull", "iif", "instr",
+        "last_insert_rowid", "length", "like", "likelihood", "likely", "lower", "ltrim", "max", "min", "nullif",
+        "octet_length", "printf", "quote", "random", "randomblob", "replace", "round", "rtrim", "sign", "soundex",
+        "sqlite_version", "substr", "substring", "total_changes", "trim", "typeof", "unhex", "unicode", "unlikely",
+        "upper", "zeroblob",
+        // aggregate
+        "avg", "count", "group_concat", "string_agg", "sum", "total",
+        // date and time
+        "date", "time", "datetime", "julianday", "unixepoch", "strftime", "timediff", "current_date", "current_time",
+        "current_timestamp",
+        // window
+        "row_number", "rank", "dense_rank", "percent_rank", "cume_dist", "ntile", "lag", "lead", "first_value",
+        "last_value", "nth_value",
+        // math
+        "acos", "acosh", "asin", "asinh", "atan", "atan2", "atanh", "ceil", "ceiling", "cos", "cosh", "degrees", "exp",
+        "floor", "ln", "log", "log10", "log2", "mod", "pi", "pow", "power", "radians", "sin", "sinh", "sqrt", "tan",
+        "tanh", "trunc",
+        // JSON
+        "json", "json_array", "json_array_length", "json_error_position", "json_extract", "json_insert", "json_object",
+        "json_patch", "json_quote", "json_remove", "json_replace", "json_set", "json_type", "json_valid",
+        "json_group_array", "json_group_object", "jsonb",
+        // what ALTER TABLE runs on the schema; SQLite refuses them in the programs' own text
+        "sqlite_rename_column", "sqlite_rename_table", "sqlite_rename_test", "sqlite_rename_quotefix", "sqlite_drop_column",
+    };
+    return names;
+}
+
+// Functions not built into SQLite's core, on a fresh connection with or without this system's own.
+std::set<std::string> addedFunctions(bool withOurs)
+{
+    std::set<std::string> found;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(":memory:", &db) == SQLITE_OK) {
+        if (withOurs) engine::sql::registerSqlFunctions(db);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "select name from pragma_function_list where builtin = 0", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) found.insert(lowerText(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return found;
+}
+
+// The functions this system registers on every connection: those a connection has with them and not
+// without (the extensions compiled into SQLite, fts3_tokenizer among them, are there either way).
+const std::set<std::string>& ownFunctions()
+{
+    static const std::set<std::string> names = [] {
+        std::set<std::string> ours;
+        const std::set<std::string> extensions = addedFunctions(false);
+        for (const auto& name : addedFunctions(true))
+            if (!extensions.count(name)) ours.insert(name);
+        return ours;
+    }();
+    return names;
+}
+
+bool allowedFunction(const char* name)
+{
+    const std::string n = lowerText(name);
+    return builtInFunctions().count(n) != 0 || ownFunctions().count(n) != 0;
+}
+
 // SQL text from the programs may read and write the account set's tables, but not open other
-// files, end the transaction the server holds, or change the connection's settings.
-int clientSqlAuthorizer(void*, int action, const char*, const char*, const char*, const char*)
+// files, end the transaction the server holds, change the connection's settings, create virtual
+// tables or call functions other than the computing ones above.
+int clientSqlAuthorizer(void*, int action, const char* arg1, const char* arg2, const char*, const char*)
 {
     switch (action) {
     case SQLITE_ATTACH:
@@ -131,20 +211,37 @@ int clientSqlAuthorizer(void*, int action, const char*, const char*, const char*
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT:
     case SQLITE_PRAGMA:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
         return SQLITE_DENY;
+    case SQLITE_FUNCTION:
+        return allowedFunction(arg2) ? SQLITE_OK : SQLITE_DENY;
     default:
+        (void)arg1;
         return SQLITE_OK;
     }
 }
 
 class ClientSqlGuard {
 public:
-    explicit ClientSqlGuard(Database& db) : db_(db) { sqlite3_set_authorizer(db_.handle(), clientSqlAuthorizer, nullptr); }
+    explicit ClientSqlGuard(Database& db, std::string_view sql) : db_(db)
+    {
+        // SQLite reads a text only up to a NUL; what follows would be silently ignored or never reached.
+        if (sql.find('\0') != std::string_view::npos) throw DbError("SQL语句中含有空字符（NUL），已拒绝执行");
+        sqlite3_set_authorizer(db_.handle(), clientSqlAuthorizer, nullptr);
+    }
     ~ClientSqlGuard() { sqlite3_set_authorizer(db_.handle(), nullptr, nullptr); }
 
 private:
     Database& db_;
 };
+
+std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)); }
+
+[[noreturn]] void resultTooLarge(const Database& db)
+{
+    throw DbError("查询结果超过" + megabytes(db.settings().resultLimitBytes) + "MB的上限，请缩小查询范围");
+}
 
 } // namespace
 
@@ -165,7 +262,7 @@ FieldDef fieldForDeclaredType(const char* name, const char* declaredType)
 
 EncodedRows queryToEncodedRows(Database& db, std::string_view sql)
 {
-    ClientSqlGuard guard(db);
+    ClientSqlGuard guard(db, sql);
     const char* tail = nullptr;
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
@@ -185,10 +282,13 @@ EncodedRows queryToEncodedRows(Database& db, std::string_view sql)
         result.fields.push_back(fieldForDeclaredType(sqlite3_column_name(raw, c), decl));
     }
     engine::RowWriter out;
+    const std::uint64_t limit = db.settings().resultLimitBytes;
     for (;;) {
         int rc = sqlite3_step(raw);
         if (rc == SQLITE_DONE) break;
+        if (rc == SQLITE_TOOBIG) resultTooLarge(db);
         if (rc != SQLITE_ROW) throw DbError(db.lastError());
+        if (out.size() > limit) resultTooLarge(db);
         for (int c = 0; c < columns; ++c) {
             if (undeclared[c]) {
                 undeclared[c]->see(raw, c);
@@ -217,7 +317,7 @@ engine::Packet queryToPacket(Database& db, std::string_view sql)
 
 void executeStatements(Database& db, std::string_view sql)
 {
-    ClientSqlGuard guard(db);
+    ClientSqlGuard guard(db, sql);
     const char* p = sql.data();
     const char* end = sql.data() + sql.size();
     while (p < end) {
@@ -225,7 +325,9 @@ void executeStatements(Database& db, std::string_view sql)
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(db.handle(), p, static_cast<int>(end - p), &raw, &tail) != SQLITE_OK) throw DbError(db.lastError());
         std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
-        p = tail;
+        const bool advanced = tail && tail > p;
+        if (!advanced && !raw) break; // nothing more that SQLite can read: never loop in place
+        p = advanced ? tail : end;
         if (!raw) continue; // only white space or a lone ";"
         int rc;
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {}

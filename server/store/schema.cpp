@@ -11,7 +11,10 @@ const std::vector<Migration>& allMigrations()
         addStockMigrations(list);
         addStockIndexMigrations(list);
         addDocumentMigrations(list);
+        addMemberMigrations(list);
+        addPrintLedgerMigrations(list);
         addServerMigrations(list);
+        addPartnersMigrations(list);
         return list;
     }();
     return migrations;

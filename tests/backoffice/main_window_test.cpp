@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -305,10 +306,16 @@ struct TControlRef {
     THomePage* page = nullptr; // the home page the control lies on
 };
 
+// A top menu's caption without its access letter: "商品进货(&J)" is "商品进货".
+QString WithoutAccessKey(const QString& caption)
+{
+    return QString(caption).remove(QRegularExpression(QStringLiteral("\\(&[A-Z]\\)$")));
+}
+
 QAction* MenuItem(TForm1& w, const QString& menuCaption, const QString& itemCaption)
 {
     for (QAction* menuAction : w.MainMenu1->actions())
-        if (menuAction->menu() && menuAction->text() == menuCaption)
+        if (menuAction->menu() && WithoutAccessKey(menuAction->text()) == menuCaption)
             for (QAction* item : menuAction->menu()->actions())
                 if (item->text() == itemCaption)
                     return item;
@@ -409,7 +416,7 @@ public:
         SetProcessServiceForTests(&processes);
         ASSERT_TRUE(folder.isValid());
         SetProgramFolderForTests(folder.path());
-        QApplication::setApplicationDisplayName(QStringLiteral("澜岳母婴用品"));
+        SetApplicationTitle(QStringLiteral("澜岳母婴用品"));
         TStandInScreen::created = 0;
         TStandInScreen::gridSaves = 0;
     }
@@ -1042,21 +1049,30 @@ TEST_F(MainWindowTools, StatusPanesShowTheirTextsAndTheAccountSetLinkAsks)
         EXPECT_TRUE(tree->isHidden());
 }
 
-TEST_F(MainWindowTools, TheTillStartsFromTheProgramFolderAndAFailureIsReported)
+TEST_F(MainWindowTools, TheTillStartsFromTheProgramFolderAndAFailureSaysWhereItLooked)
 {
+    // A failure names the file it looked for, in Chinese; the reason the platform gives stays out.
     struct TCase {
         bool succeed;
-        const char* reason;
+        bool fileThere;
+        const char* text;   // after "启动前台POS端失败！\r", followed by the till's path
     };
     TForm1& w = Window();
-    for (const TCase c : {TCase{true, ""}, TCase{false, "program not found: /opt/dk/DkWenb_POS"}}) {
-        SCOPED_TRACE(c.succeed);
+    const QString till = QDir(folder.path()).filePath(QStringLiteral("DkWenb_POS"));
+    for (const TCase c : {TCase{true, false, ""}, TCase{false, false, "在程序目录中没有找到前台POS端程序："},
+                          TCase{false, true, "前台POS端程序不能启动："}}) {
+        SCOPED_TRACE(c.text);
         processes.succeed = c.succeed;
-        processes.reason = Text(c.reason);
+        processes.reason = QStringLiteral("program not found: %1").arg(till);
         processes.started.clear();
+        QFile::remove(till);
+        if (c.fileThere) {
+            QFile file(till);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
         TScriptedUiHandler ui;
         if (!c.succeed)
-            ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("启动前台POS端失败！\r") + Text(c.reason))
+            ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("启动前台POS端失败！\r") + Text(c.text) + till)
                 .withIcon(QMessageBox::Warning);
         QTest::mouseClick(w.Advpos, Qt::LeftButton);
         EXPECT_TRUE(ui.done());
@@ -1086,14 +1102,27 @@ TEST_F(MainWindowTools, TheHelpDocumentOpensWhenItIsBesideTheProgram)
 
 TEST_F(MainWindowTools, ToolButtonsCarryTheirOfficeHints)
 {
+    // The window binds no key of its own but Esc: only the exit button's tip names a key.
     TForm1& w = Window();
-    const std::pair<QToolButton*, const char*> hints[] = {
-        {w.AdvShapeButton2, "快捷键是F2"}, {w.AdvShapeButton3, "查看当前库存数量、库存分布情况、进销存变动情况。"},
-        {w.AdvShapeButton4, "查看当前的日报表、月报表。"}, {w.AdvShapeButton6, "查看客户还款、会员生日、其它情况的提醒。"},
-        {w.AdvShapeButton7, "更换其它的操作员。"}, {w.Advpos, "打开前台POS端。"}, {w.AdvShapeButton16, "快捷键是Esc"}};
-    for (const auto& [button, text] : hints) {
-        EXPECT_TRUE(button->toolTip().contains(QStringLiteral("系统提示")));
-        EXPECT_TRUE(button->toolTip().contains(Text(text))) << button->objectName().toStdString();
+    struct TCase {
+        QToolButton* button;
+        const char* note;
+        const char* key;   // "" when the tip names none
+    };
+    const TCase hints[] = {
+        {w.AdvShapeButton2, "客户管理", ""}, {w.AdvShapeButton3, "查看当前库存数量、库存分布情况、进销存变动情况。", ""},
+        {w.AdvShapeButton4, "查看当前的日报表、月报表。", ""}, {w.AdvShapeButton6, "查看客户还款、会员生日、其它情况的提醒。", ""},
+        {w.AdvShapeButton7, "更换其它的操作员。", ""}, {w.Advpos, "打开前台POS端。", ""},
+        {w.AdvShapeButton16, "退出本系统。", "快捷键是Esc"}};
+    for (const TCase& c : hints) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        const QString tip = c.button->toolTip();
+        EXPECT_TRUE(tip.contains(QStringLiteral("系统提示")));
+        EXPECT_TRUE(tip.contains(Text(c.note)));
+        if (*c.key)
+            EXPECT_TRUE(tip.contains(Text(c.key)));
+        else
+            EXPECT_FALSE(tip.contains(QStringLiteral("快捷键")));
     }
 }
 

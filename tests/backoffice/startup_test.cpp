@@ -61,12 +61,12 @@ protected:
         SetProcessServiceForTests(&processes);
         SetStartupRecorderForTests([this](const QString& event) { events << event; });
         SetStartupSleeperForTests([this](int ms) { sleeps << ms; });
-        displayName = QGuiApplication::applicationDisplayName();
+        title = ApplicationTitle();
     }
     void TearDown() override
     {
         SetProcessServiceForTests(nullptr);
-        QGuiApplication::setApplicationDisplayName(displayName);
+        SetApplicationTitle(title);
         BackOfficeSession::TearDown();
     }
 
@@ -105,7 +105,7 @@ protected:
     TFakeProcesses processes;
     QStringList events;
     QList<int> sleeps;
-    QString displayName;
+    QString title;
 };
 
 TEST_F(Startup, TheSequenceRunsItsFifteenStepsInOrderWithTheirTexts)
@@ -249,7 +249,9 @@ TEST_F(Startup, TheSplashRunsTheSequenceThenTheOperatorLogsIn)
     EXPECT_EQ(lastText, QStringLiteral("正在验证用户信息...."));
     EXPECT_TRUE(events.contains("S15"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("澜岳母婴用品销售系统 v8.8"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("澜岳母婴用品"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("澜岳母婴用品"));
+    // Qt's display name stays unset, so that no window title gets "— 澜岳母婴用品" appended.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     EXPECT_EQ(U_Name, "admin");
     EXPECT_EQ(form.StatusPane(1), QStringLiteral("当前操作员：admin"));
     EXPECT_EQ(form.StatusPane(2), QStringLiteral("当前账套：测试账套"));

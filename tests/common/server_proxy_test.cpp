@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using testing_support::TestServer;
 
 namespace {
@@ -107,4 +110,27 @@ TEST(ServerProxy, PacketsSentToTheServerArriveWhole)
     ASSERT_EQ(proxy.Select_sptjmx("shop", message, OleVariant::ofPacket(p), back), 0);
     ASSERT_TRUE(back.isPacket());
     EXPECT_EQ(*back.packet, p);
+}
+
+TEST(ServerProxy, KeepsItsConnectionAcrossPausesAndAfterLargeAnswers)
+{
+    TestServer server;
+    TDSConnection con;
+    open(con, server.port());
+    TServerMethods1Client proxy(con);
+    const auto acceptedAfterOpen = server.app().acceptedConnections();
+    for (int i = 0; i < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700)); // a clerk between two screens
+        QString message;
+        OleVariant data;
+        ASSERT_EQ(proxy.GetSearchData("shop", message,
+                                      "with recursive r(n) as (select 1 union all select n + 1 from r limit 20000) select n, 'row ' || n as t from r",
+                                      data),
+                  0)
+            << message.toStdString();
+        ASSERT_EQ(data.packet->rows.size(), 20000u);
+        EXPECT_EQ(std::get<std::string>(data.packet->rows[19999][1]), "row 20000");
+        EXPECT_EQ(proxy.EchoString("还在"), "还在");
+    }
+    EXPECT_EQ(server.app().acceptedConnections(), acceptedAfterOpen);
 }

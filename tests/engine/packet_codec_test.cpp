@@ -615,3 +615,82 @@ TEST(Base64, RejectsWhatIsNotBase64)
     std::string out;
     EXPECT_FALSE(engine::base64Decode(std::string_view("Zm\0v", 4), out));
 }
+
+namespace {
+
+engine::WireMessage sampleMessage(int attachments)
+{
+    engine::WireMessage m;
+    m.body = {{"result", json::array()}};
+    for (int i = 0; i < attachments; ++i) {
+        Packet p;
+        p.fields = {{"name", FieldType::String, 20}, {"price", FieldType::Money, 0}, {"pic", FieldType::Blob, 0}};
+        for (int r = 0; r < 50 * (i + 1); ++r) p.rows.push_back({text("奶粉" + std::to_string(r)), money(r * 12345), bytes(allByteValues())});
+        m.body["result"].push_back(engine::variantToWire(engine::Variant::ofPacket(p), m.attachments));
+    }
+    m.body["result"].push_back(0);
+    return m;
+}
+
+std::string joined(const std::vector<std::string>& pieces)
+{
+    std::string all;
+    for (const auto& p : pieces) all += p;
+    return all;
+}
+
+} // namespace
+
+TEST(WireMessage, PiecesAreTheSameBytesAsTheWholeMessage)
+{
+    for (int n : {0, 1, 3}) {
+        engine::WireMessage m = sampleMessage(n);
+        const std::string whole = engine::serializeWire(m);
+        EXPECT_EQ(joined(engine::serializeWirePieces(std::move(m))), whole) << n;
+    }
+}
+
+TEST(WireMessage, AReaderFedInAnyPiecesGivesTheParsedMessage)
+{
+    for (int n : {0, 1, 3}) {
+        const std::string bytes = engine::serializeWire(sampleMessage(n));
+        const engine::WireMessage want = engine::parseWire(bytes);
+        for (std::size_t step : {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{4096}, bytes.size()}) {
+            engine::WireReader reader;
+            reader.expect(bytes.size());
+            for (std::size_t at = 0; at < bytes.size(); at += step) reader.feed(bytes.data() + at, std::min(step, bytes.size() - at));
+            engine::WireMessage got = reader.finish();
+            EXPECT_EQ(got.body, want.body) << n << " by " << step;
+            EXPECT_EQ(got.attachments, want.attachments) << n << " by " << step;
+        }
+    }
+}
+
+TEST(WireMessage, AReaderRefusesATruncatedOrEmptyMessage)
+{
+    const std::string bytes = engine::serializeWire(sampleMessage(1));
+    for (std::size_t cut : {std::size_t{0}, std::size_t{2}, std::size_t{6}, std::size_t{40}, bytes.size() - 1}) {
+        engine::WireReader reader;
+        reader.feed(bytes.data(), cut);
+        EXPECT_THROW(reader.finish(), PacketError) << cut;
+    }
+    engine::WireReader lying;
+    lying.expect(100);
+    std::string frame = bytes.substr(0, 8 + engine::parseWire(bytes).body.dump().size());
+    frame += std::string("\xff\xff\xff\xff\xff\xff\xff\x7f", 8); // an attachment larger than the whole answer
+    EXPECT_THROW(lying.feed(frame.data(), frame.size()), PacketError);
+}
+
+TEST(WireMessage, ReadableFormCarriesTheSamePackets)
+{
+    engine::WireMessage framed = sampleMessage(2);
+    engine::WireMessage readable = engine::parseWire(engine::serializeWire(framed));
+    engine::makeReadable(readable);
+    EXPECT_TRUE(readable.attachments.empty());
+    readable = engine::parseWire(engine::serializeWire(readable)); // plain JSON now
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(readable.body["result"][i].contains("rows"));
+        expectSame(*engine::variantFromWire(readable.body["result"][i], {}).packet,
+                   *engine::variantFromWire(framed.body["result"][i], framed.attachments).packet);
+    }
+}

@@ -160,6 +160,10 @@ const std::map<std::string, std::vector<std::string>> kRequired = {
                    "Setup_Kcdb_Cbj", "Tm_lx", "IC", "IC_LX", "IC_DK", "IC_MM", "jfbz_add", "jfbz_dec", "Tel"}},
     {"Company", {"C_Name", "C_Address", "C_PostalCode", "C_Tel", "C_Fax", "C_Net", "C_Image"}},
     {"Stock", {"id", "P_ID", "W_Name", "Part_SL", "Part_CB", "xssl"}},
+    {"Member", {"M_ID", "M_Name", "M_NameShort", "M_Type", "Add_RQ", "M_Integral", "M_Money", "M_Consume", "M_Pass",
+                "M_State", "End_Data", "M_Sex", "BirState", "M_Birthday", "M_Tel", "M_Credentials", "M_Address", "M_Bz",
+                "zdsj", "End_Rq", "Chain_ID", "SrSMS_ZT"}},
+    {"Member_Type", {"id", "M_T_Name", "Dzl", "M_T_Jf", "sx", "xx", "sjbz"}},
     {"StockChange", {"Auto_ID", "id", "Zt", "Ztsm", "P_ID", "W_Name", "w_name_kcdb", "Dj", "dzl", "Sl", "Unit_SL", "T_SL",
                      "Cb", "KC_sl", "T_P_Unit", "T_P_Tm", "Useful_Life", "Date_Time", "jrrq", "U_Name",
                      "Personnel_Name", "DW_ID", "DW_Name", "Settlement", "InvoiceNO", "bz", "Chain_ID", "tcje", "yj",
@@ -244,6 +248,8 @@ TEST(SchemaTest, MoneyColumnsDeclareMoney)
         {"PJ_CK", "FK_Qt2"},            {"KhFk", "Fk_je"},               {"PJ_RK", "YF_je"},
         {"PJ_RK", "dqje"},              {"GhsFk", "YH_JE"},              {"TempSheet", "dj"},
         {"TempSheet", "yfje"},
+        {"Member", "M_Money"},          {"Member", "M_Consume"},         {"Member_Type", "sx"},
+        {"Member_Type", "xx"},
     };
     for (const auto& [table, column] : moneyColumns) {
         std::string type;

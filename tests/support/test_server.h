@@ -4,9 +4,11 @@
 #include "server/store/account_sets.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 
 namespace testing_support {
 
@@ -34,13 +36,21 @@ class TestServer {
 public:
     // Starts a server with one account set "shop" (the default set) unless told otherwise.
     explicit TestServer(bool withShop = true, int port = 0) : TestServer(std::make_shared<TempFolder>(), withShop, port) {}
-    TestServer(std::shared_ptr<TempFolder> folder, bool withShop, int port) : folder_(std::move(folder))
+    TestServer(std::shared_ptr<TempFolder> folder, bool withShop, int port) : TestServer(std::move(folder), withShop, port, nullptr) {}
+    // The same with options changed first (time limits, connection limit, body limit...).
+    using Configure = std::function<void(server::ServerOptions&)>;
+    template <class F>
+        requires std::is_invocable_v<F, server::ServerOptions&>
+    explicit TestServer(F configure, bool withShop = true) : TestServer(std::make_shared<TempFolder>(), withShop, 0, Configure(configure))
+    {
+    }
+    TestServer(std::shared_ptr<TempFolder> folder, bool withShop, int port, const Configure& configure) : folder_(std::move(folder))
     {
         server::ServerOptions options;
         options.dataDir = (folder_->path() / "data").string();
         options.bind = "127.0.0.1";
         options.port = port;
-        options.keepAliveSeconds = 1;
+        if (configure) configure(options);
         app_ = std::make_unique<server::AppServer>(options);
         if (withShop && !app_->accounts().exists("shop")) app_->accounts().create({"shop", "测试账套", true, ""});
         started_ = app_->start();

@@ -1,0 +1,3 @@
+#include "backoffice/masterdata/f_part.h"
+
+QTreeWidget* ProductListClassTree() { return nullptr; }

@@ -1,0 +1,85 @@
+#pragma once
+// The server's HTTP/1.1 transport, event-driven on Asio: reading and writing cost no thread, so idle
+// and slow connections hold nothing but their socket. A request's header is screened before its body
+// is read (a refused request's body is never read); complete requests are handed to a pool of worker
+// threads, one per core, in the order they arrived.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace server::rpc {
+
+struct TransportOptions {
+    std::string bind = "0.0.0.0";
+    int port = 0;                                    // 0 takes any free port
+    int workerThreads = 0;                           // 0: one per core
+    int maxConnections = 4096;                       // beyond it a new connection is answered 503
+    std::chrono::seconds headerTimeout{10};          // a header not complete in this time drops the connection
+    std::chrono::seconds bodyStallTimeout{10};       // so does a body that sends nothing for this long
+    std::chrono::seconds keepAlive{60};              // an idle kept-alive connection is closed after this
+    std::chrono::seconds writeStallTimeout{120};     // an answer the peer does not take in this time is dropped
+    std::uint64_t maxBodyBytes = 512ull * 1024 * 1024;
+};
+
+// What the transport knows of a request once its header is in.
+struct HttpRequestHead {
+    std::string method;        // "POST"
+    std::string target;        // "/datasnap/rest/TServerMethods1/EchoString"
+    std::string authorization; // the Authorization header
+    std::string accept;        // the Accept header
+    std::string contentEncoding;
+    std::string remoteAddress;
+    std::optional<std::uint64_t> contentLength;
+};
+
+// An answer: the body as a list of pieces written one after another, so large parts go to the socket
+// without being copied into one string first.
+struct HttpReply {
+    int status = 200;
+    std::string contentType;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<std::string> pieces;
+    bool close = false; // close the connection after this answer
+
+    std::uint64_t bodySize() const;
+};
+
+class HttpHandler {
+public:
+    virtual ~HttpHandler() = default;
+    // On the network thread, before the body is read: an answer refuses the request (its body is not read).
+    virtual std::optional<HttpReply> screen(const HttpRequestHead& head) = 0;
+    // On a worker thread, with the whole body.
+    virtual HttpReply handle(const HttpRequestHead& head, std::string body) = 0;
+    // The answer to a transport-level refusal (400, 413, 503...).
+    virtual HttpReply refusal(int status) = 0;
+};
+
+class HttpTransport {
+public:
+    HttpTransport(TransportOptions options, HttpHandler& handler);
+    ~HttpTransport();
+    HttpTransport(const HttpTransport&) = delete;
+    HttpTransport& operator=(const HttpTransport&) = delete;
+
+    // Binds and starts the network and worker threads; false when the address cannot be bound.
+    bool start();
+    // Stops accepting, drops the calls still waiting for a worker, waits for the running ones and
+    // closes every connection.
+    void stop();
+    int port() const;
+    int openConnections() const;
+    std::uint64_t acceptedConnections() const; // since the start
+
+    struct Impl; // the sockets, threads and queue; public for the connection sessions in the source file
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace server::rpc

@@ -1,0 +1,77 @@
+#include "server/rpc/server_settings.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace server::rpc {
+
+namespace {
+
+long long wholeNumber(const std::string& value, long long low, long long high, const std::string& where)
+{
+    std::size_t used = 0;
+    long long n = 0;
+    try {
+        n = std::stoll(value, &used);
+    } catch (...) {
+        used = 0;
+    }
+    if (used == 0 || used != value.size() || n < low || n > high)
+        throw std::runtime_error(where + ": expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    return n;
+}
+
+std::string trimmed(const std::string& s)
+{
+    auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return {};
+    auto e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+} // namespace
+
+std::string serverConfPath(const std::string& dataDir) { return (std::filesystem::path(dataDir) / "server.conf").string(); }
+
+std::string ServerSettings::defaultText()
+{
+    return "# Settings of the application server for this data folder.\n"
+           "statement_time_limit_seconds=60\n"
+           "result_limit_mb=256\n"
+           "synchronous=full\n"
+           "max_connections=4096\n";
+}
+
+ServerSettings ServerSettings::load(const std::string& dataDir)
+{
+    ServerSettings settings;
+    const std::string path = serverConfPath(dataDir);
+    std::ifstream in(path);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        line = trimmed(line);
+        if (line.empty() || line[0] == '#') continue;
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = trimmed(line.substr(0, eq));
+        const std::string value = trimmed(line.substr(eq + 1));
+        const std::string where = path + " line " + std::to_string(number) + " (" + key + ")";
+        if (key == "statement_time_limit_seconds")
+            settings.connections.statementTimeLimit = std::chrono::seconds(wholeNumber(value, 0, 86400, where));
+        else if (key == "result_limit_mb")
+            settings.connections.resultLimitBytes = static_cast<std::uint64_t>(wholeNumber(value, 1, 4096, where)) * 1024 * 1024;
+        else if (key == "max_connections")
+            settings.maxConnections = static_cast<int>(wholeNumber(value, 1, 1'000'000, where));
+        else if (key == "synchronous") {
+            if (value != "off" && value != "normal" && value != "full" && value != "extra")
+                throw std::runtime_error(where + ": expected off, normal, full or extra");
+            settings.connections.synchronous = value;
+        }
+    }
+    return settings;
+}
+
+} // namespace server::rpc

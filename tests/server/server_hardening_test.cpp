@@ -1,0 +1,388 @@
+// The server's start, stop, data folder, passwords and fairness, against real servers started here.
+#include "support/raw_http.h"
+#include "support/rpc_client.h"
+#include "support/test_server.h"
+
+#include "server/rpc/auth.h"
+#include "server/rpc/call_log.h"
+#include "server/rpc/refusal_guard.h"
+#include "server/store/account_sets.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+
+using nlohmann::json;
+using testing_support::postRpc;
+using testing_support::TempFolder;
+using testing_support::TestServer;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary | std::ios::trunc) << text; }
+
+int rowCount(int port, const std::string& sql)
+{
+    auto a = postRpc(port, "GetSearchData", {"shop", "", sql, nullptr});
+    return a.body["result"][1]["rows"][0][0].get<int>();
+}
+
+std::string setsPragma(TestServer& s, const char* pragma)
+{
+    auto db = s.app().accounts().find("shop")->connect();
+    return db->scalar(std::string("pragma ") + pragma);
+}
+
+} // namespace
+
+TEST(ServerStop, EndsALongStatementRollsItsCallBackAndClosesTheDatabases)
+{
+    TestServer server([](server::ServerOptions& o) { o.statementTimeLimit = 0ms; });
+    const fs::path shop = fs::path(server.dataDir()) / "shop.db";
+    auto running = std::async(std::launch::async, [&] {
+        return postRpc(server.port(), "Exe_SQL",
+                       {"shop", "", "create table Endless (n integer); insert into Endless with recursive r(n) as "
+                                    "(select 1 union all select n + 1 from r) select n from r"});
+    });
+    std::this_thread::sleep_for(300ms); // the statement is under way
+    auto before = std::chrono::steady_clock::now();
+    server.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+    ASSERT_EQ(running.wait_for(5s), std::future_status::ready);
+    auto answer = running.get();
+    if (answer.status == 200) {
+        EXPECT_NE(answer.body["result"][1], 0) << answer.body.dump();
+    }
+
+    EXPECT_FALSE(fs::exists(shop.string() + "-wal")) << "a connection to the set is still open";
+    server::store::Database db(shop.string());
+    EXPECT_EQ(db.scalar("select count(*) from sqlite_master where name = 'Endless'"), "0");
+}
+
+TEST(Registry, SetFilesTheRegistryDoesNotNameAreReportedAndNeverOverwritten)
+{
+    auto folder = std::make_shared<TempFolder>();
+    fs::path data = folder->path() / "data";
+    { TestServer first(folder, true, 0); }
+    const std::string shopBytes = fileText(data / "shop.db");
+    fs::copy_file(data / "shop.db", data / "demo.db");
+    fs::resize_file(data / "accounts.db", 0); // an emptied registry
+
+    TestServer again(folder, false, 0);
+    auto& app = again.app();
+    EXPECT_EQ(app.unregisteredSetFiles(), (std::vector<std::string>{(data / "demo.db").string(), (data / "shop.db").string()}));
+    EXPECT_NE(fileText(data / "server.log").find((data / "shop.db").string() + " is not named in accounts.db"), std::string::npos);
+
+    EXPECT_THROW(app.ensureDemoAccountSet(), server::store::DbError);
+    EXPECT_THROW(app.accounts().create({"shop", "新账套", true, ""}), server::store::DbError);
+    EXPECT_FALSE(app.accounts().exists("demo"));
+    EXPECT_FALSE(app.accounts().exists("shop"));
+    EXPECT_EQ(fileText(data / "shop.db"), shopBytes);
+    EXPECT_EQ(fileText(data / "demo.db"), shopBytes);
+}
+
+TEST(Registry, ARegisteredSetIsSimplyOpenedAgain)
+{
+    TestServer server(false);
+    server.app().ensureDemoAccountSet();
+    postRpc(server.port(), "Exe_SQL", {"demo", "", "create table Kept (x integer); insert into Kept values (7)"});
+    server.app().ensureDemoAccountSet();
+    auto a = postRpc(server.port(), "GetSearchData", {"demo", "", "select x from Kept", nullptr});
+    EXPECT_EQ(a.body["result"][1]["rows"][0][0], 7);
+}
+
+TEST(DataFolder, AMissingFolderStopsTheStartUnlessANewShopIsMade)
+{
+    TempFolder folder;
+    server::ServerOptions options;
+    options.dataDir = (folder.path() / "unmounted").string();
+    options.port = 0;
+    options.createDataDir = false;
+    try {
+        server::AppServer app(options);
+        FAIL() << "started on a missing folder";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(options.dataDir), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(options.dataDir));
+}
+
+TEST(DataFolder, FilesAreForTheServersUserOnly)
+{
+    TestServer server;
+    postRpc(server.port(), "Exe_SQL", {"shop", "", "create table Touch (x integer)"});
+    const fs::path data = server.dataDir();
+    for (const char* name : {"shop.db", "shop.db-wal", "accounts.db", "server.log", "server.conf"}) {
+        struct stat st{};
+        ASSERT_EQ(::stat((data / name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 077, 0u) << name << " mode " << std::oct << (st.st_mode & 0777);
+    }
+    struct stat dir{};
+    ::stat(data.c_str(), &dir);
+    EXPECT_EQ(dir.st_mode & 0777, 0700u);
+}
+
+TEST(Durability, SetsCommitWithFullSynchronousUnlessTheSettingSaysOtherwise)
+{
+    TestServer server;
+    EXPECT_EQ(setsPragma(server, "synchronous"), "2");
+
+    auto folder = std::make_shared<TempFolder>();
+    fs::create_directories(folder->path() / "data");
+    writeFile(folder->path() / "data" / "server.conf", "synchronous=normal\n");
+    TestServer relaxed(folder, true, 0);
+    EXPECT_EQ(setsPragma(relaxed, "synchronous"), "1");
+}
+
+TEST(Settings, AnUnusableValueStopsTheStartNamingTheLine)
+{
+    TempFolder folder;
+    fs::create_directories(folder.path() / "data");
+    writeFile(folder.path() / "data" / "server.conf", "# settings\nstatement_time_limit_seconds=soon\n");
+    server::ServerOptions options;
+    options.dataDir = (folder.path() / "data").string();
+    try {
+        server::AppServer app(options);
+        FAIL() << "started with a bad setting";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("line 2 (statement_time_limit_seconds)"), std::string::npos) << e.what();
+    }
+}
+
+TEST(AuthPassword, AnEmptyOrUnreadablePasswordIsRefusedEverywhere)
+{
+    TempFolder folder;
+    const fs::path file = folder.path() / "password.txt";
+    struct Case {
+        const char* content; // null: no file
+        const char* expected; // null: refused
+    } cases[] = {{nullptr, nullptr}, {"", nullptr}, {"\r\n", nullptr}, {"\nsecond line", nullptr}, {"s3cret\r\nrest", "s3cret"}};
+    for (const auto& c : cases) {
+        fs::remove(file);
+        if (c.content) writeFile(file, c.content);
+        if (c.expected) {
+            EXPECT_EQ(server::rpc::AuthPassword::readFile(file.string()), c.expected);
+            continue;
+        }
+        try {
+            server::rpc::AuthPassword::readFile(file.string());
+            ADD_FAILURE() << "accepted " << (c.content ? c.content : "(no file)");
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(server::rpc::AuthPassword::fromPassword(""), std::runtime_error);
+
+    const std::string dir = (folder.path() / "data").string();
+    fs::create_directories(dir);
+    server::rpc::AuthPassword::store(dir, "first");
+    const std::string before = fileText(fs::path(dir) / "server.conf");
+    EXPECT_THROW(server::rpc::AuthPassword::store(dir, ""), std::runtime_error);
+    EXPECT_EQ(fileText(fs::path(dir) / "server.conf"), before);
+
+    server::ServerOptions options;
+    options.dataDir = dir;
+    options.authPassword = "";
+    EXPECT_THROW(server::AppServer app(options), std::runtime_error);
+}
+
+TEST(AuthPassword, ANewPasswordKeepsTheOtherSettings)
+{
+    TempFolder folder;
+    const std::string dir = folder.str();
+    writeFile(folder.path() / "server.conf", "statement_time_limit_seconds=5\nmax_connections=10\n");
+    server::rpc::AuthPassword::store(dir, "new-one");
+    const std::string text = fileText(folder.path() / "server.conf");
+    EXPECT_NE(text.find("statement_time_limit_seconds=5\n"), std::string::npos);
+    EXPECT_NE(text.find("max_connections=10\n"), std::string::npos);
+    auto loaded = server::rpc::AuthPassword::load(dir);
+    EXPECT_TRUE(loaded.matches("new-one"));
+    EXPECT_FALSE(loaded.matches("qarmun"));
+}
+
+TEST(Fairness, ManyKeptAliveProgramsWritingAtOnceAllGetWritesThrough)
+{
+    TestServer server;
+    postRpc(server.port(), "Exe_SQL", {"shop", "", "create table Sale (program integer, n integer)"});
+    constexpr int kPrograms = 100;
+    std::vector<int> written(kPrograms, 0);
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> programs;
+    for (int p = 0; p < kPrograms; ++p) {
+        programs.emplace_back([&, p] {
+            httplib::Client cli("127.0.0.1", server.port());
+            cli.set_keep_alive(true);
+            cli.set_read_timeout(20, 0);
+            cli.set_basic_auth("drovik-P", "qarmun");
+            ++ready;
+            while (!go) std::this_thread::yield();
+            auto until = std::chrono::steady_clock::now() + 2s;
+            for (int n = 0; std::chrono::steady_clock::now() < until; ++n) {
+                std::string sql = "insert into Sale values (" + std::to_string(p) + ", " + std::to_string(n) + ")";
+                auto res = cli.Post("/datasnap/rest/TServerMethods1/Exe_SQL", json{{"params", {"shop", "", sql}}}.dump(), "application/json");
+                if (res && res->status == 200 && json::parse(res->body)["result"][1] == 0) ++written[p];
+            }
+        });
+    }
+    while (ready < kPrograms) std::this_thread::yield();
+    go = true;
+    for (auto& t : programs) t.join();
+    int total = 0;
+    for (int p = 0; p < kPrograms; ++p) {
+        EXPECT_GT(written[p], 0) << "program " << p << " never got a write through";
+        total += written[p];
+    }
+    EXPECT_EQ(rowCount(server.port(), "select count(*) from Sale"), total);
+}
+
+TEST(WireForms, ProgramsGetTheFramedFormAndEveryOtherClientReadableJson)
+{
+    TestServer server;
+    struct Case {
+        const char* accept;
+        bool framed;
+    } cases[] = {{nullptr, false}, {"application/json", false}, {"*/*", false}, {engine::kFramedContentType, true}};
+    for (const auto& c : cases) {
+        httplib::Client cli("127.0.0.1", server.port());
+        cli.set_basic_auth("curl", "qarmun");
+        httplib::Headers headers;
+        if (c.accept) headers.emplace("Accept", c.accept);
+        auto res = cli.Post("/datasnap/rest/TServerMethods1/GetSearchData", headers,
+                            json{{"params", {"shop", "", "select U_Name, 1.5 as rate from Users where U_Name = 'admin'", nullptr}}}.dump(),
+                            "application/json");
+        ASSERT_TRUE(res);
+        SCOPED_TRACE(c.accept ? c.accept : "no Accept");
+        if (c.framed) {
+            EXPECT_EQ(res->get_header_value("Content-Type"), engine::kFramedContentType);
+            auto message = engine::parseWire(res->body);
+            ASSERT_EQ(message.attachments.size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(res->get_header_value("Content-Type"), engine::kJsonContentType);
+        json body = json::parse(res->body);
+        EXPECT_EQ(body["result"][1]["rows"], json::parse(R"([["admin", 1.5]])"));
+        EXPECT_EQ(body["result"][1]["fields"][0]["name"], "U_Name");
+    }
+}
+
+TEST(RefusalLog, AFloodOfWrongPasswordsIsLoggedSparinglyAndLockedOut)
+{
+    TestServer server;
+    auto started = std::chrono::steady_clock::now();
+    std::vector<std::thread> attackers;
+    std::atomic<int> tooMany{0};
+    for (int t = 0; t < 8; ++t) {
+        attackers.emplace_back([&] {
+            for (int i = 0; i < 30; ++i) {
+                auto a = postRpc(server.port(), "EchoString", {"x"}, "guess-" + std::to_string(i), "drovik-\nforged");
+                if (a.status == 429) ++tooMany;
+            }
+        });
+    }
+    for (auto& t : attackers) t.join();
+    std::this_thread::sleep_for(1100ms);
+    // The right password from a locked-out address waits out the minute too; its refusal is logged
+    // with the count of those left out.
+    auto a = postRpc(server.port(), "EchoString", {"x"});
+    EXPECT_EQ(a.status, 429);
+    EXPECT_NE(a.body["error"].get<std::string>().find("一分钟"), std::string::npos);
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+
+    std::istringstream log(fileText(fs::path(server.dataDir()) / "server.log"));
+    int refusalLines = 0;
+    bool countedLeftOut = false;
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("refused") == std::string::npos) continue;
+        ++refusalLines;
+        countedLeftOut |= line.find("more refusals from this address not logged") != std::string::npos;
+        EXPECT_EQ(line.find("guess-"), std::string::npos);
+    }
+    EXPECT_LE(refusalLines, seconds + 2);
+    EXPECT_TRUE(countedLeftOut);
+    EXPECT_GT(tooMany.load(), 0);
+}
+
+TEST(RefusalGuard, LocksOutAfterTenWrongPasswordsInAMinuteForAMinute)
+{
+    using Clock = server::rpc::RefusalGuard::Clock;
+    server::rpc::RefusalGuard guard;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 9; ++i) guard.wrongPassword("10.0.0.9", t0 + std::chrono::seconds(i * 6)); // nine in 54 s
+    EXPECT_FALSE(guard.lockedOut("10.0.0.9", t0 + 55s));
+    guard.wrongPassword("10.0.0.9", t0 + 70s); // the first of these has left the minute
+    EXPECT_FALSE(guard.lockedOut("10.0.0.9", t0 + 71s));
+    for (int i = 0; i < 9; ++i) guard.wrongPassword("10.0.0.9", t0 + 72s);
+    EXPECT_TRUE(guard.lockedOut("10.0.0.9", t0 + 73s));
+    EXPECT_FALSE(guard.lockedOut("10.0.0.8", t0 + 73s));
+    EXPECT_TRUE(guard.lockedOut("10.0.0.9", t0 + 131s));
+    EXPECT_FALSE(guard.lockedOut("10.0.0.9", t0 + 133s));
+}
+
+TEST(RefusalGuard, LogsOnceASecondWithTheCountLeftOut)
+{
+    using Clock = server::rpc::RefusalGuard::Clock;
+    server::rpc::RefusalGuard guard;
+    const auto t0 = Clock::now();
+    EXPECT_EQ(guard.refused("a", t0), 0);
+    EXPECT_EQ(guard.refused("a", t0 + 100ms), std::nullopt);
+    EXPECT_EQ(guard.refused("a", t0 + 900ms), std::nullopt);
+    EXPECT_EQ(guard.refused("b", t0 + 900ms), 0);
+    EXPECT_EQ(guard.refused("a", t0 + 1000ms), 2);
+    EXPECT_EQ(guard.refused("a", t0 + 3000ms), 0);
+}
+
+TEST(CallLog, ClientTextIsCutAndItsControlCharactersEscaped)
+{
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"drovik-ABC", "drovik-ABC"},
+        {"a\nb\rc\td", "a\\x0Ab\\x0Dc\\x09d"},
+        {"back\\slash", "back\\x5Cslash"},
+        {std::string(100, 'x'), std::string(64, 'x')},
+    };
+    for (const auto& c : cases) EXPECT_EQ(server::rpc::loggable(c.in), c.out);
+    std::string chinese;
+    for (int i = 0; i < 70; ++i) chinese += "母";
+    std::string cut = server::rpc::loggable(chinese);
+    EXPECT_EQ(cut.size(), 64u * 3);
+}
+
+TEST(IntegerParameters, OutOfTheirRangeAreRefusedWithTheParametersName)
+{
+    TestServer server;
+    struct Case {
+        json value;
+        int status;
+    } cases[] = {{2147483647, 200}, {-2147483648LL, 200}, {2147483648LL, 400}, {-2147483649LL, 400}, {99999999999999LL, 400},
+                 {18446744073709551615ULL, 400}};
+    for (const auto& c : cases) {
+        auto a = postRpc(server.port(), "czydl", {"shop", "", "admin", "drovik-R", c.value});
+        EXPECT_EQ(a.status, c.status) << c.value;
+        if (c.status == 400) {
+            EXPECT_NE(a.body["error"].get<std::string>().find("Client_Ver"), std::string::npos);
+        }
+    }
+    auto stored = postRpc(server.port(), "GetSearchData", {"shop", "", "select max(Client_Ver) from LoginRecord", nullptr});
+    EXPECT_EQ(stored.body["result"][1]["rows"][0][0], 2147483647);
+    auto money = postRpc(server.port(), "Get_Hyyhje", {"shop", "", 1e16, 0});
+    EXPECT_EQ(money.status, 400);
+    EXPECT_NE(money.body["error"].get<std::string>().find("czje"), std::string::npos);
+}
