@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTimer>
 #include <QUndoStack>
@@ -371,7 +372,13 @@ QWidget* TReportDesigner::buildPanel()
     BandLabel = Named(new QLabel(bandBox), "BandLabel");
     EditBandHeight = MmBox(bandBox, "EditBandHeight", 300);
     bf->addRow(QStringLiteral("带区："), BandLabel);
+    EditBandColumns = Named(new QSpinBox(bandBox), "EditBandColumns");
+    EditBandColumns->setRange(1, 20);
+    EditBandColumns->setKeyboardTracking(false);
+    EditBandColumnGap = MmBox(bandBox, "EditBandColumnGap", 100);
     bf->addRow(QStringLiteral("高度："), EditBandHeight);
+    bf->addRow(QStringLiteral("每行列数："), EditBandColumns);
+    bf->addRow(QStringLiteral("列间距："), EditBandColumnGap);
 
     auto* pageBox = new QGroupBox(QStringLiteral("页面设置"), panel);
     auto* pf = new QFormLayout(pageBox);
@@ -409,12 +416,24 @@ QWidget* TReportDesigner::buildPanel()
         connect(box, &QCheckBox::toggled, this, &TReportDesigner::propertyEdited);
     for (QComboBox* box : {ComboAlign, ComboSymbology})
         connect(box, &QComboBox::currentIndexChanged, this, &TReportDesigner::propertyEdited);
-    connect(EditBandHeight, &QDoubleSpinBox::editingFinished, this, [this] {
+    auto bandEdited = [this] {
         if (updating_ || band_ < 0) return;
         const double height = EditBandHeight->value();
+        const int columns = EditBandColumns->value();
+        const double gap = EditBandColumnGap->value();
         const int band = band_;
-        change(QStringLiteral("带区高度"), [&](TReportTemplate& t) { t.bands[std::size_t(band)].height = height; });
-    });
+        change(QStringLiteral("带区"), [&](TReportTemplate& t) {
+            TReportBand& b = t.bands[std::size_t(band)];
+            b.height = height;
+            if (b.kind == TBandKind::Detail) {
+                b.columns = columns;
+                b.columnGap = gap;
+            }
+        });
+    };
+    connect(EditBandHeight, &QDoubleSpinBox::editingFinished, this, bandEdited);
+    connect(EditBandColumns, &QSpinBox::editingFinished, this, bandEdited);
+    connect(EditBandColumnGap, &QDoubleSpinBox::editingFinished, this, bandEdited);
     connect(ButtonPicture, &QPushButton::clicked, this, [this] {
         if (!selectedObject() || selectedObject()->kind != TObjectKind::Picture) return;
         QFileDialog dialog(this, QStringLiteral("选择图片"));
@@ -575,7 +594,15 @@ void TReportDesigner::showProperties()
     const int band = band_ >= 0 ? band_ : -1;
     BandLabel->setText(band >= 0 ? BandKindCaption(model_.bands[std::size_t(band)].kind) : QStringLiteral("（未选择）"));
     EditBandHeight->setEnabled(band >= 0);
-    if (band >= 0) EditBandHeight->setValue(model_.bands[std::size_t(band)].height);
+    const bool detail = band >= 0 && model_.bands[std::size_t(band)].kind == TBandKind::Detail;
+    EditBandColumns->setEnabled(detail);
+    EditBandColumnGap->setEnabled(detail);
+    if (band >= 0) {
+        const TReportBand& b = model_.bands[std::size_t(band)];
+        EditBandHeight->setValue(b.height);
+        EditBandColumns->setValue(b.columns);
+        EditBandColumnGap->setValue(b.columnGap);
+    }
     EditTitle->setText(model_.title);
     ComboPaper->setCurrentIndex(ComboPaper->findData(model_.page.paper));
     EditPaperWidth->setValue(model_.page.width);

@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QSpinBox;
 class QUndoStack;
 
 class TReportDesigner : public QDialog {
@@ -76,6 +77,8 @@ public:
     // Band and page
     QLabel* BandLabel = nullptr;
     QDoubleSpinBox* EditBandHeight = nullptr;
+    QSpinBox* EditBandColumns = nullptr;      // detail band: rows side by side (labels)
+    QDoubleSpinBox* EditBandColumnGap = nullptr;
     QComboBox* ComboPaper = nullptr;
     QDoubleSpinBox* EditPaperWidth = nullptr;
     QDoubleSpinBox* EditPaperHeight = nullptr;

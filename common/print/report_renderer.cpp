@@ -402,11 +402,9 @@ void TReportRenderer::paintBarcode(QPainter& painter, const TReportObject& objec
 
 void TReportRenderer::Print(QPrinter* printer) const
 {
-    const QSizeF size = template_.page.size();
     printer->setFullPage(true);
     printer->setPageLayout(QPageLayout(QPageSize(QSizeF(template_.page.width, template_.page.height), QPageSize::Millimeter),
                                        template_.page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
-    Q_UNUSED(size);
     int first = 1, last = PageCount();
     if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
         first = std::max(1, printer->fromPage());

@@ -8,6 +8,7 @@ class SqliteQuery final : public Query {
 public:
     SqliteQuery(sqlite3* db, std::string_view sql) : db_(db)
     {
+        // prepare_v2: the till links SQLCipher, whose SQLite is older than the server's.
         if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
             throw PostingDbError(sqlite3_errmsg(db));
     }
@@ -58,11 +59,6 @@ private:
 } // namespace
 
 SqliteConnection::~SqliteConnection() = default;
-
-void SqliteConnection::releaseStatements()
-{
-    for (auto& [sql, q] : prepared_) static_cast<SqliteQuery&>(*q).restart();
-}
 
 Query& SqliteConnection::query(std::string_view sql)
 {

@@ -3,6 +3,9 @@
 #include "backoffice/session_fixture.h"
 
 #include "backoffice/core/f_report.h"
+#include "backoffice/core/parameters.h"
+#include "common/print/document_print.h"
+#include "common/print/report_renderer.h"
 #include "backoffice/core/rights.h"
 #include "backoffice/core/screen_entries.h"
 #include "common/print/report_designer.h"
@@ -68,6 +71,10 @@ TEST_F(ReportDesign, TwelveButtonsEachOpenTheirOwnTemplate)
 {
     const QByteArray rkd = FileBytes(ReportFile(QStringLiteral("rkd")));
     TF_Report dialog;
+    if (const QString shots = qEnvironmentVariable("DK_REPORT_SHOTS"); !shots.isEmpty()) {
+        dialog.show();
+        dialog.grab().save(shots + QStringLiteral("/report_dialog.png"));
+    }
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
     ASSERT_NE(grid, nullptr);
     const char* columns[3][4] = {{"入库单", "销售单", "调拔单", "销售换货单"},
@@ -105,4 +112,17 @@ TEST_F(ReportDesign, TwelveButtonsEachOpenTheirOwnTemplate)
     const auto bsd = TReportTemplate::Load(ReportFile(QStringLiteral("bsd")));
     ASSERT_TRUE(bsd.has_value());
     EXPECT_EQ(bsd->title, QStringLiteral("报损单"));
+}
+
+// Documents printed in the back office carry the company data it loaded.
+TEST_F(ReportDesign, DocumentsPrintTheCompanyTheBackOfficeLoaded)
+{
+    C_Name = QStringLiteral("澜岳母婴");
+    C_Tel = QStringLiteral("025-86668888");
+    TReportData data;
+    LoadReport(data);
+    EXPECT_EQ(data.Variable(QStringLiteral("单位名称")), QStringLiteral("澜岳母婴"));
+    EXPECT_EQ(data.Variable(QStringLiteral("单位联系电话")), QStringLiteral("025-86668888"));
+    C_Name.clear();
+    C_Tel.clear();
 }

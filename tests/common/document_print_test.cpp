@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPrintPreviewDialog>
+#include <QPrinterInfo>
 
 #include <functional>
 
@@ -339,6 +340,10 @@ TEST_F(DocumentPrint, PreviewExportsToPdfAndExcel)
     const QString xlsx = QString::fromStdString(programFolder.str()) + QStringLiteral("/out.xlsx");
     TScriptedUiHandler ui;
     ui.onDialog(QStringLiteral("RMPreview"), [&](QDialog* d) {
+        if (const QString shots = qEnvironmentVariable("DK_REPORT_SHOTS"); !shots.isEmpty()) {
+            d->show();
+            d->grab().save(shots + QStringLiteral("/preview.png"));
+        }
         SetReportExportFileForTests(pdf);
         d->findChild<QAction*>(QStringLiteral("ExportPdf"))->trigger();
         SetReportExportFileForTests(xlsx);
@@ -358,4 +363,16 @@ TEST_F(DocumentPrint, PreviewExportsToPdfAndExcel)
         QStringLiteral("import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); print(z.read('xl/sharedStrings.xml').decode())"), xlsx});
     EXPECT_TRUE(sheet.contains(QStringLiteral("销售单"))) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains(QStringLiteral("P00045")));
+}
+
+// Printing at once with no printer on the machine says so; nothing else happens.
+TEST_F(DocumentPrint, PrintingAtOnceWithoutAPrinterSaysSo)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a printer";
+    SetReportSinkForTests({});
+    TScriptedUiHandler ui;
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("没有可用的打印机，单据没有打印！"));
+    TPrintck ck;
+    Print_Xsck(ck, Lines(2), false);
+    EXPECT_TRUE(ui.done());
 }

@@ -255,7 +255,7 @@ TEST_F(MemberReceipts, ZeroCopiesStillPulseTheDrawer)
 
 TEST_F(MemberReceipts, ServiceFeeListsItemsAndRefundPrintsTheReturnedCounts)
 {
-    sql("insert into PartBasic (P_ID, P_Name) values ('S01', '婴儿游泳'), ('S02', '婴儿抚触按摩加长疗程套餐');"
+    sql("insert into PartBasic (P_ID, P_Name) values ('S01', '婴儿游泳'), ('S02', 'D婴儿抚触按摩加长疗程');"
         "insert into M_JckjfMx (Jckjf_ID, P_ID, M_ID, KyCs, SyCs) values ('JC001', 'S01', 'M0001', 10, 10), "
         "('JC001', 'S02', 'M0001', 5, 5)");
     TPrint_Hycz fee = topUp();
@@ -271,7 +271,8 @@ TEST_F(MemberReceipts, ServiceFeeListsItemsAndRefundPrintsTheReturnedCounts)
         EXPECT_TRUE(t.contains(QStringLiteral("         会员计次交费")));
         EXPECT_TRUE(t.contains(QStringLiteral("商品编号  商品名称    可用次数")));
         EXPECT_TRUE(t.contains(QStringLiteral("S01       婴儿游泳        10")));
-        EXPECT_TRUE(t.contains(QStringLiteral("S02       婴儿抚触按摩加长5")));  // the name cut to 16 bytes
+        // Byte 16 of the name starts 长: the name is cut to 15 bytes, without fill.
+        EXPECT_TRUE(t.contains(QStringLiteral("S02       D婴儿抚触按摩加5"))) << t.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("应收金额：300元")));
         EXPECT_TRUE(t.contains(QStringLiteral("实收金额：280元")));
         EXPECT_TRUE(t.contains(QStringLiteral("付款方式：储值卡")));
@@ -344,6 +345,10 @@ TEST_F(MemberReceipts, SettingsDialogSavesTheChosenPrinterAndRefusesNone)
     }
     TScriptedUiHandler ui;
     ui.onDialog(QStringLiteral("F_Print_Setup"), [](QDialog* d) {
+        if (const QString shots = qEnvironmentVariable("DK_REPORT_SHOTS"); !shots.isEmpty()) {
+            d->show();
+            d->grab().save(shots + QStringLiteral("/print_setup.png"));
+        }
         auto* list = Control<QComboBox>(d, QStringLiteral("AdvComboBox1"));
         EXPECT_EQ(list->currentIndex(), -1);   // nothing stored yet
         EXPECT_EQ(Control<QSpinBox>(d, QStringLiteral("AdvSpinEdit1"))->value(), 10);

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -94,6 +95,9 @@ TEST_F(ReportDesigner, MovesAnObjectWithTheKeysAndSavesWhatThenRendersMoved)
         for (int i = 0; i < 10; ++i) QTest::keyClick(d.DesignView, Qt::Key_Right);   // 10 × 0.5 mm
         QTest::keyClick(d.DesignView, Qt::Key_Down);
         EXPECT_DOUBLE_EQ(d.EditX->value(), 30 + 5);
+        const double width = d.EditW->value();
+        for (int i = 0; i < 4; ++i) QTest::keyClick(d.DesignView, Qt::Key_Left, Qt::ShiftModifier);   // narrower by 2 mm
+        EXPECT_DOUBLE_EQ(d.EditW->value(), width - 2);
         QTest::keyClick(d.ButtonSave, Qt::Key_Space);
         EXPECT_FALSE(d.Modified());
         QTest::keyClick(d.DesignView, Qt::Key_Escape);
@@ -106,10 +110,12 @@ TEST_F(ReportDesigner, MovesAnObjectWithTheKeysAndSavesWhatThenRendersMoved)
     const TReportObject& moved = after.bands[kTitleBand].objects[kCaption];
     EXPECT_DOUBLE_EQ(moved.x, before.bands[kTitleBand].objects[kCaption].x + 5);
     EXPECT_DOUBLE_EQ(moved.y, before.bands[kTitleBand].objects[kCaption].y + 0.5);
+    EXPECT_DOUBLE_EQ(moved.w, before.bands[kTitleBand].objects[kCaption].w - 2);
     const QString pdfAfter = dir.filePath(QStringLiteral("after.pdf"));
     ASSERT_TRUE(TReportRenderer(after, Data()).ExportPdf(pdfAfter));
     const double shift = WordLeft(pdfAfter, QStringLiteral("销售单")) - WordLeft(pdfBefore, QStringLiteral("销售单"));
-    EXPECT_NEAR(shift, 5 * 72 / 25.4, 0.5);   // 5 mm in points
+    // 5 mm further right, less the 1 mm the narrower centred box takes back.
+    EXPECT_NEAR(shift, 4 * 72 / 25.4, 0.5);
 }
 
 TEST_F(ReportDesigner, EditsTitlePaperAndLogoAndUndoesStepByStep)
@@ -223,4 +229,22 @@ TEST_F(ReportDesigner, AMissingTemplateStartsEmptyOfItsOwnKind)
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->title, QStringLiteral("报损单"));
     EXPECT_EQ(saved->bands.front().objects.front().text, QStringLiteral("报损单"));
+}
+
+// A label sheet is a detail band of several columns: set in the band panel, only on a detail band.
+TEST_F(ReportDesigner, DetailBandTakesLabelColumns)
+{
+    TReportDesigner d(file, QStringLiteral("销售单"));
+    const int detail = 2;
+    d.Select(detail, -1);
+    ASSERT_TRUE(d.EditBandColumns->isEnabled());
+    d.EditBandColumns->setValue(3);
+    d.EditBandColumnGap->setValue(2);
+    d.EditBandColumnGap->editingFinished();
+    EXPECT_EQ(d.Template().bands[detail].columns, 3);
+    EXPECT_DOUBLE_EQ(d.Template().bands[detail].columnGap, 2);
+    d.Select(kTitleBand, -1);
+    EXPECT_FALSE(d.EditBandColumns->isEnabled());
+    ASSERT_TRUE(d.Save());
+    EXPECT_EQ(TReportTemplate::Load(file)->bands[detail].columns, 3);
 }

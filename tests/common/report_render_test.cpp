@@ -195,6 +195,7 @@ TEST(ShippedTemplates, RenderToPdfWithoutOverflow)
             EXPECT_TRUE(first.contains(QStringLiteral("壹千贰佰叁拾肆元伍角零分整")));
             EXPECT_TRUE(first.contains(QStringLiteral("￥1234.50")));
         }
+        if (!shots.isEmpty()) PdfPagePng(pdf, pages, shots + QLatin1Char('/') + base + QStringLiteral("-last"), 100);
         const QString png = PdfPagePng(pdf, 1, (shots.isEmpty() ? dir.path() : shots) + QLatin1Char('/') + base, 100);
         QImage image(png);
         ASSERT_FALSE(image.isNull());

@@ -1,0 +1,300 @@
+#include "server/catalogue/catalogue_server.h"
+
+#include "engine/packet/packet_codec.h"
+#include "engine/rpc/method_catalogue.h"
+#include "engine/rpc/wire_value.h"
+#include "server/rpc/auth.h"
+#include "server/rpc/call_log.h"
+#include "server/rpc/http_transport.h"
+#include "server/rpc/method_call.h"
+#include "server/rpc/refusal_guard.h"
+#include "server/rpc/request_text.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+namespace server::catalogue {
+
+namespace {
+
+using engine::rpc::Kind;
+using engine::rpc::MethodSpec;
+
+constexpr int kByBarcode = 1; // the mode the product dialog sends
+
+const std::vector<MethodSpec>& catalogueMethods()
+{
+    static const std::vector<MethodSpec> methods = {
+        {"EchoString", Kind::Text, 0, {{"Value", Kind::Text, false}}},
+        {"ReverseString", Kind::Text, 0, {{"Value", Kind::Text, false}}},
+        {"Select_Splx", Kind::Int, 0, {{"Result_Str", Kind::Text, true}, {"zt", Kind::Int, false}, {"v0", Kind::Variant, true}}},
+        {"Select_Spxx", Kind::Int, 0, {{"Result_Str", Kind::Text, true}, {"zt", Kind::Int, false}, {"v0", Kind::Variant, true}}},
+    };
+    return methods;
+}
+
+const MethodSpec* findCatalogueMethod(const std::string& name)
+{
+    for (const MethodSpec& m : catalogueMethods())
+        if (name == m.name) return &m;
+    return nullptr;
+}
+
+CatalogueAnswer failure(int status, const std::string& text)
+{
+    engine::WireMessage m;
+    m.body = {{"error", text}};
+    return {status, std::move(m), "error: " + text};
+}
+
+constexpr std::uint64_t kMaxBody = 1u << 20; // a barcode or a class request is small
+
+std::string reversed(std::string text)
+{
+    // By characters, not bytes: the text is UTF-8.
+    std::vector<std::string> chars;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = 1;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0xF0) n = 4;
+        else if (c >= 0xE0) n = 3;
+        else if (c >= 0xC0) n = 2;
+        chars.push_back(text.substr(i, n));
+        i += n;
+    }
+    std::reverse(chars.begin(), chars.end());
+    std::string out;
+    for (const auto& ch : chars) out += ch;
+    return out;
+}
+
+nlohmann::json runMethod(CatalogueStore& store, rpc::MethodCall& c)
+{
+    const std::string name = c.spec().name;
+    if (name == "EchoString") return c.text("Value");
+    if (name == "ReverseString") return reversed(c.text("Value"));
+    if (c.integer("zt") != kByBarcode) throw rpc::Refusal(1, "不支持的查询方式：" + std::to_string(c.integer("zt")));
+    if (name == "Select_Splx") {
+        c.setPacket("v0", store.classes());
+        c.setMessage("");
+        return 0;
+    }
+    // Select_Spxx: the barcode comes in the message string; an unknown barcode gives no row.
+    const std::string barcode = c.message();
+    c.setPacket("v0", store.product(barcode));
+    c.setMessage("");
+    return 0;
+}
+
+} // namespace
+
+class CatalogueServer::Front : public rpc::HttpHandler {
+public:
+    explicit Front(CatalogueServer& server) : server_(server) {}
+
+    std::optional<rpc::HttpReply> screen(const rpc::HttpRequestHead& head) override
+    {
+        if (rpc::methodOf(head.target).empty()) return refusal(404);
+        if (head.method != "POST") return refusal(405);
+        if (!head.contentEncoding.empty() && head.contentEncoding != "identity") return refusal(415);
+        if (guard_.lockedOut(head.remoteAddress)) return refusal(429);
+        std::string clientId, password;
+        const bool ok = rpc::parseBasicAuth(head.authorization, clientId, password) && server_.auth_->matches(password);
+        std::fill(password.begin(), password.end(), '\0');
+        if (ok) return std::nullopt;
+        if (guard_.wrongPassword(head.remoteAddress))
+            server_.log_->note("refused: authentication failed address=" + head.remoteAddress + " client=" + rpc::loggable(clientId));
+        rpc::HttpReply reply = refusal(401);
+        reply.headers.emplace_back("WWW-Authenticate", "Basic realm=\"Drovik_Wenb_Server\"");
+        return reply;
+    }
+
+    rpc::HttpReply handle(const rpc::HttpRequestHead& head, std::string body) override
+    {
+        const auto started = std::chrono::steady_clock::now();
+        const std::string method = rpc::methodOf(head.target);
+        std::string clientId, password;
+        rpc::parseBasicAuth(head.authorization, clientId, password);
+        std::fill(password.begin(), password.end(), '\0');
+        CatalogueAnswer out = server_.call(method, body);
+        rpc::HttpReply reply;
+        reply.status = out.status;
+        if (!rpc::wantsFramed(head.accept)) engine::makeReadable(out.body);
+        reply.contentType = rpc::wantsFramed(head.accept) ? engine::wireContentType(out.body) : engine::kJsonContentType;
+        reply.pieces = engine::serializeWirePieces(std::move(out.body));
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        server_.log_->call(clientId, "catalogue", method, out.resultForLog, ms);
+        return reply;
+    }
+
+    rpc::HttpReply refusal(int status) override
+    {
+        rpc::HttpReply reply;
+        reply.status = status;
+        reply.contentType = engine::kJsonContentType;
+        reply.pieces.push_back(nlohmann::json{{"error", rpc::statusText(status, kMaxBody)}}.dump());
+        return reply;
+    }
+
+private:
+    CatalogueServer& server_;
+    rpc::RefusalGuard guard_;
+};
+
+CatalogueServer::CatalogueServer(CatalogueOptions options) : options_(std::move(options))
+{
+    store_ = std::make_unique<CatalogueStore>(options_.dataDir);
+    auth_ = std::make_unique<rpc::AuthPassword>(options_.authPassword ? rpc::AuthPassword::fromPassword(*options_.authPassword)
+                                                                       : rpc::AuthPassword::load(options_.dataDir));
+    log_ = std::make_unique<rpc::CallLog>((std::filesystem::path(options_.dataDir) / "catalogue.log").string(), options_.logToStderr);
+    front_ = std::make_unique<Front>(*this);
+}
+
+CatalogueServer::~CatalogueServer() { stop(); }
+
+CatalogueAnswer CatalogueServer::call(const std::string& method, const std::string& body)
+{
+    const MethodSpec* spec = findCatalogueMethod(method);
+    if (!spec) return failure(404, "服务器没有这个方法：" + method);
+    engine::WireMessage message;
+    try {
+        message = engine::parseWire(body);
+    } catch (const engine::PacketError&) {
+        return failure(400, "请求格式错误：无法解析");
+    }
+    nlohmann::json& request = message.body;
+    if (!request.is_object() || !request.contains("params") || !request["params"].is_array())
+        return failure(400, "请求格式错误：缺少参数列表");
+    nlohmann::json& params = request["params"];
+    if (params.size() != spec->params.size())
+        return failure(400, method + " 需要 " + std::to_string(spec->params.size()) + " 个参数，收到 " + std::to_string(params.size()) + " 个");
+    for (std::size_t i = 0; i < params.size(); ++i)
+        if (!engine::rpc::fitsKind(params[i], spec->params[i].kind))
+            return failure(400, method + " 的参数 " + spec->params[i].name + " 应为 " + engine::rpc::kindName(spec->params[i].kind));
+    rpc::MethodCall call(*spec, std::move(params), std::move(message.attachments), "");
+    engine::WireMessage answer;
+    std::string logged;
+    try {
+        nlohmann::json result = runMethod(*store_, call);
+        answer = call.answer(result);
+        logged = result.is_number() ? result.dump() : "text";
+    } catch (const rpc::Refusal& e) {
+        call.setMessage(e.what());
+        answer = call.answer(e.code);
+        logged = std::to_string(e.code);
+    } catch (const std::exception& e) {
+        return failure(500, e.what());
+    }
+    return {200, std::move(answer), logged};
+}
+
+bool CatalogueServer::start()
+{
+    rpc::TransportOptions t;
+    t.bind = options_.bind;
+    t.port = options_.port;
+    t.workerThreads = 2;
+    t.keepAlive = std::chrono::seconds(options_.keepAliveSeconds);
+    t.maxBodyBytes = kMaxBody;
+    transport_ = std::make_unique<rpc::HttpTransport>(t, *front_);
+    if (!transport_->start()) {
+        transport_.reset();
+        return false;
+    }
+    port_ = transport_->port();
+    log_->note("catalogue listening on " + options_.bind + ":" + std::to_string(port_));
+    return true;
+}
+
+void CatalogueServer::stop()
+{
+    if (transport_) transport_->stop();
+    transport_.reset();
+}
+
+namespace {
+
+volatile std::sig_atomic_t stopCatalogue = 0;
+void onCatalogueSignal(int) { stopCatalogue = 1; }
+
+const char* kCatalogueUsage = R"(Usage: Drovik_Wenb_Server --catalogue [options]
+  --data DIR                 folder of the catalogue database (default: "catalogue" beside the program)
+  --port N                   port to listen on (default 8880)
+  --bind ADDR                address to listen on (default all interfaces)
+  --demo                     fill an empty catalogue with a demo catalogue of mother-and-baby products
+  --auth-password-file FILE  take the authentication password from the first line of FILE
+  --help                     show this text
+)";
+
+std::string besideProgram(const char* name)
+{
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ((ec ? std::filesystem::path(".") : exe.parent_path()) / name).string();
+}
+
+} // namespace
+
+int runCatalogueServer(int argc, char** argv)
+{
+    CatalogueOptions options;
+    options.dataDir = besideProgram("catalogue");
+    options.logToStderr = true;
+    bool demo = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
+            return argv[++i];
+        };
+        try {
+            if (arg == "--catalogue") continue;
+            if (arg == "--data") options.dataDir = value();
+            else if (arg == "--port") {
+                const std::string v = value();
+                options.port = std::stoi(v);
+                if (options.port < 0 || options.port > 65535) throw std::invalid_argument("bad port: " + v);
+            } else if (arg == "--bind") options.bind = value();
+            else if (arg == "--demo") demo = true;
+            else if (arg == "--auth-password-file") {
+                const std::string file = value();
+                std::ifstream in(file);
+                std::string line;
+                if (!in || !std::getline(in, line) || line.empty()) throw std::invalid_argument("no password in " + file);
+                if (line.back() == '\r') line.pop_back();
+                options.authPassword = line;
+            } else if (arg == "--help" || arg == "-h") {
+                std::cout << kCatalogueUsage;
+                return 0;
+            } else throw std::invalid_argument("unknown option: " + arg);
+        } catch (const std::exception& e) {
+            std::cerr << e.what() << "\n" << kCatalogueUsage;
+            return 2;
+        }
+    }
+    try {
+        CatalogueServer catalogue(options);
+        if (demo) catalogue.store().fillDemo();
+        if (!catalogue.start()) {
+            std::cerr << "cannot listen on " << options.bind << ":" << options.port << "\n";
+            return 1;
+        }
+        std::cout << "Drovik_Wenb_Server catalogue listening on " << options.bind << ":" << catalogue.port() << ", "
+                  << catalogue.store().productCount() << " products in " << options.dataDir << std::endl;
+        std::signal(SIGINT, onCatalogueSignal);
+        std::signal(SIGTERM, onCatalogueSignal);
+        while (!stopCatalogue) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        catalogue.stop();
+    } catch (const std::exception& e) {
+        std::cerr << "Drovik_Wenb_Server --catalogue: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace server::catalogue
