@@ -77,9 +77,12 @@ template <typename Work>
 void postDocument(rpc::MethodCall& c, Work&& work)
 {
     c.accountSet()->write([&](store::Database& db) {
-        engine::posting::SqliteConnection conn(db.handle());
+        struct Release {
+            engine::posting::SqliteConnection& conn;
+            ~Release() { conn.releaseStatements(); }
+        } release{db.posting()};
         try {
-            work(conn);
+            work(release.conn);
         } catch (const engine::posting::PostingRefused& e) {
             throw rpc::Refusal(1, e.what());
         } catch (const engine::posting::PostingDbError& e) {

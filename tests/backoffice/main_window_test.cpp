@@ -477,10 +477,11 @@ public:
 
     // The screens that are not built yet are stood in for (before the window exists, so that their
     // controls are enabled).
-    void UseStandIns(TTabFactory tab = StandInScreen, TModalFactory modal = StandInDialog)
+    // replaceBuilt: screens that exist are stood in for too (tests of the tab pages themselves).
+    void UseStandIns(TTabFactory tab = StandInScreen, TModalFactory modal = StandInDialog, bool replaceBuilt = false)
     {
         ASSERT_FALSE(window) << "stand-ins are given before the window is created";
-        standIns = std::make_unique<TScreenFactoryOverride>(tab, modal);
+        standIns = std::make_unique<TScreenFactoryOverride>(tab, modal, replaceBuilt);
     }
 
     TForm1& Window(QSize size = QSize(1366, 768))
@@ -831,7 +832,7 @@ TEST_F(MainWindowEntries, OtherSettingsRunsTheEntriesOfItsButtonsAndEscClosesIt)
 
 TEST_F(MainWindowTabs, AScreenOpensOnceAndKeepsWhatWasTyped)
 {
-    UseStandIns();
+    UseStandIns(StandInScreen, StandInDialog, true);
     TForm1& w = Window();
     QTest::mouseClick(w.AdvShapeButton11, Qt::LeftButton);
     QTest::mouseClick(w.F_Sale1->AdvShapeButton1, Qt::LeftButton);
@@ -862,7 +863,7 @@ TEST_F(MainWindowTabs, ClosingAScreenTabActivatesTheTabToItsLeft)
         TStandInScreen::gridSaves = 0;
         window.reset();
         standIns.reset();
-        UseStandIns();
+        UseStandIns(StandInScreen, StandInDialog, true);
         TForm1& w = Window();
         for (TEntryId entry : {E::Sale, E::SalesReturn, E::SalesQuery})
             Open(entry);
@@ -905,7 +906,7 @@ TEST_F(MainWindowTabs, TheNavigationTabHasNoCloseButtonAndADoubleClickClosesOnly
 
 TEST_F(MainWindowTabs, EscClosesTheScreenOfTheActiveTab)
 {
-    UseStandIns();
+    UseStandIns(StandInScreen, StandInDialog, true);
     TForm1& w = Window();
     // Esc in one of the screen's controls, and Esc while the focus is outside the screen.
     for (bool inScreen : {true, false}) {
