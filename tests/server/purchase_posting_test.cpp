@@ -85,16 +85,8 @@ protected:
             h.due = 0;
             for (const auto& l : lines) h.due += l.dj * l.sl;
         }
-        const auto a = testing_support::postRpc(server.port(), "Save_cgjh",
-                                                {"shop", "", "", engine::packetToJson(testing_support::saleLinePacket(lines)),
-                                                 engine::packetToJson(receiptHeaderPacket(h))});
-        SaveAnswer out;
-        out.status = a.status;
-        if (a.status != 200) return out;
-        out.message = a.body["result"][0].get<std::string>();
-        out.number = a.body["result"][1].get<std::string>();
-        out.result = a.body["result"][2].get<int>();
-        return out;
+        return testing_support::postDocumentSave(server.port(), "Save_cgjh", testing_support::saleLinePacket(lines),
+                                                 receiptHeaderPacket(h));
     }
     int temp(const std::vector<SaleLineSpec>& lines, const ReceiptSpec& h)
     {
