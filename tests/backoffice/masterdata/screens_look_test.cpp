@@ -4,6 +4,7 @@
 
 #include "backoffice/core/f_report.h"
 #include "backoffice/core/home/f_set_other.h"
+#include "backoffice/core/image_res.h"
 #include "backoffice/masterdata/f_chain.h"
 #include "backoffice/masterdata/f_chain_add.h"
 #include "backoffice/masterdata/f_company.h"
@@ -31,12 +32,15 @@
 #include "backoffice/masterdata/pickers/f_select_sp1.h"
 #include "backoffice/masterdata/pickers/f_select_spck.h"
 #include "common/print/f_print_setup.h"
+#include "common/print/report_designer.h"
 #include "common/sms/f_send_sms.h"
 #include "support/layout_faults.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -66,6 +70,9 @@ class ScreensLook : public MasterDataSession {};
 TEST_F(ScreensLook, EveryControlLiesInsideItsWindowAndEveryCaptionIsReadable)
 {
     const QSize tabRoom(1366 - 8, 768 - 200), smallTabRoom(1024 - 8, 768 - 200);
+    QTemporaryDir folder;
+    const QString receipt = folder.filePath(QStringLiteral("rkd.dkr"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR "/report/rkd.dkr"), receipt));
     const TLookCase cases[] = {
         {"TF_Part", Make<TF_Part>(), tabRoom},
         {"TF_Part_1024", Make<TF_Part>(), smallTabRoom},
@@ -100,9 +107,17 @@ TEST_F(ScreensLook, EveryControlLiesInsideItsWindowAndEveryCaptionIsReadable)
         {"TF_Report", MakeDialog<TF_Report>(), {}},
         {"TF_Print_Setup", MakeDialog<TF_Print_Setup>(), {}},
         {"TF_Send_SMS", MakeDialog<TF_Send_SMS>(), {}},
+        {"TReportDesigner", [&] { return static_cast<QWidget*>(new TReportDesigner(receipt, QStringLiteral("入库单"))); }, {}},
+        {"TF_Image_res", [] {
+             auto* card = new TF_Image_res;
+             card->ShowPicture(1);
+             return static_cast<QWidget*>(card);
+         }, {}},
     };
     const QString shots = qEnvironmentVariable("DK_SHOTS");
-    const QSize screen(1366, 768);
+    // The smallest screen the shops use, and no larger than the screen the test has.
+    const QSize screen = QSize(1024, 768).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()
+                                                    + QSize(16, 40));
     for (const TLookCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<QWidget> form(c.create());
@@ -117,7 +132,9 @@ TEST_F(ScreensLook, EveryControlLiesInsideItsWindowAndEveryCaptionIsReadable)
             EXPECT_LE(form->frameGeometry().height(), screen.height()) << form->height();
             EXPECT_GE(form->width(), 150);
         }
-        EXPECT_FALSE(form->windowTitle().isEmpty());
+        if (!(form->windowFlags() & Qt::FramelessWindowHint)) {
+            EXPECT_FALSE(form->windowTitle().isEmpty());
+        }
         if (!shots.isEmpty()) form->grab().save(QDir(shots).filePath(QString::fromLatin1(c.name) + QStringLiteral(".png")));
         form->close();
     }
