@@ -5,6 +5,7 @@
 #include "common/ui/controls.h"
 #include "pos/f_account.h"
 #include "pos/f_dl_zt.h"
+#include "pos/f_login.h"
 #include "pos/form1.h"
 #include "common/grid/db_grid_eh.h"
 #include <QHeaderView>
@@ -69,6 +70,11 @@ TEST_P(TillLook, TheSalesScreenAndItsDialogsFitTheScreenAndNothingIsCutOff)
         Check(&wizard, QStringLiteral("wizard%1").arg(page + 1));
     }
     wizard.close();
+
+    TF_Login relogin(form);
+    relogin.show();
+    Check(&relogin, QStringLiteral("relogin"));
+    relogin.close();
 
     TF_Account account;
     account.show();
