@@ -13,6 +13,8 @@ void registerAllMethods(Dispatcher& d)
     methods::registerCustomerMethods(d);
     methods::registerProductMethods(d);
     methods::registerSalesMethods(d);
+    methods::registerPromotionMethods(d);
+    methods::registerMasterdataToolsMethods(d);
 }
 
 } // namespace server::rpc
