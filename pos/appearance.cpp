@@ -14,6 +14,7 @@ TIniFile Settings() { return TIniFile(ProgramFile(QStringLiteral("SysSetup.ini")
 const char* kDarkSheet = R"css(
     QWidget#Form1 { background: #101010; color: #f0f0f0; }
     QWidget#Form1 QLabel { color: #f0f0f0; }
+    QLabel#Label_Big { color: #1a1a1a; }
     QWidget#Form1 QGroupBox { color: #f0f0f0; border: 1px solid #505050; margin-top: 10px; }
     QWidget#Form1 QGroupBox::title { subcontrol-origin: margin; left: 8px; }
     QWidget#Form1 QLineEdit, QWidget#Form1 QComboBox { background: #202020; color: #ffff80; border: 1px solid #606060; }

@@ -82,7 +82,16 @@ TF_dl_zt::TF_dl_zt(TForm1& salesScreen, QWidget* parent) : QDialog(parent), form
     connect(Button_Next, &QPushButton::clicked, this, &TF_dl_zt::NextClick);
     connect(Button_Exit, &QPushButton::clicked, this, &QDialog::reject);
 
+    Label_Caption = new QLabel(this);
+    Label_Caption->setObjectName("Label_Caption");
+    QFont heading = Label_Caption->font();
+    heading.setPointSize(14);
+    heading.setBold(true);
+    Label_Caption->setFont(heading);
+    Label_Caption->setStyleSheet(QStringLiteral("color: #0075bc; padding-bottom: 6px; border-bottom: 1px solid #0075bc;"));
+
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label_Caption);
     layout->addWidget(Notebook1, 1);
     layout->addLayout(ButtonRow({Button_Prev, Button_Next, Button_Exit}));
     resize(560, 420);
@@ -278,6 +287,7 @@ void TF_dl_zt::ShowPage(int page)
 {
     Notebook1->setCurrentIndex(page - 1);
     setWindowTitle(kPageCaptions[page - 1]);
+    Label_Caption->setText(kPageCaptions[page - 1]);
     Button_Prev->setEnabled(page != 1);
     Button_Next->setText(page == 4 ? QStringLiteral("登录(F4)") : QStringLiteral("下一步(F4)"));
     if (page == 1) RadioButton1->isChecked() && Edit1->isEnabled() ? Edit1->setFocus() : Button_Next->setFocus();
@@ -434,24 +444,8 @@ void TF_dl_zt::ShowStep(const QString& text)
 
 void TF_dl_zt::Login()
 {
+    if (!CheckTypedLogin(ComboBox_Czy, Edit_Pass)) return;
     const QString name = ComboBox_Czy->currentText();
-    if (name.isEmpty()) {
-        InfoBox(QStringLiteral("请选择要登录的操作员！"));
-        ComboBox_Czy->setFocus();
-        return;
-    }
-    if (!LocateOperator(name)) {
-        InfoBox(QStringLiteral("用户名不存在，请重新输入！"));
-        ComboBox_Czy->setFocus();
-        return;
-    }
-    const QString typed = Edit_Pass->text();
-    Edit_Pass->clear();
-    if (!OperatorPasswordMatches(typed)) {
-        InfoBox(QStringLiteral("密码不正确，请重新输入！"));
-        Edit_Pass->setFocus();
-        return;
-    }
     U_Name = name;
     if (!Czy_dl()) return;
     ShowStep(QStringLiteral("正在设置权限..."));

@@ -34,6 +34,7 @@ public:
 
     int CurrentPage() const; // 1..4
 
+    QLabel* Label_Caption;       // the page's caption, as the window title
     QStackedWidget* Notebook1;
     // page "1"
     QRadioButton* RadioButton1;  // 使用联网状态(F5)

@@ -79,8 +79,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setObjectName("Form1");
     CDS_Ls.setObjectName("CDS_Ls");
     CDS_Temp.setObjectName("CDS_Temp");
-    CreateLineTable(CDS_Ls);
     BuildControls();
+    // After the grid's columns: columns declared over an open data set lose their widths.
+    CreateLineTable(CDS_Ls);
     BuildKeys();
     ResetMember();
 
@@ -215,7 +216,11 @@ void TForm1::BuildLineTable()
     DBGridEh1->AddColumn(QStringLiteral("zhj"), QStringLiteral("售价"), 80).SetDecimals(2);
     DBGridEh1->AddColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60).SetFooter(TFooterKind::Sum);
     DBGridEh1->AddColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 90).SetDecimals(2).SetFooter(TFooterKind::Sum);
-    DBGridEh1->AddColumn(QStringLiteral("Part_SL"), QStringLiteral("库存数量"), 70);
+    DBGridEh1->AddColumn(QStringLiteral("Part_SL"), QStringLiteral("库存数量"), 84);
+    QFont lineFont = DBGridEh1->font();
+    lineFont.setPointSize(12);
+    DBGridEh1->setFont(lineFont);
+    DBGridEh1->SetRowHeight(QFontMetrics(lineFont).height() + 8);
     DBGridEh1->setFocusPolicy(Qt::ClickFocus);
     // The grid never keeps the focus: the product box does.
     connect(DBGridEh1, &QAbstractItemView::clicked, this, [this] { AdvEdit1->setFocus(); });
@@ -242,7 +247,8 @@ void TForm1::BuildLineTable()
     Panel_Big->setObjectName("Panel_Big");
     Panel_Big->setFrameShape(QFrame::Box);
     Panel_Big->setAutoFillBackground(true);
-    Panel_Big->setStyleSheet(QStringLiteral("QFrame#Panel_Big { background: #fff8dc; border: 1px solid #c8a040; }"));
+    Panel_Big->setStyleSheet(QStringLiteral("QFrame#Panel_Big { background: #fff8dc; border: 1px solid #c8a040; } "
+                                            "QLabel#Label_Big { color: #1a1a1a; }"));
     Label_Big = NewLabel(Panel_Big, QString(), "Label_Big");
     QFont font = Label_Big->font();
     font.setPointSize(16);
@@ -292,6 +298,7 @@ void TForm1::BuildKeys()
     keys->on(Qt::Key_Escape, [this] {
         if (DBGridEh2->isVisible()) {
             ShowPickList(false);
+            AdvEdit1->selectAll(); // the next scan replaces the text
             AdvEdit1->setFocus();
         } else {
             close();
@@ -323,7 +330,7 @@ void TForm1::FormCreate()
     SetBorderStyle(*this);
     SetWindowsColor(*this);
     setWindowTitle(kCaption);
-    QApplication::setApplicationDisplayName(kApplicationTitle);
+    SetApplicationTitle(kApplicationTitle);
     Label_Title->setText(kCaption);
     ResetMember();
     DLsj = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -392,6 +399,7 @@ bool TForm1::StockAllows(double quantity)
     const double stock = CDS_Temp.FieldByName(QStringLiteral("Part_SL")).AsFloat();
     if (stock > 0 && MainUnitsOnSale(CDS_Ls, id, perAuxiliary) + quantity <= stock + 1e-9) return true;
     InfoBox(QStringLiteral("[") + CDS_Temp.FieldByName(QStringLiteral("P_Name")).AsString() + QStringLiteral("]销售数量大于库存数量，不能销售！"));
+    AdvEdit1->selectAll(); // the next scan replaces the text
     if (DBGridEh2->isVisible()) DBGridEh2->setFocus();
     else AdvEdit1->setFocus();
     return false;
@@ -418,6 +426,7 @@ bool TForm1::SelectSP()
     } else if (!auxiliaryUnit.isEmpty()) {
         TF_Select_Unit dialog(CDS_Temp, this);
         if (ShowModal(dialog) != QDialog::Accepted) {
+            AdvEdit1->selectAll();
             AdvEdit1->setFocus();
             return false;
         }
@@ -503,6 +512,7 @@ void TForm1::RefreshTotals()
 
 void TForm1::LinesChanged()
 {
+    if (CDS_Ls.State() == dsInsert || CDS_Ls.State() == dsEdit) return; // a line being filled: once it is posted
     RefreshTotals();
     const bool empty = CDS_Ls.IsEmpty();
     AdvComboBox_ck->setEnabled(empty);
@@ -551,20 +561,31 @@ void TForm1::PlaceBigPanel()
     Panel_Big->raise();
 }
 
+// Fits the line grid's columns to its width, in the proportions they were declared with.
+void TForm1::FitLineColumns(bool fit)
+{
+    if (declaredWidths_.isEmpty())
+        for (int c = 0; c < DBGridEh1->ColumnCount(); ++c) declaredWidths_ << DBGridEh1->ColumnWidth(c);
+    const int available = DBGridEh1->viewport()->width();
+    int declared = 0;
+    for (int w : declaredWidths_) declared += w;
+    for (int c = 0; c < declaredWidths_.size(); ++c)
+        DBGridEh1->SetColumnWidth(c, fit && declared > 0 && available > 0 ? declaredWidths_[c] * available / declared : declaredWidths_[c]);
+}
+
 void TForm1::ApplyWidth()
 {
     const int w = width();
     GroupBox_Member->setVisible(w != 800);
-    DBGridEh1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    DBGridEh1->horizontalHeader()->setStretchLastSection(w > 800);
-    if (w > 1024) DBGridEh1->horizontalHeader()->setSectionResizeMode(DBGridEh1->ColumnOfField(QStringLiteral("p_name")), QHeaderView::Stretch);
+    FitLineColumns(w != 800);
     PlaceBigPanel();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    ApplyWidth();
+    // After the layout has given the grid its new width.
+    QTimer::singleShot(0, this, &TForm1::ApplyWidth);
 }
 
 void TForm1::TickClock() { Label_Clock->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))); }

@@ -96,12 +96,14 @@ private:
     void WarehouseChanged(int index);
     void PlaceBigPanel();
     void ApplyWidth();
+    void FitLineColumns(bool fit);
     bool StockAllows(double quantity);
     void AppendLine(const QString& unit, const QString& barcode, engine::Money price, double rate, bool specialPrice,
                     const QString& batch);
     void TickClock();
 
     QTimer* Timer_Clock;
+    QList<int> declaredWidths_;
 };
 
 extern TForm1* Form1;

@@ -13,6 +13,7 @@
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv); // carries the application-wide error handler
+    SetUpApplication(QStringLiteral("[澜岳]母婴用品销售POS端")); // the same habits as the back office
     QLocale::setDefault(QLocale::system());
 
     TSingleInstance instance;

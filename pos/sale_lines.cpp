@@ -32,6 +32,8 @@ void CreateLineTable(TClientDataSet& lines)
     lines.CreateDataSet();
 }
 
+// "cross join" keeps the product as the outer loop: the typed code finds it through its indexes, then
+// its stock row of the warehouse. Left to itself the planner walks every stock row of the warehouse.
 QString ProductLookupSql(const QString& text, const QString& warehouse, bool partial)
 {
     const QString columns = QStringLiteral(
@@ -48,7 +50,7 @@ QString ProductLookupSql(const QString& text, const QString& warehouse, bool par
         match = QStringLiteral(" and (PartBasic.P_ID=%1 or p_tm=%1 or p_tm1=%1)").arg(exact);
     }
     return QStringLiteral("select ") + columns.arg(QStringLiteral("Stock.Part_SL"), QStringLiteral("Stock.Part_CB")) +
-           QStringLiteral(" from PartBasic inner join Stock on PartBasic.P_ID=Stock.P_ID where Stock.W_Name=") + QuotedStr(warehouse) +
+           QStringLiteral(" from PartBasic cross join Stock on PartBasic.P_ID=Stock.P_ID where Stock.W_Name=") + QuotedStr(warehouse) +
            QStringLiteral(" and P_StopUse=0 and Kc_SP=0") + match + QStringLiteral(" union all select ") +
            columns.arg(QStringLiteral("0"), QStringLiteral("0")) + QStringLiteral(" from PartBasic where Kc_SP=1 and P_StopUse=0") + match;
 }

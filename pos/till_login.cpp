@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QThread>
 
 namespace {
@@ -85,6 +86,29 @@ bool OperatorPasswordMatches(QString typed)
     const bool matches = engine::verifyPassword(password, stored);
     engine::wipe(password);
     return matches;
+}
+
+bool CheckTypedLogin(QComboBox* names, QLineEdit* password)
+{
+    const QString name = names->currentText();
+    const QString typed = password->text();
+    password->clear();
+    if (name.isEmpty()) {
+        InfoBox(QStringLiteral("请选择要登录的操作员！"));
+        names->setFocus();
+        return false;
+    }
+    if (!LocateOperator(name)) {
+        InfoBox(QStringLiteral("用户名不存在，请重新输入！"));
+        names->setFocus();
+        return false;
+    }
+    if (!OperatorPasswordMatches(typed)) {
+        InfoBox(QStringLiteral("密码不正确，请重新输入！"));
+        password->setFocus();
+        return false;
+    }
+    return true;
 }
 
 bool Czy_dl()

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QComboBox;
+class QLineEdit;
 class TClientDataSet;
 class TForm1;
 
@@ -13,6 +14,9 @@ class TForm1;
 bool Load_Czy(QComboBox* combo);
 // Locates the operator by name in DM->CDS_Czy.
 bool LocateOperator(const QString& name);
+// The checks of a login button: a name, a known name, the right password (each refusal with its message
+// and the focus where the cashier corrects it). The password box is emptied in every case.
+bool CheckTypedLogin(QComboBox* names, QLineEdit* password);
 // The typed password against the located operator's stored hash (online and offline alike); the typed
 // text is wiped after the check.
 bool OperatorPasswordMatches(QString typed);

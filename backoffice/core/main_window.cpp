@@ -43,6 +43,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -130,9 +131,54 @@ void SetEntryState(QObject* control, bool enabled, const QString& why)
     }
 }
 
-QLabel* StatusPaneLabel(const QString& name, int width, QWidget* parent)
+// The pane that fills the rest of the status bar: where its text does not fit in one line, it breaks
+// it between its blank-separated parts ("F7-换班操作" stays whole) and the status bar grows a line,
+// rather than cut the text off.
+class TWrappingPane : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QString FullText() const { return full_; }
+    void SetFullText(const QString& text)
+    {
+        full_ = text;
+        Fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        Fit();
+    }
+
+private:
+    void Fit()
+    {
+        const int room = contentsRect().width();
+        QStringList lines;
+        for (const QString& part : full_.split(QLatin1Char(' '))) {
+            if (!lines.isEmpty() && fontMetrics().horizontalAdvance(lines.last() + QLatin1Char(' ') + part) <= room)
+                lines.last() += QLatin1Char(' ') + part;
+            else
+                lines << part;
+        }
+        const QString shown = lines.join(QLatin1Char('\n'));
+        if (shown != text())
+            setText(shown);
+        const int wanted = int(lines.size()) * fontMetrics().lineSpacing() + contentsMargins().top()
+                         + contentsMargins().bottom();
+        if (minimumHeight() != wanted)
+            setMinimumHeight(wanted);
+    }
+
+    QString full_;
+};
+
+QLabel* StatusPaneLabel(const QString& name, int width, QWidget* parent, QLabel* label = nullptr)
 {
-    auto* label = new QLabel(parent);
+    if (!label)
+        label = new QLabel(parent);
     label->setObjectName(name);
     label->setMinimumWidth(width);
     label->setContentsMargins(6, 0, 6, 0);
@@ -397,11 +443,11 @@ void TForm1::BuildStatusBar()
     panes_[1] = StatusPaneLabel(QStringLiteral("RzStatusPane1"), 151, bar);
     panes_[2] = StatusPaneLabel(QStringLiteral("RzStatusPane2"), 256, bar);
     panes_[4] = StatusPaneLabel(QStringLiteral("RzStatusPane4"), 135, bar);
-    panes_[3] = StatusPaneLabel(QStringLiteral("RzStatusPane3"), 0, bar);
+    panes_[3] = StatusPaneLabel(QStringLiteral("RzStatusPane3"), 0, bar, new TWrappingPane(bar));
     panes_[1]->setText(QStringLiteral("当前操作员："));
     panes_[2]->setText(QStringLiteral("当前账套："));
     panes_[4]->setText(QStringLiteral("所属分店："));
-    panes_[3]->setText(QStringLiteral("F2-客户管理 F3-库存状况 F4-营业报表 F6-提醒查询 F7-换班操作"));
+    SetStatusPane(3, QStringLiteral("F2-客户管理 F3-库存状况 F4-营业报表 F6-提醒查询 F7-换班操作"));
     panes_[3]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);   // fills what is left, never widens the window
 
     // The account-set link lies over the right part of pane 2.
@@ -451,11 +497,22 @@ void TForm1::BuildTimers()
 
 void TForm1::SetStatusPane(int pane, const QString& text)
 {
-    if (pane >= 1 && pane <= 4)
+    if (pane < 1 || pane > 4)
+        return;
+    if (auto* wrapping = dynamic_cast<TWrappingPane*>(panes_[pane]))
+        wrapping->SetFullText(text);
+    else
         panes_[pane]->setText(text);
 }
 
-QString TForm1::StatusPane(int pane) const { return pane >= 1 && pane <= 4 ? panes_[pane]->text() : QString(); }
+QString TForm1::StatusPane(int pane) const
+{
+    if (pane < 1 || pane > 4)
+        return {};
+    if (auto* wrapping = dynamic_cast<const TWrappingPane*>(panes_[pane]))
+        return wrapping->FullText();
+    return panes_[pane]->text();
+}
 
 // --- entries -------------------------------------------------------------------------------------------
 
@@ -471,13 +528,9 @@ QList<TEntryBinding> TForm1::EntryBindings() const
 void TForm1::UpdateEntryControls()
 {
     for (const TEntryBinding& binding : EntryBindings()) {
-        const TScreenEntry& entry = ScreenEntry(binding.entry);
-        const bool built = IsEntryBuilt(entry);
         // A denied right keeps the control working: pressing it shows the rights notice.
-        const QString why = !built ? QStringLiteral("该功能尚未开放。")
-                          : entry.TestsRight() && HasEntryRight && !HasEntryRight(entry) ? QStringLiteral("您没有权限操作该功能！")
-                                                                                        : QString();
-        SetEntryState(binding.control, built, why);
+        const TScreenEntry& entry = ScreenEntry(binding.entry);
+        SetEntryState(binding.control, IsEntryBuilt(entry), EntryUnavailableReason(entry));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "backoffice/core/main_window.h"
 #include "backoffice/core/operator_login.h"
 #include "backoffice/core/startup_services.h"
+#include "backoffice/core/startup_timers.h"
 #include "backoffice/core/welcome.h"
 #include "common/net/server_gateway.h"
 #include "common/settings/ini_file.h"
@@ -110,6 +111,7 @@ void StartupWait(int ms)
 
 void MainWindowCreated(TForm1& form)
 {
+    ConnectStartupTimers(form);
     RunSplashOrEnd();
     U_Login(0);
     form.UpdateEntryControls();   // the tips name the rights of the operator now logged in
@@ -127,8 +129,10 @@ void ConnectAccountSetLink(TForm1& form)
 
 void MainWindowShown(TForm1& form)
 {
-    if (form.AdvShapeButton10)
+    if (form.AdvShapeButton10) {
         form.AdvShapeButton10->click();
+        form.AdvShapeButton10->setFocus();   // the keyboard starts on the navigation
+    }
     const bool reminders = TIniFile(SettingsFile()).ReadBool(QStringLiteral("F_Remind"), QStringLiteral("CheckBox1"), true);
     if (reminders)
         StartOneShot(form.Timer_Mrtx, kReminderDelayMs);

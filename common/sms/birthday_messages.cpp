@@ -13,6 +13,8 @@
 namespace {
 
 const QString kKind = QStringLiteral("生日提醒");
+constexpr int kPauseMs = 5000;
+int pauseMs = kPauseMs;
 
 QString MemberSelect(const char* calendarWord, int birState, const QString& monthDay, const QString& year)
 {
@@ -86,8 +88,11 @@ TBirthdayRun BirthdayRunForToday()
     run.account = CurrentSmsAccount();
     run.templateText = hysr_nr;
     run.operatorName = U_Name;
+    run.pauseMs = pauseMs;
     return run;
 }
+
+void SetBirthdayPauseForTests(int ms) { pauseMs = ms > 0 ? ms : kPauseMs; }
 
 QString BirthdayQuery(const QString& solarMonthDay, const QString& lunarMonthDay, const QString& year)
 {

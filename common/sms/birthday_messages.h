@@ -21,6 +21,8 @@ struct TBirthdayRun {
 
 // The inputs of a run today, from the globals (UI thread).
 TBirthdayRun BirthdayRunForToday();
+// The pause of the runs that BirthdayRunForToday() prepares (tests shorten it; 5000 ms).
+void SetBirthdayPauseForTests(int ms);
 
 // The members to greet: both calendars in one statement.
 QString BirthdayQuery(const QString& solarMonthDay, const QString& lunarMonthDay, const QString& year);

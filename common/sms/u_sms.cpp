@@ -2,7 +2,9 @@
 
 #include "common/sms/sms_settings.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace {
 
@@ -65,7 +67,9 @@ int SMS_Send(const QString& ATel, const QString& AMsg, QString& Fail_Tel, QStrin
 
 int SMS_CheckContent(const QString& AMsg, QString& AErrorText)
 {
-    SMS_dl();
+    // The settings are the UI thread's: a worker checks with the log-in as it stands.
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        SMS_dl();
     TGatewayHold hold(SmsGatewayLock());
     return SmsGateway().CheckContent(AMsg, AErrorText);
 }

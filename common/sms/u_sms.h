@@ -12,7 +12,8 @@ int SMS_dl(const QString& SMS_AUser, const QString& SMS_APass, const QString& SM
 // Sends AMsg to the numbers of ATel (one a line); Fail_Tel gets the refused numbers (one a line),
 // SMS_Result_Str the result text of the code.
 int SMS_Send(const QString& ATel, const QString& AMsg, QString& Fail_Tel, QString& SMS_Result_Str);
-// UI thread: reloads the settings and repeats the automatic log-in (SMS_dl()), then checks the text.
+// On the UI thread first reloads the settings and repeats the automatic log-in (SMS_dl()); then
+// checks the text.
 int SMS_CheckContent(const QString& AMsg, QString& AErrorText);
 int SMS_Cxye(int& AFreePoints);
 int SMS_Xgmm(const QString& ANewPwd);

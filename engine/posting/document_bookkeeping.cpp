@@ -43,8 +43,9 @@ std::string nextDocumentNumber(Connection& db, const std::string& prefix, const 
         std::snprintf(digits, sizeof digits, "%04lld", n);
         number = stem + digits;
     } while (numberTaken(db, takenIn, number));
-    Query& save = db.query("insert into DocumentSequence (Stem, Last_No) values (?, ?) "
-                           "on conflict (Stem) do update set Last_No = excluded.Last_No");
+    // The row is only (Stem, Last_No): "insert or replace" is the upsert in a form the till's SQLite
+    // (SQLCipher's 3.15, no "on conflict ... do update") runs too.
+    Query& save = db.query("insert or replace into DocumentSequence (Stem, Last_No) values (?, ?)");
     save.bind(1, stem).bind(2, n);
     save.run();
     return number;

@@ -48,12 +48,18 @@ QStringList THttpSmsGateway::Addresses(const QString& addresses)
 
 std::optional<nlohmann::json> THttpSmsGateway::Post(const QString& address, const char* operation, const nlohmann::json& body)
 {
-    const int colon = address.lastIndexOf(QLatin1Char(':'));
+    // "host:port" is plain HTTP; an entry may name its scheme, "https://host:port" for TLS with the
+    // gateway's certificate checked against the system's authorities.
+    const bool schemed = address.startsWith(QLatin1String("http://")) || address.startsWith(QLatin1String("https://"));
+    const QString origin = schemed ? address : QStringLiteral("http://") + address;
+    const int colon = origin.lastIndexOf(QLatin1Char(':'));
     bool portOk = false;
-    const int port = colon > 0 ? address.mid(colon + 1).toInt(&portOk) : 0;
+    const int port = colon > origin.indexOf(QLatin1String("://")) + 2 ? origin.mid(colon + 1).toInt(&portOk) : 0;
     if (!portOk || port <= 0 || port > 65535)
         return std::nullopt;
-    httplib::Client client(Utf8(address.left(colon)), port);
+    httplib::Client client(Utf8(origin));
+    if (!client.is_valid())
+        return std::nullopt;
     client.set_connection_timeout(kConnectTimeoutSeconds, 0);
     client.set_read_timeout(kReadTimeoutSeconds, 0);
     client.set_write_timeout(kReadTimeoutSeconds, 0);

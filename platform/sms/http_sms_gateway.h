@@ -19,7 +19,8 @@ public:
     int QueryPoints(int& points) override;
     int ModifyPassword(const QString& newPassword) override;
 
-    // "host:port" entries of an address list, blanks and empty entries dropped.
+    // The entries of an address list ("host:port", or with the scheme "http://" or "https://"), blanks
+    // and empty entries dropped.
     static QStringList Addresses(const QString& addresses);
 
 private:

@@ -53,6 +53,13 @@ public:
     }
 };
 
+// The real shell start with a process list of the test's own, in which no server runs (other tests
+// and programs on the machine may run one).
+class TRealStartNothingRunning : public TLinuxProcessService {
+public:
+    bool IsProgramRunning(const QString&) override { return false; }
+};
+
 class Startup : public BackOfficeSession {
 protected:
     void SetUp() override
@@ -181,28 +188,31 @@ INSTANTIATE_TEST_SUITE_P(Startup, StartupDeployment,
                                            TDeploymentCase{2, false, kStarted}, TDeploymentCase{2, true, kFoundRunning},
                                            TDeploymentCase{3, false, kWaitOnly}, TDeploymentCase{3, true, kWaitOnly}));
 
-// The real process list: a program runs under another case of the server's file name.
-TEST_F(Startup, TheServerIsFoundRunningUnderAnyCaseOfItsFileName)
+// The real process list: a program runs under another case of the file name looked for. The name is
+// the test's own, so that no other process on the machine can answer for it.
+TEST_F(Startup, AProgramIsFoundRunningUnderAnyCaseOfItsFileName)
 {
     SetProcessServiceForTests(nullptr);
-    if (FindProcess(ServerProgramName())) GTEST_SKIP() << "an application server runs on this machine";
     TempFolder folder;
-    const QString program = QString::fromStdString((folder.path() / "DROVIK_WENB_SERVER").string());
+    const QString name = QStringLiteral("Dk_Test_Server_%1").arg(QCoreApplication::applicationPid());
+    const QString program = QString::fromStdString(folder.path().string()) + QLatin1Char('/') + name.toUpper();
     ASSERT_TRUE(QFile::copy("/bin/sleep", program));
+    EXPECT_FALSE(FindProcess(name));
     QProcess process;
     process.start(program, {"30"});
     ASSERT_TRUE(process.waitForStarted());
-    EXPECT_TRUE(FindProcess(ServerProgramName()));
+    EXPECT_TRUE(FindProcess(name));
+    EXPECT_TRUE(FindProcess(name.toLower() + QStringLiteral(".exe")));
     process.kill();
     process.waitForFinished();
-    EXPECT_FALSE(FindProcess(ServerProgramName()));
+    EXPECT_FALSE(FindProcess(name));
 }
 
 // The real shell start: the server program beside the back office, started from its folder.
 TEST_F(Startup, ModeTwoStartsTheServerProgramFromTheProgramFolder)
 {
-    SetProcessServiceForTests(nullptr);
-    if (FindProcess(ServerProgramName())) GTEST_SKIP() << "an application server runs on this machine";
+    TRealStartNothingRunning realStart;
+    SetProcessServiceForTests(&realStart);
     events.clear();
     TIniFile(ProgramFile("SysSetup.ini")).WriteInteger("user", "SoftVer", 2);
     const QString script = ProgramFile("Drovik_Wenb_Server");
@@ -223,8 +233,8 @@ TEST_F(Startup, ModeTwoStartsTheServerProgramFromTheProgramFolder)
 
 TEST_F(Startup, AServerProgramThatCannotBeStartedIsSilent)
 {
-    SetProcessServiceForTests(nullptr);
-    if (FindProcess(ServerProgramName())) GTEST_SKIP() << "an application server runs on this machine";
+    TRealStartNothingRunning realStart;
+    SetProcessServiceForTests(&realStart);
     TIniFile(ProgramFile("SysSetup.ini")).WriteInteger("user", "SoftVer", 1);
     Open_Server(); // no program beside us: no message (the handler would fail the test), the wait still runs
     EXPECT_EQ(sleeps, QList<int>{1500});

@@ -19,6 +19,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -70,11 +72,15 @@ bool ReadFully(int fd, char* data, size_t size)
     return true;
 }
 
-// The daemon with only the virtual reader, started by this test and ended by it.
+// The daemon with only the virtual reader, started by this test and ended by it. The daemon's socket
+// is machine-wide, so the tests of this suite (run in parallel processes) take turns by a file lock.
 class TPrivateDaemon {
 public:
     bool Start(const QString& folder, QString& why)
     {
+        lock_ = ::open("/tmp/dk-pcsc-tests.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        if (lock_ >= 0)
+            ::flock(lock_, LOCK_EX);
         if (!QFile::exists(QString::fromLatin1(kDaemon)) || !QFile::exists(QString::fromLatin1(kVirtualReaderDriver))) {
             why = QStringLiteral("no pcscd or no virtual reader driver");
             return false;
@@ -122,8 +128,11 @@ public:
                 daemon.waitForFinished(2000);
             }
         }
+        if (lock_ >= 0)
+            ::close(lock_);
     }
     int port = 0;
+    int lock_ = -1;
     QProcess daemon;
 };
 

@@ -37,6 +37,8 @@ TEST_F(SmsGatewayClient, LogInTakesTheFirstAddressOfTheListThatAnswers)
               SmsCode::Ok);
     QString failed, text;
     EXPECT_EQ(SMS_Send(QStringLiteral("13800000001"), QStringLiteral("你好"), failed, text), SmsCode::Ok);
+    // An entry may name its scheme.
+    EXPECT_EQ(SMS_dl(QStringLiteral("shop"), QStringLiteral("secret"), QStringLiteral("http://") + gateway.address()), SmsCode::Ok);
 }
 
 TEST_F(SmsGatewayClient, SendGivesTheTextOfEveryResultCode)

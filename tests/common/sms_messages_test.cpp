@@ -11,6 +11,7 @@
 #include "common/sms/sms_jobs.h"
 #include "common/ui/controls.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,6 +208,11 @@ TEST_F(SmsMessages, DialogChecksTheTextInOrderThenSendsAndLogs)
         auto* memo = Control<QPlainTextEdit>(d, "Memo1");
         EXPECT_EQ(memo->toPlainText(), QStringLiteral("王小丫您好，余额100元"));
         EXPECT_EQ(Control<QLabel>(d, "Label8")->text(), QStringLiteral("您还可以输入48个字"));
+        auto* phone = Control<QLineEdit>(d, "AdvEdit1");
+        QApplication::setActiveWindow(d);
+        phone->setFocus();
+        QTest::keyClick(phone, Qt::Key_Return);
+        EXPECT_TRUE(memo->hasFocus()); // Enter moves from the number to the text
 
         memo->clear();
         QTest::keyClick(d, Qt::Key_F5); // empty
@@ -216,8 +222,7 @@ TEST_F(SmsMessages, DialogChecksTheTextInOrderThenSendsAndLogs)
         EXPECT_TRUE(d->isVisible());
 
         memo->setPlainText(QStringLiteral("  满100返现，欢迎光临  "));
-        auto* tel = Control<QLineEdit>(d, "AdvEdit1");
-        tel->setText(QStringLiteral(" 13900000002 "));
+        phone->setText(QStringLiteral(" 13900000002 "));
         Control<QPushButton>(d, "Button1")->click();
     });
     ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("短信内容不能为空,请重新输入！")).withIcon(QMessageBox::Information);
@@ -355,6 +360,105 @@ TEST_F(SmsMessages, OwnersTelephonesComeFromTheParameters)
     sql("update Sys_Setup set Tel='13700000000'");
     Load_Sms();
     EXPECT_EQ(Yybb_Tel, QStringLiteral("13700000000"));
+}
+
+} // namespace
+
+namespace {
+
+// A gateway that notes who calls it: it finds a job whose check and send another caller came
+// between, and counts the log-ins. Each call takes a moment, so unlocked callers would overlap.
+class TProbeGateway : public TSmsGateway {
+public:
+    int Login(const QString&, const QString&, const QString&) override
+    {
+        Note(nullptr);
+        ++logins;
+        loggedIn = true;
+        return 0;
+    }
+    void Logout() override
+    {
+        Note(nullptr);
+        loggedIn = false;
+    }
+    bool LoggedIn() const override { return loggedIn; }
+    int CheckContent(const QString& text, QString&) override
+    {
+        Note(&text);
+        return 0;
+    }
+    int MultiSend(const QStringList&, const QString& text, QStringList&) override
+    {
+        if (last != text)
+            ++interleaved; // someone else called between this job's check and its send
+        Note(nullptr);
+        return 0;
+    }
+    int QueryPoints(int& points) override
+    {
+        Note(nullptr);
+        points = 0;
+        return 0;
+    }
+    int ModifyPassword(const QString&) override { return 0; }
+
+    std::atomic<int> logins{0};
+    std::atomic<int> interleaved{0};
+    std::atomic<bool> loggedIn{false};
+
+private:
+    void Note(const QString* text)
+    {
+        last = text ? *text : QString();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    QString last;
+};
+
+class SmsGatewayLocking : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto gateway = std::make_unique<TProbeGateway>();
+        probe = gateway.get();
+        SetSmsGatewayForTests(std::move(gateway));
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(WaitForSmsJobs());
+        SetSmsGatewayForTests(nullptr);
+    }
+    TProbeGateway* probe = nullptr;
+    const TSmsAccount account{QStringLiteral("shop"), QStringLiteral("secret"), QStringLiteral("127.0.0.1:1"), true};
+};
+
+TEST_F(SmsGatewayLocking, CheckAndSendOfOneMessageAreNeverSplitByAnotherCaller)
+{
+    for (int i = 0; i < 12; ++i)
+        StartSmsJob([this, i] { CheckAndSend(account, QStringLiteral("13800000001"), QStringLiteral("第%1条").arg(i)); });
+    // Meanwhile the UI thread logs in again and asks for the balance, as the settings screen does.
+    for (int i = 0; i < 10; ++i) {
+        SMS_dl(account.user, account.password, account.addresses);
+        int points = 0;
+        SMS_Cxye(points);
+    }
+    ASSERT_TRUE(WaitForSmsJobs());
+    EXPECT_EQ(probe->interleaved.load(), 0);
+}
+
+TEST_F(SmsGatewayLocking, WorkersLogInOnceAndOnlyWhenNotLoggedIn)
+{
+    for (int i = 0; i < 8; ++i)
+        StartSmsJob([this, i] { CheckAndSend(account, QStringLiteral("13800000001"), QStringLiteral("第%1条").arg(i)); });
+    ASSERT_TRUE(WaitForSmsJobs());
+    EXPECT_EQ(probe->logins.load(), 1);
+
+    TSmsAccount manual = account;
+    manual.autoLogin = false;
+    SmsGateway().Logout();
+    CheckAndSend(manual, QStringLiteral("13800000001"), QStringLiteral("你好"));
+    EXPECT_EQ(probe->logins.load(), 1); // an account without automatic log-in is not logged in by a job
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "pos/till_fixture.h"
 
 #include "common/data/client_data_set.h"
+#include "engine/posting/document_bookkeeping.h"
+#include "engine/posting/posting_connection.h"
 #include "pos/local_schema.h"
 #include "pos/sale_lines.h"
 
@@ -211,6 +213,21 @@ TEST_F(DualModeGateway, OfflineStatementsRunLocallyAndAFailureIsReported)
     EXPECT_TRUE(Exec_SQL(QStringLiteral("update Stock set Part_SL = 9 where P_ID = 'P001'")));
     EXPECT_EQ(serverScalar("select Part_SL from Stock where P_ID = 'P001'"), "9.0");
     EXPECT_EQ(dm->Local.Db().scalar("select Part_SL from Stock where P_ID = 'P001'"), "7.0");
+}
+
+} // namespace
+
+namespace {
+
+// The posting code the till shares with the server runs on the local file's SQLite as well.
+TEST_F(LocalDatabase, SharedDocumentNumberingRunsOnTheLocalFile)
+{
+    copyToLocal({"DocumentSequence"});
+    engine::posting::SqliteConnection connection(dm->Local.Db().handle());
+    EXPECT_EQ(engine::posting::nextDocumentNumber(connection, "LS", "20261215", "PJ_CK"), "LS202612150001");
+    dm->Local.Execute(QStringLiteral("insert into PJ_CK (id, POSXS_ZT) values ('LS202612150002', 0)"));
+    EXPECT_EQ(engine::posting::nextDocumentNumber(connection, "LS", "20261215", "PJ_CK"), "LS202612150003");
+    EXPECT_EQ(dm->Local.Db().scalar("select Last_No from DocumentSequence where Stem = 'LS20261215'"), "3");
 }
 
 } // namespace

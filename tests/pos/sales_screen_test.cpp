@@ -1,0 +1,353 @@
+// The sales screen as a cashier uses it: scanning or typing codes, the pick list, units, the stock
+// check over the whole sale, totals, the warehouse choice and closing the till.
+#include "pos/till_fixture.h"
+
+#include "common/grid/db_grid_eh.h"
+#include "common/ui/controls.h"
+#include "pos/form1.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using pos_testing::TillSession;
+
+namespace {
+
+class SalesScreen : public TillSession {
+protected:
+    void SetUp() override
+    {
+        TillSession::SetUp();
+        writeSettings(0);
+        addProduct({"P001", "婴儿湿巾", "6901234567892", "", "包", "", 12.8, 0, 0});
+        addProduct({"P002", "纸尿裤L码", "6901234567908", "6901234567915", "片", "包", 2.5, 120, 50});
+        addProduct({"S001", "包装服务", "", "", "次", "", 5, 0, 0, 1});
+        addProduct({"P003", "奶瓶刷", "6901234567939", "", "个", "", 9.9, 0, 0});
+        addProduct({"P004", "停售奶粉", "6901234567946", "", "罐", "", 199, 0, 0, 0, 1});
+        addProduct({"P005", "口水巾", "6901234567953", "", "条", "", 6, 0, 0});
+        addStock("P001", "主仓库", 2);
+        addStock("P002", "主仓库", 120);
+        addStock("P003", "二号仓", 30); // none in the warehouse the till sells from
+        addStock("P004", "主仓库", 10);
+        addStock("P005", "主仓库", 0);
+        Posqx = QString(9, QLatin1Char('1'));
+        form = std::make_unique<TForm1>();
+        form->AdvComboBox_ck->addItems({QStringLiteral("主仓库"), QStringLiteral("二号仓")});
+        form->AdvComboBox_ck->setCurrentIndex(0);
+        form->resize(1024, 768);
+        form->show();
+        form->AdvEdit1->setFocus();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        TillSession::TearDown();
+    }
+
+    void Scan(const QString& text)
+    {
+        TypeText(form->AdvEdit1, text);
+        QTest::keyClick(form->AdvEdit1, Qt::Key_Return);
+    }
+    QStringList LineIds()
+    {
+        QStringList ids;
+        for (const engine::Row& row : form->CDS_Ls.data().rows) ids << QString::fromStdString(std::get<std::string>(row[0]));
+        return ids;
+    }
+    QString LineField(int row, const char* field)
+    {
+        form->CDS_Ls.SetRecNo(row);
+        return form->CDS_Ls.FieldByName(QString::fromLatin1(field)).AsString();
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
+const QString kNotFound = QStringLiteral("要查询的商品不存在，请重新输入！");
+
+// --- lookup -------------------------------------------------------------------------------------------------
+
+struct TLookupCase {
+    const char* typed;
+    bool partial;
+    const char* line; // the product that becomes a line; nullptr: "not found"
+};
+
+void PrintTo(const TLookupCase& c, std::ostream* os) { *os << c.typed << (c.partial ? " (partial)" : " (exact)"); }
+
+class SalesLookup : public SalesScreen, public ::testing::WithParamInterface<TLookupCase> {};
+
+TEST_P(SalesLookup, TypedCodeFindsOneProductOrSaysItDoesNotExist)
+{
+    const TLookupCase& c = GetParam();
+    SelectMH = c.partial;
+    TScriptedUiHandler ui;
+    if (!c.line) ui.expectMessage(QStringLiteral("系统信息"), kNotFound);
+    Scan(QString::fromUtf8(c.typed));
+    EXPECT_TRUE(ui.done());
+    if (c.line) {
+        EXPECT_EQ(LineIds(), QStringList{QString(c.line)});
+        EXPECT_TRUE(form->AdvEdit1->text().isEmpty());
+    } else {
+        EXPECT_TRUE(LineIds().isEmpty());
+        EXPECT_EQ(form->AdvEdit1->selectedText(), QString::fromUtf8(c.typed)); // selected, ready to be typed over
+    }
+    EXPECT_FALSE(form->DBGridEh2->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, SalesLookup,
+    ::testing::Values(TLookupCase{"6901234567892", false, "P001"}, TLookupCase{"p001", false, "P001"},
+                      TLookupCase{"S001", false, "S001"},           // a non-stock item sells from any warehouse
+                      TLookupCase{"P003", false, nullptr},          // no stock row in this warehouse
+                      TLookupCase{"6901234567946", false, nullptr}, // stopped
+                      TLookupCase{"P00", false, nullptr},           // exact match only
+                      TLookupCase{"x' or 'a' like 'a", false, nullptr}, TLookupCase{"湿巾", true, "P001"},
+                      TLookupCase{"包装", true, "S001"}, TLookupCase{"停售", true, nullptr},
+                      TLookupCase{"%' or 'a' like '%", true, nullptr}));
+
+TEST_F(SalesScreen, PartialMatchOfSeveralProductsOpensThePickList)
+{
+    SelectMH = true;
+    TScriptedUiHandler ui;
+    Scan(QStringLiteral("69012345679"));
+    ASSERT_TRUE(form->DBGridEh2->isVisible());
+    EXPECT_EQ(form->CDS_Temp.RecordCount(), 2); // P002 and P005: P003 has no stock here, P004 is stopped
+    EXPECT_TRUE(LineIds().isEmpty());
+    // Esc hides the pick list and leaves the till open.
+    QTest::keyClick(form->DBGridEh2, Qt::Key_Escape);
+    EXPECT_FALSE(form->DBGridEh2->isVisible());
+    EXPECT_TRUE(form->isVisible());
+
+    Scan(QStringLiteral("6901234567"));
+    ASSERT_TRUE(form->DBGridEh2->isVisible());
+    form->CDS_Temp.Locate(QStringLiteral("P_ID"), QStringLiteral("P005"));
+    form->CDS_Temp.Locate(QStringLiteral("P_ID"), QStringLiteral("P001"));
+    QTest::keyClick(form->DBGridEh2, Qt::Key_Return);
+    EXPECT_EQ(LineIds(), QStringList{QStringLiteral("P001")});
+    EXPECT_FALSE(form->DBGridEh2->isVisible());
+    EXPECT_TRUE(ui.done());
+}
+
+TEST_F(SalesScreen, NoWarehouseChosenAsksForOne)
+{
+    form->AdvComboBox_ck->setCurrentIndex(-1);
+    TScriptedUiHandler ui;
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("请先选择仓库！"));
+    Scan(QStringLiteral("P001"));
+    EXPECT_TRUE(ui.done());
+    EXPECT_TRUE(LineIds().isEmpty());
+}
+
+TEST_F(SalesScreen, CommandCharactersAreNotTypedIntoTheProductBox)
+{
+    TypeText(form->AdvEdit1, QStringLiteral("P+0-0=1/*[]\\"));
+    EXPECT_EQ(form->AdvEdit1->text(), QStringLiteral("P001"));
+}
+
+// --- line entry, units, stock ----------------------------------------------------------------------------
+
+TEST_F(SalesScreen, AScanAddsALineOfOneAtTheRetailPrice)
+{
+    TScriptedUiHandler ui;
+    Scan(QStringLiteral("6901234567892"));
+    Scan(QStringLiteral("S001"));
+    ASSERT_EQ(LineIds(), (QStringList{QStringLiteral("P001"), QStringLiteral("S001")}));
+    EXPECT_EQ(LineField(1, "T_P_Unit"), QStringLiteral("包"));
+    EXPECT_EQ(LineField(1, "T_P_Tm"), QStringLiteral("6901234567892"));
+    EXPECT_EQ(LineField(1, "dj"), QStringLiteral("12.8"));
+    EXPECT_EQ(LineField(1, "DZL"), QStringLiteral("1"));
+    EXPECT_EQ(LineField(1, "zhj"), QStringLiteral("12.8"));
+    EXPECT_EQ(LineField(1, "zje"), QStringLiteral("12.8"));
+    EXPECT_EQ(LineField(1, "sl"), QStringLiteral("1"));
+    EXPECT_EQ(LineField(1, "bz"), QStringLiteral("销售"));
+    EXPECT_EQ(LineField(1, "Part_SL"), QStringLiteral("2"));
+    EXPECT_EQ(LineField(1, "kc_sp"), QStringLiteral("0"));
+    EXPECT_EQ(LineField(2, "kc_sp"), QStringLiteral("1"));
+    EXPECT_EQ(LineField(2, "Part_SL"), QStringLiteral("0"));
+    EXPECT_EQ(form->Edit_Zsl->text(), QStringLiteral("2"));
+    EXPECT_EQ(form->Edit_Zje->text(), QStringLiteral("17.80"));
+    EXPECT_FALSE(form->AdvComboBox_ck->isEnabled()); // the warehouse stays while the sale has lines
+    EXPECT_TRUE(form->Panel_Big->isVisible());
+    EXPECT_EQ(form->Label_Big->text(), QStringLiteral("品名：包装服务 售价：5.00 总金额：5.00"));
+
+    form->Temp_id = QStringLiteral("T001");
+    form->NextSheet();
+    EXPECT_TRUE(LineIds().isEmpty());
+    EXPECT_TRUE(form->AdvComboBox_ck->isEnabled());
+    EXPECT_TRUE(form->Temp_id.isEmpty());
+    EXPECT_EQ(form->Edit_Zje->text(), QStringLiteral("0.00"));
+    EXPECT_FALSE(form->Panel_Big->isVisible());
+    EXPECT_TRUE(ui.done());
+}
+
+TEST_F(SalesScreen, AuxiliaryBarcodeSellsTheAuxiliaryUnitAndTheMainBarcodeAsks)
+{
+    TScriptedUiHandler ui;
+    Scan(QStringLiteral("6901234567915"));
+    ASSERT_EQ(LineIds().size(), 1);
+    EXPECT_EQ(LineField(1, "T_P_Unit"), QStringLiteral("包"));
+    EXPECT_EQ(LineField(1, "P_Unit"), QStringLiteral("片"));
+    EXPECT_EQ(LineField(1, "dj"), QStringLiteral("120"));
+
+    ui.onDialog("F_Select_Unit", [](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("选择单位"));
+        QTest::keyClick(d->focusWidget(), Qt::Key_Down);
+        QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+    });
+    Scan(QStringLiteral("6901234567908"));
+    ui.onDialog("F_Select_Unit", [](QDialog* d) { QTest::keyClick(d->focusWidget(), Qt::Key_F5); }); // first row: main unit
+    Scan(QStringLiteral("P002"));
+    ui.onDialog("F_Select_Unit", [](QDialog* d) { QTest::keyClick(d->focusWidget(), Qt::Key_Escape); });
+    Scan(QStringLiteral("P002"));
+    EXPECT_TRUE(ui.done());
+    ASSERT_EQ(LineIds().size(), 3); // the cancelled choice added nothing
+    EXPECT_EQ(LineField(2, "T_P_Unit"), QStringLiteral("包"));
+    EXPECT_EQ(LineField(2, "T_P_Tm"), QStringLiteral("6901234567915"));
+    EXPECT_EQ(LineField(3, "T_P_Unit"), QStringLiteral("片"));
+    EXPECT_EQ(LineField(3, "dj"), QStringLiteral("2.5"));
+    EXPECT_EQ(form->Edit_Zje->text(), QStringLiteral("242.50"));
+}
+
+TEST_F(SalesScreen, TheSaleAsAWholeMayNotSellMoreThanTheStock)
+{
+    TScriptedUiHandler ui;
+    Scan(QStringLiteral("P001"));
+    Scan(QStringLiteral("P001"));
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("[婴儿湿巾]销售数量大于库存数量，不能销售！"));
+    Scan(QStringLiteral("P001")); // a third of two in stock
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("[口水巾]销售数量大于库存数量，不能销售！"));
+    Scan(QStringLiteral("P005")); // none in stock
+    // 120 pieces: two packs of 50, then a third pack is too many while single pieces still fit.
+    Scan(QStringLiteral("6901234567915"));
+    Scan(QStringLiteral("6901234567915"));
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("[纸尿裤L码]销售数量大于库存数量，不能销售！"));
+    Scan(QStringLiteral("6901234567915"));
+    for (int i = 0; i < 20; ++i) {
+        ui.onDialog("F_Select_Unit", [](QDialog* d) { QTest::keyClick(d->focusWidget(), Qt::Key_Return); });
+        Scan(QStringLiteral("6901234567908"));
+    }
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("[纸尿裤L码]销售数量大于库存数量，不能销售！"));
+    Scan(QStringLiteral("6901234567908")); // refused before the unit is asked
+    EXPECT_TRUE(ui.done());
+    EXPECT_EQ(LineIds().count(QStringLiteral("P001")), 2);
+    EXPECT_EQ(LineIds().count(QStringLiteral("P002")), 22);
+    EXPECT_EQ(LineIds().count(QStringLiteral("P005")), 0);
+}
+
+TEST_F(SalesScreen, SellingWithoutStockIsAllowedWhenTheParameterSaysSo)
+{
+    Fkc = true;
+    TScriptedUiHandler ui;
+    for (int i = 0; i < 3; ++i) Scan(QStringLiteral("P005"));
+    EXPECT_EQ(LineIds().count(QStringLiteral("P005")), 3);
+    EXPECT_TRUE(ui.done());
+}
+
+TEST_F(SalesScreen, OfflineTheSameScanFindsTheSameProductInTheLocalFile)
+{
+    copyToLocal({"PartBasic", "Stock"});
+    serverSql("delete from Stock"); // proves the lookup ran on the local copy
+    SetNetMode(kNetOffline);
+    TScriptedUiHandler ui;
+    Scan(QStringLiteral("6901234567892"));
+    Scan(QStringLiteral("6901234567915"));
+    EXPECT_EQ(LineIds(), (QStringList{QStringLiteral("P001"), QStringLiteral("P002")}));
+    EXPECT_EQ(form->Edit_Zje->text(), QStringLiteral("132.80"));
+    EXPECT_DOUBLE_EQ(form->Get_Kcsl(QStringLiteral("P002"), QStringLiteral("主仓库")), 120);
+    EXPECT_TRUE(ui.done());
+}
+
+// --- warehouse choice --------------------------------------------------------------------------------------
+
+TEST_F(SalesScreen, EnteringTheWarehouseChoiceNeedsItsRight)
+{
+    Posqx = QStringLiteral("111011111");
+    TScriptedUiHandler ui;
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("您没有权限操作该功能！"));
+    form->AdvComboBox_ck->setFocus();
+    QApplication::sendEvent(form->AdvComboBox_ck, new QFocusEvent(QEvent::FocusIn));
+    QTest::qWait(20);
+    EXPECT_TRUE(ui.done());
+    EXPECT_EQ(form->focusWidget(), form->AdvEdit1);
+
+    Posqx = QStringLiteral("111");  // a position past the end is allowed
+    TScriptedUiHandler allowed;
+    QApplication::sendEvent(form->AdvComboBox_ck, new QFocusEvent(QEvent::FocusIn));
+    QTest::keyClick(form->AdvComboBox_ck, Qt::Key_Down);
+    EXPECT_EQ(TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).ReadInteger("Form1", "AdvComboBox_ck", -1),
+              form->AdvComboBox_ck->currentIndex());
+    EXPECT_TRUE(allowed.done());
+}
+
+// --- closing ------------------------------------------------------------------------------------------------
+
+TEST_F(SalesScreen, ClosingAsksFirstAndNoKeepsTheTillOpen)
+{
+    TScriptedUiHandler ui;
+    ui.expectMessage(QStringLiteral("系统提示"), QStringLiteral("是否要退出POS销售?"))
+        .withDefault(QMessageBox::No)
+        .answer(QMessageBox::No);
+    QTest::keyClick(form->AdvEdit1, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    ui.expectMessage(QStringLiteral("系统提示"), QStringLiteral("是否要退出POS销售?")).answer(QMessageBox::Yes);
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(ui.done());
+    EXPECT_FALSE(QFileInfo::exists(TLocalDatabase::FilePath())); // SoftVer 0: the local file is never touched
+}
+
+struct TCloseCase {
+    int pendingSales;
+    bool fileUnreadable;
+};
+
+class SalesClosing : public SalesScreen, public ::testing::WithParamInterface<TCloseCase> {};
+
+TEST_P(SalesClosing, WithOfflineSellingThePendingSalesAreOfferedForUploadAndNeverLost)
+{
+    const TCloseCase& c = GetParam();
+    writeSettings(2);
+    QString message;
+    if (c.fileUnreadable) {
+        QDir().mkpath(ProgramFile(QStringLiteral("data")));
+        QFile f(TLocalDatabase::FilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, 'z'));
+    } else {
+        ASSERT_TRUE(dm->Local.Conn_ClientADO(message));
+        for (int i = 0; i < c.pendingSales; ++i)
+            dm->Local.Execute(QStringLiteral("insert into PJ_CK (id, POSXS_ZT) values ('LS%1', 0)").arg(i));
+        dm->Local.Execute(QStringLiteral("insert into PJ_CK (id, POSXS_ZT) values ('LSX', 1)"));
+        dm->Local.Close();
+    }
+    int uploads = 0;
+    form->UploadLocalSales = [&] { ++uploads; };
+    TScriptedUiHandler ui;
+    ui.expectMessage(QStringLiteral("系统提示"), QStringLiteral("是否要退出POS销售?")).answer(QMessageBox::Yes);
+    if (c.fileUnreadable) ui.expectMessageContaining(QStringLiteral("系统信息"), QStringLiteral("不会丢失"));
+    if (c.pendingSales > 0)
+        ui.expectMessage(QStringLiteral("系统提示"), QStringLiteral("本地数据库中有数据需要上传，现在需要上传吗?"))
+            .withDefault(QMessageBox::No)
+            .answer(QMessageBox::Yes);
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(ui.done());
+    EXPECT_EQ(uploads, c.pendingSales > 0 ? 1 : 0);
+    if (c.fileUnreadable) {
+        QFile f(TLocalDatabase::FilePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray(2048, 'z'));
+    } else {
+        EXPECT_EQ(dm->Local.Db().scalar("select count(*) from PJ_CK where POSXS_ZT=0"), std::to_string(c.pendingSales));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pending, SalesClosing,
+                         ::testing::Values(TCloseCase{0, false}, TCloseCase{2, false}, TCloseCase{0, true}));
+
+} // namespace
