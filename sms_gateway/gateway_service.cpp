@@ -85,6 +85,9 @@ bool TSmsGatewayService::Start()
     if (port_ <= 0)
         return false;
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop before the thread entered its loop would be lost and the loop would never end.
+    for (int waited = 0; !server_->is_running() && waited < 5000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include "common/core/sql_text.h"
 #include "common/grid/column_chooser.h"
 #include "common/grid/db_grid_eh.h"
-#include "common/grid/grid_layout.h"
 #include "common/grid/open_image.h"
 #include "common/grid/print_grid.h"
 #include "common/grid/save_excel.h"
@@ -63,7 +62,6 @@ TF_Part::TF_Part() : TTabScreen(F_Part, this)
     DeclareKeys();
     SetDBGrid(this);
     DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    RestoreGridLayouts(this);
     if (Form1 && Form1->RzTreeView1) CopyTreeView(Form1->RzTreeView1, RzTreeView1);
     if (QTreeWidgetItem* first = RzTreeView1->topLevelItem(0)) first->setExpanded(true);
     // The list is filled when the screen opens; without a connection (never so once the program has
@@ -488,13 +486,9 @@ bool TF_Part::eventFilter(QObject* watched, QEvent* event)
     return TTabScreen::eventFilter(watched, event);
 }
 
-void TF_Part::CopyTreeBack()
+// Class edits made here reach every later screen.
+bool TF_Part::CloseQuery()
 {
     if (Form1 && Form1->RzTreeView1) CopyTreeView(RzTreeView1, Form1->RzTreeView1);
-}
-
-void TF_Part::SaveGridLayouts()
-{
-    CopyTreeBack();
-    ::SaveGridLayouts(this);
+    return true;
 }

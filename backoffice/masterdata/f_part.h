@@ -88,7 +88,7 @@ public:
     static std::function<bool(TF_Part&)> ClassUpdateScreen; // TF_Update_Lx
 
 protected:
-    void SaveGridLayouts() override;
+    bool CloseQuery() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -98,7 +98,6 @@ private:
     void CurrentProductChanged();
     void LocateProduct(const QString& id);
     bool HasCurrentRow() const;
-    void CopyTreeBack();
 
     QTimer* typing_;
     QPoint dragStart_;

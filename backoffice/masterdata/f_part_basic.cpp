@@ -332,8 +332,31 @@ void TF_PartBasic::BuildCataloguePage(QWidget* page)
     AdvEdit29->setObjectName(QStringLiteral("AdvEdit29"));
     row->addWidget(new QLabel(QStringLiteral("商品条码："), page));
     row->addWidget(AdvEdit29, 1);
+    // Where the barcode library is: kept in SysSetup.ini, used from the next look-up on.
+    QString host, port;
+    GetCatalogueServer(host, port);
+    AdvEdit30 = new QLineEdit(host, page);
+    AdvEdit30->setObjectName(QStringLiteral("AdvEdit30"));
+    AdvEdit31 = new QLineEdit(port, page);
+    AdvEdit31->setObjectName(QStringLiteral("AdvEdit31"));
+    AdvEdit31->setValidator(new QIntValidator(1, 65535, this));
+    auto* endpoint = new QHBoxLayout;
+    endpoint->addWidget(new QLabel(QStringLiteral("条码库服务器："), page));
+    endpoint->addWidget(AdvEdit30, 1);
+    endpoint->addWidget(new QLabel(QStringLiteral("端口："), page));
+    endpoint->addWidget(AdvEdit31);
+    auto remember = [this] {
+        QString oldHost, oldPort;
+        GetCatalogueServer(oldHost, oldPort);
+        if (oldHost == AdvEdit30->text().trimmed() && oldPort == AdvEdit31->text().trimmed()) return;
+        SetCatalogueServer(AdvEdit30->text().trimmed(), AdvEdit31->text().trimmed());
+        CloseCatalogue(); // the next look-up connects to the new address
+    };
+    connect(AdvEdit30, &QLineEdit::editingFinished, this, remember);
+    connect(AdvEdit31, &QLineEdit::editingFinished, this, remember);
     layout->addWidget(note);
     layout->addLayout(row);
+    layout->addLayout(endpoint);
     layout->addStretch();
 }
 

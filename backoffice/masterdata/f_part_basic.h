@@ -96,6 +96,8 @@ public:
     QCheckBox* CheckBox2;       // "<class>"类商品都按该提成模式
     // 使用条码库
     QLineEdit* AdvEdit29;       // 商品条码：
+    QLineEdit* AdvEdit30;       // 条码库服务器： (the catalogue endpoint setting)
+    QLineEdit* AdvEdit31;       // 端口：
     // 商品照片
     QLabel* Image1;
     QPushButton* Button3;       // 选择图片

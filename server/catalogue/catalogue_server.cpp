@@ -5,9 +5,10 @@
 #include "engine/rpc/wire_value.h"
 #include "server/rpc/auth.h"
 #include "server/rpc/call_log.h"
+#include "server/rpc/http_transport.h"
 #include "server/rpc/method_call.h"
-
-#include <httplib.h>
+#include "server/rpc/refusal_guard.h"
+#include "server/rpc/request_text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 namespace server::catalogue {
 
@@ -43,12 +45,7 @@ const MethodSpec* findCatalogueMethod(const std::string& name)
     return nullptr;
 }
 
-CatalogueAnswer failure(int status, const std::string& text)
-{
-    engine::WireMessage m;
-    m.body = {{"error", text}};
-    return {status, engine::serializeWire(m), engine::wireContentType(m), "error: " + text};
-}
+constexpr std::uint64_t kMaxBody = 1u << 20; // a barcode or a class request is small
 
 std::string reversed(std::string text)
 {
@@ -89,35 +86,77 @@ nlohmann::json runMethod(CatalogueStore& store, rpc::MethodCall& c)
 
 } // namespace
 
+class CatalogueServer::Front : public rpc::HttpHandler {
+public:
+    explicit Front(CatalogueServer& server) : server_(server) {}
+
+    std::optional<rpc::HttpReply> screen(const rpc::HttpRequestHead& head) override
+    {
+        if (rpc::methodOf(head.target).empty()) return refusal(404);
+        if (head.method != "POST") return refusal(405);
+        if (!head.contentEncoding.empty() && head.contentEncoding != "identity") return refusal(415);
+        if (guard_.lockedOut(head.remoteAddress)) return refusal(429);
+        std::string clientId, password;
+        const bool ok = rpc::parseBasicAuth(head.authorization, clientId, password) && server_.auth_->matches(password);
+        std::fill(password.begin(), password.end(), '\0');
+        if (ok) return std::nullopt;
+        if (guard_.wrongPassword(head.remoteAddress))
+            server_.log_->note("refused: authentication failed address=" + head.remoteAddress + " client=" + rpc::loggable(clientId));
+        rpc::HttpReply reply = refusal(401);
+        reply.headers.emplace_back("WWW-Authenticate", "Basic realm=\"Drovik_Wenb_Server\"");
+        return reply;
+    }
+
+    rpc::HttpReply handle(const rpc::HttpRequestHead& head, std::string body) override
+    {
+        const auto started = std::chrono::steady_clock::now();
+        const std::string method = rpc::methodOf(head.target);
+        std::string clientId, password;
+        rpc::parseBasicAuth(head.authorization, clientId, password);
+        std::fill(password.begin(), password.end(), '\0');
+        rpc::CallOutcome out = server_.call(method, body);
+        rpc::HttpReply reply;
+        reply.status = out.httpStatus;
+        if (!rpc::wantsFramed(head.accept)) engine::makeReadable(out.body);
+        reply.contentType = rpc::wantsFramed(head.accept) ? engine::wireContentType(out.body) : engine::kJsonContentType;
+        reply.pieces = engine::serializeWirePieces(std::move(out.body));
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        server_.log_->call(clientId, "catalogue", method, out.resultForLog, ms);
+        return reply;
+    }
+
+    rpc::HttpReply refusal(int status) override
+    {
+        rpc::HttpReply reply;
+        reply.status = status;
+        reply.contentType = engine::kJsonContentType;
+        reply.pieces.push_back(nlohmann::json{{"error", rpc::statusText(status, kMaxBody)}}.dump());
+        return reply;
+    }
+
+private:
+    CatalogueServer& server_;
+    rpc::RefusalGuard guard_;
+};
+
 CatalogueServer::CatalogueServer(CatalogueOptions options) : options_(std::move(options))
 {
     store_ = std::make_unique<CatalogueStore>(options_.dataDir);
     auth_ = std::make_unique<rpc::AuthPassword>(options_.authPassword ? rpc::AuthPassword::fromPassword(*options_.authPassword)
                                                                        : rpc::AuthPassword::load(options_.dataDir));
     log_ = std::make_unique<rpc::CallLog>((std::filesystem::path(options_.dataDir) / "catalogue.log").string(), options_.logToStderr);
+    front_ = std::make_unique<Front>(*this);
 }
 
 CatalogueServer::~CatalogueServer() { stop(); }
 
-CatalogueAnswer CatalogueServer::call(const std::string& method, const std::string& body)
+rpc::CallOutcome CatalogueServer::call(const std::string& method, const std::string& body)
 {
     const MethodSpec* spec = findCatalogueMethod(method);
-    if (!spec) return failure(404, "服务器没有这个方法：" + method);
+    if (!spec) return rpc::callFailure(404, "服务器没有这个方法：" + method);
     engine::WireMessage message;
-    try {
-        message = engine::parseWire(body);
-    } catch (const engine::PacketError&) {
-        return failure(400, "请求格式错误：无法解析");
-    }
-    nlohmann::json& request = message.body;
-    if (!request.is_object() || !request.contains("params") || !request["params"].is_array())
-        return failure(400, "请求格式错误：缺少参数列表");
-    nlohmann::json& params = request["params"];
-    if (params.size() != spec->params.size())
-        return failure(400, method + " 需要 " + std::to_string(spec->params.size()) + " 个参数，收到 " + std::to_string(params.size()) + " 个");
-    for (std::size_t i = 0; i < params.size(); ++i)
-        if (!engine::rpc::fitsKind(params[i], spec->params[i].kind))
-            return failure(400, method + " 的参数 " + spec->params[i].name + " 应为 " + engine::rpc::kindName(spec->params[i].kind));
+    if (auto refused = rpc::readRequest(*spec, body, message)) return std::move(*refused);
+    nlohmann::json& params = message.body["params"];
     rpc::MethodCall call(*spec, std::move(params), std::move(message.attachments), "");
     engine::WireMessage answer;
     std::string logged;
@@ -130,53 +169,37 @@ CatalogueAnswer CatalogueServer::call(const std::string& method, const std::stri
         answer = call.answer(e.code);
         logged = std::to_string(e.code);
     } catch (const std::exception& e) {
-        return failure(500, e.what());
+        return rpc::callFailure(500, e.what());
     }
-    return {200, engine::serializeWire(answer), engine::wireContentType(answer), logged};
+    rpc::CallOutcome out;
+    out.body = std::move(answer);
+    out.accountSet = "catalogue";
+    out.resultForLog = logged;
+    return out;
 }
 
 bool CatalogueServer::start()
 {
-    http_ = std::make_unique<httplib::Server>();
-    http_->new_task_queue = [] { return new httplib::ThreadPool(8); };
-    http_->set_keep_alive_timeout(options_.keepAliveSeconds);
-    http_->set_read_timeout(10);
-    http_->set_payload_max_length(1u << 20);
-    http_->Post(R"(/datasnap/rest/TServerMethods1/([A-Za-z0-9_]+))", [this](const httplib::Request& req, httplib::Response& res) {
-        const auto started = std::chrono::steady_clock::now();
-        const std::string method = req.matches[1];
-        std::string clientId, password;
-        if (!rpc::parseBasicAuth(req.get_header_value("Authorization"), clientId, password) || !auth_->matches(password)) {
-            log_->call(clientId.empty() ? "-" : clientId, "", method, "refused: authentication failed", 0);
-            res.status = 401;
-            res.set_content(R"({"error":"身份验证失败"})", "application/json; charset=utf-8");
-            return;
-        }
-        std::fill(password.begin(), password.end(), '\0');
-        CatalogueAnswer out = call(method, req.body);
-        res.status = out.status;
-        res.set_content(out.body, out.contentType);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        log_->call(clientId, "catalogue", method, out.resultForLog, ms);
-    });
-    if (options_.port == 0) {
-        port_ = http_->bind_to_any_port(options_.bind);
-        if (port_ <= 0) return false;
-    } else {
-        if (!http_->bind_to_port(options_.bind, options_.port)) return false;
-        port_ = options_.port;
+    rpc::TransportOptions t;
+    t.bind = options_.bind;
+    t.port = options_.port;
+    t.workerThreads = 2;
+    t.keepAlive = std::chrono::seconds(options_.keepAliveSeconds);
+    t.maxBodyBytes = kMaxBody;
+    transport_ = std::make_unique<rpc::HttpTransport>(t, *front_);
+    if (!transport_->start()) {
+        transport_.reset();
+        return false;
     }
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
-    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    port_ = transport_->port();
     log_->note("catalogue listening on " + options_.bind + ":" + std::to_string(port_));
     return true;
 }
 
 void CatalogueServer::stop()
 {
-    if (http_) http_->stop();
-    if (thread_.joinable()) thread_.join();
-    http_.reset();
+    if (transport_) transport_->stop();
+    transport_.reset();
 }
 
 namespace {

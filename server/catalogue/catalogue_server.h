@@ -4,15 +4,13 @@
 // Select_Spxx from its own catalogue database. The same authentication password as the application
 // server protects it (DIR/server.conf).
 #include "server/catalogue/catalogue_store.h"
+#include "server/rpc/dispatcher.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
-namespace httplib { class Server; }
-
-namespace server::rpc { class AuthPassword; class CallLog; }
+namespace server::rpc { class AuthPassword; class CallLog; class HttpTransport; }
 
 namespace server::catalogue {
 
@@ -22,15 +20,7 @@ struct CatalogueOptions {
     int port = 8880;                         // 0 takes any free port
     std::optional<std::string> authPassword; // overrides the data folder's setting
     bool logToStderr = false;
-    int keepAliveSeconds = 2;
-};
-
-// One call: the method's name and the request body; the answer's status and body.
-struct CatalogueAnswer {
-    int status = 200;
-    std::string body;
-    std::string contentType;
-    std::string resultForLog;
+    int keepAliveSeconds = 60;
 };
 
 class CatalogueServer {
@@ -44,15 +34,17 @@ public:
     CatalogueStore& store() { return *store_; }
 
     // Runs one method call (transport-free, for the HTTP front and for tests).
-    CatalogueAnswer call(const std::string& method, const std::string& body);
+    rpc::CallOutcome call(const std::string& method, const std::string& body);
+
+    class Front; // the HTTP side: screening, authentication, answers
 
 private:
     CatalogueOptions options_;
     std::unique_ptr<CatalogueStore> store_;
     std::unique_ptr<rpc::AuthPassword> auth_;
     std::unique_ptr<rpc::CallLog> log_;
-    std::unique_ptr<httplib::Server> http_;
-    std::thread thread_;
+    std::unique_ptr<Front> front_;
+    std::unique_ptr<rpc::HttpTransport> transport_;
     int port_ = 0;
 };
 

@@ -8,9 +8,7 @@
 
 namespace server::rpc {
 
-namespace {
-
-CallOutcome failure(int status, const std::string& text)
+CallOutcome callFailure(int status, const std::string& text)
 {
     CallOutcome out;
     out.httpStatus = status;
@@ -18,6 +16,33 @@ CallOutcome failure(int status, const std::string& text)
     out.resultForLog = "error: " + text;
     return out;
 }
+
+std::optional<CallOutcome> readRequest(const engine::rpc::MethodSpec& spec, const std::string& body, engine::WireMessage& message)
+{
+    const std::string method = spec.name;
+    try {
+        message = engine::parseWire(body);
+    } catch (const engine::PacketError&) {
+        return callFailure(400, "请求格式错误：无法解析");
+    }
+    nlohmann::json& request = message.body;
+    if (!request.is_object() || !request.contains("params") || !request["params"].is_array())
+        return callFailure(400, "请求格式错误：缺少参数列表");
+    nlohmann::json& params = request["params"];
+    if (params.size() != spec.params.size())
+        return callFailure(400, method + " 需要 " + std::to_string(spec.params.size()) + " 个参数，收到 " + std::to_string(params.size()) + " 个");
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        if (!engine::rpc::fitsKind(params[i], spec.params[i].kind))
+            return callFailure(400, method + " 的参数 " + spec.params[i].name + " 应为 " + engine::rpc::kindName(spec.params[i].kind));
+        if (!engine::rpc::withinRange(params[i], spec.params[i].kind))
+            return callFailure(400, method + " 的参数 " + spec.params[i].name + " 超出取值范围（" + engine::rpc::rangeText(spec.params[i].kind) + "）");
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+CallOutcome failure(int status, const std::string& text) { return callFailure(status, text); }
 
 nlohmann::json refusalResult(const engine::rpc::MethodSpec& spec, int code)
 {
@@ -41,23 +66,8 @@ CallOutcome Dispatcher::call(const std::string& method, const std::string& body,
     if (!spec) return failure(404, "服务器没有这个方法：" + method);
 
     engine::WireMessage message;
-    try {
-        message = engine::parseWire(body);
-    } catch (const engine::PacketError&) {
-        return failure(400, "请求格式错误：无法解析");
-    }
-    nlohmann::json& request = message.body;
-    if (!request.is_object() || !request.contains("params") || !request["params"].is_array())
-        return failure(400, "请求格式错误：缺少参数列表");
-    nlohmann::json& params = request["params"];
-    if (params.size() != spec->params.size())
-        return failure(400, method + " 需要 " + std::to_string(spec->params.size()) + " 个参数，收到 " + std::to_string(params.size()) + " 个");
-    for (std::size_t i = 0; i < params.size(); ++i) {
-        if (!engine::rpc::fitsKind(params[i], spec->params[i].kind))
-            return failure(400, method + " 的参数 " + spec->params[i].name + " 应为 " + engine::rpc::kindName(spec->params[i].kind));
-        if (!engine::rpc::withinRange(params[i], spec->params[i].kind))
-            return failure(400, method + " 的参数 " + spec->params[i].name + " 超出取值范围（" + engine::rpc::rangeText(spec->params[i].kind) + "）");
-    }
+    if (auto refused = readRequest(*spec, body, message)) return std::move(*refused);
+    nlohmann::json& params = message.body["params"];
 
     MethodCall call(*spec, std::move(params), std::move(message.attachments), clientId);
     CallOutcome out;

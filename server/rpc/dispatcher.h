@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -21,6 +22,12 @@ struct CallOutcome {
     std::string accountSet;   // for the log
     std::string resultForLog; // the result code, or the error
 };
+
+// The answer to a call that cannot be run: the status and its text.
+CallOutcome callFailure(int status, const std::string& text);
+// Reads the request body of a call to `spec` into `message`, its parameters checked against their kinds
+// and ranges; the answer to give instead when the request is not a valid call.
+std::optional<CallOutcome> readRequest(const engine::rpc::MethodSpec& spec, const std::string& body, engine::WireMessage& message);
 
 class Dispatcher {
 public:

@@ -31,6 +31,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -99,6 +102,31 @@ void DefineSelection(TClientDataSet& cds, bool sales)
     if (sales) cds.AddFieldDef(QStringLiteral("zhj"), engine::FieldType::Float);
     cds.CreateDataSet();
 }
+
+// The editor of the selection's 单价 cell: a box with a button at its end that opens the price list.
+class TPriceCellDelegate : public QStyledItemDelegate {
+public:
+    TPriceCellDelegate(TDBGridEh* grid, std::function<void()> openPriceList)
+        : QStyledItemDelegate(grid), openPriceList_(std::move(openPriceList)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* box = new QLineEdit(parent);
+        box->setObjectName(QStringLiteral("PriceCellEditor"));
+        QAction* list = box->addAction(box->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+        list->setObjectName(QStringLiteral("PriceListButton"));
+        list->setToolTip(QStringLiteral("选择价格"));
+        auto* self = const_cast<TPriceCellDelegate*>(this);
+        QObject::connect(list, &QAction::triggered, box, [self, box] {
+            emit self->closeEditor(box, QAbstractItemDelegate::RevertModelCache);
+            QTimer::singleShot(0, self, [self] { self->openPriceList_(); });
+        });
+        return box;
+    }
+
+private:
+    std::function<void()> openPriceList_;
+};
 
 } // namespace
 
@@ -195,6 +223,8 @@ void TProductPicker::BuildLayout(const QString& partnerPageName)
     DBGridEh3->AddColumn(QStringLiteral("sl"), QStringLiteral("数量")).SetDecimals(3).SetFooter(TFooterKind::Sum);
     DBGridEh3->AddColumn(QStringLiteral("zje"), QStringLiteral("总金额")).SetReadOnly().SetDecimals(htxsw).SetFooter(TFooterKind::Sum);
     DBGridEh3->AddColumn(QStringLiteral("bz"), QStringLiteral("备注"), 160);
+    DBGridEh3->setItemDelegateForColumn(DBGridEh3->ColumnOfField(QStringLiteral("dj")),
+                                        new TPriceCellDelegate(DBGridEh3, [this] { ChoosePrice(); }));
     SpeedButton6 = new QToolButton(this);
     SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
     SpeedButton6->setText(QStringLiteral("选择价格"));

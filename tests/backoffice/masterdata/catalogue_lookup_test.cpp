@@ -108,6 +108,25 @@ TEST_F(CatalogueLookup, ACatalogueThatGoesDownIsReportedAndComesBackWithTheNextP
     EXPECT_EQ(dialog.AdvEdit2->text(), QStringLiteral("新品"));
 }
 
+TEST_F(CatalogueLookup, TheLibrarysAddressIsKeptFromThePage)
+{
+    SetCatalogueServer(QString(), QString());
+    TF_PartBasic dialog;
+    EXPECT_EQ(dialog.AdvEdit31->text(), QStringLiteral("8880"));
+    dialog.show();
+    Retype(dialog.AdvEdit30, QStringLiteral("127.0.0.1"));
+    Retype(dialog.AdvEdit31, QString::number(catalogue->port()));
+    dialog.AdvEdit29->setFocus(); // leaving the port box keeps the address
+    emit dialog.AdvEdit31->editingFinished();
+    QString host, port;
+    GetCatalogueServer(host, port);
+    EXPECT_EQ(host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(port, QString::number(catalogue->port()));
+    TScriptedUiHandler ui;
+    lookUp(dialog, QStringLiteral("6912345678903"));
+    EXPECT_EQ(dialog.AdvEdit2->text(), QStringLiteral("贝乐滋婴儿配方奶粉1段"));
+}
+
 TEST_F(CatalogueLookup, NoConfiguredHostMeansNoConnection)
 {
     SetCatalogueServer(QString(), QString());

@@ -289,3 +289,27 @@ TEST_F(CustomerDialog, OnlyOneCustomerIsTheDefault)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CustomerDialog, EnterMovesThroughTheBoxesAndSkipsAGreyedOpeningAmount)
+{
+    for (bool openingEnabled : {true, false}) {
+        SCOPED_TRACE(openingEnabled);
+        QStringList expected{"AdvEdit1", "AdvEdit2", "AdvEditBtn1", "AdvEdit3", "AdvEdit4", "AdvEdit8", "AdvComboBox1", "AdvComboBox2"};
+        if (openingEnabled) expected << "AdvEdit6";
+        expected << "AdvEdit5" << "AdvEdit7";
+        auto dialog = newDialog();
+        dialog->AdvEdit6->setEnabled(openingEnabled);
+        dialog->show();
+        dialog->AdvEdit1->setFocus();
+        QStringList seen{FocusName(dialog.get())};
+        while (seen.size() < expected.size()) {
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+            seen << FocusName(dialog.get());
+        }
+        EXPECT_EQ(seen, expected);
+    }
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "common/stock/f_select_yxq.h"
 #include "common/stock/f_yxq.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QTabWidget>
@@ -159,6 +160,33 @@ TEST_F(Pickers, SearchQuantityAndExpiryDialogsInOneChainAsAPersonDrivesThem)
     EXPECT_DOUBLE_EQ(document.FieldByName(QStringLiteral("zje")).AsFloat(), 330);
 }
 
+TEST_F(Pickers, TheSearchBoxKeepsTheFocusWhileTheArrowsMoveTheList)
+{
+    TF_SelectSP picker;
+    TScriptedUiHandler ui;
+    ui.onDialog("F_SelectSP", [&](QDialog* p) {
+        auto* d = static_cast<TF_SelectSP*>(p);
+        d->AdvEdit1->setFocus();
+        TypeText(d->AdvEdit1, QStringLiteral("奶粉"));           // two products: the focus goes to the list
+        QTest::keyClick(d->AdvEdit1, Qt::Key_Return);
+        EXPECT_EQ(FocusName(d), QStringLiteral("DBGridEh1"));
+        d->AdvEdit1->setFocus();
+        d->CDS_Spxx.First();
+        QTest::keyClick(d->AdvEdit1, Qt::Key_Down);
+        EXPECT_EQ(d->CDS_Spxx.RecNo(), 2);
+        QTest::keyClick(d->AdvEdit1, Qt::Key_Up);
+        EXPECT_EQ(d->CDS_Spxx.RecNo(), 1);
+        EXPECT_EQ(FocusName(d), QStringLiteral("AdvEdit1"));
+        Retype(d->AdvEdit1, QStringLiteral("没有的东西"));        // nothing found: the text stays selected
+        QTest::keyClick(d->AdvEdit1, Qt::Key_Return);
+        EXPECT_EQ(FocusName(d), QStringLiteral("AdvEdit1"));
+        EXPECT_EQ(d->AdvEdit1->selectedText(), QStringLiteral("没有的东西"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ShowModal(picker), QDialog::Rejected);
+    EXPECT_TRUE(ui.done());
+}
+
 TEST_F(Pickers, OutgoingGoodsWithShelfLifeComeFromABatchOfTheWarehouse)
 {
     TF_SelectSPck picker;
@@ -291,6 +319,37 @@ TEST_F(Pickers, ThePriceListAndTheSelectionGridKeepTheAmount)
     ui.expectMessage(QStringLiteral("系统提示"), QStringLiteral("是否要删除该商品信息?")).answer(QMessageBox::Yes);
     picker.DeleteSelectionRow();
     EXPECT_EQ(picker.CDS_Select.RecordCount(), 1);
+}
+
+TEST_F(Pickers, TheButtonOfThePriceCellOpensThePriceList)
+{
+    TF_SelectSP picker;
+    tick(picker, QStringLiteral("10001"));
+    tick(picker, QStringLiteral("10003"));
+    picker.Select_Spxx();
+    picker.show();
+    picker.CDS_Select.First();
+    TDBGridEh* grid = picker.DBGridEh3;
+    const QModelIndex cell = grid->Model()->index(0, grid->ColumnOfField(QStringLiteral("dj")));
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* button = grid->findChild<QAction*>(QStringLiteral("PriceListButton"));
+    ASSERT_NE(button, nullptr);
+    TScriptedUiHandler ui;
+    bool shown = false;
+    ui.onDialog("F_SelectPrice", [&](QDialog* d) {
+        shown = true;
+        auto* prices = Control<QTableWidget>(d, "StringGrid1");
+        EXPECT_EQ(prices->item(3, 0)->text(), QStringLiteral("计划进价3"));
+        prices->setCurrentCell(3, 0);
+        Control<QPushButton>(d, "Button1")->click();
+    });
+    button->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return shown; }));
+    EXPECT_TRUE(ui.done());
+    picker.CDS_Select.First();
+    EXPECT_DOUBLE_EQ(picker.CDS_Select.FieldByName(QStringLiteral("dj")).AsFloat(), 82);
+    EXPECT_DOUBLE_EQ(picker.CDS_Select.FieldByName(QStringLiteral("zje")).AsFloat(), 82);
 }
 
 TEST_F(Pickers, APickerWithoutTheRightToAddShowsTheRightsNotice)

@@ -1,0 +1,75 @@
+// The catalogue server on the wire: its four methods, the readable answer a script gets, and what it
+// refuses.
+#include "support/rpc_client.h"
+#include "support/test_server.h"
+
+#include "server/catalogue/catalogue_server.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::postRpc;
+
+namespace {
+
+class CatalogueServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server::catalogue::CatalogueOptions options;
+        options.dataDir = (folder.path() / "catalogue").string();
+        options.bind = "127.0.0.1";
+        options.port = 0;
+        catalogue = std::make_unique<server::catalogue::CatalogueServer>(options);
+        catalogue->store().addProduct({"6912345678903", "贝乐滋婴儿配方奶粉1段", "900g", "江苏南京", "罐", "00000010", 187.5, 268});
+        ASSERT_TRUE(catalogue->start());
+    }
+
+    testing_support::TempFolder folder;
+    std::unique_ptr<server::catalogue::CatalogueServer> catalogue;
+};
+
+TEST_F(CatalogueServer, AKnownBarcodeAnswersItsSevenFieldsAndAnUnknownOneNoRow)
+{
+    auto found = postRpc(catalogue->port(), "Select_Spxx", {"6912345678903", 1, nullptr});
+    ASSERT_EQ(found.status, 200) << found.body.dump();
+    const auto& result = found.body["result"];
+    EXPECT_EQ(result[0], "");  // the server's text replaces the barcode
+    EXPECT_EQ(result[2], 0);
+    ASSERT_EQ(result[1]["rows"].size(), 1u);
+    EXPECT_EQ(result[1]["fields"].size(), 7u);
+    EXPECT_EQ(result[1]["fields"][0]["name"], "品名");
+    EXPECT_EQ(result[1]["rows"][0][0], "贝乐滋婴儿配方奶粉1段");
+    EXPECT_EQ(result[1]["rows"][0][6], 268);
+
+    auto unknown = postRpc(catalogue->port(), "Select_Spxx", {"123", 1, nullptr});
+    ASSERT_EQ(unknown.status, 200);
+    EXPECT_EQ(unknown.body["result"][2], 0);
+    EXPECT_TRUE(unknown.body["result"][1]["rows"].empty());
+}
+
+TEST_F(CatalogueServer, RefusesWhatIsNotACatalogueCall)
+{
+    struct Case {
+        const char* what;
+        std::string method;
+        nlohmann::json params;
+        std::string password;
+        int status;
+    } cases[] = {
+        {"a wrong password", "EchoString", {""}, "nope", 401},
+        {"a method of the application server", "GetSearchData", {"shop", "", "select 1", nullptr}, "qarmun", 404},
+        {"a missing parameter", "Select_Spxx", {"6912345678903", 1}, "qarmun", 400},
+        {"a parameter of the wrong kind", "Select_Spxx", {"6912345678903", "1", nullptr}, "qarmun", 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(postRpc(catalogue->port(), c.method, c.params, c.password).status, c.status);
+    }
+    auto mode = postRpc(catalogue->port(), "Select_Spxx", {"6912345678903", 2, nullptr});
+    ASSERT_EQ(mode.status, 200);
+    EXPECT_EQ(mode.body["result"][2], 1);
+    EXPECT_EQ(mode.body["result"][0], "不支持的查询方式：2");
+    EXPECT_EQ(postRpc(catalogue->port(), "ReverseString", {"奶粉A"}).body["result"][0], "A粉奶");
+}
+
+} // namespace
