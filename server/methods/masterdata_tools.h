@@ -7,7 +7,7 @@
 namespace server::methods {
 
 // Fills `codeField` of every row whose code is empty and whose `nameField` names a row of `table`
-// (by NoteName); refuses a caption that matches no row or several.
+// (by NoteName), or the root class when it names none; refuses a caption that matches no row or several.
 engine::Packet withClassFromName(store::Database& db, engine::Packet packet, const char* codeField, const char* nameField,
                                  const char* table, const char* what);
 

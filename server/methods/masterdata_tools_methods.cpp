@@ -181,8 +181,12 @@ engine::Packet withClassFromName(store::Database& db, engine::Packet packet, con
     for (engine::Row& row : packet.rows) {
         const auto* caption = std::get_if<std::string>(&row[std::size_t(name)]);
         const auto* given = std::get_if<std::string>(&row[std::size_t(code)]);
-        if (!caption || trimmed(*caption).empty() || (given && !trimmed(*given).empty())) continue;
-        const std::string wanted = trimmed(*caption);
+        if (given && !trimmed(*given).empty()) continue;
+        const std::string wanted = caption ? trimmed(*caption) : std::string();
+        if (wanted.empty()) {  // a row that names no class lands in the root class
+            row[std::size_t(code)] = std::string(kRootClass);
+            continue;
+        }
         store::Statement st(db.handle(), std::string("select Child_Num from ") + table + " where NoteName = ? order by id limit 2");
         st.bind(1, wanted);
         if (!st.step()) throw rpc::Refusal(1, std::string(what) + "不存在：" + wanted);
