@@ -272,15 +272,21 @@ TExcelImportWizard::TExcelImportWizard(const TKind& kind, QWidget* parent) : QDi
 
 TExcelImportWizard::~TExcelImportWizard() = default;
 
-void TExcelImportWizard::Browse()
+QString AskWorkbookFile(QWidget* parent)
 {
-    QFileDialog dialog(this);
+    QFileDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("*.xls;*.xlsx (*.xls *.xlsx)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    OpenWorkbook(dialog.selectedFiles().constFirst());
+    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+void TExcelImportWizard::Browse()
+{
+    const QString path = AskWorkbookFile(this);
+    if (!path.isEmpty()) OpenWorkbook(path);
 }
 
 bool TExcelImportWizard::OpenWorkbook(const QString& path)

@@ -24,6 +24,8 @@ class TServerMethods1Client;
 QStringList ImportHeaderList(const ExcelWorkbook& book, int maxColumns);
 // For each field the column whose title equals the field's caption (its position in the header list), or 0.
 std::vector<int> ProposedMapping(const QStringList& fields, const QStringList& headers);
+// The workbook the operator picks in the open-file dialog "OpenDialog1" (*.xls;*.xlsx); empty on cancel.
+QString AskWorkbookFile(QWidget* parent);
 // A cell's text as a number; false for text that is no decimal number.
 bool CellNumber(const QString& text, double& value);
 

@@ -1,5 +1,7 @@
 #include "backoffice/masterdata/f_excel_in.h"
 
+#include "backoffice/masterdata/excel_import_wizard.h"
+
 #include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
 #include "common/excel/excel_workbook.h"
@@ -11,7 +13,6 @@
 #include "common/ui/messages.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,13 +108,8 @@ TF_Excel_IN::~TF_Excel_IN()
 
 void TF_Excel_IN::Browse()
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("OpenDialog1"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("*.xls;*.xlsx (*.xls *.xlsx)"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    OpenWorkbook(dialog.selectedFiles().constFirst());
+    const QString path = AskWorkbookFile(this);
+    if (!path.isEmpty()) OpenWorkbook(path);
 }
 
 bool TF_Excel_IN::OpenWorkbook(const QString& path)
