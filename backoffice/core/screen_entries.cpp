@@ -1,6 +1,8 @@
 #include "backoffice/core/screen_entries.h"
 
+#include "backoffice/core/f_change_password.h"
 #include "backoffice/core/f_report.h"
+#include "backoffice/core/f_set_initialization.h"
 #include "backoffice/core/home/f_set_other.h"
 #include "backoffice/core/set_update_db.h"
 #include "backoffice/sales/f_s_xs.h"
@@ -212,10 +214,11 @@ std::vector<TScreenEntry>& Table()
 
         // Menu only
         Modal(E::Branches, "分店设置", R(M::U_Setup, 22), "F_Chain", "TF_Chain", ModalFactory<TF_Chain>),
-        Modal(E::ChangePassword, "修改密码", NoRight, "F_ChangePassword", "TF_ChangePassword", nullptr,
+        Modal(E::ChangePassword, "修改密码", NoRight, "F_ChangePassword", "TF_ChangePassword", ModalFactory<TF_ChangePassword>,
               PrepareChangePassword),
         Modal(E::Company, "本单位信息", R(M::U_Setup, 15), "F_Company", "TF_Company", ModalFactory<TF_Company>),
-        Modal(E::Initialization, "系统初始化", R(M::U_Setup, 19), "F_Set_Initialization", "TF_Set_Initialization"),
+        Modal(E::Initialization, "系统初始化", R(M::U_Setup, 19), "F_Set_Initialization", "TF_Set_Initialization",
+              ModalFactory<TF_Set_Initialization>),
         Modal(E::UpgradeDatabase, "升级数据库", NoRight, "F_SET_UpdateDB", "TF_SET_UpdateDB",
               ModalFactory<TF_SET_UpdateDB>),
         Modal(E::ICCard, "会员IC卡设置", NoRight, "F_ic", "TF_ic"),

@@ -14,6 +14,8 @@ void registerAllMethods(Dispatcher& d)
     methods::registerProductMethods(d);
     methods::registerSalesMethods(d);
     methods::registerPurchaseMethods(d);
+    methods::registerPromotionMethods(d);
+    methods::registerMasterdataToolsMethods(d);
 }
 
 } // namespace server::rpc

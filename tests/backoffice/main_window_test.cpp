@@ -1220,8 +1220,8 @@ TEST_F(MainWindowTools, UnavailableEntriesLookDisabledAndTheirTipsSayWhy)
     EXPECT_FALSE(w.Advpos->toolTip().contains(QStringLiteral("该功能")));
 
     TF_Set_Other other;   // its buttons run entries too
-    EXPECT_FALSE(other.Button1->isEnabled());
-    EXPECT_EQ(other.Button1->toolTip(), QStringLiteral("该功能尚未开放。"));
+    EXPECT_FALSE(other.Button9->isEnabled());
+    EXPECT_EQ(other.Button9->toolTip(), QStringLiteral("该功能尚未开放。"));
     EXPECT_TRUE(other.Button12->isEnabled());
     EXPECT_TRUE(other.Button12->toolTip().isEmpty());
 }
