@@ -24,11 +24,13 @@
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -85,18 +87,25 @@ bool ReadFully(int fd, char* data, size_t size)
     return true;
 }
 
-// A daemon answers on the machine-wide socket. A socket left by a daemon that was killed (its
-// process is gone) does not count: pcscd clears it when it starts.
-bool AnotherDaemonRuns()
+// A daemon answers on the machine-wide socket. A socket file nobody answers on was left by a daemon
+// that was killed; pcscd refuses to start beside it, so it is cleared (with its pid file).
+bool DaemonAnswers()
 {
-    if (!QFile::exists(QString::fromLatin1(kDaemonSocket)))
-        return false;
-    QFile pidFile(QString::fromLatin1(kDaemonPidFile));
-    if (!pidFile.open(QIODevice::ReadOnly))
-        return true;
-    bool ok = false;
-    const pid_t pid = pid_t(pidFile.readAll().trimmed().toLong(&ok));
-    return !ok || pid <= 0 || ::kill(pid, 0) == 0 || errno == EPERM;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, kDaemonSocket, sizeof address.sun_path - 1);
+    const bool answers = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return answers;
+}
+
+void ClearStaleDaemonFiles()
+{
+    if (QFile::exists(QString::fromLatin1(kDaemonSocket)) && !DaemonAnswers()) {
+        QFile::remove(QString::fromLatin1(kDaemonSocket));
+        QFile::remove(QString::fromLatin1(kDaemonPidFile));
+    }
 }
 
 // The daemon with only the virtual reader, started by this test and ended by it. The daemon's socket
@@ -113,9 +122,10 @@ public:
             return false;
         }
         // Another test of this suite may be ending its daemon (the tests run in parallel processes).
-        for (int i = 0; i < 200 && AnotherDaemonRuns(); ++i)
+        for (int i = 0; i < 200 && DaemonAnswers(); ++i)
             QThread::msleep(50);
-        if (AnotherDaemonRuns()) {
+        ClearStaleDaemonFiles();
+        if (DaemonAnswers()) {
             why = QStringLiteral("another pcscd is running");
             return false;
         }
@@ -175,11 +185,12 @@ public:
     {
         if (daemon.state() != QProcess::NotRunning) {
             daemon.terminate();
-            if (!daemon.waitForFinished(5000)) {
+            if (!daemon.waitForFinished(30000)) {
                 daemon.kill();
-                daemon.waitForFinished(2000);
+                daemon.waitForFinished(5000);
             }
         }
+        ClearStaleDaemonFiles(); // a killed daemon leaves its files; the lock is still held
         if (lock_ >= 0)
             ::close(lock_);
     }
