@@ -293,7 +293,9 @@ protected:
     static bool CardSeen(bool m1)
     {
         TPcscCardReader reader(QStringLiteral("Virtual PCD"));
-        for (int i = 0; i < 100; ++i) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000) {
             QByteArray block;
             if (reader.Open(0) && (m1 ? reader.ReadM1Block(4, QByteArray(6, '\xFF'), block) : reader.Sle4442Present()))
                 return true;
