@@ -84,17 +84,22 @@ bool TSmsGatewayService::Start()
         port_ = server_->bind_to_port(options_.bind, options_.port) ? options_.port : -1;
     if (port_ <= 0)
         return false;
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // A stop before the thread entered its loop would be lost and the loop would never end.
-    for (int waited = 0; !server_->is_running() && waited < 5000; ++waited)
+    listenEnded_ = false;
+    thread_ = std::thread([this] {
+        server_->listen_after_bind();
+        listenEnded_ = true;
+    });
+    // The server ignores a stop before its thread entered the loop: wait for the loop, however
+    // long a loaded machine takes to run the thread.
+    while (!server_->is_running() && !listenEnded_)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
 void TSmsGatewayService::Stop()
 {
-    if (server_)
-        server_->stop();
+    if (server_ && !listenEnded_)
+        server_->stop(); // the loop runs (Start waited for it), so this stop is seen
     if (thread_.joinable())
         thread_.join();
     server_.reset();

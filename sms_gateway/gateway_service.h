@@ -4,6 +4,7 @@
 // it, and can be told to fail. For tests and for trying the system without a real gateway.
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -82,6 +83,7 @@ private:
     std::vector<TRecordedMessage> messages_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
+    std::atomic<bool> listenEnded_{false}; // set by the listening thread when its loop returned
     int port_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "support/test_server.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -21,10 +22,16 @@
 #include <netinet/in.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <random>
 #include <thread>
 
 namespace {
@@ -32,19 +39,27 @@ namespace {
 const char* const kDaemon = "/usr/sbin/pcscd";
 const char* const kVirtualReaderDriver = "/usr/lib/pcsc/drivers/serial/libifdvpcd.so";
 const char* const kDaemonSocket = "/run/pcscd/pcscd.comm";
+const char* const kDaemonPidFile = "/run/pcscd/pcscd.pid";
 
-// A port nobody listens on now, for the virtual reader to listen on.
+// A port nobody listens on now, for the virtual reader to listen on. It is taken below the range
+// the system hands out for port 0, so the servers of the tests running beside this one (all on
+// ephemeral ports) cannot take it between this check and the daemon's own bind.
 int FreePort()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int port = 20000 + int(random() % 12000);
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        if (free)
+            return port;
+    }
+    return 0;
 }
 
 int ConnectTo(int port)
@@ -72,6 +87,27 @@ bool ReadFully(int fd, char* data, size_t size)
     return true;
 }
 
+// A daemon answers on the machine-wide socket. A socket file nobody answers on was left by a daemon
+// that was killed; pcscd refuses to start beside it, so it is cleared (with its pid file).
+bool DaemonAnswers()
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, kDaemonSocket, sizeof address.sun_path - 1);
+    const bool answers = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return answers;
+}
+
+void ClearStaleDaemonFiles()
+{
+    if (QFile::exists(QString::fromLatin1(kDaemonSocket)) && !DaemonAnswers()) {
+        QFile::remove(QString::fromLatin1(kDaemonSocket));
+        QFile::remove(QString::fromLatin1(kDaemonPidFile));
+    }
+}
+
 // The daemon with only the virtual reader, started by this test and ended by it. The daemon's socket
 // is machine-wide, so the tests of this suite (run in parallel processes) take turns by a file lock.
 class TPrivateDaemon {
@@ -86,13 +122,18 @@ public:
             return false;
         }
         // Another test of this suite may be ending its daemon (the tests run in parallel processes).
-        for (int i = 0; i < 200 && QFile::exists(QString::fromLatin1(kDaemonSocket)); ++i)
+        for (int i = 0; i < 200 && DaemonAnswers(); ++i)
             QThread::msleep(50);
-        if (QFile::exists(QString::fromLatin1(kDaemonSocket))) {
+        ClearStaleDaemonFiles();
+        if (DaemonAnswers()) {
             why = QStringLiteral("another pcscd is running");
             return false;
         }
         port = FreePort();
+        if (port == 0) {
+            why = QStringLiteral("no free port for the virtual reader");
+            return false;
+        }
         const QString config = folder + QStringLiteral("/reader.conf.d");
         QDir().mkpath(config);
         QFile conf(config + QStringLiteral("/vpcd"));
@@ -102,37 +143,60 @@ public:
                        .arg(QString::fromLatin1(kVirtualReaderDriver))
                        .toLatin1());
         conf.close();
+        log_ = folder + QStringLiteral("/pcscd.log");
         daemon.setProcessChannelMode(QProcess::MergedChannels);
-        daemon.setStandardOutputFile(folder + QStringLiteral("/pcscd.log"));
+        daemon.setStandardOutputFile(log_);
+        // A test killed by its time limit must not leave the daemon behind: it would hold the
+        // machine-wide socket and every later run would find "another pcscd".
+        daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         daemon.start(QString::fromLatin1(kDaemon), {QStringLiteral("-f"), QStringLiteral("-c"), config});
-        if (!daemon.waitForStarted(5000)) {
+        if (!daemon.waitForStarted(10000)) {
             why = QStringLiteral("pcscd did not start");
             return false;
         }
-        for (int i = 0; i < 100; ++i) {
-            if (const int fd = ConnectTo(port); fd >= 0) {
-                ::close(fd); // the virtual reader listens: the daemon is up
-                return QFile::exists(QString::fromLatin1(kDaemonSocket));
+        return true;
+    }
+    // The daemon is ready once its socket is there and it lists the virtual reader: the driver
+    // has then bound its port. Under load this takes a while; a daemon that ends by itself means
+    // the machine cannot run it (no right to its run folder, for one).
+    enum class EReady { Ready, DaemonEnded, TimedOut };
+    EReady WaitUntilReady()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 30000) {
+            if (daemon.state() == QProcess::NotRunning || daemon.waitForFinished(0))
+                return EReady::DaemonEnded;
+            if (QFile::exists(QString::fromLatin1(kDaemonSocket))) {
+                for (const QString& name : TPcscCardReader::ReaderNames())
+                    if (name.startsWith(QLatin1String("Virtual PCD")))
+                        return EReady::Ready;
             }
             QThread::msleep(50);
         }
-        why = QStringLiteral("the virtual reader did not come up");
-        return false;
+        return EReady::TimedOut;
+    }
+    QString Log() const
+    {
+        QFile file(log_);
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll().right(2000)) : QString();
     }
     ~TPrivateDaemon()
     {
         if (daemon.state() != QProcess::NotRunning) {
             daemon.terminate();
-            if (!daemon.waitForFinished(5000)) {
+            if (!daemon.waitForFinished(30000)) {
                 daemon.kill();
-                daemon.waitForFinished(2000);
+                daemon.waitForFinished(5000);
             }
         }
+        ClearStaleDaemonFiles(); // a killed daemon leaves its files; the lock is still held
         if (lock_ >= 0)
             ::close(lock_);
     }
     int port = 0;
     int lock_ = -1;
+    QString log_;
     QProcess daemon;
 };
 
@@ -197,6 +261,14 @@ protected:
         QString why;
         if (!daemon.Start(QString::fromStdString(folder.str()), why))
             GTEST_SKIP() << why.toStdString();
+        switch (daemon.WaitUntilReady()) {
+        case TPrivateDaemon::EReady::Ready:
+            break;
+        case TPrivateDaemon::EReady::DaemonEnded:
+            GTEST_SKIP() << "pcscd cannot run here: " << daemon.Log().toStdString();
+        case TPrivateDaemon::EReady::TimedOut:
+            FAIL() << "pcscd did not list the virtual reader: " << daemon.Log().toStdString();
+        }
         TIniFile ini(QStringLiteral("Sys_Setup.ini"));
         ini.WriteBool(QStringLiteral("IC"), QStringLiteral("ICzt"), true);
         ini.WriteInteger(QStringLiteral("IC"), QStringLiteral("ICDriver"), 0);
@@ -221,7 +293,9 @@ protected:
     static bool CardSeen(bool m1)
     {
         TPcscCardReader reader(QStringLiteral("Virtual PCD"));
-        for (int i = 0; i < 100; ++i) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000) {
             QByteArray block;
             if (reader.Open(0) && (m1 ? reader.ReadM1Block(4, QByteArray(6, '\xFF'), block) : reader.Sle4442Present()))
                 return true;

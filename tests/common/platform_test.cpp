@@ -4,6 +4,7 @@
 #include "platform/single_instance.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -174,8 +175,11 @@ TEST(PlatformProcesses, StartsFromTheProgramFolderAndSeesItEnd)
     qint64 pid = 0;
     ASSERT_TRUE(StartProgram(name, {QStringLiteral("30")}, &reason, &pid)) << reason.toStdString();
     EXPECT_GT(pid, 0);
+    // A loaded machine may take seconds to run the child: wait by the clock, not by a count of naps.
+    QElapsedTimer waited;
+    waited.start();
     bool seen = false;
-    for (int i = 0; i < 100 && !seen; ++i) {
+    while (!seen && waited.elapsed() < 15000) {
         seen = IsProgramRunning(name.toLower());
         if (!seen)
             QThread::msleep(20);
@@ -184,8 +188,9 @@ TEST(PlatformProcesses, StartsFromTheProgramFolderAndSeesItEnd)
     EXPECT_TRUE(IsProgramRunning(folder.filePath(name).toUpper()));
 
     ::kill(pid_t(pid), SIGKILL);
+    waited.restart();
     bool gone = false;
-    for (int i = 0; i < 250 && !gone; ++i) {
+    while (!gone && waited.elapsed() < 15000) {
         gone = !IsProgramRunning(name);
         if (!gone)
             QThread::msleep(20);

@@ -1,5 +1,6 @@
 #include "support/client_session.h"
 #include "support/test_server.h"
+#include "support/dead_port.h"
 
 #include "common/data/client_data_set.h"
 #include "common/net/f_set_data.h"
@@ -40,13 +41,6 @@ protected:
         TIniFile ini(ProgramFile("SysSetup.ini"));
         ini.WriteString("user", "server_name", host);
         ini.WriteString("user", "server_port", port);
-    }
-    static int freePort()
-    {
-        TestServer probe(false);
-        int port = probe.port();
-        probe.stop();
-        return port;
     }
 
     TempFolder programFolder;
@@ -223,7 +217,9 @@ TEST_F(ServerGateway, SaveChecksTheBoxesFirst)
 
 TEST_F(ServerGateway, UnreachableServerShowsTheConfiguredEndpointAndExitEndsTheProgram)
 {
-    const QString port = QString::number(freePort());
+    const testing_support::DeadPort dead;
+    ASSERT_NE(dead.port(), 0);
+    const QString port = QString::number(dead.port());
     writeEndpoint("127.0.0.1", port);
     for (bool byEsc : {false, true}) {
         exits = 0;

@@ -3,6 +3,7 @@
 #include "common/sms/sms_settings.h"
 #include "common/sms/u_sms.h"
 #include "common/sms_gateway_fixture.h"
+#include "support/dead_port.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -30,9 +31,9 @@ TEST_F(SmsGatewayClient, LogInAnswersTheCodesTheCallersRelyOn)
 
 TEST_F(SmsGatewayClient, LogInTakesTheFirstAddressOfTheListThatAnswers)
 {
-    LocalSmsGateway gone;
-    const QString deadAddress = gone.address();
-    gone.service->Stop();
+    const testing_support::DeadPort dead;
+    ASSERT_NE(dead.port(), 0);
+    const QString deadAddress = QStringLiteral("127.0.0.1:%1").arg(dead.port());
     EXPECT_EQ(SMS_dl(QStringLiteral("shop"), QStringLiteral("secret"), deadAddress + QStringLiteral("; ;") + gateway.address()),
               SmsCode::Ok);
     QString failed, text;
