@@ -180,6 +180,7 @@ void TForm1::BuildControls()
     Label_IC = NewLabel(this, QStringLiteral("读会员卡：F12"), "Label_IC");
     Label_IC->setVisible(false);
     Label_SMS = NewLabel(this, QString(), "Label_SMS");
+    Label_SMS->setContentsMargins(12, 0, 12, 0); // keeps it apart from the key hint beside it
     // The gateway's log-in answers on a worker; its text arrives here on the UI thread.
     SetSmsStatusSink([label = QPointer<QLabel>(Label_SMS)](const QString& text) {
         if (label) label->setText(text);
