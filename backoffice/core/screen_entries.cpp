@@ -3,6 +3,7 @@
 #include "backoffice/core/f_report.h"
 #include "backoffice/core/home/f_set_other.h"
 #include "backoffice/core/set_update_db.h"
+#include "backoffice/sales/f_s_xs.h"
 #include "backoffice/masterdata/f_part.h"
 #include "backoffice/masterdata/f_chain.h"
 #include "backoffice/masterdata/f_company.h"
@@ -130,7 +131,7 @@ std::vector<TScreenEntry>& Table()
             PurchaseSideTempDocuments),
 
         // Sales
-        Tab(E::Sale, "商品销售", R(M::U_Sale, 1), "F_S_XS", "TF_S_XS"),
+        Tab(E::Sale, "商品销售", R(M::U_Sale, 1), "F_S_XS", "TF_S_XS", &TabFactory<TF_S_XS>),
         Tab(E::SalesReturn, "销售退货", R(M::U_Sale, 3), "F_S_XSTH", "TF_S_XSTH"),
         Tab(E::SalesQuery, "销售查询", R(M::U_Sale, 5), "F_S_XS_TH", "TF_S_XS_TH"),
         Tab(E::CustomerAccount, "收款分析", R(M::U_Sale, 6), "F_SK", "TF_SK"),
