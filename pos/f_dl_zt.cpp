@@ -5,6 +5,7 @@
 #include "common/net/server_gateway.h"
 #include "common/settings/ini_file.h"
 #include "common/settings/program_folder.h"
+#include "common/sms/sms_settings.h"
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
 #include "common/ui/messages.h"
@@ -459,6 +460,6 @@ void TF_dl_zt::Login()
     form_.AdvComboBox_yg->insertItem(0, QString());
     form_.AdvComboBox_yg->setCurrentIndex(u_mryg.isEmpty() ? 0 : std::max(0, form_.AdvComboBox_yg->findText(u_mryg)));
     ShowStep(QStringLiteral("正在验证用户信息..."));
-    // The text-message gateway's log-in comes with the gateway client.
+    if (Net_zt == kNetOnline) SMS_dl_InBackground();
     accept();
 }

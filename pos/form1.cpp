@@ -7,6 +7,7 @@
 #include "common/net/server_gateway.h"
 #include "common/settings/ini_file.h"
 #include "common/settings/program_folder.h"
+#include "common/sms/sms_settings.h"
 #include "common/ui/cursor_guard.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/key_map.h"
@@ -31,6 +32,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -177,6 +179,12 @@ void TForm1::BuildControls()
     Label_Status = NewLabel(this, QStringLiteral("显示或隐藏快捷键列表：F1"), "Label_Status");
     Label_IC = NewLabel(this, QStringLiteral("读会员卡：F12"), "Label_IC");
     Label_IC->setVisible(false);
+    Label_SMS = NewLabel(this, QString(), "Label_SMS");
+    Label_SMS->setContentsMargins(12, 0, 12, 0); // keeps it apart from the key hint beside it
+    // The gateway's log-in answers on a worker; its text arrives here on the UI thread.
+    SetSmsStatusSink([label = QPointer<QLabel>(Label_SMS)](const QString& text) {
+        if (label) label->setText(text);
+    });
 
     auto* productRow = new QHBoxLayout;
     productRow->addWidget(productCaption);
@@ -191,6 +199,7 @@ void TForm1::BuildControls()
     status->addWidget(AdvComboBox_yg, 1);
     for (QLabel* l : {Label_Czy, Label_Net, Label_Chain, Label_IC}) status->addWidget(l);
     status->addStretch();
+    status->addWidget(Label_SMS);
     status->addWidget(Label_Status);
 
     auto* main = new QVBoxLayout;

@@ -74,6 +74,7 @@ public:
     QLabel* Label_Clock;
     QLabel* Label_Status;      // text-message gateway and key hints
     QLabel* Label_IC;          // 读会员卡：F12
+    QLabel* Label_SMS;         // the text-message gateway's log-in status
     QGroupBox* GroupBox_Last;  // 上一单
     QLabel* Label_LastId, *Label_LastZje, *Label_LastSl, *Label_LastSs, *Label_LastZl;
     QGroupBox* GroupBox_Member;// the member box

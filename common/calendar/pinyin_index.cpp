@@ -1,6 +1,6 @@
 #include "common/calendar/pinyin_index.h"
 
-#include "common/calendar/pinyin_index_table.h"
+#include "engine/common/pinyin_initials.h"
 
 namespace PYIndexUnit {
 
@@ -22,13 +22,7 @@ char32_t CodePointAt(const QString& text, qsizetype i, qsizetype* units)
 
 QString PinyinInitials(char32_t ch, bool OnlyOne)
 {
-    if (ch < pinyin_tables::kFirstChar || ch > pinyin_tables::kLastChar)
-        return QString();
-    const char* entry = pinyin_tables::kSlots + 3 * (ch - pinyin_tables::kFirstChar);
-    QString out;
-    for (int i = 0; i < (OnlyOne ? 1 : 3) && entry[i] != ' '; ++i)
-        out += QLatin1Char(entry[i]);
-    return out;
+    return QString::fromStdString(engine::pinyinInitials(ch, OnlyOne));
 }
 
 QString GetPYIndex(const QString& OneWord, bool OnlyOne)

@@ -7,6 +7,7 @@
 #include "common/net/server_gateway.h"
 #include "common/settings/ini_file.h"
 #include "common/settings/program_folder.h"
+#include "common/sms/sms_jobs.h"
 #include "common/sms/u_sms.h"
 
 #include <QCoreApplication>
@@ -82,25 +83,46 @@ QString GatewayPasswordFromStored(const QString& stored)
     }
 }
 
-void SMS_dl()
+bool Load_SmsSettings()
 {
     {
         TClientDataSet settings;
         if (!Select_SQL(QStringLiteral("select * from SMS_SYS"), settings))
-            return;
+            return false;
         if (!settings.IsEmpty()) {
             settings.First();
             ReadSettingsRow(settings);
         }
     }
     Net_Str = TIniFile(ProgramFile(QStringLiteral("Sys_Setup.ini"))).ReadString(QStringLiteral("SMS"), QStringLiteral("Net"));
-    if (SMS_Name.isEmpty() || !SMS_Auto_dl)
-        return;
-    const int result = SMS_dl(SMS_Name, SMS_Pass, Net_Str);
+    return !SMS_Name.isEmpty() && SMS_Auto_dl;
+}
+
+namespace {
+
+void LogInAndShowStatus(const TSmsAccount& account)
+{
+    const int result = SMS_dl(account.user, account.password, account.addresses);
     int points = 0;
     if (result == SmsCode::Ok)
         SMS_Cxye(points);
     ShowSmsStatus(SmsLoginStatusText(result, points));
+}
+
+} // namespace
+
+void SMS_dl()
+{
+    if (Load_SmsSettings())
+        LogInAndShowStatus(CurrentSmsAccount());
+}
+
+void SMS_dl_InBackground()
+{
+    if (!Load_SmsSettings())
+        return;
+    const TSmsAccount account = CurrentSmsAccount();
+    StartSmsJob([account] { LogInAndShowStatus(account); });
 }
 
 void Load_Sms()

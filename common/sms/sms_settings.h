@@ -38,6 +38,12 @@ QString GatewayPasswordFromStored(const QString& stored);
 // U_Public.SMS_dl: the settings from SMS_SYS into the globals, Net_Str from Sys_Setup.ini, then, when
 // the account is set and Auto_dl is on, the gateway log-in with its status text. UI thread.
 void SMS_dl();
+// The same log-in on a worker thread, so that a gateway that is down or slow never holds up the
+// caller; the status text reaches the sink on the UI thread when the gateway has answered.
+void SMS_dl_InBackground();
+// The settings part of SMS_dl: SMS_SYS into the globals and Net_Str; true when the account is set and
+// logs in automatically. False also when the settings cannot be read (the message is shown).
+bool Load_SmsSettings();
 // Yybb_Tel := tel of the first row of Sys_Setup.
 void Load_Sms();
 

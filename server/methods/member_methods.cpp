@@ -2,7 +2,10 @@
 #include "server/methods/member_methods.h"
 
 #include "engine/common/password.h"
+#include "engine/common/pinyin_initials.h"
 #include "engine/members/member_upgrade.h"
+#include "engine/posting/document_bookkeeping.h"
+#include "engine/posting/sale_posting.h"
 #include "server/methods/method_helpers.h"
 #include "server/store/account_sets.h"
 
@@ -118,11 +121,15 @@ std::string storedPassword(const std::string& sent, const std::string& stored)
 }
 
 struct MemberRecord {
-    std::string id, name, type, joined, password, expiry, sex, birthday, tel, credentials, address, remark, branch;
+    std::string id, name, shortName, type, joined, password, expiry, sex, birthday, tel, credentials, address, remark, branch;
     long long points = 0;
     double balance = 0, spending = 0;
     bool disabled = false, autoUpgrade = false;
     long long calendar = 0;
+    std::string operatorName;
+    // The payment of a new member's opening balance: received, and the account that received it.
+    double received = 0;
+    std::string account;
 };
 
 MemberRecord readMember(const PacketRow& row)
@@ -130,6 +137,9 @@ MemberRecord readMember(const PacketRow& row)
     MemberRecord m;
     m.id = row.trimmed("M_ID");
     m.name = row.trimmed("M_Name");
+    // Searches match the short form; the clients leave it to the server.
+    m.shortName = row.trimmed("M_NameShort");
+    if (m.shortName.empty()) m.shortName = engine::pinyinIndex(m.name);
     m.type = row.trimmed("M_Type");
     m.joined = row.trimmed("Add_RQ");
     m.points = std::llround(row.number("M_Integral"));
@@ -147,6 +157,9 @@ MemberRecord readMember(const PacketRow& row)
     m.remark = row.text("M_Bz");
     m.autoUpgrade = row.flag("zdsj");
     m.branch = row.trimmed("Chain_ID");
+    m.operatorName = row.trimmed("u_name");
+    m.received = engine::roundMoney(row.number("ssje"));
+    m.account = row.trimmed("fkfs");
     return m;
 }
 
@@ -165,11 +178,30 @@ void insertMember(store::Database& db, const MemberRecord& m)
     store::Statement st(db.handle(),
                         "insert into Member (M_ID, M_Name, M_NameShort, M_Type, Add_RQ, M_Integral, M_Money, M_Consume, M_Pass, "
                         "M_State, End_Data, M_Sex, BirState, M_Birthday, M_Tel, M_Credentials, M_Address, M_Bz, zdsj, End_Rq, "
-                        "Chain_ID, SrSMS_ZT) values (?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, '')");
-    st.bind(1, m.id).bind(2, m.name).bind(3, m.type).bind(4, m.joined).bind(5, m.points).bind(6, m.balance).bind(7, m.spending);
-    st.bind(8, storedPassword(m.password, {})).bind(9, static_cast<long long>(m.disabled)).bind(10, m.expiry).bind(11, m.sex);
-    st.bind(12, m.calendar).bind(13, m.birthday).bind(14, m.tel).bind(15, m.credentials).bind(16, m.address).bind(17, m.remark);
-    st.bind(18, static_cast<long long>(m.autoUpgrade)).bind(19, m.branch);
+                        "Chain_ID, SrSMS_ZT) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, '')");
+    st.bind(1, m.id).bind(2, m.name).bind(3, m.shortName).bind(4, m.type).bind(5, m.joined).bind(6, m.points).bind(7, m.balance);
+    st.bind(8, m.spending).bind(9, storedPassword(m.password, {})).bind(10, static_cast<long long>(m.disabled)).bind(11, m.expiry);
+    st.bind(12, m.sex).bind(13, m.calendar).bind(14, m.birthday).bind(15, m.tel).bind(16, m.credentials).bind(17, m.address);
+    st.bind(18, m.remark).bind(19, static_cast<long long>(m.autoUpgrade)).bind(20, m.branch);
+    st.step();
+}
+
+// A new member's opening balance is money paid into the card: one row of the card payments, the
+// received part booked on its account. What the balance holds beyond the money received counts as
+// given on top, so that the payments of a card always add up to what it was loaded with.
+void recordOpeningBalance(store::Database& db, const MemberRecord& m)
+{
+    if (std::abs(m.balance) < 0.00005 && std::abs(m.received) < 0.00005) return;
+    const bool accountKnown = !m.account.empty() && exists(db, "select 1 from Settlement where Settlement = ?", m.account);
+    if (std::abs(m.received) >= 0.00005 && !accountKnown)
+        throw rpc::Refusal(1, m.account.empty() ? "请选择收款账户！" : "收款账户[" + m.account + "]不存在，不能保存！");
+    engine::posting::SqliteConnection conn(db.handle());
+    const double accountBalance = accountKnown ? engine::posting::addToAccount(conn, m.account, m.received) : 0;
+    store::Statement st(db.handle(), "insert into M_Money (M_ID, M_DataTime, M_M_Money, M_Yh_Money, Settlement, U_Name, M_M_bz, "
+                                     "Chain_ID, dqje) values (?, ?, ?, ?, ?, ?, '新会员期初储值', ?, ?)");
+    st.bind(1, m.id).bind(2, engine::posting::PostingTime::now().dateTime).bind(3, m.received);
+    st.bind(4, engine::roundMoney(m.balance - m.received)).bind(5, accountKnown ? m.account : std::string());
+    st.bind(6, m.operatorName).bind(7, m.branch).bind(8, accountBalance);
     st.step();
 }
 
@@ -184,10 +216,11 @@ void updateMember(store::Database& db, const MemberRecord& m)
     store::Statement st(db.handle(),
                         "update Member set M_Name = ?, M_Type = ?, Add_RQ = ?, M_Pass = ?, M_State = ?, End_Data = ?, M_Sex = ?, "
                         "BirState = ?, M_Birthday = ?, M_Tel = ?, M_Credentials = ?, M_Address = ?, M_Bz = ?, zdsj = ?, "
-                        "Chain_ID = ? where M_ID = ?");
+                        "Chain_ID = ?, M_NameShort = ? where M_ID = ?");
     st.bind(1, m.name).bind(2, m.type).bind(3, m.joined).bind(4, password).bind(5, static_cast<long long>(m.disabled));
     st.bind(6, m.expiry).bind(7, m.sex).bind(8, m.calendar).bind(9, m.birthday).bind(10, m.tel).bind(11, m.credentials);
-    st.bind(12, m.address).bind(13, m.remark).bind(14, static_cast<long long>(m.autoUpgrade)).bind(15, m.branch).bind(16, m.id);
+    st.bind(12, m.address).bind(13, m.remark).bind(14, static_cast<long long>(m.autoUpgrade)).bind(15, m.branch);
+    st.bind(16, m.shortName).bind(17, m.id);
     st.step();
 }
 
@@ -308,8 +341,12 @@ void registerMemberMethods(rpc::Dispatcher& d)
         const MemberRecord member = readMember(PacketRow(c.packet("hyxx")));
         c.accountSet()->write([&](store::Database& db) {
             validateMember(db, member);
-            if (zt == kNewRecord) insertMember(db, member);
-            else updateMember(db, member);
+            if (zt == kNewRecord) {
+                insertMember(db, member);
+                recordOpeningBalance(db, member);
+            } else {
+                updateMember(db, member);
+            }
             applyMemberUpgrade(db, member.id);
         });
         c.setMessage("");

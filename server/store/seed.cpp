@@ -1,6 +1,7 @@
 #include "server/store/seed.h"
 
 #include "engine/common/password.h"
+#include "engine/common/pinyin_initials.h"
 
 #include <cmath>
 #include <cstdio>
@@ -717,8 +718,8 @@ void addDemoMembers(Database& db)
     for (const DemoMember& m : kMembers)
         run(db, "insert or ignore into Member (M_ID, M_Name, M_NameShort, M_Type, Add_RQ, M_Integral, M_Money, M_Consume, "
                 "M_Pass, M_State, End_Data, M_Sex, BirState, M_Birthday, M_Tel, M_Credentials, M_Address, M_Bz, zdsj, "
-                "End_Rq, Chain_ID, SrSMS_ZT) values (?, ?, '', ?, ?, ?, ?, ?, '', ?, '', ?, ?, ?, ?, '', '', '', ?, '', ?, '')",
-            {text(m.id), text(m.name), text(m.type), text(localDate(-400)), num(m.points), money(m.balance),
+                "End_Rq, Chain_ID, SrSMS_ZT) values (?, ?, ?, ?, ?, ?, ?, ?, '', ?, '', ?, ?, ?, ?, '', '', '', ?, '', ?, '')",
+            {text(m.id), text(m.name), text(engine::pinyinIndex(m.name)), text(m.type), text(localDate(-400)), num(m.points), money(m.balance),
              money(m.spending), num(m.disabled), text(m.sex), num(m.lunar), text(m.birthday), text(m.tel),
              num(m.autoUpgrade), text(m.branch)});
 }

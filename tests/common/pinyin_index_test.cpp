@@ -1,5 +1,6 @@
 // Unit PYIndexUnit: pinyin initials of U+4E00 to U+9FA5.
 #include "common/calendar/pinyin_index.h"
+#include "engine/common/pinyin_initials.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,17 @@ TEST(PinyinIndex, GetStrPYIndexOnMixedText)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + ": " + c.why);
         EXPECT_EQ(PYIndexUnit::GetStrPYIndex(U(c.text)).toStdString(), c.expected);
+        EXPECT_EQ(engine::pinyinIndex(c.text), c.expected) << "the server's short codes on UTF-8";
     }
+}
+
+TEST(PinyinIndex, BytesThatAreNoUtf8PassThrough)
+{
+    // A cut-off sequence, a stray continuation byte and a lead byte without its continuation.
+    const std::string cut = std::string("王") + "\xE5\xB0";
+    EXPECT_EQ(engine::pinyinIndex(cut), "w\xE5\xB0");
+    EXPECT_EQ(engine::pinyinIndex("\x80李\xC3"), "\x80l\xC3");
+    EXPECT_EQ(engine::pinyinIndex("\xE5x王"), "\xE5xw");
 }
 
 TEST(PinyinIndex, GetPYIndexOfTheFirstCharacter)

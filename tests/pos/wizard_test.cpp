@@ -3,6 +3,9 @@
 #include "pos/till_fixture.h"
 
 #include "common/ui/controls.h"
+#include "common/sms/sms_jobs.h"
+#include "common/sms/sms_settings.h"
+#include "common/sms_gateway_fixture.h"
 #include "common/ui/dialogs.h"
 #include "platform/processes.h"
 #include "pos/f_dl_zt.h"
@@ -20,6 +23,9 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <condition_variable>
+#include <mutex>
 
 using pos_testing::TillSession;
 
@@ -321,6 +327,7 @@ TEST_F(Wizard, OfflineUsesTheLocalFileWithoutAccountSetOrLoginRecord)
     EXPECT_TRUE(Client_Database.isEmpty());
     EXPECT_EQ(loginRecords, 0);
     EXPECT_EQ(form->Label_Net->text(), QStringLiteral("联网状态：断网"));
+    EXPECT_TRUE(form->Label_SMS->text().isEmpty()) << "offline the gateway is not asked";
     EXPECT_EQ(form->AdvComboBox_ck->currentText(), QStringLiteral("主仓库"));
 }
 
@@ -374,6 +381,133 @@ TEST_F(Wizard, CancellingEndsTheProgram)
     ui.onDialog("F_dl_zt", [&](QDialog* d) { Press(d, Qt::Key_Escape); });
     EXPECT_THROW(form->FormCreate(), EProgramExit);
     EXPECT_EQ(exits, 1);
+}
+
+// --- the text-message gateway's log-in at the end of the login -------------------------------------------
+
+class WizardSms : public Wizard {
+protected:
+    void SetUp() override
+    {
+        Wizard::SetUp();
+        ASSERT_TRUE(gateway.started);
+        writeSettings(0);
+        TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteBool("POS", "Update", false);
+        TIniFile(ProgramFile(QStringLiteral("Sys_Setup.ini"))).WriteString("SMS", "Net", gateway.address());
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(WaitForSmsJobs());
+        SetSmsGatewayForTests(nullptr);
+        Wizard::TearDown();
+    }
+    void storeAccount(const std::string& user, const QString& password, bool autoLogin)
+    {
+        serverSql("update SMS_SYS set SMS_Name='" + user + "', SMS_Pass='" + StoredGatewayPassword(password).toStdString() +
+                  "', Auto_dl=" + (autoLogin ? "1" : "0"));
+    }
+    // Logs in online as a cashier does and returns once the wizard has closed.
+    void LogInOnline()
+    {
+        TScriptedUiHandler ui;
+        ui.onDialog("F_dl_zt", [&](QDialog* d) {
+            Press(d, Qt::Key_F4);
+            ASSERT_EQ(Page(d), 4);
+            TypeLogin(d, QStringLiteral("吴倩"), QStringLiteral("246810"));
+        });
+        ASSERT_EQ(RunWizard(), QDialog::Accepted);
+        EXPECT_TRUE(ui.done());
+    }
+    // The status once the gateway has answered and its text has reached the UI thread.
+    QString StatusAfterLogIn()
+    {
+        EXPECT_TRUE(WaitForSmsJobs());
+        QCoreApplication::processEvents();
+        return form->Label_SMS->text();
+    }
+
+    LocalSmsGateway gateway{1234};
+};
+
+struct TSmsCase {
+    const char* user;
+    const char* password;
+    bool autoLogin;
+    bool gatewayUp;
+    const char* status;
+};
+
+class WizardSmsAnswers : public WizardSms, public ::testing::WithParamInterface<TSmsCase> {};
+
+TEST_P(WizardSmsAnswers, StatusLineShowsTheGatewaysAnswer)
+{
+    const TSmsCase& c = GetParam();
+    storeAccount(c.user, QString::fromUtf8(c.password), c.autoLogin);
+    if (!c.gatewayUp) gateway.service->Stop();
+    LogInOnline();
+    EXPECT_EQ(StatusAfterLogIn(), QString::fromUtf8(c.status));
+    EXPECT_EQ(SmsGateway().LoggedIn(), QString::fromUtf8(c.status).startsWith(QStringLiteral("短信账号登录成功")));
+    EXPECT_FALSE(form->Label_SMS->text().contains(QLatin1String("secret")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, WizardSmsAnswers,
+    ::testing::Values(TSmsCase{"shop", "secret", true, true, "短信账号登录成功；短信余额：123"},
+                      TSmsCase{"shop", "wrong", true, true, "短信账号登录失败：密码错误！"},
+                      TSmsCase{"nobody", "secret", true, true, "短信账号登录失败：用户不存在！"},
+                      TSmsCase{"shop", "secret", true, false, "短信账号登录失败：网络错误！"},
+                      TSmsCase{"shop", "secret", false, true, ""}, // no automatic log-in
+                      TSmsCase{"", "", true, true, ""}));          // no account
+
+// A gateway that does not answer until the test lets it.
+class THeldGateway : public TSmsGateway {
+public:
+    int Login(const QString&, const QString&, const QString&) override
+    {
+        std::unique_lock lock(mutex_);
+        asked_ = true;
+        changed_.notify_all();
+        changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; }); // a blocking caller fails, not hangs
+        return SmsCode::WrongPassword;
+    }
+    void Logout() override {}
+    bool LoggedIn() const override { return false; }
+    int CheckContent(const QString&, QString&) override { return SmsCode::NotLoggedIn; }
+    int MultiSend(const QStringList&, const QString&, QStringList&) override { return SmsCode::SendNotLoggedIn; }
+    int QueryPoints(int&) override { return SmsCode::NotLoggedIn; }
+    int ModifyPassword(const QString&) override { return SmsCode::NotLoggedIn; }
+
+    bool WaitUntilAsked()
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return asked_; });
+    }
+    void Release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool asked_ = false, released_ = false;
+};
+
+TEST_F(WizardSms, SilentGatewayNeverHoldsUpTheTill)
+{
+    storeAccount("shop", QStringLiteral("secret"), true);
+    auto held = std::make_unique<THeldGateway>();
+    THeldGateway* gate = held.get();
+    SetSmsGatewayForTests(std::move(held));
+    LogInOnline(); // returns while the gateway still owes its answer
+    ASSERT_TRUE(gate->WaitUntilAsked());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Label_SMS->text(), QString());
+    EXPECT_EQ(U_Name, QStringLiteral("吴倩"));
+    gate->Release();
+    EXPECT_EQ(StatusAfterLogIn(), QStringLiteral("短信账号登录失败：密码错误！"));
 }
 
 } // namespace

@@ -35,7 +35,8 @@ Answer call(TestServer& server, const std::string& method, json params)
 }
 
 json memberPacket(const std::string& id, const std::string& name, const std::string& type, double balance = 0,
-                  double spending = 0, bool autoUpgrade = false, const std::string& password = "")
+                  double spending = 0, bool autoUpgrade = false, const std::string& password = "", double received = 0,
+                  const std::string& account = "")
 {
     engine::Packet p;
     p.fields = {{"M_ID", FieldType::String, 50},        {"M_Name", FieldType::String, 200},   {"M_NameShort", FieldType::String, 200},
@@ -49,7 +50,7 @@ json memberPacket(const std::string& id, const std::string& name, const std::str
     p.rows.push_back({std::string(" " + id + " "), name, std::string(), type, std::string("2026-01-05"), std::int64_t{10}, balance,
                       spending, password, false, std::string(), std::string("女"), std::int64_t{1}, std::string("03-05"),
                       std::string("13800000000"), std::string(), std::string(), std::string("admin"), std::string(), autoUpgrade,
-                      std::string(), std::string("01"), 0.0, std::string()});
+                      std::string(), std::string("01"), received, account});
     return engine::packetToReadableJson(p);
 }
 
@@ -193,5 +194,88 @@ TEST_F(MemberMethods, DeletingRefusesATypeInUseAndAMemberWithStoredValue)
     EXPECT_EQ(scalar("select group_concat(M_ID) from Member"), "1");
     EXPECT_EQ(scalar("select group_concat(M_T_Name) from Member_Type"), "银卡");
 }
+
+// --- short names and opening balances ------------------------------------------------------------------
+
+TEST_F(MemberMethods, ShortNameIsThePinyinInitialsOfTheNameAndFollowsARename)
+{
+    addType("普通", 0, 0);
+    const struct {
+        const char* id;
+        const char* name;
+        const char* shortName;
+    } cases[] = {{"1", "周小丫", "zxy"}, {"2", "Lily王", "Lilyw"}, {"3", "  长颈鹿 ", "zjl"}, {"4", "O'Brien", "O'Brien"}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(call(server, "Update_hyxx", {"shop", "", memberPacket(c.id, c.name, "普通"), 0}).result, 0) << c.name;
+        EXPECT_EQ(scalar(std::string("select M_NameShort from Member where M_ID = '") + c.id + "'"), c.shortName) << c.name;
+    }
+    ASSERT_EQ(call(server, "Update_hyxx", {"shop", "", memberPacket("1", "王芳", "普通"), 1}).result, 0);
+    EXPECT_EQ(scalar("select M_NameShort from Member where M_ID = '1'"), "wf");
+    // The short form is what member searches match.
+    EXPECT_EQ(scalar("select M_ID from Member where M_NameShort like '%wf%'"), "1");
+}
+
+struct OpeningCase {
+    double balance, received;
+    const char* account;
+    int zt;
+    const char* refusal;      // nullptr: saved
+    const char* payment;      // "received|on top|account" of the card payment row, nullptr for none
+    double accountGain;       // what the account received
+};
+
+class MemberOpeningBalance : public MemberMethods, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(MemberOpeningBalance, NewMembersBalanceIsRecordedAsACardPayment)
+{
+    const OpeningCase& c = GetParam();
+    addType("普通", 0, 0);
+    if (c.zt == 1) {
+        ASSERT_EQ(call(server, "Update_hyxx", {"shop", "", memberPacket("9", "老会员", "普通", c.balance), 0}).result, 0);
+        server.app().accounts().find("shop")->write([](server::store::Database& db) { db.exec("delete from M_Money"); });
+    }
+    server.app().accounts().find("shop")->write([](server::store::Database& db) {
+        db.exec("insert or ignore into Settlement (Settlement, S_Money, jhqk, xsqk, dqje) values ('银行卡', 0, 0, 0, 0)");
+    });
+    const char* kAccounts = "select coalesce(sum(dqje), 0) from Settlement where Settlement in ('银行卡', '现金')";
+    const std::string payments = scalar("select count(*) from M_Money");
+    const double before = std::stod(scalar(kAccounts));
+    Answer a = call(server, "Update_hyxx",
+                    {"shop", "", memberPacket("9", "新会员", "普通", c.balance, 0, false, "", c.received, c.account), c.zt});
+    EXPECT_NEAR(std::stod(scalar(kAccounts)) - before, c.accountGain, 0.00001);
+    if (c.refusal) {
+        EXPECT_NE(a.result, 0);
+        EXPECT_EQ(a.message, c.refusal);
+        EXPECT_EQ(scalar("select count(*) from Member"), "0") << "a refused opening balance stores no member";
+        EXPECT_EQ(scalar("select count(*) from M_Money"), "0");
+        return;
+    }
+    ASSERT_EQ(a.result, 0) << a.message;
+    if (!c.payment) {
+        EXPECT_EQ(scalar("select count(*) from M_Money"), payments);
+        return;
+    }
+    EXPECT_EQ(scalar("select count(*) from M_Money"), "1");
+    EXPECT_EQ(scalar("select printf('%.2f|%.2f|', M_M_Money, M_Yh_Money) || Settlement from M_Money where M_ID = '9'"), c.payment);
+    EXPECT_EQ(scalar("select U_Name || '|' || Chain_ID || '|' || substr(M_DataTime, 1, 2) from M_Money"), "admin|01|20");
+    if (*c.account) {
+        EXPECT_EQ(scalar("select M_Money.dqje = Settlement.dqje from M_Money join Settlement on Settlement.Settlement = "
+                         "M_Money.Settlement"),
+                  "1")
+            << "the row keeps the account's balance after it";
+    }
+    EXPECT_EQ(scalar("select printf('%.2f', M_Money) from Member where M_ID = '9'"), engine::Money::fromDouble(c.balance).toString(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MemberOpeningBalance,
+    ::testing::Values(OpeningCase{500, 450, "银行卡", 0, nullptr, "450.00|50.00|银行卡", 450},     // received less than loaded
+                      OpeningCase{300, 300, "现金", 0, nullptr, "300.00|0.00|现金", 300},
+                      OpeningCase{-50, -50, "现金", 0, nullptr, "-50.00|0.00|现金", -50},         // a debt on the card
+                      OpeningCase{200, 0, "现金", 0, nullptr, "0.00|200.00|现金", 0},             // imported: nothing received now
+                      OpeningCase{0, 0, "", 0, nullptr, nullptr, 0},                              // no balance, no payment
+                      OpeningCase{100, 100, "", 0, "请选择收款账户！", nullptr, 0},
+                      OpeningCase{100, 100, "无此账户", 0, "收款账户[无此账户]不存在，不能保存！", nullptr, 0},
+                      OpeningCase{100, 100, "现金", 1, nullptr, nullptr, 0}));                     // an edit pays nothing in
 
 } // namespace

@@ -464,6 +464,10 @@ TEST(SeedTest, DemoDataRunsOnTopOfTheNewAccountSet)
     EXPECT_GE(others, 2);
     EXPECT_EQ(count(db, "select count(*) from Users where U_Name not in (select U_Name from U_Ware)"), 0);
 
+    // Members carry the short name that member searches match.
+    EXPECT_EQ(db.scalar("select M_NameShort from Member where M_Name = '刘晓梅'"), "lxm");
+    EXPECT_EQ(count(db, "select count(*) from Member where M_NameShort = ''"), 0);
+
     // Demo data twice changes nothing.
     auto snapshot = [&] {
         std::string s;

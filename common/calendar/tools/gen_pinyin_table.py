@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""Writes common/calendar/pinyin_index_table.cpp, the pinyin initials (U+4E00 to U+9FA5).
+"""Writes engine/common/pinyin_table.cpp, the pinyin initials (U+4E00 to U+9FA5).
 
 Source: the Unihan database of Debian's unicode-data package (Unihan_Readings.txt). Run once by
 hand, never at build time; the output is committed:
 
     apt-get install unicode-data
-    /usr/bin/python3 common/calendar/tools/gen_pinyin_table.py > common/calendar/pinyin_index_table.cpp
+    /usr/bin/python3 common/calendar/tools/gen_pinyin_table.py > engine/common/pinyin_table.cpp
 
 Each character gets three one-letter slots. Slot 1 is the first letter of its first kMandarin
 reading (the customary reading, the zh-CN one where Unihan gives two). Slots 2 and 3 are further,
@@ -89,7 +89,7 @@ def main():
         "// gallon), U+685B is a Japanese-made character, U+5161 Unihan defines as mercury, U+70EA and",
         "// U+74FC it does not define. Having no Mandarin syllable they have no initial: GetStrPYIndex",
         "// keeps such a character as it is.",
-        '#include "common/calendar/pinyin_index_table.h"',
+        '#include "engine/common/pinyin_table.h"',
         "",
         "namespace pinyin_tables {",
         "",

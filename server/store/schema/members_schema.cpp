@@ -76,6 +76,26 @@ void addMemberMigrations(std::vector<Migration>& out)
                                jfxf, jf_tjsp)
             select 1, 0, 0, 0, 0, '', '', '', 0, 0, 0, 0 where not exists (select 1 from Member_JF);
     )sql"});
+
+    out.push_back({"members-003", R"sql(
+        -- Money paid into member cards, one row per payment (a top-up, or the opening balance of a
+        -- new member). The card gained M_M_Money + M_Yh_Money; the account Settlement received
+        -- M_M_Money and stood at dqje afterwards.
+        create table if not exists M_Money (
+            id integer primary key autoincrement,
+            M_ID varchar(50) collate nocase not null,
+            M_DataTime varchar(50) collate nocase default '',
+            M_M_Money money real default 0,
+            M_Yh_Money money real default 0,
+            Settlement varchar(50) collate nocase default '',
+            U_Name varchar(50) collate nocase default '',
+            M_M_bz varchar(200) collate nocase default '',
+            Chain_ID varchar(100) collate nocase default '',
+            dqje money real default 0
+        );
+        create index if not exists M_Money_by_member on M_Money (M_ID);
+        create index if not exists M_Money_by_time on M_Money (M_DataTime);
+    )sql"});
 }
 
 } // namespace server::store

@@ -9,7 +9,7 @@
 // gallon), U+685B is a Japanese-made character, U+5161 Unihan defines as mercury, U+70EA and
 // U+74FC it does not define. Having no Mandarin syllable they have no initial: GetStrPYIndex
 // keeps such a character as it is.
-#include "common/calendar/pinyin_index_table.h"
+#include "engine/common/pinyin_table.h"
 
 namespace pinyin_tables {
 
