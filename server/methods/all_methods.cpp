@@ -13,6 +13,7 @@ void registerAllMethods(Dispatcher& d)
     methods::registerCustomerMethods(d);
     methods::registerProductMethods(d);
     methods::registerSalesMethods(d);
+    methods::registerTillPriceMethods(d);
 }
 
 } // namespace server::rpc

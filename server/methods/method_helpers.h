@@ -19,5 +19,6 @@ void registerOrganisationMethods(rpc::Dispatcher& d);
 void registerCustomerMethods(rpc::Dispatcher& d);
 void registerProductMethods(rpc::Dispatcher& d);
 void registerSalesMethods(rpc::Dispatcher& d);
+void registerTillPriceMethods(rpc::Dispatcher& d);
 
 } // namespace server::methods
