@@ -19,6 +19,7 @@
 #include "pos/grid_routines.h"
 #include "pos/sale_lines.h"
 #include "pos/till_globals.h"
+#include "pos/till_price.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -358,6 +359,7 @@ void TForm1::FormCreate()
 
 void TForm1::ResetMember()
 {
+    hyid.clear();
     lxdh.clear();
     hylx.clear();
     hymc.clear();
@@ -366,6 +368,20 @@ void TForm1::ResetMember()
     hyjf = 0;
     zdsj = false;
     if (Label_Member) Label_Member->setText(QStringLiteral("会员：无"));
+}
+
+engine::pricing::LinePriceRequest TForm1::PriceRequest(const QString& productId, engine::Money retail, engine::Money member) const
+{
+    engine::pricing::LinePriceRequest r;
+    r.productId = productId.toStdString();
+    r.retailPrice = retail;
+    r.memberPrice = member;
+    if (!hyid.isEmpty()) {
+        r.memberId = hyid.toStdString();
+        r.memberDiscount = hyzk;
+        r.memberType = hylx.toStdString();
+    }
+    return r;
 }
 
 // --- lookup and line entry ------------------------------------------------------------------------------
@@ -429,11 +445,22 @@ bool TForm1::SelectSP()
     if (!CDS_Temp.Active() || CDS_Temp.IsEmpty()) return false;
     if (!StockAllows(1)) return false;
 
-    // Price: the member price rule comes with the members at the till; without a member, the retail price.
-    const bool member = !hymc.isEmpty();
-    const double rate = member ? hyzk : 1.0;
-    const engine::Money mainPrice = CDS_Temp.FieldByName(member ? QStringLiteral("P_Member_Price") : QStringLiteral("P_RetailPrice")).AsMoney();
-    const bool specialPrice = false;
+    // Price by the member price rule, online or offline. A line whose price cannot be had is refused,
+    // never entered at 0: the message has been shown, the cashier scans again.
+    const bool member = !hyid.isEmpty();
+    engine::pricing::LinePriceAnswer ruled;
+    if (!LinePrice(PriceRequest(CDS_Temp.FieldByName(QStringLiteral("P_ID")).AsString(),
+                                CDS_Temp.FieldByName(QStringLiteral("P_RetailPrice")).AsMoney(),
+                                CDS_Temp.FieldByName(QStringLiteral("P_Member_Price")).AsMoney()),
+                   ruled)) {
+        AdvEdit1->selectAll();
+        if (DBGridEh2->isVisible()) DBGridEh2->setFocus();
+        else AdvEdit1->setFocus();
+        return false;
+    }
+    const double rate = ruled.rate.toDouble();
+    const engine::Money mainPrice = ruled.price;
+    const bool specialPrice = ruled.special;
 
     // Unit.
     const QString auxiliaryUnit = CDS_Temp.FieldByName(QStringLiteral("P_A_Unit")).AsString();

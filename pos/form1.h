@@ -3,6 +3,7 @@
 // code into the product box (which keeps the focus); the product becomes a line of the sale in CDS_Ls.
 // Creation (FormCreate) first runs the start-up wizard.
 #include "common/data/client_data_set.h"
+#include "engine/pricing/line_price.h"
 
 #include <QWidget>
 
@@ -31,12 +32,15 @@ public:
     QString Temp_id;         // the held sale taken back, empty otherwise
 
     // Member state (the member routines fill it; empty: no member on the sale).
+    QString hyid; // the member number shown (M_ID)
     QString lxdh, hylx, Hyxx_SQL, hymc;
     double hyzk = 1;
     engine::Money knje, jfje;
     int hyjf = 0;
     bool zdsj = false;
     void ResetMember();
+    // The one-row price request for a product of the sale's member (no member: no number, rate 1, no type).
+    engine::pricing::LinePriceRequest PriceRequest(const QString& productId, engine::Money retail, engine::Money member) const;
 
     // Adds the current row of CDS_Temp as a line; false when nothing was added.
     bool SelectSP();
