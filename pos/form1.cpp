@@ -384,6 +384,59 @@ engine::pricing::LinePriceRequest TForm1::PriceRequest(const QString& productId,
     return r;
 }
 
+bool TForm1::RepriceLines()
+{
+    const bool member = !hyid.isEmpty();
+    auto field = [this](const char* name) { return CDS_Ls.FieldByName(QString::fromLatin1(name)); };
+    struct Priced {
+        int recNo;
+        engine::Money dj;
+        double rate;
+    };
+    std::vector<Priced> priced;
+    const int current = CDS_Ls.RecNo();
+    bool ok = true;
+    for (CDS_Ls.First(); !CDS_Ls.Eof(); CDS_Ls.Next()) {
+        if (field("bz").AsString() == QStringLiteral("赠送")) continue;
+        if (member && field("Jcxf").AsInteger() != 0) continue;
+        engine::pricing::LinePriceAnswer ruled;
+        ok = LinePrice(PriceRequest(field("P_id").AsString(), field("P_RetailPrice").AsMoney(), field("P_Member_Price").AsMoney()), ruled);
+        if (!ok) break;
+        const bool auxiliary = field("T_P_Unit").AsString() != field("P_Unit").AsString();
+        const engine::Money dj = !auxiliary ? ruled.price : field(member ? "P_A_Member_Price" : "P_A_RetailPrice").AsMoney();
+        priced.push_back({CDS_Ls.RecNo(), dj, ruled.rate.toDouble()});
+    }
+    if (ok) {
+        CDS_Ls.DisableControls();
+        for (const Priced& p : priced) {
+            CDS_Ls.SetRecNo(p.recNo);
+            const engine::Money zhj = SalePrice(p.dj, p.rate);
+            CDS_Ls.Edit();
+            field("dj").SetAsMoney(p.dj);
+            field("DZL").SetAsFloat(p.rate);
+            field("zhj").SetAsMoney(zhj);
+            field("zje").SetAsMoney(LineAmount(zhj, field("sl").AsFloat()));
+            CDS_Ls.Post();
+        }
+        CDS_Ls.EnableControls();
+    }
+    if (current > 0 && current <= CDS_Ls.RecordCount()) CDS_Ls.SetRecNo(current);
+    LinesChanged();
+    return ok;
+}
+
+void TForm1::ClearMember()
+{
+    ResetMember();
+    // The uses belong to the member who was on the sale; sold without that member they would be free.
+    for (CDS_Ls.First(); !CDS_Ls.Eof();) {
+        if (CDS_Ls.FieldByName(QStringLiteral("Jcxf")).AsInteger() != 0) CDS_Ls.Delete();
+        else CDS_Ls.Next();
+    }
+    if (AdvEdit1->isEnabled()) AdvEdit1->setFocus();
+    RepriceLines();
+}
+
 // --- lookup and line entry ------------------------------------------------------------------------------
 
 void TForm1::LookUpProduct()

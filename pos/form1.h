@@ -39,6 +39,13 @@ public:
     int hyjf = 0;
     bool zdsj = false;
     void ResetMember();
+    // Re-prices the lines for the member now on the sale: gift lines keep their 0, counted-service lines
+    // their free use while a member is set; the unit price of an auxiliary-unit line is its auxiliary
+    // price. All lines or none: when one price cannot be had, its message is shown and false returned.
+    bool RepriceLines();
+    // The member clear (F9): the member state reset, the previous member's counted-service uses taken
+    // off the sale, the lines re-priced without a member, the focus to the product box.
+    void ClearMember();
     // The one-row price request for a product of the sale's member (no member: no number, rate 1, no type).
     engine::pricing::LinePriceRequest PriceRequest(const QString& productId, engine::Money retail, engine::Money member) const;
 

@@ -439,3 +439,57 @@ TEST_F(SalesScreen, ALineWhosePriceCannotBeHadIsRefusedNotEnteredAtZero)
         EXPECT_EQ(form->AdvEdit1->selectedText(), QStringLiteral("6901234567892")); // ready to scan again
     }
 }
+
+TEST_F(SalesScreen, SettingAndClearingTheMemberRepricesTheLines)
+{
+    serverSql("insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, zsz_zt) values ('P002', 0.8, 0, 0, 0, 0, 0)");
+    TScriptedUiHandler ui;
+    Scan(QStringLiteral("6901234567892"));  // P001, 12.80
+    Scan(QStringLiteral("6901234567915"));  // P002 by the pack, 120 x 0.8
+    // A gift line and the member's counted-service use, as the promotions and the member routines add them.
+    for (const auto& [status, use] : {std::pair{"赠送", 0}, std::pair{"销售", 7}}) {
+        form->CDS_Ls.Append();
+        form->CDS_Ls.FieldByName(QStringLiteral("P_id")).SetAsString(QStringLiteral("P005"));
+        form->CDS_Ls.FieldByName(QStringLiteral("T_P_Unit")).SetAsString(QStringLiteral("条"));
+        form->CDS_Ls.FieldByName(QStringLiteral("P_Unit")).SetAsString(QStringLiteral("条"));
+        form->CDS_Ls.FieldByName(QStringLiteral("P_RetailPrice")).SetAsMoney(engine::Money::fromDouble(6));
+        form->CDS_Ls.FieldByName(QStringLiteral("dj")).SetAsMoney(engine::Money::fromDouble(use ? 0 : 6));
+        form->CDS_Ls.FieldByName(QStringLiteral("sl")).SetAsFloat(1);
+        form->CDS_Ls.FieldByName(QStringLiteral("bz")).SetAsString(QString::fromUtf8(status));
+        form->CDS_Ls.FieldByName(QStringLiteral("Jcxf")).SetAsInteger(use);
+        form->CDS_Ls.Post();
+    }
+    form->CDS_Ls.SetRecNo(2);
+    auto zje = [this](int row) {
+        form->CDS_Ls.SetRecNo(row);
+        return form->CDS_Ls.FieldByName(QStringLiteral("zje")).AsMoney().toDouble();
+    };
+
+    form->hyid = QStringLiteral("M001");
+    form->hylx = QStringLiteral("金卡");
+    form->hyzk = 0.9;
+    form->CDS_Ls.SetRecNo(2);
+    ASSERT_TRUE(form->RepriceLines());
+    EXPECT_EQ(form->CDS_Ls.RecNo(), 2); // the current line stays current
+    EXPECT_DOUBLE_EQ(zje(1), 10.368);   // member price 11.52 x 0.9
+    EXPECT_DOUBLE_EQ(zje(2), 86.4);     // the pack's member price 108 x the lower rate 0.8
+    EXPECT_DOUBLE_EQ(zje(3), 0);        // the gift keeps its 0
+    EXPECT_DOUBLE_EQ(zje(4), 0);        // the counted-service use stays free
+
+    form->ClearMember();
+    EXPECT_TRUE(form->hyid.isEmpty());
+    ASSERT_EQ(LineIds(), (QStringList{QStringLiteral("P001"), QStringLiteral("P002"), QStringLiteral("P005")})); // the use is gone
+    EXPECT_DOUBLE_EQ(zje(1), 12.8);
+    EXPECT_DOUBLE_EQ(zje(2), 96);
+    EXPECT_DOUBLE_EQ(zje(3), 0);
+    EXPECT_EQ(form->Edit_Zje->text(), QStringLiteral("108.80"));
+
+    // When one price cannot be had, no line changes.
+    form->hyid = QStringLiteral("M001");
+    serverSql("drop table Part_Money");
+    ui.expectMessageContaining(QString(), QStringLiteral("查询出错："));
+    EXPECT_FALSE(form->RepriceLines());
+    EXPECT_TRUE(ui.done());
+    EXPECT_DOUBLE_EQ(zje(1), 12.8);
+    EXPECT_DOUBLE_EQ(zje(2), 96);
+}
