@@ -3,16 +3,18 @@
 // Member_dzl rate for every type on every promoted product, 100,000 rows; the rule reads no other table):
 //   BM_RawPriceQueries   the rule's two statements prepared and read with the raw SQLite C API on the
 //                        same connection: the baseline;
-//   BM_LinePriceOffline  GetHyXsJe_Client, the till's offline price, for a member with a type rate.
+//   BM_LinePriceOffline  GetHyXsJe_Client, the till's offline price, for a member with a type rate;
+//   BM_RepriceSale       a 100-line sale on the sales screen re-priced when the member changes.
 // Arg 1: the tables in the server's shape with its indexes (as the download copies them); arg 0: the
 // shape of the local schema script alone, without indexes.
-// Goal: under 1 ms a line.
+// Goals: under 1 ms a line; a 100-line sale re-priced under 50 ms (100 x the raw statements is its baseline).
 //
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-release bench_pos_line_price_bench
 //   build-release/bin/bench_pos_line_price_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "common/settings/program_folder.h"
 #include "common/ui/ui_test_handler.h"
 #include "pos/dm.h"
+#include "pos/form1.h"
 #include "pos/local_schema.h"
 #include "pos/till_globals.h"
 #include "pos/till_price.h"
@@ -32,8 +34,10 @@ namespace {
 constexpr int kPromotions = 1000;
 constexpr int kMemberTypes = 100;
 
-std::string ProductId(int i) { return "P" + std::to_string(100000 + i); }
-std::string MemberType(int i) { return "会员类型" + std::to_string(i); }
+// Appended rather than concatenated: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
+std::string Numbered(std::string prefix, int n) { return prefix.append(std::to_string(n)); }
+std::string ProductId(int i) { return Numbered("P", 100000 + i); }
+std::string MemberType(int i) { return Numbered("会员类型", i); }
 
 class PriceFixture {
 public:
@@ -147,6 +151,31 @@ void BM_LinePriceOffline(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LinePriceOffline)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_RepriceSale(benchmark::State& state)
+{
+    Fixture(state.range(0) != 0);
+    TForm1 form;
+    for (int i = 0; i < 100; ++i) {
+        form.CDS_Ls.Append();
+        form.CDS_Ls.FieldByName(QStringLiteral("P_id")).SetAsString(QString::fromStdString(ProductId(i * 7)));
+        form.CDS_Ls.FieldByName(QStringLiteral("T_P_Unit")).SetAsString(QStringLiteral("个"));
+        form.CDS_Ls.FieldByName(QStringLiteral("P_Unit")).SetAsString(QStringLiteral("个"));
+        form.CDS_Ls.FieldByName(QStringLiteral("P_RetailPrice")).SetAsMoney(engine::Money::fromDouble(10));
+        form.CDS_Ls.FieldByName(QStringLiteral("P_Member_Price")).SetAsMoney(engine::Money::fromDouble(9));
+        form.CDS_Ls.FieldByName(QStringLiteral("sl")).SetAsFloat(2);
+        form.CDS_Ls.FieldByName(QStringLiteral("bz")).SetAsString(QStringLiteral("销售"));
+        form.CDS_Ls.Post();
+    }
+    form.hyid = QStringLiteral("M000001");
+    form.hyzk = 0.9;
+    int i = 0;
+    for (auto _ : state) {
+        form.hylx = QString::fromStdString(MemberType(i++ % kMemberTypes)); // another member, another type
+        if (!form.RepriceLines()) state.SkipWithError("the sale could not be re-priced");
+    }
+}
+BENCHMARK(BM_RepriceSale)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
