@@ -20,6 +20,7 @@
 #include "pos/grid_routines.h"
 #include "pos/sale_lines.h"
 #include "pos/till_globals.h"
+#include "pos/till_price.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -367,6 +368,7 @@ void TForm1::FormCreate()
 
 void TForm1::ResetMember()
 {
+    hyid.clear();
     lxdh.clear();
     hylx.clear();
     hymc.clear();
@@ -375,6 +377,73 @@ void TForm1::ResetMember()
     hyjf = 0;
     zdsj = false;
     if (Label_Member) Label_Member->setText(QStringLiteral("会员：无"));
+}
+
+engine::pricing::LinePriceRequest TForm1::PriceRequest(const QString& productId, engine::Money retail, engine::Money member) const
+{
+    engine::pricing::LinePriceRequest r;
+    r.productId = productId.toStdString();
+    r.retailPrice = retail;
+    r.memberPrice = member;
+    if (!hyid.isEmpty()) {
+        r.memberId = hyid.toStdString();
+        r.memberDiscount = hyzk;
+        r.memberType = hylx.toStdString();
+    }
+    return r;
+}
+
+bool TForm1::RepriceLines()
+{
+    const bool member = !hyid.isEmpty();
+    auto field = [this](const char* name) { return CDS_Ls.FieldByName(QString::fromLatin1(name)); };
+    struct Priced {
+        int recNo;
+        engine::Money dj;
+        double rate;
+    };
+    std::vector<Priced> priced;
+    const int current = CDS_Ls.RecNo();
+    bool ok = true;
+    for (CDS_Ls.First(); !CDS_Ls.Eof(); CDS_Ls.Next()) {
+        if (field("bz").AsString() == QStringLiteral("赠送")) continue;
+        if (member && field("Jcxf").AsInteger() != 0) continue;
+        engine::pricing::LinePriceAnswer ruled;
+        ok = LinePrice(PriceRequest(field("P_id").AsString(), field("P_RetailPrice").AsMoney(), field("P_Member_Price").AsMoney()), ruled);
+        if (!ok) break;
+        const bool auxiliary = field("T_P_Unit").AsString() != field("P_Unit").AsString();
+        const engine::Money dj = !auxiliary ? ruled.price : field(member ? "P_A_Member_Price" : "P_A_RetailPrice").AsMoney();
+        priced.push_back({CDS_Ls.RecNo(), dj, ruled.rate.toDouble()});
+    }
+    if (ok) {
+        CDS_Ls.DisableControls();
+        for (const Priced& p : priced) {
+            CDS_Ls.SetRecNo(p.recNo);
+            const engine::Money zhj = SalePrice(p.dj, p.rate);
+            CDS_Ls.Edit();
+            field("dj").SetAsMoney(p.dj);
+            field("DZL").SetAsFloat(p.rate);
+            field("zhj").SetAsMoney(zhj);
+            field("zje").SetAsMoney(LineAmount(zhj, field("sl").AsFloat()));
+            CDS_Ls.Post();
+        }
+        CDS_Ls.EnableControls();
+    }
+    if (current > 0 && current <= CDS_Ls.RecordCount()) CDS_Ls.SetRecNo(current);
+    LinesChanged();
+    return ok;
+}
+
+void TForm1::ClearMember()
+{
+    ResetMember();
+    // The uses belong to the member who was on the sale; sold without that member they would be free.
+    for (CDS_Ls.First(); !CDS_Ls.Eof();) {
+        if (CDS_Ls.FieldByName(QStringLiteral("Jcxf")).AsInteger() != 0) CDS_Ls.Delete();
+        else CDS_Ls.Next();
+    }
+    if (AdvEdit1->isEnabled()) AdvEdit1->setFocus();
+    RepriceLines();
 }
 
 // --- lookup and line entry ------------------------------------------------------------------------------
@@ -438,11 +507,22 @@ bool TForm1::SelectSP()
     if (!CDS_Temp.Active() || CDS_Temp.IsEmpty()) return false;
     if (!StockAllows(1)) return false;
 
-    // Price: the member price rule comes with the members at the till; without a member, the retail price.
-    const bool member = !hymc.isEmpty();
-    const double rate = member ? hyzk : 1.0;
-    const engine::Money mainPrice = CDS_Temp.FieldByName(member ? QStringLiteral("P_Member_Price") : QStringLiteral("P_RetailPrice")).AsMoney();
-    const bool specialPrice = false;
+    // Price by the member price rule, online or offline. A line whose price cannot be had is refused,
+    // never entered at 0: the message has been shown, the cashier scans again.
+    const bool member = !hyid.isEmpty();
+    engine::pricing::LinePriceAnswer ruled;
+    if (!LinePrice(PriceRequest(CDS_Temp.FieldByName(QStringLiteral("P_ID")).AsString(),
+                                CDS_Temp.FieldByName(QStringLiteral("P_RetailPrice")).AsMoney(),
+                                CDS_Temp.FieldByName(QStringLiteral("P_Member_Price")).AsMoney()),
+                   ruled)) {
+        AdvEdit1->selectAll();
+        if (DBGridEh2->isVisible()) DBGridEh2->setFocus();
+        else AdvEdit1->setFocus();
+        return false;
+    }
+    const double rate = ruled.rate.toDouble();
+    const engine::Money mainPrice = ruled.price;
+    const bool specialPrice = ruled.special;
 
     // Unit.
     const QString auxiliaryUnit = CDS_Temp.FieldByName(QStringLiteral("P_A_Unit")).AsString();

@@ -3,6 +3,7 @@
 // code into the product box (which keeps the focus); the product becomes a line of the sale in CDS_Ls.
 // Creation (FormCreate) first runs the start-up wizard.
 #include "common/data/client_data_set.h"
+#include "engine/pricing/line_price.h"
 
 #include <QWidget>
 
@@ -31,12 +32,22 @@ public:
     QString Temp_id;         // the held sale taken back, empty otherwise
 
     // Member state (the member routines fill it; empty: no member on the sale).
+    QString hyid; // the member number shown (M_ID)
     QString lxdh, hylx, Hyxx_SQL, hymc;
     double hyzk = 1;
     engine::Money knje, jfje;
     int hyjf = 0;
     bool zdsj = false;
     void ResetMember();
+    // Re-prices the lines for the member now on the sale: gift lines keep their 0, counted-service lines
+    // their free use while a member is set; the unit price of an auxiliary-unit line is its auxiliary
+    // price. All lines or none: when one price cannot be had, its message is shown and false returned.
+    bool RepriceLines();
+    // The member clear (F9): the member state reset, the previous member's counted-service uses taken
+    // off the sale, the lines re-priced without a member, the focus to the product box.
+    void ClearMember();
+    // The one-row price request for a product of the sale's member (no member: no number, rate 1, no type).
+    engine::pricing::LinePriceRequest PriceRequest(const QString& productId, engine::Money retail, engine::Money member) const;
 
     // Adds the current row of CDS_Temp as a line; false when nothing was added.
     bool SelectSP();

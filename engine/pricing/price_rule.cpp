@@ -114,8 +114,10 @@ PriceOutcome tillPrice(const PriceRule& rule, const ProductPrices& prices, const
     }
     if (!buyer.member)
         return discounted(prices.retail, effectiveRate(rule.dzl), PriceSource::Retail);
-    // A product without a member price of its own sells to members from its retail price.
-    const Money memberBase = prices.member > Money() ? prices.member : prices.retail;
+    // A member-type rate is a discount on the retail price (the rate table shows retail x rate); a
+    // product without a member price of its own sells to members from its retail price.
+    const bool fromRetail = buyer.memberTypeRate.has_value() || prices.member <= Money();
+    const Money memberBase = fromRetail ? prices.retail : prices.member;
     return discounted(memberBase, memberRate(rule, buyer), PriceSource::Member);
 }
 

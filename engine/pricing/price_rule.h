@@ -37,7 +37,7 @@ struct ProductPrices {
 struct Buyer {
     bool member = false;
     double memberDiscount = 1.0;           // the member's own discount (its member type's rate)
-    std::optional<double> memberTypeRate;  // Member_dzl rate of the member's type, when the product uses them
+    std::optional<double> memberTypeRate;  // Member_dzl rate of the member's type for the product: on the retail price
 };
 
 enum class PriceSource { Retail, Member, SpecialPrice, MemberSpecialPrice };

@@ -16,6 +16,7 @@ void registerAllMethods(Dispatcher& d)
     methods::registerPurchaseMethods(d);
     methods::registerPromotionMethods(d);
     methods::registerMasterdataToolsMethods(d);
+    methods::registerTillPriceMethods(d);
 }
 
 } // namespace server::rpc

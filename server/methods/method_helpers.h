@@ -22,5 +22,6 @@ void registerSalesMethods(rpc::Dispatcher& d);
 void registerPurchaseMethods(rpc::Dispatcher& d);
 void registerPromotionMethods(rpc::Dispatcher& d);
 void registerMasterdataToolsMethods(rpc::Dispatcher& d);
+void registerTillPriceMethods(rpc::Dispatcher& d);
 
 } // namespace server::methods

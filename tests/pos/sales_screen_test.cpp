@@ -272,7 +272,7 @@ TEST_F(SalesScreen, SellingWithoutStockIsAllowedWhenTheParameterSaysSo)
 
 TEST_F(SalesScreen, OfflineTheSameScanFindsTheSameProductInTheLocalFile)
 {
-    copyToLocal({"PartBasic", "Stock"});
+    copyToLocal({"PartBasic", "Stock", "Part_Money", "Member_dzl"}); // as the download leaves the file
     serverSql("delete from Stock"); // proves the lookup ran on the local copy
     SetNetMode(kNetOffline);
     TScriptedUiHandler ui;
@@ -371,3 +371,125 @@ INSTANTIATE_TEST_SUITE_P(Pending, SalesClosing,
                          ::testing::Values(TCloseCase{0, false}, TCloseCase{2, false}, TCloseCase{0, true}));
 
 } // namespace
+
+// --- the price rule on line entry -------------------------------------------------------------------------
+
+TEST_F(SalesScreen, AScannedLineTakesThePriceRulesPriceOnlineAndOfflineAlike)
+{
+    serverSql("insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, zsz_zt) values ('P001', 1, 1, 10, 9, 0, 0), "
+              "('P002', 0.8, 0, 0, 0, 0, 0)");
+    copyToLocal({"PartBasic", "Stock", "Part_Money", "Member_dzl"});
+    struct Case {
+        const char* what;
+        bool member;
+        const char* code;
+        double dj, zhj, rate;
+        bool special;
+    };
+    const Case cases[] = {
+        {"special price, walk-in", false, "6901234567892", 10, 10, 1, true},
+        {"member special price", true, "6901234567892", 9, 9, 1, true},
+        {"retail discount on the main unit", false, "6901234567908", 2.5, 2, 0.8, false},
+        {"lower of member and product rate", true, "6901234567908", 2.25, 1.8, 0.8, false},
+        {"auxiliary unit at its retail price", false, "6901234567915", 120, 96, 0.8, false},
+        {"auxiliary unit at its member price", true, "6901234567915", 108, 86.4, 0.8, false},
+    };
+    for (const int mode : {kNetOnline, kNetOffline}) {
+        SetNetMode(mode);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (mode == kNetOffline ? " (offline)" : " (online)"));
+            form->NextSheet();
+            if (c.member) {
+                form->hyid = QStringLiteral("M001");
+                form->hymc = QStringLiteral("张三");
+                form->hylx = QStringLiteral("金卡");
+                form->hyzk = 0.9;
+            }
+            TScriptedUiHandler ui;
+            if (QString::fromLatin1(c.code) == QStringLiteral("6901234567908")) // its main unit, chosen in the unit dialog
+                ui.onDialog("F_Select_Unit", [](QDialog* d) { QTest::keyClick(d->focusWidget(), Qt::Key_F5); });
+            Scan(QString::fromLatin1(c.code));
+            EXPECT_TRUE(ui.done());
+            ASSERT_EQ(form->CDS_Ls.RecordCount(), 1);
+            form->CDS_Ls.First();
+            auto money = [this](const char* field) { return form->CDS_Ls.FieldByName(QString::fromLatin1(field)).AsMoney(); };
+            EXPECT_EQ(money("dj"), engine::Money::fromDouble(c.dj)) << money("dj").toString(4);
+            EXPECT_EQ(money("zhj"), engine::Money::fromDouble(c.zhj)) << money("zhj").toString(4);
+            EXPECT_EQ(money("zje"), engine::Money::fromDouble(c.zhj));
+            EXPECT_DOUBLE_EQ(form->CDS_Ls.FieldByName(QStringLiteral("DZL")).AsFloat(), c.rate);
+            EXPECT_EQ(form->CDS_Ls.FieldByName(QStringLiteral("sptj")).AsBoolean(), c.special);
+            EXPECT_EQ(form->LineDrawnInRed(0), c.special);
+        }
+    }
+}
+
+TEST_F(SalesScreen, ALineWhosePriceCannotBeHadIsRefusedNotEnteredAtZero)
+{
+    for (const int mode : {kNetOnline, kNetOffline}) {
+        SCOPED_TRACE(mode == kNetOffline ? "offline" : "online");
+        // Online the server cannot read its price tables; offline the file never got them.
+        if (mode == kNetOnline) serverSql("drop table Part_Money");
+        else copyToLocal({"PartBasic", "Stock"});
+        SetNetMode(mode);
+        TScriptedUiHandler ui;
+        ui.expectMessageContaining(QString(), QStringLiteral("查询出错："));
+        Scan(QStringLiteral("6901234567892"));
+        EXPECT_TRUE(ui.done());
+        EXPECT_TRUE(LineIds().isEmpty());
+        EXPECT_EQ(form->AdvEdit1->selectedText(), QStringLiteral("6901234567892")); // ready to scan again
+    }
+}
+
+TEST_F(SalesScreen, SettingAndClearingTheMemberRepricesTheLines)
+{
+    serverSql("insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, zsz_zt) values ('P002', 0.8, 0, 0, 0, 0, 0)");
+    TScriptedUiHandler ui;
+    Scan(QStringLiteral("6901234567892"));  // P001, 12.80
+    Scan(QStringLiteral("6901234567915"));  // P002 by the pack, 120 x 0.8
+    // A gift line and the member's counted-service use, as the promotions and the member routines add them.
+    for (const auto& [status, use] : {std::pair{"赠送", 0}, std::pair{"销售", 7}}) {
+        form->CDS_Ls.Append();
+        form->CDS_Ls.FieldByName(QStringLiteral("P_id")).SetAsString(QStringLiteral("P005"));
+        form->CDS_Ls.FieldByName(QStringLiteral("T_P_Unit")).SetAsString(QStringLiteral("条"));
+        form->CDS_Ls.FieldByName(QStringLiteral("P_Unit")).SetAsString(QStringLiteral("条"));
+        form->CDS_Ls.FieldByName(QStringLiteral("P_RetailPrice")).SetAsMoney(engine::Money::fromDouble(6));
+        form->CDS_Ls.FieldByName(QStringLiteral("dj")).SetAsMoney(engine::Money::fromDouble(use ? 0 : 6));
+        form->CDS_Ls.FieldByName(QStringLiteral("sl")).SetAsFloat(1);
+        form->CDS_Ls.FieldByName(QStringLiteral("bz")).SetAsString(QString::fromUtf8(status));
+        form->CDS_Ls.FieldByName(QStringLiteral("Jcxf")).SetAsInteger(use);
+        form->CDS_Ls.Post();
+    }
+    form->CDS_Ls.SetRecNo(2);
+    auto zje = [this](int row) {
+        form->CDS_Ls.SetRecNo(row);
+        return form->CDS_Ls.FieldByName(QStringLiteral("zje")).AsMoney().toDouble();
+    };
+
+    form->hyid = QStringLiteral("M001");
+    form->hylx = QStringLiteral("金卡");
+    form->hyzk = 0.9;
+    form->CDS_Ls.SetRecNo(2);
+    ASSERT_TRUE(form->RepriceLines());
+    EXPECT_EQ(form->CDS_Ls.RecNo(), 2); // the current line stays current
+    EXPECT_DOUBLE_EQ(zje(1), 10.368);   // member price 11.52 x 0.9
+    EXPECT_DOUBLE_EQ(zje(2), 86.4);     // the pack's member price 108 x the lower rate 0.8
+    EXPECT_DOUBLE_EQ(zje(3), 0);        // the gift keeps its 0
+    EXPECT_DOUBLE_EQ(zje(4), 0);        // the counted-service use stays free
+
+    form->ClearMember();
+    EXPECT_TRUE(form->hyid.isEmpty());
+    ASSERT_EQ(LineIds(), (QStringList{QStringLiteral("P001"), QStringLiteral("P002"), QStringLiteral("P005")})); // the use is gone
+    EXPECT_DOUBLE_EQ(zje(1), 12.8);
+    EXPECT_DOUBLE_EQ(zje(2), 96);
+    EXPECT_DOUBLE_EQ(zje(3), 0);
+    EXPECT_EQ(form->Edit_Zje->text(), QStringLiteral("108.80"));
+
+    // When one price cannot be had, no line changes.
+    form->hyid = QStringLiteral("M001");
+    serverSql("drop table Part_Money");
+    ui.expectMessageContaining(QString(), QStringLiteral("查询出错："));
+    EXPECT_FALSE(form->RepriceLines());
+    EXPECT_TRUE(ui.done());
+    EXPECT_DOUBLE_EQ(zje(1), 12.8);
+    EXPECT_DOUBLE_EQ(zje(2), 96);
+}
