@@ -2,6 +2,7 @@
 
 #include "backoffice/core/hint.h"
 #include "backoffice/core/rights.h"
+#include "backoffice/masterdata/f_select_kh.h"
 #include "backoffice/masterdata/pickers/document_lines.h"
 #include "backoffice/masterdata/pickers/f_select_spck.h"
 #include "backoffice/sales/f_bdzk.h"
@@ -28,6 +29,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -114,10 +117,16 @@ void TF_S_XS::BuildLayout()
     AdvEdit_lxr = Box(RzGroupBox1, "AdvEdit_lxr", true);
     AdvEdit_khqk = Box(RzGroupBox1, "AdvEdit_khqk", true);
     AdvEdit_lxdz = Box(RzGroupBox1, "AdvEdit_lxdz", true);
+    SpeedButton1 = NewButton(RzGroupBox1, QStringLiteral("查找客户"), "SpeedButton1");
+    connect(SpeedButton1, &QPushButton::clicked, this, &TF_S_XS::FindCustomer);
+    AdvEdit_khmc->installEventFilter(this);
     Label_khqk = new QLabel(QStringLiteral("客户欠款："), RzGroupBox1);
     auto* customer = new QGridLayout(RzGroupBox1);
     customer->addWidget(new QLabel(QStringLiteral("客户名称：")), 0, 0);
-    customer->addWidget(AdvEdit_khmc, 0, 1);
+    auto* name = new QHBoxLayout;
+    name->addWidget(AdvEdit_khmc, 1);
+    name->addWidget(SpeedButton1);
+    customer->addLayout(name, 0, 1);
     customer->addWidget(new QLabel(QStringLiteral("联系电话：")), 0, 2);
     customer->addWidget(AdvEdit_lxdh, 0, 3);
     customer->addWidget(new QLabel(QStringLiteral("联系人：")), 0, 4);
@@ -308,6 +317,7 @@ void TF_S_XS::DeclareKeys()
         .on(Qt::Key_F8, [this] { AddGoods(); })
         .on(Qt::Key_F10, [this] { DeleteLine(); })
         .on(Qt::Key_F2, [this] { AdvEdit_tm->setFocus(); })
+        .onEnter(AdvEdit_khmc, [this] { FindCustomer(); })
         .onEnter(AdvEdit_tm, [this] { QuickEntry(); })
         .onEnter(DBGridEh2, [this] { TakeQuickEntryRow(); })
         .onEnter(AdvEdit_bz, Button1);
@@ -353,6 +363,29 @@ void TF_S_XS::SelectKH(const QString& id)
     AdvEdit_khqk->setText(MoneyText(balance < Money() ? -balance : balance));
     amounts_.SetPartnerBalance(balance);
     ShowAmounts();
+}
+
+void TF_S_XS::FindCustomer()
+{
+    TF_SelectKh picker(this);
+    picker.Query();
+    if (ShowModal(picker) != QDialog::Accepted) return;
+    const QString id = picker.CurrentId();
+    if (!id.isEmpty()) SelectKH(id);
+}
+
+// The space bar and a double click in the customer name box open the customer picker, as Enter does.
+bool TF_S_XS::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == AdvEdit_khmc) {
+        const bool space = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+                           static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+        if (space || event->type() == QEvent::MouseButtonDblClick) {
+            FindCustomer();
+            return true;
+        }
+    }
+    return TTabScreen::eventFilter(watched, event);
 }
 
 void TF_S_XS::LinesChanged()

@@ -43,6 +43,7 @@ public:
 
     QGroupBox* RzGroupBox1;
     QLineEdit* AdvEdit_khmc;
+    QPushButton* SpeedButton1; // 查找客户
     QLineEdit* AdvEdit_lxdh;
     QLineEdit* AdvEdit_lxr;
     QLabel* Label_khqk;
@@ -79,6 +80,8 @@ public:
     QMenu* PopupMenu2;
 
     void SelectKH(const QString& id);
+    // "查找客户": the customer picker; on OK the chosen customer is loaded.
+    void FindCustomer();
     void Update_CDS(TClientDataSet& source);
     void Update_Bdzk(double rate);
     void Save();
@@ -96,6 +99,7 @@ public:
 
 protected:
     bool CloseQuery() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void SaveGridLayouts() override;
 
 private:

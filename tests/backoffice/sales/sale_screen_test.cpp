@@ -3,6 +3,7 @@
 // save and the cleared sheet.
 #include "backoffice/session_fixture.h"
 
+#include "backoffice/masterdata/f_select_kh.h"
 #include "backoffice/sales/f_bdzk.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "common/grid/db_grid_eh.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,6 +40,11 @@ public:
             "('P1', '婴儿奶粉', '罐', '00000001', 210, '6901'), ('P2', '婴儿湿巾', '包', '00000001', 9.9, '6902')");
         sql("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('P1', '主仓库', 20, 100), ('P2', '主仓库', 50, 4.5)");
         sql("insert into PersonnelBasic (Personnel_id, Personnel_Name) values ('01', '张三')");
+        // 贝贝小屋 has paid 50 in advance; 好孩子 owes 30 and buys at the first wholesale price.
+        sql("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Tel, C_Linkman, C_Address, C_Stop, C_Money, "
+            "Customer_Qcje, xszk, mr, mrsj) values "
+            "('K01', '好孩子母婴', 'hhz', '00000001', '13900000001', '李四', '西湖路1号', 0, 30, 0, 1, 0, 1),"
+            "('K02', '贝贝小屋', 'bbxw', '00000001', '13900000002', '王五', '东湖路2号', 0, -50, 0, 1, 0, 0)");
         printed.clear();
         TF_S_XS::PrintPostedSale() = [this](const QString& number) { printed << number; };
         form = std::make_unique<TF_S_XS>();
@@ -82,6 +89,49 @@ public:
     std::unique_ptr<TF_S_XS> form;
     QStringList printed;
 };
+
+TEST_F(SaleScreen, TheCustomerPickerOpensFromTheNameBoxAndItsChoiceIsPosted)
+{
+    // Every way into the picker; the picker's search finds the customer by its short code.
+    const std::vector<std::pair<const char*, std::function<void(SaleScreen&)>>> ways = {
+        {"查找客户", [](SaleScreen& t) { t.form->SpeedButton1->click(); }},
+        {"Enter", [](SaleScreen& t) { QTest::keyClick(t.form->AdvEdit_khmc, Qt::Key_Return); }},
+        {"Space", [](SaleScreen& t) { QTest::keyClick(t.form->AdvEdit_khmc, Qt::Key_Space); }},
+        {"double click", [](SaleScreen& t) { QTest::mouseDClick(t.form->AdvEdit_khmc, Qt::LeftButton); }},
+    };
+    for (const auto& [way, open] : ways) {
+        SCOPED_TRACE(way);
+        form->SelectKH(QString());
+        ui.onDialog(QStringLiteral("F_SelectKh"), [](QDialog* d) {
+            auto* picker = static_cast<TF_SelectKh*>(d);
+            EXPECT_GE(picker->CDS_Kh.RecordCount(), 3); // the search ran once before the picker showed
+            picker->Edit1->setFocus();
+            TypeText(picker->Edit1, QStringLiteral("bbxw"));
+            QTest::keyClick(picker->Edit1, Qt::Key_Return); // one match: taken at once
+        });
+        form->AdvEdit_khmc->setFocus();
+        open(*this);
+        ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+        EXPECT_EQ(form->KhID, QStringLiteral("K02"));
+        EXPECT_EQ(form->AdvEdit_khmc->text(), QStringLiteral("贝贝小屋"));
+        EXPECT_EQ(form->AdvEdit_lxr->text(), QStringLiteral("王五"));
+        EXPECT_EQ(form->Label_khqk->text(), QStringLiteral("客户预付："));
+        EXPECT_EQ(form->AdvEdit_khqk->text(), QStringLiteral("50.00"));
+        EXPECT_TRUE(form->CheckBox_yfk->isEnabled());
+    }
+
+    // Leaving the picker keeps the customer on the screen.
+    ui.onDialog(QStringLiteral("F_SelectKh"), [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    form->SpeedButton1->click();
+    ASSERT_TRUE(ui.done());
+    EXPECT_EQ(form->KhID, QStringLiteral("K02"));
+
+    chooseHeader();
+    quickEntry(QStringLiteral("6902"));
+    saveAs("RadioButton2");
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select C_id from PJ_CK"), "K02");
+}
 
 TEST_F(SaleScreen, SaveChecksRunInTheirOrder)
 {
