@@ -2,7 +2,10 @@
 
 #include "backoffice/core/hint.h"
 #include "backoffice/core/rights.h"
+#include "backoffice/documents/cell_button.h"
 #include "backoffice/masterdata/f_select_kh.h"
+#include "backoffice/masterdata/f_select_price.h"
+#include "backoffice/masterdata/f_sl.h"
 #include "backoffice/masterdata/pickers/document_lines.h"
 #include "backoffice/masterdata/pickers/f_select_spck.h"
 #include "backoffice/sales/f_bdzk.h"
@@ -11,6 +14,7 @@
 #include "common/grid/db_grid_eh.h"
 #include "common/grid/set_db_grid.h"
 #include "common/lists/combo_fillers.h"
+#include "common/lists/latest_price.h"
 #include "common/net/server_gateway.h"
 #include "common/net/server_methods_client.h"
 #include "common/print/document_print.h"
@@ -37,6 +41,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TF_S_XS* F_S_XS = nullptr;
@@ -99,6 +105,10 @@ TF_S_XS::TF_S_XS() : TTabScreen(F_S_XS, this), lines_(CDS_XS), docKey_(NewDocume
     const bool pricesLocked = !HasRight(kSale, 2);
     DBGridEh1->Columns(DBGridEh1->ColumnOfField("dj")).SetReadOnly(pricesLocked);
     DBGridEh1->Columns(DBGridEh1->ColumnOfField("dzl")).SetReadOnly(pricesLocked);
+    TCellButton::Install(DBGridEh1, DBGridEh1->ColumnOfField("dj"), [this](int row) {
+        CDS_XS.MoveTo(row);
+        ChoosePrice();
+    });
     connect(&CDS_XS, &TClientDataSet::dataSetChanged, this, &TF_S_XS::LinesChanged);
     connect(&CDS_XS, &TClientDataSet::rowInserted, this, &TF_S_XS::LinesChanged);
     connect(&CDS_XS, &TClientDataSet::rowRemoved, this, &TF_S_XS::LinesChanged);
@@ -294,6 +304,7 @@ void TF_S_XS::BuildLayout()
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName("PopupMenu2");
     PopupMenu2->addAction(QStringLiteral("添加商品"), this, &TF_S_XS::AddGoods);
+    PopupMenu2->addAction(QStringLiteral("修改商品"), this, &TF_S_XS::ChangeLine);
     PopupMenu2->addAction(QStringLiteral("删除商品"), this, &TF_S_XS::DeleteLine);
     QAction* discount = PopupMenu2->addAction(QStringLiteral("本单折扣"), this, &TF_S_XS::WholeDocumentDiscount);
     discount->setObjectName("N_bdzk");
@@ -301,7 +312,12 @@ void TF_S_XS::BuildLayout()
     connect(PopupMenu2, &QMenu::aboutToShow, this, [discount] { discount->setEnabled(HasRight(kSale, 2)); });
     connect(SpeedButton17, &QPushButton::clicked, this, [this] { PopupMenu2->popup(SpeedButton17->mapToGlobal(QPoint(0, SpeedButton17->height()))); });
     connect(SpeedButton2, &QPushButton::clicked, this, &TF_S_XS::AddGoods);
+    connect(SpeedButton3, &QPushButton::clicked, this, &TF_S_XS::ChangeLine);
     connect(SpeedButton4, &QPushButton::clicked, this, &TF_S_XS::DeleteLine);
+    // A double click changes the line through the dialog; on a cell that takes typing it edits the cell.
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& cell) {
+        if (!(DBGridEh1->Model()->flags(cell) & Qt::ItemIsEditable)) ChangeLine();
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RzGroupBox1);
@@ -315,6 +331,7 @@ void TF_S_XS::DeclareKeys()
 {
     Keys().on(Qt::Key_F5, Button1)
         .on(Qt::Key_F8, [this] { AddGoods(); })
+        .on(Qt::Key_F9, [this] { ChangeLine(); })
         .on(Qt::Key_F10, [this] { DeleteLine(); })
         .on(Qt::Key_F2, [this] { AdvEdit_tm->setFocus(); })
         .onEnter(AdvEdit_khmc, [this] { FindCustomer(); })
@@ -511,6 +528,104 @@ void TF_S_XS::AddGoods()
     CDS_XS.DisableControls();
     lines_.Programmatic([&] { Update_CDS_All(picker.CDS_Select, CDS_XS); });
     CDS_XS.EnableControls();
+}
+
+namespace {
+
+// The prices of a product that a sale line offers besides its own.
+struct TProductPrices {
+    TClientDataSet row;
+    Money price(const char* field) { return row.FieldByName(QString::fromLatin1(field)).AsMoney(); }
+};
+
+bool ReadProduct(const QString& id, TProductPrices& product)
+{
+    return Select_SQL(QStringLiteral("select P_ID, P_Name, P_Type, P_Brand, P_Unit, P_A_Unit, Unit_Connec_BZ, P_Tm, P_Tm1, "
+                                     "P_RetailPrice, P_A_RetailPrice, P_TradePrice1, P_TradePrice2, P_TradePrice3 "
+                                     "from PartBasic where P_ID = ") +
+                          QuotedStr(id),
+                      product.row) &&
+           !product.row.IsEmpty();
+}
+
+QString NumberText(double value) { return QString::number(value, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
+
+} // namespace
+
+void TF_S_XS::ChangeLine()
+{
+    if (CDS_XS.IsEmpty()) return;
+    const auto line = [this](const char* field) { return CDS_XS.FieldByName(QString::fromLatin1(field)); };
+    TProductPrices product;
+    if (!ReadProduct(line("P_ID").AsString(), product)) return;
+    TF_sl dialog(this);
+    dialog.ShowLine(product.row);
+    dialog.SetDiscountShown(true);
+    dialog.Label_Price->setText(QStringLiteral("售价："));
+    dialog.PurchasePrice = product.price("P_RetailPrice");
+    dialog.A_PurchasePrice = product.price("P_A_RetailPrice");
+    // The line's own unit first: choosing a unit puts that unit's retail price into the price box.
+    const int unit = dialog.ColumnComboBox1->findText(line("T_P_Unit").AsString(), Qt::MatchExactly);
+    if (unit >= 0) dialog.ColumnComboBox1->setCurrentIndex(unit);
+    dialog.AdvEdit2->setText(NumberText(line("dj").AsFloat()));
+    dialog.AdvEdit3->setText(NumberText(line("sl").AsFloat()));
+    dialog.AdvEdit1->setText(NumberText(line("dzl").IsNull() ? 1.0 : line("dzl").AsFloat()));
+    dialog.AdvEdit5->setText(line("bz").AsString());
+    if (HasRight(kSale, 2)) {
+        const std::pair<const char*, const char*> others[] = {{"批发价格1：", "P_TradePrice1"}, {"批发价格2：", "P_TradePrice2"},
+                                                             {"批发价格3：", "P_TradePrice3"}, {"零售价格：", "P_RetailPrice"}};
+        for (const auto& [label, field] : others) dialog.AddOtherPrice(QString::fromUtf8(label), product.price(field));
+    } else {
+        dialog.AdvEdit2->setReadOnly(true);
+        dialog.AdvEdit1->setReadOnly(true);
+        dialog.SpeedButton10->hide();
+    }
+    if (ShowModal(dialog) != QDialog::Accepted) return;
+    TCursorGuard hourglass;
+    const bool auxiliary = dialog.ColumnComboBox1->currentIndex() == 1;
+    lines_.Programmatic([&] {
+        CDS_XS.Edit();
+        line("dj").SetAsFloat(dialog.Price());
+        line("sl").SetAsFloat(dialog.Quantity());
+        line("dzl").SetAsFloat(dialog.Discount());
+        line("zje").SetAsFloat(dialog.Discount() * dialog.Price() * dialog.Quantity());
+        line("T_P_Unit").SetAsString(dialog.ColumnComboBox1->currentText());
+        line("T_P_Tm").SetAsString(product.row.FieldByName(auxiliary ? QStringLiteral("P_Tm1") : QStringLiteral("P_Tm")).AsString());
+        line("bz").SetAsString(dialog.AdvEdit5->text());
+        CDS_XS.Post();
+    });
+}
+
+void TF_S_XS::ChoosePrice()
+{
+    if (CDS_XS.IsEmpty() || !HasRight(kSale, 2)) return;
+    TProductPrices product;
+    std::optional<Money> latest;
+    {
+        TCursorGuard hourglass;
+        const QString id = CDS_XS.FieldByName(QStringLiteral("P_ID")).AsString();
+        if (!ReadProduct(id, product)) return;
+        latest = KhID.isEmpty() ? std::nullopt : Get_khxsje(KhID, id, 1);
+    }
+    const QList<Money> prices = {product.price("P_TradePrice1"), product.price("P_TradePrice2"), product.price("P_TradePrice3"),
+                                 product.price("P_RetailPrice"), latest.value_or(Money())};
+    const QStringList kinds = {QStringLiteral("批发价格1"), QStringLiteral("批发价格2"), QStringLiteral("批发价格3"),
+                               QStringLiteral("零售价格"), QStringLiteral("最近售价")};
+    QList<QPair<QString, QString>> rows;
+    for (int i = 0; i < kinds.size(); ++i) rows.append({kinds[i], MoneyText(prices[i])});
+    TF_SelectPrice dialog(this);
+    dialog.SetPrices(rows);
+    if (ShowModal(dialog) != QDialog::Accepted) return;
+    const int row = dialog.Row();
+    if (row < 1 || row > prices.size()) return;
+    lines_.Programmatic([&] {
+        const double price = TDocumentLines::Round4(prices[row - 1].toDouble());
+        CDS_XS.Edit();
+        CDS_XS.FieldByName(QStringLiteral("dj")).SetAsFloat(price);
+        const double dzl = CDS_XS.FieldByName(QStringLiteral("dzl")).AsFloat();
+        CDS_XS.FieldByName(QStringLiteral("zje")).SetAsFloat(dzl * (CDS_XS.FieldByName(QStringLiteral("sl")).AsFloat() * price));
+        CDS_XS.Post();
+    });
 }
 
 void TF_S_XS::DeleteLine()

@@ -89,6 +89,10 @@ public:
     void QuickEntry();
     void TakeQuickEntryRow();
     void AddGoods();
+    // "修改商品" (F9): the line's price, unit, quantity, rate and note through the quantity dialog.
+    void ChangeLine();
+    // The button of the price cell: the product's other prices and the last price sold to the customer.
+    void ChoosePrice();
     void DeleteLine();
     void WholeDocumentDiscount();
     const TDocumentAmounts& Amounts() const { return amounts_; }

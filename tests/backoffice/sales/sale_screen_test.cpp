@@ -1,9 +1,14 @@
 // The sale screen driven as a clerk drives it, against the real server: quick entry, the cell rule,
 // the whole-document discount, the save checks in their order, final and temporary saves, print after
 // save and the cleared sheet.
+#include "backoffice/masterdata/masterdata_fixture.h"
 #include "backoffice/session_fixture.h"
 
+#include "backoffice/core/rights.h"
 #include "backoffice/masterdata/f_select_kh.h"
+#include "backoffice/masterdata/f_select_price.h"
+#include "backoffice/masterdata/f_sl.h"
+#include "backoffice/documents/cell_button.h"
 #include "backoffice/sales/f_bdzk.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "common/grid/db_grid_eh.h"
@@ -16,12 +21,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMenu>
 #include <QRadioButton>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QTest>
 
 #include <memory>
 
 using backoffice_testing::BackOfficeSession;
+using backoffice_testing::Retype;
 
 namespace {
 
@@ -38,6 +47,9 @@ public:
         sql("insert into LoginRecord (U_Name, AppID, Client_Ver, Login_Time) values ('admin', '" + sGUID.toStdString() + "', 61, '')");
         sql("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_RetailPrice, P_tm) values "
             "('P1', '婴儿奶粉', '罐', '00000001', 210, '6901'), ('P2', '婴儿湿巾', '包', '00000001', 9.9, '6902')");
+        // 婴儿奶粉 also comes by the case of six.
+        sql("update PartBasic set P_A_Unit = '箱', Unit_Connec = 6, Unit_Connec_BZ = '1箱=6罐', P_A_RetailPrice = 1200, "
+            "P_tm1 = '6901-6', P_TradePrice1 = 180, P_TradePrice2 = 190, P_TradePrice3 = 200 where P_ID = 'P1'");
         sql("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('P1', '主仓库', 20, 100), ('P2', '主仓库', 50, 4.5)");
         sql("insert into PersonnelBasic (Personnel_id, Personnel_Name) values ('01', '张三')");
         // 贝贝小屋 has paid 50 in advance; 好孩子 owes 30 and buys at the first wholesale price.
@@ -131,6 +143,113 @@ TEST_F(SaleScreen, TheCustomerPickerOpensFromTheNameBoxAndItsChoiceIsPosted)
     saveAs("RadioButton2");
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
     EXPECT_EQ(scalar("select C_id from PJ_CK"), "K02");
+}
+
+TEST_F(SaleScreen, F9ChangesTheLineThroughTheQuantityDialog)
+{
+    chooseHeader();
+    quickEntry(QStringLiteral("6901"));
+    ui.onDialog(QStringLiteral("F_sl"), [](QDialog* d) {
+        auto* dialog = static_cast<TF_sl*>(d);
+        EXPECT_EQ(dialog->Label2->text(), QStringLiteral("P1"));
+        EXPECT_EQ(dialog->Label_Price->text(), QStringLiteral("售价："));
+        EXPECT_EQ(dialog->AdvEdit2->text(), QStringLiteral("210"));
+        EXPECT_TRUE(dialog->AdvEdit1->isVisible());
+        QStringList menu;
+        for (QAction* a : dialog->PopupMenu1->actions()) menu << a->text();
+        EXPECT_EQ(menu, (QStringList{QStringLiteral("批发价格1：180.00"), QStringLiteral("批发价格2：190.00"),
+                                     QStringLiteral("批发价格3：200.00"), QStringLiteral("零售价格：210.00")}));
+        dialog->ColumnComboBox1->setCurrentIndex(1); // the case: its retail price comes with it
+        EXPECT_EQ(dialog->AdvEdit2->text().toDouble(), 1200);
+        Retype(dialog->AdvEdit3, QStringLiteral("2"));
+        Retype(dialog->AdvEdit1, QStringLiteral("1.2"));
+        dialog->Button1->click(); // refused, the dialog stays
+        EXPECT_TRUE(dialog->isVisible());
+        Retype(dialog->AdvEdit1, QStringLiteral("0.9"));
+        Retype(dialog->AdvEdit5, QStringLiteral("整箱"));
+        dialog->Button1->click();
+    });
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("折扣率不能大于1！"));
+    QTest::keyClick(form.get(), Qt::Key_F9);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    const auto line = [&](const char* f) { return form->CDS_XS.FieldByName(QString::fromLatin1(f)); };
+    EXPECT_EQ(line("T_P_Unit").AsString(), QStringLiteral("箱"));
+    EXPECT_EQ(line("T_P_Tm").AsString(), QStringLiteral("6901-6"));
+    EXPECT_EQ(line("bz").AsString(), QStringLiteral("整箱"));
+    EXPECT_DOUBLE_EQ(line("dj").AsFloat(), 1200);
+    EXPECT_DOUBLE_EQ(line("sl").AsFloat(), 2);
+    EXPECT_DOUBLE_EQ(line("dzl").AsFloat(), 0.9);
+    EXPECT_DOUBLE_EQ(line("zje").AsFloat(), 2160);
+    EXPECT_EQ(form->AdvEdit_ysje->text(), QStringLiteral("2160.00"));
+
+    // Leaving the dialog changes nothing.
+    ui.onDialog(QStringLiteral("F_sl"), [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    form->SpeedButton3->click();
+    ASSERT_TRUE(ui.done());
+    EXPECT_DOUBLE_EQ(line("zje").AsFloat(), 2160);
+}
+
+TEST_F(SaleScreen, WithoutThePriceRightTheLineDialogKeepsPriceAndRate)
+{
+    chooseHeader();
+    quickEntry(QStringLiteral("6901"));
+    U_Name = QStringLiteral("clerk");
+    Qx[3] = QStringLiteral("10111111111111111111");
+    ui.onDialog(QStringLiteral("F_sl"), [](QDialog* d) {
+        auto* dialog = static_cast<TF_sl*>(d);
+        EXPECT_TRUE(dialog->AdvEdit2->isReadOnly());
+        EXPECT_TRUE(dialog->AdvEdit1->isReadOnly());
+        EXPECT_FALSE(dialog->SpeedButton10->isVisible());
+        Retype(dialog->AdvEdit3, QStringLiteral("3"));
+        dialog->Button1->click();
+    });
+    QTest::keyClick(form.get(), Qt::Key_F9);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("zje").AsFloat(), 630);
+    // The price cell's button does nothing either.
+    form->ChoosePrice();
+    EXPECT_TRUE(ui.done());
+}
+
+TEST_F(SaleScreen, ThePriceCellButtonOffersTheOtherPricesAndTheLastPriceSoldToTheCustomer)
+{
+    // 好孩子 bought 婴儿奶粉 at 175 before.
+    form->SelectKH(QStringLiteral("K01"));
+    chooseHeader();
+    quickEntry(QStringLiteral("6901"));
+    EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dj").AsFloat(), 180); // the customer's wholesale price 1
+    form->CDS_XS.Edit();
+    form->CDS_XS.FieldByName("dj").SetAsFloat(175);
+    form->CDS_XS.FieldByName("zje").SetAsFloat(175);
+    form->CDS_XS.Post();
+    saveAs("RadioButton2");
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+
+    form->SelectKH(QStringLiteral("K01"));
+    quickEntry(QStringLiteral("6901"));
+    TDBGridEh* grid = form->DBGridEh1;
+    auto clickPriceButton = [&] {
+        const QRect cell = grid->visualRect(grid->Model()->index(0, grid->ColumnOfField("dj")));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, TCellButton::ButtonRect(cell).center());
+    };
+    const std::vector<std::pair<int, double>> choices = {{1, 180}, {4, 210}, {5, 175}};
+    for (const auto& [row, price] : choices) {
+        SCOPED_TRACE(row);
+        ui.onDialog(QStringLiteral("F_SelectPrice"), [row = row](QDialog* d) {
+            auto* list = static_cast<TF_SelectPrice*>(d);
+            ASSERT_EQ(list->StringGrid1->rowCount(), 6);
+            EXPECT_EQ(list->StringGrid1->item(0, 0)->text(), QStringLiteral("价格类型"));
+            EXPECT_EQ(list->StringGrid1->item(5, 0)->text(), QStringLiteral("最近售价"));
+            EXPECT_EQ(list->StringGrid1->item(5, 1)->text(), QStringLiteral("175.00"));
+            list->StringGrid1->selectRow(row);
+            list->Button1->click();
+        });
+        clickPriceButton();
+        ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+        EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dj").AsFloat(), price);
+        EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("zje").AsFloat(), price);
+    }
+    EXPECT_FALSE(grid->Editing()); // the button is no way into the cell editor
 }
 
 TEST_F(SaleScreen, SaveChecksRunInTheirOrder)
