@@ -9,6 +9,7 @@
 #include "backoffice/masterdata/pickers/document_lines.h"
 #include "backoffice/masterdata/pickers/f_select_spck.h"
 #include "backoffice/sales/f_bdzk.h"
+#include "common/core/date_format.h"
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"
 #include "common/grid/db_grid_eh.h"
@@ -73,12 +74,6 @@ Money BoxMoney(const QLineEdit* box)
 void SelectText(QComboBox* combo, const QString& text) { combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly)); }
 
 } // namespace
-
-std::function<void(const QString&)>& TF_S_XS::PrintPostedSale()
-{
-    static std::function<void(const QString&)> print = [](const QString& number) { Print_Xsck_Cx(number, false); };
-    return print;
-}
 
 TF_S_XS::TF_S_XS() : TTabScreen(F_S_XS, this), lines_(CDS_XS), docKey_(NewDocumentKey())
 {
@@ -308,12 +303,14 @@ void TF_S_XS::BuildLayout()
     PopupMenu2->addAction(QStringLiteral("删除商品"), this, &TF_S_XS::DeleteLine);
     QAction* discount = PopupMenu2->addAction(QStringLiteral("本单折扣"), this, &TF_S_XS::WholeDocumentDiscount);
     discount->setObjectName("N_bdzk");
+    PopupMenu2->addAction(QStringLiteral("打印单据"), this, &TF_S_XS::PrintDocument);
     PopupMenu2->addAction(QStringLiteral("保    存"), this, &TF_S_XS::Save);
     connect(PopupMenu2, &QMenu::aboutToShow, this, [discount] { discount->setEnabled(HasRight(kSale, 2)); });
     connect(SpeedButton17, &QPushButton::clicked, this, [this] { PopupMenu2->popup(SpeedButton17->mapToGlobal(QPoint(0, SpeedButton17->height()))); });
     connect(SpeedButton2, &QPushButton::clicked, this, &TF_S_XS::AddGoods);
     connect(SpeedButton3, &QPushButton::clicked, this, &TF_S_XS::ChangeLine);
     connect(SpeedButton4, &QPushButton::clicked, this, &TF_S_XS::DeleteLine);
+    connect(SpeedButton5, &QPushButton::clicked, this, &TF_S_XS::PrintDocument);
     // A double click changes the line through the dialog; on a cell that takes typing it edits the cell.
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& cell) {
         if (!(DBGridEh1->Model()->flags(cell) & Qt::ItemIsEditable)) ChangeLine();
@@ -703,7 +700,7 @@ bool TF_S_XS::FinalSave()
             return server.Save_PfXs(Client_Database, message, number, lines, head);
         }, TServerErrorText::Colon))
         return false;
-    if (CheckBox2->isChecked()) PrintPostedSale()(number);
+    if (CheckBox2->isChecked()) Print_Xsck_Cx(number, false);
     SendCustomerMessage();
     return true;
 }
@@ -721,6 +718,40 @@ bool TF_S_XS::TemporarySave()
     return CallServer([&](TServerMethods1Client& server, QString& message) {
         return server.Save_Temp_Dj(Client_Database, message, lines, head);
     });
+}
+
+QString TF_S_XS::BalanceAfterSale() const
+{
+    const Money shown = BoxMoney(AdvEdit_khqk);
+    const Money before = Label_khqk->text() == QStringLiteral("客户预付：") ? -shown : shown;
+    const Money after = before + amounts_.O + amounts_.Y;
+    return after > Money() ? QStringLiteral("客户欠款：") + MoneyText(after) : QStringLiteral("客户预付：") + MoneyText(-after);
+}
+
+void TF_S_XS::PrintDocument()
+{
+    if (CDS_XS.IsEmpty()) return;
+    TPrintck ck;
+    ck.khid = KhID;
+    ck.khmc = AdvEdit_khmc->text();
+    ck.lxr = AdvEdit_lxr->text();
+    ck.lxdh = AdvEdit_lxdh->text();
+    ck.lxdz = AdvEdit_lxdz->text();
+    ck.djrq = DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"));
+    ck.ckmc = AdvComboBox_ck->currentText();
+    ck.jbr = AdvComboBox_jbr->currentText();
+    ck.fkfs = AdvComboBox_fkfs->currentText();
+    ck.khqk = BalanceAfterSale();
+    ck.jrrq = DateTimeToStr(QDateTime::currentDateTime());
+    ck.bz = AdvEdit_bz->text();
+    ck.czy = U_Name;
+    ck.yfje = amounts_.D;
+    ck.sfje = amounts_.P;
+    ck.yhje = amounts_.R;
+    ck.qkje = amounts_.O;
+    ck.yfk = amounts_.Y;
+    ck.fph = AdvEdit_fp->text();
+    Print_Xsck(ck, CDS_XS, true);
 }
 
 void TF_S_XS::SendCustomerMessage()

@@ -95,11 +95,13 @@ public:
     void ChoosePrice();
     void DeleteLine();
     void WholeDocumentDiscount();
+    // "打印单据": the sale on the screen, with preview.
+    void PrintDocument();
+    // The customer's balance once this sale is booked, as the printed sale shows it.
+    QString BalanceAfterSale() const;
     const TDocumentAmounts& Amounts() const { return amounts_; }
     const QString& DocumentKey() const { return docKey_; }
 
-    // How a posted sale is printed after its save (the stored sale by its number, without preview).
-    static std::function<void(const QString& number)>& PrintPostedSale();
 
 protected:
     bool CloseQuery() override;

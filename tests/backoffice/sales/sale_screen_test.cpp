@@ -12,12 +12,16 @@
 #include "backoffice/sales/f_bdzk.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "common/grid/db_grid_eh.h"
+#include "common/print/report_job.h"
 #include "common/ui/controls.h"
 #include "server/store/account_sets.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,8 +61,18 @@ public:
             "Customer_Qcje, xszk, mr, mrsj) values "
             "('K01', '好孩子母婴', 'hhz', '00000001', '13900000001', '李四', '西湖路1号', 0, 30, 0, 1, 0, 1),"
             "('K02', '贝贝小屋', 'bbxw', '00000001', '13900000002', '王五', '东湖路2号', 0, -50, 0, 1, 0, 0)");
+        // The sales template as shipped; its print jobs are recorded instead of previewed or printed.
+        QDir().mkpath(ReportFolder());
+        QFile::copy(QStringLiteral(DK_FIXTURES "/../../report/xsd.dkr"), ReportFile(QStringLiteral("xsd")));
         printed.clear();
-        TF_S_XS::PrintPostedSale() = [this](const QString& number) { printed << number; };
+        SetReportSinkForTests([this](const TReportJob& job, const TReportTemplate&) {
+            TPrinted p{QFileInfo(job.templateFile).completeBaseName(), job.data.variables, {}, job.showPreview};
+            const auto& lines = job.data.sources.at(QStringLiteral("DataSet1"));
+            for (lines->First(); !lines->Eof(); lines->Next())
+                p.lines << lines->FieldByName(QStringLiteral("P_ID")).AsString() + QStringLiteral("×") +
+                               lines->FieldByName(QStringLiteral("sl")).AsString();
+            printed.push_back(p);
+        });
         form = std::make_unique<TF_S_XS>();
         form->show();
         QApplication::setActiveWindow(form.get());
@@ -66,6 +80,7 @@ public:
     void TearDown() override
     {
         form.reset();
+        SetReportSinkForTests({});
         BackOfficeSession::TearDown();
     }
     void sql(const std::string& text)
@@ -97,9 +112,15 @@ public:
         QTest::keyClick(form.get(), Qt::Key_F5);
     }
 
+    struct TPrinted {
+        QString base;
+        QHash<QString, QString> variables;
+        QStringList lines; // P_ID×sl of the bound lines
+        bool preview;
+    };
     TScriptedUiHandler ui;
     std::unique_ptr<TF_S_XS> form;
-    QStringList printed;
+    std::vector<TPrinted> printed;
 };
 
 TEST_F(SaleScreen, TheCustomerPickerOpensFromTheNameBoxAndItsChoiceIsPosted)
@@ -252,6 +273,46 @@ TEST_F(SaleScreen, ThePriceCellButtonOffersTheOtherPricesAndTheLastPriceSoldToTh
     EXPECT_FALSE(grid->Editing()); // the button is no way into the cell editor
 }
 
+TEST_F(SaleScreen, PrintingTheSheetPreviewsItsLinesAndTheBalanceAfterTheSale)
+{
+    form->SpeedButton5->click(); // no lines: nothing to print
+    EXPECT_TRUE(printed.empty());
+
+    // 贝贝小屋 has paid 50 in advance (balance -50); the sale keeps O and Y as the clerk leaves them.
+    form->SelectKH(QStringLiteral("K02"));
+    chooseHeader();
+    quickEntry(QStringLiteral("6901"));
+    quickEntry(QStringLiteral("6902"));
+    TypeText(form->AdvEdit_fp, QStringLiteral("FP-7"));
+    TypeText(form->AdvEdit_bz, QStringLiteral("送货上门"));
+    struct Case {
+        const char* paid;
+        bool deduct;
+        const char* balance;
+    };
+    // D = 219.90: all paid leaves the prepayment; 100 paid owes 119.90 less the prepayment 50;
+    // 100 paid with the prepayment deducted.
+    const Case cases[] = {{"219.9", false, "客户预付：50.00"}, {"100", false, "客户欠款：69.90"}, {"100", true, "客户欠款：69.90"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paid);
+        if (form->CheckBox_yfk->isChecked() != c.deduct) form->CheckBox_yfk->click();
+        Retype(form->AdvEdit_ssje, QString::fromLatin1(c.paid));
+        printed.clear();
+        form->SpeedButton5->click();
+        ASSERT_EQ(printed.size(), 1u);
+        const TPrinted& p = printed[0];
+        EXPECT_EQ(p.base, QStringLiteral("xsd"));
+        EXPECT_TRUE(p.preview);
+        EXPECT_EQ(p.variables.value(QStringLiteral("客户欠款")), QString::fromUtf8(c.balance));
+        EXPECT_EQ(p.variables.value(QStringLiteral("客户")), QStringLiteral("贝贝小屋"));
+        EXPECT_EQ(p.variables.value(QStringLiteral("出货仓库")), QStringLiteral("主仓库"));
+        EXPECT_EQ(p.variables.value(QStringLiteral("发票号")), QStringLiteral("FP-7"));
+        EXPECT_EQ(p.variables.value(QStringLiteral("单号")), QString());
+        EXPECT_EQ(p.lines, (QStringList{QStringLiteral("P1×1"), QStringLiteral("P2×1")}));
+    }
+    EXPECT_EQ(scalar("select count(*) from PJ_CK"), "0");
+}
+
 TEST_F(SaleScreen, SaveChecksRunInTheirOrder)
 {
     struct Step {
@@ -302,7 +363,13 @@ TEST_F(SaleScreen, QuickEntryAndFinalSavePostTheSaleAndPrintIt)
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
     const std::string number = scalar("select id from PJ_CK where Dj_zt = 1");
     ASSERT_EQ(number.substr(0, 2), "CK");
-    EXPECT_EQ(printed, QStringList{QString::fromStdString(number)});
+    // The stored sale, read back by its number, printed at once.
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].base, QStringLiteral("xsd"));
+    EXPECT_FALSE(printed[0].preview);
+    EXPECT_EQ(printed[0].variables.value(QStringLiteral("单号")).toStdString(), number);
+    EXPECT_EQ(printed[0].variables.value(QStringLiteral("应收金额")), QStringLiteral("219.9"));
+    EXPECT_EQ(printed[0].lines.size(), 2);
     EXPECT_EQ(scalar("select YS_je || '/' || SS_je || '/' || C_id || '/' || Personnel_Name from PJ_CK"), "219.9/219.9/0001/张三");
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = 'P1'"), "19.0");
     EXPECT_EQ(scalar("select Doc_ID from PostedDocumentKey where Doc_Key like '%" + key.toStdString() + "'"), number);
@@ -321,7 +388,7 @@ TEST_F(SaleScreen, TemporarySaveStoresTheLinesWithoutPrinting)
     ASSERT_TRUE(ui.done());
     EXPECT_EQ(scalar("select zt || '/' || P_ID || '/' || sl || '/' || Provide_id from TempSheet"), "4/P2/1.0/0001");
     EXPECT_EQ(scalar("select count(*) from PJ_CK"), "0");
-    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_TRUE(printed.empty());
     EXPECT_TRUE(form->CDS_XS.IsEmpty());
 }
 
