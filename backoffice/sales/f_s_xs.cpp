@@ -22,6 +22,7 @@
 #include "common/settings/ini_file.h"
 #include "common/settings/program_folder.h"
 #include "common/sms/f_send_sms.h"
+#include "common/stock/f_select_yxq.h"
 #include "common/sms/sms_settings.h"
 #include "common/ui/cursor_guard.h"
 #include "common/ui/dialogs.h"
@@ -475,12 +476,20 @@ void TF_S_XS::TakeQuickEntryRow()
 {
     if (CDS_Sp.IsEmpty()) return;
     const auto field = [&](const char* name) { return CDS_Sp.FieldByName(QString::fromLatin1(name)); };
+    QString expiry;
+    if (!Select_Yxq(CDS_Sp, expiry, AdvComboBox_ck->currentText())) return;
     double price = 0;
     switch (khmrsj) {
     case 0: price = field("P_RetailPrice").AsFloat(); break;
     case 1: price = field("P_TradePrice1").AsFloat(); break;
     case 2: price = field("P_TradePrice2").AsFloat(); break;
     case 3: price = field("P_TradePrice3").AsFloat(); break;
+    case 4: {
+        // A customer who has never bought the product (or a failed look-up) pays the retail price, not 0.
+        const std::optional<Money> latest = KhID.isEmpty() ? std::nullopt : Get_khxsje(KhID, field("P_ID").AsString(), 1);
+        price = latest ? latest->toDouble() : field("P_RetailPrice").AsFloat();
+        break;
+    }
     default: break;
     }
     price = TDocumentLines::Round4(price);
@@ -493,6 +502,7 @@ void TF_S_XS::TakeQuickEntryRow()
         CDS_XS.FieldByName("P_Type").SetAsString(field("P_Type").AsString());
         CDS_XS.FieldByName("P_Brand").SetAsString(field("P_Brand").AsString());
         CDS_XS.FieldByName("P_Address").SetAsString(field("P_Address").AsString());
+        CDS_XS.FieldByName("Useful_Life").SetAsString(expiry);
         CDS_XS.FieldByName("bz").SetAsString(field("p_bz").AsString());
         CDS_XS.FieldByName("Kc_SP").SetAsInteger(field("Kc_SP").AsInteger());
         CDS_XS.FieldByName("dj").SetAsFloat(price);

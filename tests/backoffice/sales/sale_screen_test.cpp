@@ -9,6 +9,7 @@
 #include "backoffice/masterdata/f_select_price.h"
 #include "backoffice/masterdata/f_sl.h"
 #include "backoffice/documents/cell_button.h"
+#include "common/stock/f_select_yxq.h"
 #include "backoffice/sales/f_bdzk.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "common/grid/db_grid_eh.h"
@@ -311,6 +312,59 @@ TEST_F(SaleScreen, PrintingTheSheetPreviewsItsLinesAndTheBalanceAfterTheSale)
         EXPECT_EQ(p.lines, (QStringList{QStringLiteral("P1×1"), QStringLiteral("P2×1")}));
     }
     EXPECT_EQ(scalar("select count(*) from PJ_CK"), "0");
+}
+
+TEST_F(SaleScreen, QuickEntryTakesTheExpiryBatchOfTheGoodsGoingOut)
+{
+    // 婴儿奶粉 keeps a year; two of its batches hold stock in 主仓库, one is used up. 婴儿湿巾 keeps 90
+    // days and has one batch.
+    sql("update PartBasic set P_Useful_Life = 365 where P_ID = 'P1'; update PartBasic set P_Useful_Life = 90 where P_ID = 'P2';"
+        "insert into StockChange (id, Zt, P_ID, W_Name, Useful_Life, T_SL, Sl, Date_Time) values "
+        "('RK1', 2, 'P1', '主仓库', '2027-03-01', 5, 10, '2026-06-01'), ('RK2', 2, 'P1', '主仓库', '2027-06-01', 8, 10, '2026-07-01'),"
+        "('RK3', 2, 'P1', '主仓库', '2027-01-01', 0, 10, '2026-05-01'), ('RK4', 2, 'P2', '主仓库', '2026-12-31', 4, 10, '2026-10-01')");
+    chooseHeader();
+    // Several batches: the clerk chooses; leaving the dialog adds nothing.
+    ui.onDialog(QStringLiteral("F_Select_Yxq"), [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    quickEntry(QStringLiteral("6901"));
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_TRUE(form->CDS_XS.IsEmpty());
+    ui.onDialog(QStringLiteral("F_Select_Yxq"), [](QDialog* d) {
+        auto* dialog = static_cast<TF_Select_Yxq*>(d);
+        ASSERT_EQ(dialog->CDS_Yxq.RecordCount(), 2);
+        for (dialog->CDS_Yxq.First(); !dialog->CDS_Yxq.Eof(); dialog->CDS_Yxq.Next())
+            if (dialog->CDS_Yxq.FieldByName(QStringLiteral("Useful_Life")).AsString() == QStringLiteral("2027-06-01")) break;
+        dialog->DBGridEh1->selectRow(dialog->CDS_Yxq.RecNo() - 1);
+        dialog->Button1->click();
+    });
+    // The search stays in the box; Enter again.
+    EXPECT_EQ(form->AdvEdit_tm->text(), QStringLiteral("6901"));
+    QTest::keyClick(form->AdvEdit_tm, Qt::Key_Return);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    // One batch: taken without asking.
+    quickEntry(QStringLiteral("6902"));
+    ASSERT_EQ(form->CDS_XS.RecordCount(), 2);
+    form->CDS_XS.First();
+    EXPECT_EQ(form->CDS_XS.FieldByName("Useful_Life").AsString(), QStringLiteral("2027-06-01"));
+    form->CDS_XS.Next();
+    EXPECT_EQ(form->CDS_XS.FieldByName("Useful_Life").AsString(), QStringLiteral("2026-12-31"));
+}
+
+TEST_F(SaleScreen, QuickEntryAtTheLastPriceFallsBackToRetailForAFirstPurchase)
+{
+    sql("update CustomerBasic set mrsj = 4 where C_ID = 'K01'");
+    form->SelectKH(QStringLiteral("K01"));
+    chooseHeader();
+    quickEntry(QStringLiteral("6901"));
+    EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dj").AsFloat(), 210); // never bought: not sold at 0
+    form->CDS_XS.Edit();
+    form->CDS_XS.FieldByName("dj").SetAsFloat(199.5);
+    form->CDS_XS.FieldByName("zje").SetAsFloat(199.5);
+    form->CDS_XS.Post();
+    saveAs("RadioButton2");
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    form->SelectKH(QStringLiteral("K01"));
+    quickEntry(QStringLiteral("6901"));
+    EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dj").AsFloat(), 199.5);
 }
 
 TEST_F(SaleScreen, SaveChecksRunInTheirOrder)
