@@ -2,20 +2,27 @@
 
 #include "backoffice/core/hint.h"
 #include "backoffice/core/rights.h"
+#include "backoffice/documents/cell_button.h"
+#include "backoffice/masterdata/f_select_kh.h"
+#include "backoffice/masterdata/f_select_price.h"
+#include "backoffice/masterdata/f_sl.h"
 #include "backoffice/masterdata/pickers/document_lines.h"
 #include "backoffice/masterdata/pickers/f_select_spck.h"
 #include "backoffice/sales/f_bdzk.h"
+#include "common/core/date_format.h"
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"
 #include "common/grid/db_grid_eh.h"
 #include "common/grid/set_db_grid.h"
 #include "common/lists/combo_fillers.h"
+#include "common/lists/latest_price.h"
 #include "common/net/server_gateway.h"
 #include "common/net/server_methods_client.h"
 #include "common/print/document_print.h"
 #include "common/settings/ini_file.h"
 #include "common/settings/program_folder.h"
 #include "common/sms/f_send_sms.h"
+#include "common/stock/f_select_yxq.h"
 #include "common/sms/sms_settings.h"
 #include "common/ui/cursor_guard.h"
 #include "common/ui/dialogs.h"
@@ -28,12 +35,16 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TF_S_XS* F_S_XS = nullptr;
@@ -65,12 +76,6 @@ void SelectText(QComboBox* combo, const QString& text) { combo->setCurrentIndex(
 
 } // namespace
 
-std::function<void(const QString&)>& TF_S_XS::PrintPostedSale()
-{
-    static std::function<void(const QString&)> print = [](const QString& number) { Print_Xsck_Cx(number, false); };
-    return print;
-}
-
 TF_S_XS::TF_S_XS() : TTabScreen(F_S_XS, this), lines_(CDS_XS), docKey_(NewDocumentKey())
 {
     setObjectName("F_S_XS");
@@ -96,6 +101,10 @@ TF_S_XS::TF_S_XS() : TTabScreen(F_S_XS, this), lines_(CDS_XS), docKey_(NewDocume
     const bool pricesLocked = !HasRight(kSale, 2);
     DBGridEh1->Columns(DBGridEh1->ColumnOfField("dj")).SetReadOnly(pricesLocked);
     DBGridEh1->Columns(DBGridEh1->ColumnOfField("dzl")).SetReadOnly(pricesLocked);
+    TCellButton::Install(DBGridEh1, DBGridEh1->ColumnOfField("dj"), [this](int row) {
+        CDS_XS.MoveTo(row);
+        ChoosePrice();
+    });
     connect(&CDS_XS, &TClientDataSet::dataSetChanged, this, &TF_S_XS::LinesChanged);
     connect(&CDS_XS, &TClientDataSet::rowInserted, this, &TF_S_XS::LinesChanged);
     connect(&CDS_XS, &TClientDataSet::rowRemoved, this, &TF_S_XS::LinesChanged);
@@ -114,10 +123,16 @@ void TF_S_XS::BuildLayout()
     AdvEdit_lxr = Box(RzGroupBox1, "AdvEdit_lxr", true);
     AdvEdit_khqk = Box(RzGroupBox1, "AdvEdit_khqk", true);
     AdvEdit_lxdz = Box(RzGroupBox1, "AdvEdit_lxdz", true);
+    SpeedButton1 = NewButton(RzGroupBox1, QStringLiteral("查找客户"), "SpeedButton1");
+    connect(SpeedButton1, &QPushButton::clicked, this, &TF_S_XS::FindCustomer);
+    AdvEdit_khmc->installEventFilter(this);
     Label_khqk = new QLabel(QStringLiteral("客户欠款："), RzGroupBox1);
     auto* customer = new QGridLayout(RzGroupBox1);
     customer->addWidget(new QLabel(QStringLiteral("客户名称：")), 0, 0);
-    customer->addWidget(AdvEdit_khmc, 0, 1);
+    auto* name = new QHBoxLayout;
+    name->addWidget(AdvEdit_khmc, 1);
+    name->addWidget(SpeedButton1);
+    customer->addLayout(name, 0, 1);
     customer->addWidget(new QLabel(QStringLiteral("联系电话：")), 0, 2);
     customer->addWidget(AdvEdit_lxdh, 0, 3);
     customer->addWidget(new QLabel(QStringLiteral("联系人：")), 0, 4);
@@ -285,14 +300,22 @@ void TF_S_XS::BuildLayout()
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName("PopupMenu2");
     PopupMenu2->addAction(QStringLiteral("添加商品"), this, &TF_S_XS::AddGoods);
+    PopupMenu2->addAction(QStringLiteral("修改商品"), this, &TF_S_XS::ChangeLine);
     PopupMenu2->addAction(QStringLiteral("删除商品"), this, &TF_S_XS::DeleteLine);
     QAction* discount = PopupMenu2->addAction(QStringLiteral("本单折扣"), this, &TF_S_XS::WholeDocumentDiscount);
     discount->setObjectName("N_bdzk");
+    PopupMenu2->addAction(QStringLiteral("打印单据"), this, &TF_S_XS::PrintDocument);
     PopupMenu2->addAction(QStringLiteral("保    存"), this, &TF_S_XS::Save);
     connect(PopupMenu2, &QMenu::aboutToShow, this, [discount] { discount->setEnabled(HasRight(kSale, 2)); });
     connect(SpeedButton17, &QPushButton::clicked, this, [this] { PopupMenu2->popup(SpeedButton17->mapToGlobal(QPoint(0, SpeedButton17->height()))); });
     connect(SpeedButton2, &QPushButton::clicked, this, &TF_S_XS::AddGoods);
+    connect(SpeedButton3, &QPushButton::clicked, this, &TF_S_XS::ChangeLine);
     connect(SpeedButton4, &QPushButton::clicked, this, &TF_S_XS::DeleteLine);
+    connect(SpeedButton5, &QPushButton::clicked, this, &TF_S_XS::PrintDocument);
+    // A double click changes the line through the dialog; on a cell that takes typing it edits the cell.
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& cell) {
+        if (!(DBGridEh1->Model()->flags(cell) & Qt::ItemIsEditable)) ChangeLine();
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RzGroupBox1);
@@ -306,8 +329,10 @@ void TF_S_XS::DeclareKeys()
 {
     Keys().on(Qt::Key_F5, Button1)
         .on(Qt::Key_F8, [this] { AddGoods(); })
+        .on(Qt::Key_F9, [this] { ChangeLine(); })
         .on(Qt::Key_F10, [this] { DeleteLine(); })
         .on(Qt::Key_F2, [this] { AdvEdit_tm->setFocus(); })
+        .onEnter(AdvEdit_khmc, [this] { FindCustomer(); })
         .onEnter(AdvEdit_tm, [this] { QuickEntry(); })
         .onEnter(DBGridEh2, [this] { TakeQuickEntryRow(); })
         .onEnter(AdvEdit_bz, Button1);
@@ -353,6 +378,29 @@ void TF_S_XS::SelectKH(const QString& id)
     AdvEdit_khqk->setText(MoneyText(balance < Money() ? -balance : balance));
     amounts_.SetPartnerBalance(balance);
     ShowAmounts();
+}
+
+void TF_S_XS::FindCustomer()
+{
+    TF_SelectKh picker(this);
+    picker.Query();
+    if (ShowModal(picker) != QDialog::Accepted) return;
+    const QString id = picker.CurrentId();
+    if (!id.isEmpty()) SelectKH(id);
+}
+
+// The space bar and a double click in the customer name box open the customer picker, as Enter does.
+bool TF_S_XS::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == AdvEdit_khmc) {
+        const bool space = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+                           static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+        if (space || event->type() == QEvent::MouseButtonDblClick) {
+            FindCustomer();
+            return true;
+        }
+    }
+    return TTabScreen::eventFilter(watched, event);
 }
 
 void TF_S_XS::LinesChanged()
@@ -428,12 +476,20 @@ void TF_S_XS::TakeQuickEntryRow()
 {
     if (CDS_Sp.IsEmpty()) return;
     const auto field = [&](const char* name) { return CDS_Sp.FieldByName(QString::fromLatin1(name)); };
+    QString expiry;
+    if (!Select_Yxq(CDS_Sp, expiry, AdvComboBox_ck->currentText())) return;
     double price = 0;
     switch (khmrsj) {
     case 0: price = field("P_RetailPrice").AsFloat(); break;
     case 1: price = field("P_TradePrice1").AsFloat(); break;
     case 2: price = field("P_TradePrice2").AsFloat(); break;
     case 3: price = field("P_TradePrice3").AsFloat(); break;
+    case 4: {
+        // A customer who has never bought the product (or a failed look-up) pays the retail price, not 0.
+        const std::optional<Money> latest = KhID.isEmpty() ? std::nullopt : Get_khxsje(KhID, field("P_ID").AsString(), 1);
+        price = latest ? latest->toDouble() : field("P_RetailPrice").AsFloat();
+        break;
+    }
     default: break;
     }
     price = TDocumentLines::Round4(price);
@@ -446,6 +502,7 @@ void TF_S_XS::TakeQuickEntryRow()
         CDS_XS.FieldByName("P_Type").SetAsString(field("P_Type").AsString());
         CDS_XS.FieldByName("P_Brand").SetAsString(field("P_Brand").AsString());
         CDS_XS.FieldByName("P_Address").SetAsString(field("P_Address").AsString());
+        CDS_XS.FieldByName("Useful_Life").SetAsString(expiry);
         CDS_XS.FieldByName("bz").SetAsString(field("p_bz").AsString());
         CDS_XS.FieldByName("Kc_SP").SetAsInteger(field("Kc_SP").AsInteger());
         CDS_XS.FieldByName("dj").SetAsFloat(price);
@@ -478,6 +535,104 @@ void TF_S_XS::AddGoods()
     CDS_XS.DisableControls();
     lines_.Programmatic([&] { Update_CDS_All(picker.CDS_Select, CDS_XS); });
     CDS_XS.EnableControls();
+}
+
+namespace {
+
+// The prices of a product that a sale line offers besides its own.
+struct TProductPrices {
+    TClientDataSet row;
+    Money price(const char* field) { return row.FieldByName(QString::fromLatin1(field)).AsMoney(); }
+};
+
+bool ReadProduct(const QString& id, TProductPrices& product)
+{
+    return Select_SQL(QStringLiteral("select P_ID, P_Name, P_Type, P_Brand, P_Unit, P_A_Unit, Unit_Connec_BZ, P_Tm, P_Tm1, "
+                                     "P_RetailPrice, P_A_RetailPrice, P_TradePrice1, P_TradePrice2, P_TradePrice3 "
+                                     "from PartBasic where P_ID = ") +
+                          QuotedStr(id),
+                      product.row) &&
+           !product.row.IsEmpty();
+}
+
+QString NumberText(double value) { return QString::number(value, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
+
+} // namespace
+
+void TF_S_XS::ChangeLine()
+{
+    if (CDS_XS.IsEmpty()) return;
+    const auto line = [this](const char* field) { return CDS_XS.FieldByName(QString::fromLatin1(field)); };
+    TProductPrices product;
+    if (!ReadProduct(line("P_ID").AsString(), product)) return;
+    TF_sl dialog(this);
+    dialog.ShowLine(product.row);
+    dialog.SetDiscountShown(true);
+    dialog.Label_Price->setText(QStringLiteral("售价："));
+    dialog.PurchasePrice = product.price("P_RetailPrice");
+    dialog.A_PurchasePrice = product.price("P_A_RetailPrice");
+    // The line's own unit first: choosing a unit puts that unit's retail price into the price box.
+    const int unit = dialog.ColumnComboBox1->findText(line("T_P_Unit").AsString(), Qt::MatchExactly);
+    if (unit >= 0) dialog.ColumnComboBox1->setCurrentIndex(unit);
+    dialog.AdvEdit2->setText(NumberText(line("dj").AsFloat()));
+    dialog.AdvEdit3->setText(NumberText(line("sl").AsFloat()));
+    dialog.AdvEdit1->setText(NumberText(line("dzl").IsNull() ? 1.0 : line("dzl").AsFloat()));
+    dialog.AdvEdit5->setText(line("bz").AsString());
+    if (HasRight(kSale, 2)) {
+        const std::pair<const char*, const char*> others[] = {{"批发价格1：", "P_TradePrice1"}, {"批发价格2：", "P_TradePrice2"},
+                                                             {"批发价格3：", "P_TradePrice3"}, {"零售价格：", "P_RetailPrice"}};
+        for (const auto& [label, field] : others) dialog.AddOtherPrice(QString::fromUtf8(label), product.price(field));
+    } else {
+        dialog.AdvEdit2->setReadOnly(true);
+        dialog.AdvEdit1->setReadOnly(true);
+        dialog.SpeedButton10->hide();
+    }
+    if (ShowModal(dialog) != QDialog::Accepted) return;
+    TCursorGuard hourglass;
+    const bool auxiliary = dialog.ColumnComboBox1->currentIndex() == 1;
+    lines_.Programmatic([&] {
+        CDS_XS.Edit();
+        line("dj").SetAsFloat(dialog.Price());
+        line("sl").SetAsFloat(dialog.Quantity());
+        line("dzl").SetAsFloat(dialog.Discount());
+        line("zje").SetAsFloat(dialog.Discount() * dialog.Price() * dialog.Quantity());
+        line("T_P_Unit").SetAsString(dialog.ColumnComboBox1->currentText());
+        line("T_P_Tm").SetAsString(product.row.FieldByName(auxiliary ? QStringLiteral("P_Tm1") : QStringLiteral("P_Tm")).AsString());
+        line("bz").SetAsString(dialog.AdvEdit5->text());
+        CDS_XS.Post();
+    });
+}
+
+void TF_S_XS::ChoosePrice()
+{
+    if (CDS_XS.IsEmpty() || !HasRight(kSale, 2)) return;
+    TProductPrices product;
+    std::optional<Money> latest;
+    {
+        TCursorGuard hourglass;
+        const QString id = CDS_XS.FieldByName(QStringLiteral("P_ID")).AsString();
+        if (!ReadProduct(id, product)) return;
+        latest = KhID.isEmpty() ? std::nullopt : Get_khxsje(KhID, id, 1);
+    }
+    const QList<Money> prices = {product.price("P_TradePrice1"), product.price("P_TradePrice2"), product.price("P_TradePrice3"),
+                                 product.price("P_RetailPrice"), latest.value_or(Money())};
+    const QStringList kinds = {QStringLiteral("批发价格1"), QStringLiteral("批发价格2"), QStringLiteral("批发价格3"),
+                               QStringLiteral("零售价格"), QStringLiteral("最近售价")};
+    QList<QPair<QString, QString>> rows;
+    for (int i = 0; i < kinds.size(); ++i) rows.append({kinds[i], MoneyText(prices[i])});
+    TF_SelectPrice dialog(this);
+    dialog.SetPrices(rows);
+    if (ShowModal(dialog) != QDialog::Accepted) return;
+    const int row = dialog.Row();
+    if (row < 1 || row > prices.size()) return;
+    lines_.Programmatic([&] {
+        const double price = TDocumentLines::Round4(prices[row - 1].toDouble());
+        CDS_XS.Edit();
+        CDS_XS.FieldByName(QStringLiteral("dj")).SetAsFloat(price);
+        const double dzl = CDS_XS.FieldByName(QStringLiteral("dzl")).AsFloat();
+        CDS_XS.FieldByName(QStringLiteral("zje")).SetAsFloat(dzl * (CDS_XS.FieldByName(QStringLiteral("sl")).AsFloat() * price));
+        CDS_XS.Post();
+    });
 }
 
 void TF_S_XS::DeleteLine()
@@ -555,7 +710,7 @@ bool TF_S_XS::FinalSave()
             return server.Save_PfXs(Client_Database, message, number, lines, head);
         }, TServerErrorText::Colon))
         return false;
-    if (CheckBox2->isChecked()) PrintPostedSale()(number);
+    if (CheckBox2->isChecked()) Print_Xsck_Cx(number, false);
     SendCustomerMessage();
     return true;
 }
@@ -573,6 +728,40 @@ bool TF_S_XS::TemporarySave()
     return CallServer([&](TServerMethods1Client& server, QString& message) {
         return server.Save_Temp_Dj(Client_Database, message, lines, head);
     });
+}
+
+QString TF_S_XS::BalanceAfterSale() const
+{
+    const Money shown = BoxMoney(AdvEdit_khqk);
+    const Money before = Label_khqk->text() == QStringLiteral("客户预付：") ? -shown : shown;
+    const Money after = before + amounts_.O + amounts_.Y;
+    return after > Money() ? QStringLiteral("客户欠款：") + MoneyText(after) : QStringLiteral("客户预付：") + MoneyText(-after);
+}
+
+void TF_S_XS::PrintDocument()
+{
+    if (CDS_XS.IsEmpty()) return;
+    TPrintck ck;
+    ck.khid = KhID;
+    ck.khmc = AdvEdit_khmc->text();
+    ck.lxr = AdvEdit_lxr->text();
+    ck.lxdh = AdvEdit_lxdh->text();
+    ck.lxdz = AdvEdit_lxdz->text();
+    ck.djrq = DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"));
+    ck.ckmc = AdvComboBox_ck->currentText();
+    ck.jbr = AdvComboBox_jbr->currentText();
+    ck.fkfs = AdvComboBox_fkfs->currentText();
+    ck.khqk = BalanceAfterSale();
+    ck.jrrq = DateTimeToStr(QDateTime::currentDateTime());
+    ck.bz = AdvEdit_bz->text();
+    ck.czy = U_Name;
+    ck.yfje = amounts_.D;
+    ck.sfje = amounts_.P;
+    ck.yhje = amounts_.R;
+    ck.qkje = amounts_.O;
+    ck.yfk = amounts_.Y;
+    ck.fph = AdvEdit_fp->text();
+    Print_Xsck(ck, CDS_XS, true);
 }
 
 void TF_S_XS::SendCustomerMessage()

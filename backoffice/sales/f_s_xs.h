@@ -43,6 +43,7 @@ public:
 
     QGroupBox* RzGroupBox1;
     QLineEdit* AdvEdit_khmc;
+    QPushButton* SpeedButton1; // 查找客户
     QLineEdit* AdvEdit_lxdh;
     QLineEdit* AdvEdit_lxr;
     QLabel* Label_khqk;
@@ -79,6 +80,8 @@ public:
     QMenu* PopupMenu2;
 
     void SelectKH(const QString& id);
+    // "查找客户": the customer picker; on OK the chosen customer is loaded.
+    void FindCustomer();
     void Update_CDS(TClientDataSet& source);
     void Update_Bdzk(double rate);
     void Save();
@@ -86,16 +89,23 @@ public:
     void QuickEntry();
     void TakeQuickEntryRow();
     void AddGoods();
+    // "修改商品" (F9): the line's price, unit, quantity, rate and note through the quantity dialog.
+    void ChangeLine();
+    // The button of the price cell: the product's other prices and the last price sold to the customer.
+    void ChoosePrice();
     void DeleteLine();
     void WholeDocumentDiscount();
+    // "打印单据": the sale on the screen, with preview.
+    void PrintDocument();
+    // The customer's balance once this sale is booked, as the printed sale shows it.
+    QString BalanceAfterSale() const;
     const TDocumentAmounts& Amounts() const { return amounts_; }
     const QString& DocumentKey() const { return docKey_; }
 
-    // How a posted sale is printed after its save (the stored sale by its number, without preview).
-    static std::function<void(const QString& number)>& PrintPostedSale();
 
 protected:
     bool CloseQuery() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void SaveGridLayouts() override;
 
 private:

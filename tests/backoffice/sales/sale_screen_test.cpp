@@ -1,25 +1,41 @@
 // The sale screen driven as a clerk drives it, against the real server: quick entry, the cell rule,
 // the whole-document discount, the save checks in their order, final and temporary saves, print after
 // save and the cleared sheet.
+#include "backoffice/masterdata/masterdata_fixture.h"
 #include "backoffice/session_fixture.h"
 
+#include "backoffice/core/rights.h"
+#include "backoffice/masterdata/f_select_kh.h"
+#include "backoffice/masterdata/f_select_price.h"
+#include "backoffice/masterdata/f_sl.h"
+#include "backoffice/documents/cell_button.h"
+#include "common/stock/f_select_yxq.h"
 #include "backoffice/sales/f_bdzk.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "common/grid/db_grid_eh.h"
+#include "common/print/report_job.h"
 #include "common/ui/controls.h"
 #include "server/store/account_sets.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMenu>
 #include <QRadioButton>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QTest>
 
 #include <memory>
 
 using backoffice_testing::BackOfficeSession;
+using backoffice_testing::Retype;
 
 namespace {
 
@@ -36,10 +52,28 @@ public:
         sql("insert into LoginRecord (U_Name, AppID, Client_Ver, Login_Time) values ('admin', '" + sGUID.toStdString() + "', 61, '')");
         sql("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_RetailPrice, P_tm) values "
             "('P1', '婴儿奶粉', '罐', '00000001', 210, '6901'), ('P2', '婴儿湿巾', '包', '00000001', 9.9, '6902')");
+        // 婴儿奶粉 also comes by the case of six.
+        sql("update PartBasic set P_A_Unit = '箱', Unit_Connec = 6, Unit_Connec_BZ = '1箱=6罐', P_A_RetailPrice = 1200, "
+            "P_tm1 = '6901-6', P_TradePrice1 = 180, P_TradePrice2 = 190, P_TradePrice3 = 200 where P_ID = 'P1'");
         sql("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('P1', '主仓库', 20, 100), ('P2', '主仓库', 50, 4.5)");
         sql("insert into PersonnelBasic (Personnel_id, Personnel_Name) values ('01', '张三')");
+        // 贝贝小屋 has paid 50 in advance; 好孩子 owes 30 and buys at the first wholesale price.
+        sql("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Tel, C_Linkman, C_Address, C_Stop, C_Money, "
+            "Customer_Qcje, xszk, mr, mrsj) values "
+            "('K01', '好孩子母婴', 'hhz', '00000001', '13900000001', '李四', '西湖路1号', 0, 30, 0, 1, 0, 1),"
+            "('K02', '贝贝小屋', 'bbxw', '00000001', '13900000002', '王五', '东湖路2号', 0, -50, 0, 1, 0, 0)");
+        // The sales template as shipped; its print jobs are recorded instead of previewed or printed.
+        QDir().mkpath(ReportFolder());
+        QFile::copy(QStringLiteral(DK_FIXTURES "/../../report/xsd.dkr"), ReportFile(QStringLiteral("xsd")));
         printed.clear();
-        TF_S_XS::PrintPostedSale() = [this](const QString& number) { printed << number; };
+        SetReportSinkForTests([this](const TReportJob& job, const TReportTemplate&) {
+            TPrinted p{QFileInfo(job.templateFile).completeBaseName(), job.data.variables, {}, job.showPreview};
+            const auto& lines = job.data.sources.at(QStringLiteral("DataSet1"));
+            for (lines->First(); !lines->Eof(); lines->Next())
+                p.lines << lines->FieldByName(QStringLiteral("P_ID")).AsString() + QStringLiteral("×") +
+                               lines->FieldByName(QStringLiteral("sl")).AsString();
+            printed.push_back(p);
+        });
         form = std::make_unique<TF_S_XS>();
         form->show();
         QApplication::setActiveWindow(form.get());
@@ -47,6 +81,7 @@ public:
     void TearDown() override
     {
         form.reset();
+        SetReportSinkForTests({});
         BackOfficeSession::TearDown();
     }
     void sql(const std::string& text)
@@ -78,10 +113,259 @@ public:
         QTest::keyClick(form.get(), Qt::Key_F5);
     }
 
+    struct TPrinted {
+        QString base;
+        QHash<QString, QString> variables;
+        QStringList lines; // P_ID×sl of the bound lines
+        bool preview;
+    };
     TScriptedUiHandler ui;
     std::unique_ptr<TF_S_XS> form;
-    QStringList printed;
+    std::vector<TPrinted> printed;
 };
+
+TEST_F(SaleScreen, TheCustomerPickerOpensFromTheNameBoxAndItsChoiceIsPosted)
+{
+    // Every way into the picker; the picker's search finds the customer by its short code.
+    const std::vector<std::pair<const char*, std::function<void(SaleScreen&)>>> ways = {
+        {"查找客户", [](SaleScreen& t) { t.form->SpeedButton1->click(); }},
+        {"Enter", [](SaleScreen& t) { QTest::keyClick(t.form->AdvEdit_khmc, Qt::Key_Return); }},
+        {"Space", [](SaleScreen& t) { QTest::keyClick(t.form->AdvEdit_khmc, Qt::Key_Space); }},
+        {"double click", [](SaleScreen& t) { QTest::mouseDClick(t.form->AdvEdit_khmc, Qt::LeftButton); }},
+    };
+    for (const auto& [way, open] : ways) {
+        SCOPED_TRACE(way);
+        form->SelectKH(QString());
+        ui.onDialog(QStringLiteral("F_SelectKh"), [](QDialog* d) {
+            auto* picker = static_cast<TF_SelectKh*>(d);
+            EXPECT_GE(picker->CDS_Kh.RecordCount(), 3); // the search ran once before the picker showed
+            picker->Edit1->setFocus();
+            TypeText(picker->Edit1, QStringLiteral("bbxw"));
+            QTest::keyClick(picker->Edit1, Qt::Key_Return); // one match: taken at once
+        });
+        form->AdvEdit_khmc->setFocus();
+        open(*this);
+        ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+        EXPECT_EQ(form->KhID, QStringLiteral("K02"));
+        EXPECT_EQ(form->AdvEdit_khmc->text(), QStringLiteral("贝贝小屋"));
+        EXPECT_EQ(form->AdvEdit_lxr->text(), QStringLiteral("王五"));
+        EXPECT_EQ(form->Label_khqk->text(), QStringLiteral("客户预付："));
+        EXPECT_EQ(form->AdvEdit_khqk->text(), QStringLiteral("50.00"));
+        EXPECT_TRUE(form->CheckBox_yfk->isEnabled());
+    }
+
+    // Leaving the picker keeps the customer on the screen.
+    ui.onDialog(QStringLiteral("F_SelectKh"), [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    form->SpeedButton1->click();
+    ASSERT_TRUE(ui.done());
+    EXPECT_EQ(form->KhID, QStringLiteral("K02"));
+
+    chooseHeader();
+    quickEntry(QStringLiteral("6902"));
+    saveAs("RadioButton2");
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select C_id from PJ_CK"), "K02");
+}
+
+TEST_F(SaleScreen, F9ChangesTheLineThroughTheQuantityDialog)
+{
+    chooseHeader();
+    quickEntry(QStringLiteral("6901"));
+    ui.onDialog(QStringLiteral("F_sl"), [](QDialog* d) {
+        auto* dialog = static_cast<TF_sl*>(d);
+        EXPECT_EQ(dialog->Label2->text(), QStringLiteral("P1"));
+        EXPECT_EQ(dialog->Label_Price->text(), QStringLiteral("售价："));
+        EXPECT_EQ(dialog->AdvEdit2->text(), QStringLiteral("210"));
+        EXPECT_TRUE(dialog->AdvEdit1->isVisible());
+        QStringList menu;
+        for (QAction* a : dialog->PopupMenu1->actions()) menu << a->text();
+        EXPECT_EQ(menu, (QStringList{QStringLiteral("批发价格1：180.00"), QStringLiteral("批发价格2：190.00"),
+                                     QStringLiteral("批发价格3：200.00"), QStringLiteral("零售价格：210.00")}));
+        dialog->ColumnComboBox1->setCurrentIndex(1); // the case: its retail price comes with it
+        EXPECT_EQ(dialog->AdvEdit2->text().toDouble(), 1200);
+        Retype(dialog->AdvEdit3, QStringLiteral("2"));
+        Retype(dialog->AdvEdit1, QStringLiteral("1.2"));
+        dialog->Button1->click(); // refused, the dialog stays
+        EXPECT_TRUE(dialog->isVisible());
+        Retype(dialog->AdvEdit1, QStringLiteral("0.9"));
+        Retype(dialog->AdvEdit5, QStringLiteral("整箱"));
+        dialog->Button1->click();
+    });
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("折扣率不能大于1！"));
+    QTest::keyClick(form.get(), Qt::Key_F9);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    const auto line = [&](const char* f) { return form->CDS_XS.FieldByName(QString::fromLatin1(f)); };
+    EXPECT_EQ(line("T_P_Unit").AsString(), QStringLiteral("箱"));
+    EXPECT_EQ(line("T_P_Tm").AsString(), QStringLiteral("6901-6"));
+    EXPECT_EQ(line("bz").AsString(), QStringLiteral("整箱"));
+    EXPECT_DOUBLE_EQ(line("dj").AsFloat(), 1200);
+    EXPECT_DOUBLE_EQ(line("sl").AsFloat(), 2);
+    EXPECT_DOUBLE_EQ(line("dzl").AsFloat(), 0.9);
+    EXPECT_DOUBLE_EQ(line("zje").AsFloat(), 2160);
+    EXPECT_EQ(form->AdvEdit_ysje->text(), QStringLiteral("2160.00"));
+
+    // Leaving the dialog changes nothing.
+    ui.onDialog(QStringLiteral("F_sl"), [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    form->SpeedButton3->click();
+    ASSERT_TRUE(ui.done());
+    EXPECT_DOUBLE_EQ(line("zje").AsFloat(), 2160);
+}
+
+TEST_F(SaleScreen, WithoutThePriceRightTheLineDialogKeepsPriceAndRate)
+{
+    chooseHeader();
+    quickEntry(QStringLiteral("6901"));
+    U_Name = QStringLiteral("clerk");
+    Qx[3] = QStringLiteral("10111111111111111111");
+    ui.onDialog(QStringLiteral("F_sl"), [](QDialog* d) {
+        auto* dialog = static_cast<TF_sl*>(d);
+        EXPECT_TRUE(dialog->AdvEdit2->isReadOnly());
+        EXPECT_TRUE(dialog->AdvEdit1->isReadOnly());
+        EXPECT_FALSE(dialog->SpeedButton10->isVisible());
+        Retype(dialog->AdvEdit3, QStringLiteral("3"));
+        dialog->Button1->click();
+    });
+    QTest::keyClick(form.get(), Qt::Key_F9);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("zje").AsFloat(), 630);
+    // The price cell's button does nothing either.
+    form->ChoosePrice();
+    EXPECT_TRUE(ui.done());
+}
+
+TEST_F(SaleScreen, ThePriceCellButtonOffersTheOtherPricesAndTheLastPriceSoldToTheCustomer)
+{
+    // 好孩子 bought 婴儿奶粉 at 175 before.
+    form->SelectKH(QStringLiteral("K01"));
+    chooseHeader();
+    quickEntry(QStringLiteral("6901"));
+    EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dj").AsFloat(), 180); // the customer's wholesale price 1
+    form->CDS_XS.Edit();
+    form->CDS_XS.FieldByName("dj").SetAsFloat(175);
+    form->CDS_XS.FieldByName("zje").SetAsFloat(175);
+    form->CDS_XS.Post();
+    saveAs("RadioButton2");
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+
+    form->SelectKH(QStringLiteral("K01"));
+    quickEntry(QStringLiteral("6901"));
+    TDBGridEh* grid = form->DBGridEh1;
+    auto clickPriceButton = [&] {
+        const QRect cell = grid->visualRect(grid->Model()->index(0, grid->ColumnOfField("dj")));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, TCellButton::ButtonRect(cell).center());
+    };
+    const std::vector<std::pair<int, double>> choices = {{1, 180}, {4, 210}, {5, 175}};
+    for (const auto& [row, price] : choices) {
+        SCOPED_TRACE(row);
+        ui.onDialog(QStringLiteral("F_SelectPrice"), [row = row](QDialog* d) {
+            auto* list = static_cast<TF_SelectPrice*>(d);
+            ASSERT_EQ(list->StringGrid1->rowCount(), 6);
+            EXPECT_EQ(list->StringGrid1->item(0, 0)->text(), QStringLiteral("价格类型"));
+            EXPECT_EQ(list->StringGrid1->item(5, 0)->text(), QStringLiteral("最近售价"));
+            EXPECT_EQ(list->StringGrid1->item(5, 1)->text(), QStringLiteral("175.00"));
+            list->StringGrid1->selectRow(row);
+            list->Button1->click();
+        });
+        clickPriceButton();
+        ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+        EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dj").AsFloat(), price);
+        EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("zje").AsFloat(), price);
+    }
+    EXPECT_FALSE(grid->Editing()); // the button is no way into the cell editor
+}
+
+TEST_F(SaleScreen, PrintingTheSheetPreviewsItsLinesAndTheBalanceAfterTheSale)
+{
+    form->SpeedButton5->click(); // no lines: nothing to print
+    EXPECT_TRUE(printed.empty());
+
+    // 贝贝小屋 has paid 50 in advance (balance -50); the sale keeps O and Y as the clerk leaves them.
+    form->SelectKH(QStringLiteral("K02"));
+    chooseHeader();
+    quickEntry(QStringLiteral("6901"));
+    quickEntry(QStringLiteral("6902"));
+    TypeText(form->AdvEdit_fp, QStringLiteral("FP-7"));
+    TypeText(form->AdvEdit_bz, QStringLiteral("送货上门"));
+    struct Case {
+        const char* paid;
+        bool deduct;
+        const char* balance;
+    };
+    // D = 219.90: all paid leaves the prepayment; 100 paid owes 119.90 less the prepayment 50;
+    // 100 paid with the prepayment deducted.
+    const Case cases[] = {{"219.9", false, "客户预付：50.00"}, {"100", false, "客户欠款：69.90"}, {"100", true, "客户欠款：69.90"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paid);
+        if (form->CheckBox_yfk->isChecked() != c.deduct) form->CheckBox_yfk->click();
+        Retype(form->AdvEdit_ssje, QString::fromLatin1(c.paid));
+        printed.clear();
+        form->SpeedButton5->click();
+        ASSERT_EQ(printed.size(), 1u);
+        const TPrinted& p = printed[0];
+        EXPECT_EQ(p.base, QStringLiteral("xsd"));
+        EXPECT_TRUE(p.preview);
+        EXPECT_EQ(p.variables.value(QStringLiteral("客户欠款")), QString::fromUtf8(c.balance));
+        EXPECT_EQ(p.variables.value(QStringLiteral("客户")), QStringLiteral("贝贝小屋"));
+        EXPECT_EQ(p.variables.value(QStringLiteral("出货仓库")), QStringLiteral("主仓库"));
+        EXPECT_EQ(p.variables.value(QStringLiteral("发票号")), QStringLiteral("FP-7"));
+        EXPECT_EQ(p.variables.value(QStringLiteral("单号")), QString());
+        EXPECT_EQ(p.lines, (QStringList{QStringLiteral("P1×1"), QStringLiteral("P2×1")}));
+    }
+    EXPECT_EQ(scalar("select count(*) from PJ_CK"), "0");
+}
+
+TEST_F(SaleScreen, QuickEntryTakesTheExpiryBatchOfTheGoodsGoingOut)
+{
+    // 婴儿奶粉 keeps a year; two of its batches hold stock in 主仓库, one is used up. 婴儿湿巾 keeps 90
+    // days and has one batch.
+    sql("update PartBasic set P_Useful_Life = 365 where P_ID = 'P1'; update PartBasic set P_Useful_Life = 90 where P_ID = 'P2';"
+        "insert into StockChange (id, Zt, P_ID, W_Name, Useful_Life, T_SL, Sl, Date_Time) values "
+        "('RK1', 2, 'P1', '主仓库', '2027-03-01', 5, 10, '2026-06-01'), ('RK2', 2, 'P1', '主仓库', '2027-06-01', 8, 10, '2026-07-01'),"
+        "('RK3', 2, 'P1', '主仓库', '2027-01-01', 0, 10, '2026-05-01'), ('RK4', 2, 'P2', '主仓库', '2026-12-31', 4, 10, '2026-10-01')");
+    chooseHeader();
+    // Several batches: the clerk chooses; leaving the dialog adds nothing.
+    ui.onDialog(QStringLiteral("F_Select_Yxq"), [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    quickEntry(QStringLiteral("6901"));
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_TRUE(form->CDS_XS.IsEmpty());
+    ui.onDialog(QStringLiteral("F_Select_Yxq"), [](QDialog* d) {
+        auto* dialog = static_cast<TF_Select_Yxq*>(d);
+        ASSERT_EQ(dialog->CDS_Yxq.RecordCount(), 2);
+        for (dialog->CDS_Yxq.First(); !dialog->CDS_Yxq.Eof(); dialog->CDS_Yxq.Next())
+            if (dialog->CDS_Yxq.FieldByName(QStringLiteral("Useful_Life")).AsString() == QStringLiteral("2027-06-01")) break;
+        dialog->DBGridEh1->selectRow(dialog->CDS_Yxq.RecNo() - 1);
+        dialog->Button1->click();
+    });
+    // The search stays in the box; Enter again.
+    EXPECT_EQ(form->AdvEdit_tm->text(), QStringLiteral("6901"));
+    QTest::keyClick(form->AdvEdit_tm, Qt::Key_Return);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    // One batch: taken without asking.
+    quickEntry(QStringLiteral("6902"));
+    ASSERT_EQ(form->CDS_XS.RecordCount(), 2);
+    form->CDS_XS.First();
+    EXPECT_EQ(form->CDS_XS.FieldByName("Useful_Life").AsString(), QStringLiteral("2027-06-01"));
+    form->CDS_XS.Next();
+    EXPECT_EQ(form->CDS_XS.FieldByName("Useful_Life").AsString(), QStringLiteral("2026-12-31"));
+}
+
+TEST_F(SaleScreen, QuickEntryAtTheLastPriceFallsBackToRetailForAFirstPurchase)
+{
+    sql("update CustomerBasic set mrsj = 4 where C_ID = 'K01'");
+    form->SelectKH(QStringLiteral("K01"));
+    chooseHeader();
+    quickEntry(QStringLiteral("6901"));
+    EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dj").AsFloat(), 210); // never bought: not sold at 0
+    form->CDS_XS.Edit();
+    form->CDS_XS.FieldByName("dj").SetAsFloat(199.5);
+    form->CDS_XS.FieldByName("zje").SetAsFloat(199.5);
+    form->CDS_XS.Post();
+    saveAs("RadioButton2");
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    form->SelectKH(QStringLiteral("K01"));
+    quickEntry(QStringLiteral("6901"));
+    EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dj").AsFloat(), 199.5);
+}
 
 TEST_F(SaleScreen, SaveChecksRunInTheirOrder)
 {
@@ -133,7 +417,13 @@ TEST_F(SaleScreen, QuickEntryAndFinalSavePostTheSaleAndPrintIt)
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
     const std::string number = scalar("select id from PJ_CK where Dj_zt = 1");
     ASSERT_EQ(number.substr(0, 2), "CK");
-    EXPECT_EQ(printed, QStringList{QString::fromStdString(number)});
+    // The stored sale, read back by its number, printed at once.
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].base, QStringLiteral("xsd"));
+    EXPECT_FALSE(printed[0].preview);
+    EXPECT_EQ(printed[0].variables.value(QStringLiteral("单号")).toStdString(), number);
+    EXPECT_EQ(printed[0].variables.value(QStringLiteral("应收金额")), QStringLiteral("219.9"));
+    EXPECT_EQ(printed[0].lines.size(), 2);
     EXPECT_EQ(scalar("select YS_je || '/' || SS_je || '/' || C_id || '/' || Personnel_Name from PJ_CK"), "219.9/219.9/0001/张三");
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = 'P1'"), "19.0");
     EXPECT_EQ(scalar("select Doc_ID from PostedDocumentKey where Doc_Key like '%" + key.toStdString() + "'"), number);
@@ -152,7 +442,7 @@ TEST_F(SaleScreen, TemporarySaveStoresTheLinesWithoutPrinting)
     ASSERT_TRUE(ui.done());
     EXPECT_EQ(scalar("select zt || '/' || P_ID || '/' || sl || '/' || Provide_id from TempSheet"), "4/P2/1.0/0001");
     EXPECT_EQ(scalar("select count(*) from PJ_CK"), "0");
-    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_TRUE(printed.empty());
     EXPECT_TRUE(form->CDS_XS.IsEmpty());
 }
 
