@@ -1,4 +1,5 @@
 // Drovik_Wenb_Server: the application server of the back office and the tills.
+#include "engine/packet/packet_memory.h"
 #include "server/app_server.h"
 #include "server/rpc/auth.h"
 #include "server/store/account_sets.h"
@@ -151,6 +152,7 @@ int main(int argc, char** argv)
 {
     // Everything the server creates (databases, their journals, the log, server.conf) is for its own user.
     ::umask(077);
+    engine::keepFreedPacketMemory();
     try {
         return run(argc, argv);
     } catch (const std::exception& e) {
