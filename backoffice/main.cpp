@@ -1,4 +1,5 @@
 // Drovik_Wenb_Client: the back-office program.
+#include "backoffice/core/app_info.h"
 #include "backoffice/core/dm.h"
 #include "backoffice/core/image.h"
 #include "backoffice/core/main_window.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
 {
     TApplication app(argc, argv); // carries the application-wide error handler
     QLocale::setDefault(QLocale::system());
+    SetUpApplication(AppTitle());
 
     TSingleInstance instance;
     if (!Acquire_Single_Instance(instance))

@@ -1,6 +1,7 @@
 // Drovik_Wenb_Server: the application server of the back office and the tills.
 #include "engine/packet/packet_memory.h"
 #include "server/app_server.h"
+#include "server/catalogue/catalogue_server.h"
 #include "server/rpc/auth.h"
 #include "server/store/account_sets.h"
 
@@ -27,6 +28,7 @@ const char* kUsage = R"(Usage: Drovik_Wenb_Server [options]
   --create NAME              create an empty account set NAME and exit
   --auth-password-file FILE  take the authentication password from the first line of FILE
   --set-auth-password        read a new authentication password from standard input, store it and exit
+  --catalogue                serve the product catalogue instead (see --catalogue --help)
   --help                     show this text
 )";
 
@@ -153,6 +155,8 @@ int main(int argc, char** argv)
     // Everything the server creates (databases, their journals, the log, server.conf) is for its own user.
     ::umask(077);
     engine::keepFreedPacketMemory();
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--catalogue") return server::catalogue::runCatalogueServer(argc, argv);
     try {
         return run(argc, argv);
     } catch (const std::exception& e) {

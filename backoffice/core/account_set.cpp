@@ -84,4 +84,6 @@ void Change_Account()
     Load_Class_Trees();
     Load_Text_Messages();
     U_Login(0);
+    if (Form1)
+        Form1->UpdateEntryControls();
 }

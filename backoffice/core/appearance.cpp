@@ -1,5 +1,7 @@
 #include "backoffice/core/appearance.h"
 
+#include "common/ui/application.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -7,7 +9,6 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
-#include <QStyleFactory>
 #include <QWidget>
 
 namespace {
@@ -49,8 +50,7 @@ void ApplyAppearance()
 {
     if (!qApp)
         return;
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    UseProgramStyle();
     QApplication::setPalette(CalmPalette());
     const QString family = ChineseFontFamily();
     if (!family.isEmpty()) {

@@ -1,5 +1,5 @@
 #pragma once
-// The back office's look: the Fusion style with a calm palette and a CJK font, the pictures of its
+// The back office's look: the program's style (common/ui/application.h) with a calm palette and a CJK font, the pictures of its
 // buttons (drawn, so that they need no image files) and the office hints of the tool buttons.
 #include <QColor>
 #include <QIcon>

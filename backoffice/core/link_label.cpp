@@ -3,12 +3,14 @@
 #include "backoffice/core/appearance.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 TLinkLabel::TLinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
     setCursor(Qt::PointingHandCursor);
     setTextFormat(Qt::PlainText);
+    setFocusPolicy(Qt::StrongFocus);
     UpdateLook();
 }
 
@@ -35,6 +37,17 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (click && isEnabled())
         emit clicked();
+}
+
+void TLinkLabel::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && isEnabled() && !event->isAutoRepeat()) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }
 
 void TLinkLabel::changeEvent(QEvent* event)

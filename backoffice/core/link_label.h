@@ -1,5 +1,6 @@
 #pragma once
 // TLinkLabel: a label that acts as a link: blue, underlined, the hand cursor, clicked() on a left click.
+// Tab reaches it (it then carries the focus ring) and Enter or Space follows it, as on a button.
 // Disabled it turns grey and does nothing.
 #include <QLabel>
 
@@ -14,6 +15,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

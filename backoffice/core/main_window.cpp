@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -42,6 +43,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -65,14 +67,15 @@ struct TMenu {
     std::initializer_list<TMenuItem> items;
 };
 
+// Each top menu carries an access letter (Alt and the letter opens it).
 const TMenu MainMenuItems[] = {
-    {"商品进货",
+    {"商品进货(&J)",
      {{"采购订单", E::PurchaseOrder}, {"采购进货", E::PurchaseReceipt}, {"采购退货", E::PurchaseReturn}, Separator,
       {"进货单查询", E::PurchaseQuery}, {"供货商往来账", E::SupplierAccount}, {"采购汇总报表", E::PurchaseSummary},
       {"供货商商品销售查询", E::SupplierProductSales}, {"供货商事件跟踪", E::SupplierEvents},
       {"商品进价分析", E::PurchasePriceAnalysis}, {"商品进货月分析", E::PurchaseMonthAnalysis},
       {"临时保存记录", E::PurchaseTempDocuments}}},
-    {"商品销售",
+    {"商品销售(&X)",
      {{"销售订单", E::SalesOrder}, {"商品销售", E::Sale}, {"销售退货", E::SalesReturn}, {"销售换货", E::Exchange},
       Separator, {"销售单查询", E::SalesQuery}, {"客户往来账", E::CustomerAccount},
       {"销售汇总报表", E::SalesSummary}, {"商品销售跟踪分析", E::ProductSalesAnalysis},
@@ -80,43 +83,102 @@ const TMenu MainMenuItems[] = {
       {"滞销商品查询", E::SlowMovers}, {"员工销售能力和提成", E::StaffSales}, {"客户事件跟踪", E::CustomerEvents},
       {"销售日报", E::SalesDaily}, {"销售月报", E::SalesMonthly}, {"商品销售月分析", E::ProductSalesMonth},
       {"经营历程", E::BusinessHistory}, Separator, {"前台POS销售查询", E::TillSalesQuery}}},
-    {"库存管理",
+    {"库存管理(&K)",
      {{"库存调拨", E::TransferMenu}, {"库存盘点", E::Stocktaking}, {"库存报损", E::Loss}, {"库存报溢", E::Overflow},
       {"拆分商品", E::Split}, {"捆绑商品", E::Bundle}, Separator, {"库存查询", E::StockOverview},
       {"调拨查询", E::TransferQuery}, {"报损报溢查询", E::LossOverflowQuery}, {"库存报警", E::StockAlerts},
       {"有效期查询", E::ExpiryQuery}, {"库存分布情况", E::StockDistribution}, {"进销存变动情况", E::StockMovements},
       {"商品变动情况", E::ProductChanges}, {"商品移库", E::Relocation}}},
-    {"会员管理",
+    {"会员管理(&H)",
      {{"会员类型设置", E::MemberTypes}, {"会员基本信息", E::Members}, {"会员储值卡管理", E::StoredValue},
       {"会员积分管理", E::Points}, {"会员积分方案", E::PointsSchemes}, Separator,
       {"会员销售跟踪分析", E::MemberSalesTracking}, {"会员消费统计", E::MemberConsumption},
       {"会员储值统计", E::StoredValueStatistics}, {"会员积分查询", E::PointsQuery}}},
-    {"钱流管理",
+    {"钱流管理(&Q)",
      {{"费用支出", E::Expenses}, {"其它收入", E::OtherIncome}, {"现金银行", E::CashBank},
       {"经营情况表", E::ProfitStatement}}},
-    {"基本设置",
+    {"基本设置(&S)",
      {{"商品设置", E::Products}, {"供货商设置", E::Suppliers}, {"客户设置", E::Customers}, {"仓库设置", E::Warehouses},
       {"员工设置", E::Staff}, {"操作员设置", E::Operators}, {"分店设置", E::Branches},
       {"付款方式设置", E::PaymentMethods}, {"期初建账", E::OpeningStock}, {"参数设置", E::Parameters},
       {"促销设置", E::Promotions}}},
-    {"其它操作",
+    {"其它操作(&T)",
      {{"数据备份", E::Backup}, {"数据恢复", E::Restore}, {"报表设计", E::ReportDesign},
       {"修改密码", E::ChangePassword}, {"本单位信息", E::Company}, {"查看日志", E::OperationLog},
       {"系统初始化", E::Initialization}, {"升级数据库", E::UpgradeDatabase}, {"条码打印", E::BarcodeLabels},
       {"会员IC卡设置", E::ICCard}, {"软件帮助", E::Help}}},
 };
 
-void SetEnabled(QObject* control, bool enabled)
+// Enables or disables a control that runs an entry; `why` (when not empty) is added to the control's
+// own tip, which is kept in the property "entryTip" the first time.
+void SetEntryState(QObject* control, bool enabled, const QString& why)
 {
-    if (auto* widget = qobject_cast<QWidget*>(control))
+    const char* const kOwnTip = "entryTip";
+    auto* widget = qobject_cast<QWidget*>(control);
+    auto* action = qobject_cast<QAction*>(control);
+    if (!widget && !action)
+        return;
+    if (!control->property(kOwnTip).isValid())
+        control->setProperty(kOwnTip, widget ? widget->toolTip() : QString());
+    const QString own = control->property(kOwnTip).toString();
+    const QString tip = why.isEmpty() ? own : own.isEmpty() ? why : own + QStringLiteral("<br><br>") + why.toHtmlEscaped();
+    if (widget) {
         widget->setEnabled(enabled);
-    else if (auto* action = qobject_cast<QAction*>(control))
+        widget->setToolTip(tip);
+    } else {
         action->setEnabled(enabled);
+        action->setToolTip(why.isEmpty() ? action->text().remove(QLatin1Char('&')) : why);
+    }
 }
 
-QLabel* StatusPaneLabel(const QString& name, int width, QWidget* parent)
+// The pane that fills the rest of the status bar: where its text does not fit in one line, it breaks
+// it between its blank-separated parts ("F7-换班操作" stays whole) and the status bar grows a line,
+// rather than cut the text off.
+class TWrappingPane : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QString FullText() const { return full_; }
+    void SetFullText(const QString& text)
+    {
+        full_ = text;
+        Fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        Fit();
+    }
+
+private:
+    void Fit()
+    {
+        const int room = contentsRect().width();
+        QStringList lines;
+        for (const QString& part : full_.split(QLatin1Char(' '))) {
+            if (!lines.isEmpty() && fontMetrics().horizontalAdvance(lines.last() + QLatin1Char(' ') + part) <= room)
+                lines.last() += QLatin1Char(' ') + part;
+            else
+                lines << part;
+        }
+        const QString shown = lines.join(QLatin1Char('\n'));
+        if (shown != text())
+            setText(shown);
+        const int wanted = int(lines.size()) * fontMetrics().lineSpacing() + contentsMargins().top()
+                         + contentsMargins().bottom();
+        if (minimumHeight() != wanted)
+            setMinimumHeight(wanted);
+    }
+
+    QString full_;
+};
+
+QLabel* StatusPaneLabel(const QString& name, int width, QWidget* parent, QLabel* label = nullptr)
 {
-    auto* label = new QLabel(parent);
+    if (!label)
+        label = new QLabel(parent);
     label->setObjectName(name);
     label->setMinimumWidth(width);
     label->setContentsMargins(6, 0, 6, 0);
@@ -150,7 +212,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
     TKeyMap* keys = new TKeyMap(this);
     keys->setEnterMovesFocus(false);
-    keys->on(Qt::Key_Escape, [this] { EscapePressed(); });
+    keys->onAnyModifiers(Qt::Key_Escape, [this](Qt::KeyboardModifiers modifiers) { EscapePressed(modifiers); });
+    keys->on(Qt::Key_F10, [this] { OpenMenuBar(); });
 }
 
 TForm1::~TForm1()
@@ -173,7 +236,7 @@ QToolButton* TForm1::ToolButton(const char* name, const char* caption, const cha
     button->setIcon(TileIcon(QString::fromUtf8(glyph), color, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setToolTip(OfficeHint(QString::fromUtf8(note), QString::fromUtf8(hint)));
-    button->setWhatsThis(QString::fromUtf8(hint));   // the button's Hint, e.g. "快捷键是F2"
+    button->setWhatsThis(QString::fromUtf8(hint));   // the button's Hint, e.g. "快捷键是Esc"
     button->setMinimumWidth(72);
     AdvPanel1->addWidget(button);
     connect(button, &QToolButton::clicked, this, [this, button, entry] { RunEntry(entry, button); });
@@ -193,19 +256,21 @@ void TForm1::BuildToolBar()
         "QToolBar#AdvPanel1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e7edf4);"
         " border-bottom: 1px solid #cfd8e3; spacing: 4px; padding: 3px 8px; }"
         "QToolBar#AdvPanel1 QToolButton { padding: 3px 6px; border-radius: 6px; color: #1f2d3d; }"
-        "QToolBar#AdvPanel1 QToolButton:hover { background: #dde9f6; }"));
+        "QToolBar#AdvPanel1 QToolButton:hover { background: #dde9f6; }"
+        "QToolBar#AdvPanel1 QToolButton:disabled { color: #a0a8b2; background: transparent; }"));
     addToolBar(Qt::TopToolBarArea, AdvPanel1);
 
-    AdvShapeButton2 = ToolButton("AdvShapeButton2", "客户管理", "客", QColor(0x2f, 0x6f, 0xb2), "客户管理",
-                                 "快捷键是F2", E::Customers);
+    // The window binds none of F2 to F7, so their tips name no key; Esc is bound (exit on the navigation tab).
+    AdvShapeButton2 = ToolButton("AdvShapeButton2", "客户管理", "客", QColor(0x2f, 0x6f, 0xb2), "客户管理", "",
+                                 E::Customers);
     AdvShapeButton3 = ToolButton("AdvShapeButton3", "库存状况", "库", QColor(0x2e, 0x9e, 0x6b),
-                                 "查看当前库存数量、库存分布情况、进销存变动情况。", "快捷键是F3", E::StockOverview);
+                                 "查看当前库存数量、库存分布情况、进销存变动情况。", "", E::StockOverview);
     AdvShapeButton4 = ToolButton("AdvShapeButton4", "营业报表", "报", QColor(0xd9, 0x82, 0x2b),
-                                 "查看当前的日报表、月报表。", "快捷键是F4", E::BusinessReport);
+                                 "查看当前的日报表、月报表。", "", E::BusinessReport);
     AdvShapeButton6 = ToolButton("AdvShapeButton6", "提醒查询", "醒", QColor(0xc2, 0x47, 0x7f),
-                                 "查看客户还款、会员生日、其它情况的提醒。", "快捷键是F6", E::Reminders);
+                                 "查看客户还款、会员生日、其它情况的提醒。", "", E::Reminders);
     AdvShapeButton7 = ToolButton("AdvShapeButton7", "换班操作", "班", QColor(0x8a, 0x63, 0xc9), "更换其它的操作员。",
-                                 "快捷键是F7", E::ShiftTakings);
+                                 "", E::ShiftTakings);
     AdvShapeButton18 = ToolButton("AdvShapeButton18", "短信群发", "信", QColor(0x1f, 0x9a, 0xa8), "短信群发", "",
                                   E::MassMessages);
     Advpos = ToolButton("Advpos", "前台POS", "收", QColor(0x4b, 0x65, 0x84), "打开前台POS端。", "", E::StartTill);
@@ -239,6 +304,7 @@ void TForm1::BuildMenu()
     setMenuBar(MainMenu1);
     for (const TMenu& menu : MainMenuItems) {
         QMenu* submenu = MainMenu1->addMenu(QString::fromUtf8(menu.caption));
+        submenu->setToolTipsVisible(true);   // a disabled item tells why
         for (const TMenuItem& item : menu.items) {
             if (!item.caption) {
                 submenu->addSeparator();
@@ -304,8 +370,6 @@ QWidget* TForm1::BuildNavigationTab()
         "QWidget#AdvPanel2 QToolButton:checked { background: #ffffff; color: #1f2d3d; font-weight: bold; }"));
     auto* navigation = new QVBoxLayout(AdvPanel2);
 
-    // Created after the navigation panel, so that a search of the window by name meets the
-    // navigation buttons before the home-page buttons of the same names.
     const TEntryRunner run = [this](TEntryId entry, QWidget* origin) { RunEntry(entry, origin); };
     HomePages = new QStackedWidget(tab);
     HomePages->setObjectName(QStringLiteral("HomePages"));
@@ -379,11 +443,11 @@ void TForm1::BuildStatusBar()
     panes_[1] = StatusPaneLabel(QStringLiteral("RzStatusPane1"), 151, bar);
     panes_[2] = StatusPaneLabel(QStringLiteral("RzStatusPane2"), 256, bar);
     panes_[4] = StatusPaneLabel(QStringLiteral("RzStatusPane4"), 135, bar);
-    panes_[3] = StatusPaneLabel(QStringLiteral("RzStatusPane3"), 0, bar);
+    panes_[3] = StatusPaneLabel(QStringLiteral("RzStatusPane3"), 0, bar, new TWrappingPane(bar));
     panes_[1]->setText(QStringLiteral("当前操作员："));
     panes_[2]->setText(QStringLiteral("当前账套："));
     panes_[4]->setText(QStringLiteral("所属分店："));
-    panes_[3]->setText(QStringLiteral("F2-客户管理 F3-库存状况 F4-营业报表 F6-提醒查询 F7-换班操作"));
+    SetStatusPane(3, QStringLiteral("F2-客户管理 F3-库存状况 F4-营业报表 F6-提醒查询 F7-换班操作"));
     panes_[3]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);   // fills what is left, never widens the window
 
     // The account-set link lies over the right part of pane 2.
@@ -433,11 +497,22 @@ void TForm1::BuildTimers()
 
 void TForm1::SetStatusPane(int pane, const QString& text)
 {
-    if (pane >= 1 && pane <= 4)
+    if (pane < 1 || pane > 4)
+        return;
+    if (auto* wrapping = dynamic_cast<TWrappingPane*>(panes_[pane]))
+        wrapping->SetFullText(text);
+    else
         panes_[pane]->setText(text);
 }
 
-QString TForm1::StatusPane(int pane) const { return pane >= 1 && pane <= 4 ? panes_[pane]->text() : QString(); }
+QString TForm1::StatusPane(int pane) const
+{
+    if (pane < 1 || pane > 4)
+        return {};
+    if (auto* wrapping = dynamic_cast<const TWrappingPane*>(panes_[pane]))
+        return wrapping->FullText();
+    return panes_[pane]->text();
+}
 
 // --- entries -------------------------------------------------------------------------------------------
 
@@ -452,8 +527,11 @@ QList<TEntryBinding> TForm1::EntryBindings() const
 
 void TForm1::UpdateEntryControls()
 {
-    for (const TEntryBinding& binding : EntryBindings())
-        SetEnabled(binding.control, IsEntryBuilt(binding.entry));
+    for (const TEntryBinding& binding : EntryBindings()) {
+        // A denied right keeps the control working: pressing it shows the rights notice.
+        const TScreenEntry& entry = ScreenEntry(binding.entry);
+        SetEntryState(binding.control, IsEntryBuilt(entry), EntryUnavailableReason(entry));
+    }
 }
 
 void TForm1::RunEntry(TEntryId id, QWidget* origin)
@@ -529,10 +607,14 @@ void TForm1::RunAction(const TScreenEntry& entry, QWidget* origin)
 
 void TForm1::StartTill()
 {
-    QString reason;
-    if (!StartProgram(QString::fromLatin1(TillProgramFile), {}, &reason))
-        ShowMessageBox({QStringLiteral("系统信息"), QStringLiteral("启动前台POS端失败！\r%1").arg(reason),
-                        QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
+    const QString file = QString::fromLatin1(TillProgramFile);
+    if (StartProgram(file))
+        return;
+    const QString path = QDir::toNativeSeparators(ProgramFile(file));
+    const QString where = QFileInfo::exists(ProgramFile(file)) ? QStringLiteral("前台POS端程序不能启动：")
+                                                               : QStringLiteral("在程序目录中没有找到前台POS端程序：");
+    ShowMessageBox({QStringLiteral("系统信息"), QStringLiteral("启动前台POS端失败！\r") + where + path,
+                    QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
 }
 
 void TForm1::OpenHelpDocument()
@@ -552,7 +634,14 @@ void TForm1::CloseActiveScreen()
         form->close();
 }
 
-void TForm1::EscapePressed()
+void TForm1::OpenMenuBar()
+{
+    const QList<QAction*> menus = MainMenu1->actions();
+    if (!menus.isEmpty())
+        MainMenu1->setActiveAction(menus.first());
+}
+
+void TForm1::EscapePressed(Qt::KeyboardModifiers modifiers)
 {
     if (AdvPageControl1->currentIndex() <= 0) {
         close();
@@ -567,7 +656,7 @@ void TForm1::EscapePressed()
         return;
     }
     forwardingEscape_ = true;
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, modifiers);
     QCoreApplication::sendEvent(form, &escape);
     forwardingEscape_ = false;
 }

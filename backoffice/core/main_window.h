@@ -93,11 +93,15 @@ public:
     void StartTill();
     // Opens the help document beside the program with its default application.
     void OpenHelpDocument();
+    // F10: the menu bar opens its first menu; the arrow keys go on from there.
+    void OpenMenuBar();
 
     // Every control of the window that runs an entry: tool buttons, menu items, home-page buttons,
     // links and pop-up menu items.
     QList<TEntryBinding> EntryBindings() const;
-    // Enables the controls whose entries can run and disables the others.
+    // Enables the controls whose entries can run and disables the others; a disabled control's tip says
+    // that its screen is not yet available, an enabled one's that the operator lacks its right (run
+    // again after every login).
     void UpdateEntryControls();
     // Centres the home pages' panels (every size change of the window).
     void CenterHomePages();
@@ -124,7 +128,7 @@ private:
     void OpenTabEntry(const TScreenEntry& entry);
     void OpenModalEntry(const TScreenEntry& entry);
     void RunAction(const TScreenEntry& entry, QWidget* origin);
-    void EscapePressed();
+    void EscapePressed(Qt::KeyboardModifiers modifiers);
 
     QList<TEntryBinding> bindings_; // tool bar and menu
     QLabel* panes_[5] = {};         // status panes 1 to 4 (0 unused)

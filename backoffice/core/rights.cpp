@@ -13,10 +13,6 @@ const QString kAdminName = QStringLiteral("admin");
 const QString kAdminId = QStringLiteral("01");
 constexpr int kAdminRightsLength = 65;
 
-// The rights string of each module, by entry of Qx.
-constexpr const char* kRightsColumns[] = {nullptr,  "U_Setup", "U_Purchase", "U_Sale", "U_Kc",
-                                          "U_Money", "U_Other", "U_Member"};
-
 constexpr int kFirstModule = 1; // U_Setup
 constexpr int kLastModule = 7;  // U_Member
 
@@ -26,6 +22,19 @@ bool IsAdmin() { return U_Name == kAdminName; }
 bool IsModule(int module) { return module >= kFirstModule && module <= kLastModule; }
 
 } // namespace
+
+const engine::rights::RightsModule* QxModule(int module)
+{
+    return IsModule(module) ? &engine::rights::backOfficeModules()[static_cast<std::size_t>(module - kFirstModule)] : nullptr;
+}
+
+QString RightCaption(int module, int position)
+{
+    const engine::rights::RightsModule* m = QxModule(module);
+    return m && position >= 1 && position <= m->length()
+               ? QString::fromUtf8(m->positions[static_cast<std::size_t>(position - 1)])
+               : QString();
+}
 
 bool HasRight(int module, int position)
 {
@@ -51,7 +60,7 @@ void Set_Czy_Qx()
     const bool admin = IsAdmin();
     for (int module = kFirstModule; module <= kLastModule; ++module)
         Qx[module] = admin ? QString(kAdminRightsLength, QLatin1Char('1'))
-                           : row.FieldByName(QLatin1String(kRightsColumns[module])).AsString();
+                           : row.FieldByName(QLatin1String(QxModule(module)->column)).AsString();
     Uses_ID = admin ? kAdminId : row.FieldByName(QStringLiteral("id")).AsString();
     Chain_ID = row.FieldByName(QStringLiteral("Chain_ID")).AsString();
     Chain_Name = row.FieldByName(QStringLiteral("Chain_Name")).AsString();
@@ -61,5 +70,8 @@ void InstallEntryRightsCheck()
 {
     CheckEntryRight = [](const TScreenEntry& entry) {
         return !entry.TestsRight() || CheckRight(static_cast<int>(entry.right.module), entry.right.position);
+    };
+    HasEntryRight = [](const TScreenEntry& entry) {
+        return !entry.TestsRight() || HasRight(static_cast<int>(entry.right.module), entry.right.position);
     };
 }

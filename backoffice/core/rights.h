@@ -5,9 +5,17 @@
 // U_Other, U_Member); character n (from 1) is right n of its module, "1" allows it. A position that the
 // string does not have is denied: a right is only given by an explicit "1". The operator "admin"
 // (spelled exactly so) keeps every right of every module.
+#include "engine/rights/rights_table.h"
+
 #include <QString>
 
 extern QString Qx[9]; // entries 0 and 8 are never set
+
+// The rights table's module of Qx entry `module` (1 U_Setup .. 7 U_Member); null for any other entry.
+const engine::rights::RightsModule* QxModule(int module);
+// The caption of a right as the rights editor shows it ("8、客户设置"); empty for a position the module
+// does not have.
+QString RightCaption(int module, int position);
 
 // Whether right `position` of module `module` is allowed (no message).
 bool HasRight(int module, int position);

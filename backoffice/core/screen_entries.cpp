@@ -1,7 +1,9 @@
 #include "backoffice/core/screen_entries.h"
 
+#include "backoffice/core/f_report.h"
 #include "backoffice/core/home/f_set_other.h"
 #include "backoffice/core/set_update_db.h"
+#include "backoffice/masterdata/f_part.h"
 #include "common/core/public_globals.h"
 #include "common/ui/controls.h"
 
@@ -14,6 +16,7 @@
 
 std::function<bool(const TScreenEntry& entry)> CheckEntryRight = [](const TScreenEntry&) { return true; };
 std::function<bool()> TransferAuditOn = [] { return false; };
+std::function<bool(const TScreenEntry& entry)> HasEntryRight = [](const TScreenEntry&) { return true; };
 
 namespace {
 
@@ -177,7 +180,7 @@ std::vector<TScreenEntry>& Table()
         Modal(E::ProfitStatement, "经营情况表", R(M::U_Money, 4), "F_Money_Jyqk", "TF_Money_Jyqk"),
 
         // Settings
-        Tab(E::Products, "商品设置", R(M::U_Setup, 1), "F_Part", "TF_Part"),
+        Tab(E::Products, "商品设置", R(M::U_Setup, 1), "F_Part", "TF_Part", TabFactory<TF_Part>),
         Tab(E::Suppliers, "供货商设置", R(M::U_Setup, 7), "F_Set_Provide", "TF_Set_Provide"),
         Tab(E::Customers, "客户设置", R(M::U_Setup, 8), "F_Set_Customer", "TF_Set_Customer"),
         Modal(E::Warehouses, "仓库设置", R(M::U_Setup, 9), "F_Set_WareHouse", "TF_Set_WareHouse"),
@@ -190,7 +193,7 @@ std::vector<TScreenEntry>& Table()
         Modal(E::Parameters, "参数设置", R(M::U_Setup, 18), "F_Set_Parameter", "TF_Set_Parameter"),
         Message(E::Backup, "数据备份", R(M::U_Setup, 12), "请使用数据服务端备份数据库！"),
         Message(E::Restore, "数据恢复", R(M::U_Setup, 13), "请使用数据服务端恢复数据库！"),
-        Modal(E::ReportDesign, "报表设计", R(M::U_Setup, 14), "F_Report", "TF_Report"),
+        Modal(E::ReportDesign, "报表设计", R(M::U_Setup, 14), "F_Report", "TF_Report", ModalFactory<TF_Report>),
         Modal(E::PaymentMethods, "付款方式", R(M::U_Setup, 21), "F_Set_Settlement", "TF_Set_Settlement"),
         Modal(E::OperationLog, "操作日志", R(M::U_Setup, 16), "F_Log", "TF_Log"),
 
@@ -240,6 +243,15 @@ bool IsEntryBuilt(const TScreenEntry& entry)
 }
 
 bool IsEntryBuilt(TEntryId id) { return IsEntryBuilt(ScreenEntry(id)); }
+
+QString EntryUnavailableReason(const TScreenEntry& entry)
+{
+    if (!IsEntryBuilt(entry))
+        return QStringLiteral("该功能尚未开放。");
+    if (entry.TestsRight() && HasEntryRight && !HasEntryRight(entry))
+        return QStringLiteral("您没有权限操作该功能！");
+    return {};
+}
 
 TScreenFactoryOverride::TScreenFactoryOverride(TTabFactory tab, TModalFactory modal, bool replaceBuilt)
 {

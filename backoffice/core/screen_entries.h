@@ -92,10 +92,17 @@ const TScreenEntry& ScreenEntry(TEntryId id);
 // Whether the entry can run: its screen exists (tab and modal entries), or it needs none.
 bool IsEntryBuilt(const TScreenEntry& entry);
 bool IsEntryBuilt(TEntryId id);
+// What the tip of a control that runs the entry adds: "该功能尚未开放。" while its screen is missing (the
+// control is disabled), "您没有权限操作该功能！" while the operator lacks its right (the control stays
+// usable and shows the rights notice), else nothing.
+QString EntryUnavailableReason(const TScreenEntry& entry);
 
 // The rights check of an entry that tests a right: true allows it; when it denies, the check itself has
 // shown the rights notice TF_Popedom. Set by the rights module; until then every right is allowed.
 extern std::function<bool(const TScreenEntry& entry)> CheckEntryRight;
+// Whether the operator has the entry's right, without any message (the tips of the controls). Set by the
+// rights module; until then every right is allowed.
+extern std::function<bool(const TScreenEntry& entry)> HasEntryRight;
 // The parameter Setup_Kcdb (transfer audit): the inventory page's "库存调拨" offers the pop-up menu when
 // it is on. Set by the parameter loader; off until then.
 extern std::function<bool()> TransferAuditOn;

@@ -5,6 +5,7 @@
 #include "backoffice/core/main_window.h"
 #include "backoffice/core/operator_login.h"
 #include "backoffice/core/startup_services.h"
+#include "backoffice/core/startup_timers.h"
 #include "backoffice/core/welcome.h"
 #include "common/net/server_gateway.h"
 #include "common/settings/ini_file.h"
@@ -13,7 +14,7 @@
 #include "platform/processes.h"
 #include "platform/single_instance.h"
 
-#include <QAbstractButton>
+#include <QToolButton>
 #include <QApplication>
 #include <QThread>
 #include <QTimer>
@@ -110,10 +111,12 @@ void StartupWait(int ms)
 
 void MainWindowCreated(TForm1& form)
 {
+    ConnectStartupTimers(form);
     RunSplashOrEnd();
     U_Login(0);
+    form.UpdateEntryControls();   // the tips name the rights of the operator now logged in
     form.setWindowTitle(AppCaption());
-    QApplication::setApplicationDisplayName(AppTitle());
+    SetApplicationTitle(AppTitle());
     if (BirthdayMessagesOn())
         StartOneShot(form.Timer5, kBirthdayDelayMs);
     ConnectAccountSetLink(form);
@@ -126,8 +129,10 @@ void ConnectAccountSetLink(TForm1& form)
 
 void MainWindowShown(TForm1& form)
 {
-    if (auto* purchasing = form.findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton10")))
-        purchasing->click();
+    if (form.AdvShapeButton10) {
+        form.AdvShapeButton10->click();
+        form.AdvShapeButton10->setFocus();   // the keyboard starts on the navigation
+    }
     const bool reminders = TIniFile(SettingsFile()).ReadBool(QStringLiteral("F_Remind"), QStringLiteral("CheckBox1"), true);
     if (reminders)
         StartOneShot(form.Timer_Mrtx, kReminderDelayMs);

@@ -1,5 +1,7 @@
 #include "backoffice/core/startup_services.h"
 
+#include "backoffice/core/startup_timers.h"
+
 TStartupServices& StartupServices()
 {
     static TStartupServices services;
@@ -8,9 +10,5 @@ TStartupServices& StartupServices()
 
 void InstallStartupServices()
 {
-    [[maybe_unused]] TStartupServices& services = StartupServices();
-    // CONNECT HERE the text-message routines once they are part of the program:
-    //   services.Load_Sms = [] { Load_Sms(); };
-    //   services.SMS_dl = [] { SMS_dl(); };
-    //   services.BirthdayMessagesOn = [] { return hysr_SMS; };
+    InstallTextMessageServices(StartupServices());
 }

@@ -1,9 +1,11 @@
 #include "backoffice/core/tab_screen.h"
 
 #include "backoffice/core/tab_sheets.h"
+#include "common/grid/grid_layout.h"
 #include "common/ui/key_map.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 
 TTabScreen::TTabScreen() : keys_(new TKeyMap(this)) {}
 
@@ -14,6 +16,19 @@ TTabScreen::~TTabScreen()
 }
 
 QWidget* TTabScreen::Tag() const { return DockPage(this); }
+
+void TTabScreen::RestoreGridLayouts() { ::RestoreGridLayouts(this); }
+
+void TTabScreen::SaveGridLayouts() { ::SaveGridLayouts(this); }
+
+void TTabScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (layoutsRestored_ || event->spontaneous())
+        return;
+    layoutsRestored_ = true;
+    RestoreGridLayouts();
+}
 
 void TTabScreen::closeEvent(QCloseEvent* event)
 {

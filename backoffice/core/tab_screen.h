@@ -7,8 +7,10 @@
 //   };
 //
 // The screen's global points to it from its creation to its destruction. Esc closes it (its key map
-// is Keys(); declare the screen's other keys there). When it closes it saves its grid layouts and,
-// docked in a tab page, calls CloseDockForm and frees itself.
+// is Keys(); declare the screen's other keys there). Its grids keep their layouts in Grid.ini under
+// the screen's name without the screen doing anything: they are restored when it is first shown (by
+// then Load_TabSheet has given it its name) and saved when it closes. Docked in a tab page, it calls
+// CloseDockForm when it closes and frees itself.
 #include <QWidget>
 
 #include <functional>
@@ -37,14 +39,18 @@ protected:
 
     // Asked before the screen closes; false keeps it open.
     virtual bool CloseQuery() { return true; }
-    // Saves the layouts of the screen's grids (Grid.ini, section = the screen's name).
-    virtual void SaveGridLayouts() {}
+    // Restores and saves the layouts of the screen's grids (Grid.ini, section = the screen's name); a
+    // screen whose grids keep their designed layout overrides them to do nothing.
+    virtual void RestoreGridLayouts();
+    virtual void SaveGridLayouts();
 
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     TTabScreen();
 
     TKeyMap* keys_ = nullptr;
     std::function<void()> clearGlobal_;
+    bool layoutsRestored_ = false;
 };

@@ -5,6 +5,7 @@
 #include "common/ui/messages.h"
 
 #include <QApplication>
+#include <QFocusFrame>
 #include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -54,7 +55,11 @@ QWidget* DockedForm(const QWidget* page)
     QTabWidget* pages = PageControl();
     if (!pages || !page || pages->indexOf(const_cast<QWidget*>(page)) <= 0)
         return nullptr;
-    return page->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    // The page's one control, the screen; the focus ring may stand beside it.
+    for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<QFocusFrame*>(child))
+            return child;
+    return nullptr;
 }
 
 QWidget* FindFormByName(const QString& T_Name)

@@ -4,6 +4,11 @@
 // reading, slots 2 and 3 the first letters of further readings, blanks where there are none.
 // 10 characters have no Mandarin reading in Unihan and three blanks:
 // U+5159 U+5161 U+55E7 U+685B U+70EA U+74E7 U+74F0 U+74F1 U+74FC U+7505.
+// No field of Unihan gives them one (only Cantonese, Korean or Japanese readings): six are old
+// one-character signs of units read as two syllables (decagram, decigram, milligram, centigram,
+// gallon), U+685B is a Japanese-made character, U+5161 Unihan defines as mercury, U+70EA and
+// U+74FC it does not define. Having no Mandarin syllable they have no initial: GetStrPYIndex
+// keeps such a character as it is.
 #include "common/calendar/pinyin_index_table.h"
 
 namespace pinyin_tables {

@@ -1,5 +1,7 @@
 #include "common/grid/db_grid_eh.h"
 
+#include "common/grid/grid_find.h"
+
 #include "common/settings/ini_file.h"
 #include "common/ui/messages.h"
 
@@ -386,6 +388,11 @@ void TDBGridEh::scrollTo(const QModelIndex& index, ScrollHint hint)
 
 void TDBGridEh::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Find) && state() != EditingState) {
+        event->accept();
+        ShowGridFind(this);
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && enterAsTab_ && state() != EditingState && event->modifiers() == Qt::NoModifier) {
         const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
@@ -461,7 +468,9 @@ void TDBGridEh::SetSortMarker(int column, TSortMarkerEh marker)
     sortColumn_ = column;
     sortMarker_ = marker;
     horizontalHeader()->setSortIndicatorShown(true);
-    horizontalHeader()->setSortIndicator(column, marker == smDownEh ? Qt::AscendingOrder : Qt::DescendingOrder);
+    // Ascending ("down", smDownEh) shows ▲ and descending ▼. The program's style (Fusion) draws Qt's
+    // AscendingOrder as ▼, so the header is told the other order.
+    horizontalHeader()->setSortIndicator(column, marker == smDownEh ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TDBGridEh::ClearSortMarkers()

@@ -10,6 +10,7 @@
 //   - sort markers on the column titles and a title-click handler (DsSort on the lists);
 //   - the row indicator with record numbers, pick lists on columns, hints, Enter as Tab;
 //   - its layout kept in Grid.ini (RestoreGridLayoutIni / SaveGridLayoutIni).
+//   - Ctrl+F opens the find dialog (grid_find.h).
 //
 //     DBGridEh1 = new TDBGridEh(this);
 //     DBGridEh1->setObjectName("DBGridEh1");

@@ -104,11 +104,12 @@ int PosEx(const QString& substring, const QString& s, int times)
 {
     if (substring.isEmpty() || times < 1) return 0;
     qsizetype from = 0;
-    qsizetype found = -1;
+    qsizetype last = -1;
     for (int n = 0; n < times; ++n) {
-        found = s.indexOf(substring, from);
-        if (found < 0) return 0;
+        const qsizetype found = s.indexOf(substring, from);
+        if (found < 0) break;
+        last = found;
         from = found + 1;
     }
-    return static_cast<int>(found) + 1;
+    return static_cast<int>(last) + 1;
 }

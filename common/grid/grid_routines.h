@@ -22,7 +22,8 @@ engine::Variant StreamToVariant(QIODevice& Stream);
 // Defines the batch price packet (the promotion screens fill its one row) and creates it empty.
 void Create_CDS_Pltj(TClientDataSet& CDS);
 
-// The position (from 1) of the times-th occurrence of substring in s; 0 when there are fewer occurrences
-// (or substring is empty, or times is below 1). Occurrences may overlap: the search goes on behind the
-// first character of the one found.
+// The position (from 1) of the times-th occurrence of substring in s; where there are fewer
+// occurrences, the position of the last one found; 0 when there is none (or substring is empty, or
+// times is below 1). Occurrences may overlap: the search goes on behind the first character of the one
+// found. The finance screens split ";"-separated fields with it.
 int PosEx(const QString& substring, const QString& s, int times);

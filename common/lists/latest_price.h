@@ -6,10 +6,6 @@
 
 #include <optional>
 
-// The message Get_Zjsj answers (with result 0 and price 0) when the partner never bought the product
-// (zt 1) or never supplied it (zt 0); the server sends the same text.
-inline const QString kNoLatestPriceMessage = QStringLiteral("没有最近价格");
-
 // The latest price of product p_id for partner dw_id on side zt (1 sale, 0 purchase), per main unit.
 // Empty when there is none, and when the call failed (after the gateway's message), so that the caller
 // falls back to the product's own price instead of selling at 0; a price of 0 is a price.

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <atomic>
 #include <cstdlib>
 
 std::unique_ptr<TServerMethods1Client> Server;
@@ -24,6 +25,7 @@ int iRet = 0;
 namespace {
 
 TDSConnection* registeredConnection = nullptr;
+std::atomic<TLocalSql*> localSql{nullptr};
 std::function<void()> exitReplacement;
 
 const QString kDefaultPort = QStringLiteral("8014");
@@ -171,8 +173,38 @@ bool CallServerFrom(QString& message, int& result, const TServerCall& call, TSer
 
 bool CallServer(const TServerCall& call, TServerErrorText errorText) { return CallServerFrom(Result_Str, iRet, call, errorText); }
 
+void SetLocalSql(TLocalSql* local) { localSql = local; }
+
+TLocalSql* LocalSql() { return localSql; }
+
+namespace {
+
+// Runs one step on the local database the way the server wrapper reports its failures.
+bool RunLocally(const std::function<void()>& step)
+{
+    std::optional<TCursorGuard> cursor;
+    if (onUiThread()) cursor.emplace();
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("本地提示：") + QChar(13) + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+} // namespace
+
 bool Select_SQL_From(const QString& SQL_Str, TClientDataSet& CDS_Select, QString& message, int& result)
 {
+    if (TLocalSql* local = LocalSql()) {
+        return RunLocally([&] {
+            engine::Packet packet = local->Query(SQL_Str);
+            CDS_Select.SetIndexName(QString());
+            CDS_Select.SetIndexFieldNames(QString());
+            CDS_Select.setData(std::move(packet));
+        });
+    }
     OleVariant data;
     bool ok = CallServerFrom(message, result, [&](TServerMethods1Client& server, QString& msg) {
         return server.GetSearchData(Client_Database, msg, SQL_Str, data);
@@ -190,6 +222,7 @@ bool Select_SQL_From(const QString& SQL_Str, TClientDataSet& CDS_Select, QString
 
 bool Exec_SQL_From(const QString& SQL_Str, QString& message, int& result)
 {
+    if (TLocalSql* local = LocalSql()) return RunLocally([&] { local->Execute(SQL_Str); });
     return CallServerFrom(message, result, [&](TServerMethods1Client& server, QString& msg) {
         return server.Exe_SQL(Client_Database, msg, SQL_Str);
     });

@@ -14,6 +14,7 @@
 #include <mutex>
 
 class TClientDataSet;
+namespace engine { struct Packet; }
 
 // Globals of the connection.
 extern std::unique_ptr<TServerMethods1Client> Server; // the proxy on Con1; replaced on every reconnect
@@ -48,6 +49,19 @@ bool CallServer(const TServerCall& call, TServerErrorText errorText = TServerErr
 // messages handed to the UI thread without waiting.
 bool CallServerFrom(QString& message, int& result, const TServerCall& call,
                     TServerErrorText errorText = TServerErrorText::Exclamation);
+
+// The till's local-database mode. While a local database is set, Select_SQL and Exec_SQL (and their
+// worker forms) run the very same SQL text on it instead of sending it to the server: the hourglass
+// shows, an error is shown as "本地提示：" + CR + its text and gives False, and a failed query leaves
+// the caller's data set as it was. Nothing else of the connection changes.
+class TLocalSql {
+public:
+    virtual ~TLocalSql() = default;
+    virtual engine::Packet Query(const QString& sql) = 0; // throws std::exception with the reason
+    virtual void Execute(const QString& sql) = 0;         // throws std::exception with the reason
+};
+void SetLocalSql(TLocalSql* local); // nullptr: the server again
+TLocalSql* LocalSql();
 
 bool Select_SQL(const QString& SQL_Str, TClientDataSet& CDS_Select);
 bool Exec_SQL(const QString& SQL_Str);

@@ -6,7 +6,8 @@
 
 #include <initializer_list>
 
-// A push button with the system's control name; Enter in a field never presses it by itself.
+// A push button with the system's control name. It is no default button: Enter in a field never
+// presses it; Enter or Space on the button itself does (key_map.h).
 inline QPushButton* NewButton(QWidget* parent, const QString& caption, const char* name)
 {
     auto* button = new QPushButton(caption, parent);

@@ -28,18 +28,34 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || Maps().isEmpty())
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto* receiver = static_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
-        for (QWidget* w = receiver; w; w = w->parentWidget()) {
+        for (QWidget* w = receiver; w && !Maps().isEmpty(); w = w->parentWidget()) {
             if (TKeyMap* map = Maps().value(w))
                 if (map->handleKey(receiver, key))
                     return true;
             if (w->isWindow())
                 break;
         }
-        return false;
+        return PressFocusedButton(receiver, key);
+    }
+
+private:
+    // Enter on a focused push or tool button presses it, as Space does (check boxes and radio buttons
+    // are fields: Enter moves on from them).
+    static bool PressFocusedButton(QWidget* receiver, QKeyEvent* key)
+    {
+        const int code = key->key();
+        if ((code != Qt::Key_Return && code != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier
+            || key->isAutoRepeat())
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(receiver);
+        if (!button || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button) || !button->isEnabled() || !button->isVisible())
+            return false;
+        button->click();
+        return true;
     }
 };
 
@@ -82,6 +98,8 @@ bool InCellEditor(const QWidget* receiver, const QWidget* form)
 
 } // namespace
 
+void InstallKeyDispatcher() { EnsureDispatcher(); }
+
 TKeyMap::TKeyMap(QWidget* form) : QObject(form), form_(form)
 {
     Q_ASSERT(form && !Maps().contains(form));
@@ -119,6 +137,14 @@ TKeyMap& TKeyMap::on(int key, TAction action, Qt::KeyboardModifiers modifiers)
 TKeyMap& TKeyMap::on(int key, QAbstractButton* button, Qt::KeyboardModifiers modifiers)
 {
     return on(key, ClickAction(button), modifiers);
+}
+
+TKeyMap& TKeyMap::onAnyModifiers(int key, TModifiedAction action)
+{
+    key = NormalKey(key);
+    std::erase_if(anyModifierBindings_, [&](const TAnyModifierBinding& b) { return b.key == key; });
+    anyModifierBindings_.push_back({key, std::move(action)});
+    return *this;
 }
 
 TKeyMap& TKeyMap::onEnter(QWidget* control, TAction action)
@@ -187,6 +213,14 @@ bool TKeyMap::handleKey(QWidget* receiver, QKeyEvent* event)
         if (b.key == key && b.modifiers == modifiers) {
             const TAction action = b.action;
             action();
+            return true;
+        }
+    }
+
+    for (const TAnyModifierBinding& b : anyModifierBindings_) {
+        if (b.key == key) {
+            const TModifiedAction action = b.action;
+            action(modifiers);
             return true;
         }
     }

@@ -9,8 +9,8 @@
 //
 // Enter (Return or the keypad's Enter) in a field (line edit, combo box, spin or date box, check box,
 // radio button) moves the focus to the next control in the tab order, unless an Enter action is
-// declared for that control; on other controls (buttons, grids, text areas) Enter keeps its own
-// meaning. Inside a grid's cell editor Enter and Esc belong to the editor. Keys in another window
+// declared for that control; on a push or tool button Enter presses it (as Space does); on other
+// controls (grids, text areas) Enter keeps its own meaning. Inside a grid's cell editor Enter and Esc belong to the editor. Keys in another window
 // (a dialog the form opened, a drop-down list) are not the form's. When forms are nested (a screen in
 // a tab page of the main window), the innermost form's map is asked first.
 #include <QObject>
@@ -23,9 +23,14 @@ class QAbstractButton;
 class QKeyEvent;
 class QWidget;
 
+// Installs the one event filter that serves every key map and presses a focused push or tool button on
+// Enter, as Space does (SetUpApplication calls it; the first key map installs it too).
+void InstallKeyDispatcher();
+
 class TKeyMap : public QObject {
 public:
     using TAction = std::function<void()>;
+    using TModifiedAction = std::function<void(Qt::KeyboardModifiers modifiers)>;
 
     // The map of `form`; owned by the form (a child object). One map per form.
     explicit TKeyMap(QWidget* form);
@@ -35,6 +40,9 @@ public:
     TKeyMap& on(int key, TAction action, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // ... or clicks the button, when it is visible and enabled.
     TKeyMap& on(int key, QAbstractButton* button, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The key with any shift state runs the action, which receives the shift state (bindings for a
+    // particular shift state are asked first).
+    TKeyMap& onAnyModifiers(int key, TModifiedAction action);
     // Enter in this control (or a control inside it) runs the action instead of moving on.
     TKeyMap& onEnter(QWidget* control, TAction action);
     TKeyMap& onEnter(QWidget* control, QAbstractButton* button);
@@ -56,6 +64,10 @@ private:
         Qt::KeyboardModifiers modifiers;
         TAction action;
     };
+    struct TAnyModifierBinding {
+        int key;
+        TModifiedAction action;
+    };
     struct TEnterBinding {
         QPointer<QWidget> control;
         TAction action;
@@ -64,6 +76,7 @@ private:
 
     QPointer<QWidget> form_;
     std::vector<TBinding> bindings_;
+    std::vector<TAnyModifierBinding> anyModifierBindings_;
     std::vector<TEnterBinding> enterBindings_;
     bool enterMovesFocus_ = true;
 };

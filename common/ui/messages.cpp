@@ -2,6 +2,7 @@
 
 #include "common/ui/ui_test_handler.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QThread>
 #include <QWidget>
@@ -14,7 +15,18 @@ bool OnUiThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
+QString& Title()
+{
+    static QString title;
+    return title;
+}
+
+bool IsCandidateOwner(const QWidget* w)
+{
+    const Qt::WindowType type = w->windowType();
+    return w->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen
+        && !qobject_cast<const QMessageBox*>(w);
+}
 
 QString Describe(const TMessageRequest& request)
 {
@@ -62,18 +74,74 @@ QMessageBox::StandardButton ShowMessageBox(const TMessageRequest& request)
         return EscapeAnswer(request.buttons);
     }
 
-    QWidget* parent = QApplication::activeModalWidget();
-    if (!parent)
-        parent = QApplication::activeWindow();
-    QMessageBox box(request.icon, request.title, DisplayText(request.text), request.buttons, parent);
-    box.setTextFormat(Qt::PlainText);
+    const std::unique_ptr<QMessageBox> box = BuildMessageBox(request);
+    return static_cast<QMessageBox::StandardButton>(box->exec());
+}
+
+std::unique_ptr<QMessageBox> BuildMessageBox(const TMessageRequest& request)
+{
+    QWidget* owner = MessageOwner();
+    auto box = std::make_unique<QMessageBox>(request.icon, request.title, DisplayText(request.text), request.buttons,
+                                             owner);
+    box->setTextFormat(Qt::PlainText);
+    for (QAbstractButton* button : box->buttons())
+        if (const QString text = StandardButtonText(box->standardButton(button)); !text.isEmpty())
+            button->setText(text);
     if (request.defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(request.defaultButton);
+        box->setDefaultButton(request.defaultButton);
     const QMessageBox::StandardButton escape = EscapeAnswer(request.buttons);
     if (escape != QMessageBox::NoButton)
-        box.setEscapeButton(escape);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+        box->setEscapeButton(escape);
+    return box;   // shown, a dialog with a parent centres itself on the parent's window
 }
+
+QWidget* MessageOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow(); active && IsCandidateOwner(active))
+        return active;
+    // No window is active (no window manager, or the program lost the focus): the newest visible modal
+    // dialog, else the newest visible window.
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!IsCandidateOwner(w))
+            continue;
+        if (w->isModal())
+            return w;
+        window = w;
+    }
+    return window;
+}
+
+QString StandardButtonText(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return QStringLiteral("确定");
+    case QMessageBox::Save: return QStringLiteral("保存");
+    case QMessageBox::SaveAll: return QStringLiteral("全部保存");
+    case QMessageBox::Open: return QStringLiteral("打开");
+    case QMessageBox::Yes: return QStringLiteral("是");
+    case QMessageBox::YesToAll: return QStringLiteral("全部是");
+    case QMessageBox::No: return QStringLiteral("否");
+    case QMessageBox::NoToAll: return QStringLiteral("全部否");
+    case QMessageBox::Abort: return QStringLiteral("中止");
+    case QMessageBox::Retry: return QStringLiteral("重试");
+    case QMessageBox::Ignore: return QStringLiteral("忽略");
+    case QMessageBox::Close: return QStringLiteral("关闭");
+    case QMessageBox::Cancel: return QStringLiteral("取消");
+    case QMessageBox::Discard: return QStringLiteral("放弃");
+    case QMessageBox::Help: return QStringLiteral("帮助");
+    case QMessageBox::Apply: return QStringLiteral("应用");
+    case QMessageBox::Reset: return QStringLiteral("重置");
+    case QMessageBox::RestoreDefaults: return QStringLiteral("恢复默认值");
+    default: return {};
+    }
+}
+
+QString ApplicationTitle() { return Title(); }
+
+void SetApplicationTitle(const QString& title) { Title() = title; }
 
 void PostMessageBox(const TMessageRequest& request)
 {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <exception>
+#include <memory>
 
 // One message box: what the user sees and may answer.
 struct TMessageRequest {
@@ -23,13 +24,28 @@ struct TMessageRequest {
 // escape answer at once.
 QMessageBox::StandardButton ShowMessageBox(const TMessageRequest& request);
 
+// The box ShowMessageBox shows: its buttons read 确定, 是, 否, 取消 ... (StandardButtonText) whatever
+// translation is loaded, and it is owned by the window it belongs to (MessageOwner), so that it shows
+// centred on that window.
+std::unique_ptr<QMessageBox> BuildMessageBox(const TMessageRequest& request);
+// The window a message belongs to: the modal dialog in front, else the active window, else the newest
+// visible window of the program; nullptr when none is shown.
+QWidget* MessageOwner();
+// The caption of a standard button in the system's language ("确定", "是", "否", "取消" ...).
+QString StandardButtonText(QMessageBox::StandardButton button);
+
+// The application's title (set by SetUpApplication): the title of the plain message dialog and of the
+// application's error box. It is never added to window titles.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
 // Shows the message on the UI thread later, without waiting for it; callable from any thread.
 void PostMessageBox(const TMessageRequest& request);
 
 // The answer of Esc or the close box: Cancel, else No, else Abort, else Close, else the only button.
 QMessageBox::StandardButton EscapeAnswer(QMessageBox::StandardButtons buttons);
 
-// The plain message dialog: the application's title (QApplication::applicationDisplayName), no icon, OK.
+// The plain message dialog: the application's title (ApplicationTitle), no icon, OK.
 void ShowMessage(const QString& text);
 // Validation messages and results: title "系统信息", information icon, OK.
 void InfoBox(const QString& text);

@@ -7,6 +7,12 @@ void registerAllMethods(Dispatcher& d)
     methods::registerSystemMethods(d);
     methods::registerGenericSqlMethods(d);
     methods::registerLookupMethods(d);
+    methods::registerMemberMethods(d);
+    methods::registerPartnerMethods(d);
+    methods::registerOrganisationMethods(d);
+    methods::registerCustomerMethods(d);
+    methods::registerProductMethods(d);
+    methods::registerSalesMethods(d);
 }
 
 } // namespace server::rpc

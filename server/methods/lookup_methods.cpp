@@ -1,4 +1,5 @@
 // Lookups: the units of measure and a partner's latest price of a product.
+#include "engine/rpc/result_codes.h"
 #include "server/methods/method_helpers.h"
 #include "server/store/account_sets.h"
 #include "server/store/result_packet.h"
@@ -9,9 +10,8 @@ namespace server::methods {
 
 namespace {
 
-// The message of Get_Zjsj (with result 0 and price 0) when there is no latest price; the programs
-// tell it from a price of 0 by this text (common/lists/latest_price.h holds the same text).
-const std::string kNoLatestPrice = "没有最近价格";
+// The message that comes with the result engine::rpc::kNoLatestPrice (and a price of 0).
+const std::string kNoLatestPriceMessage = "没有最近价格";
 
 // Stock-movement kinds whose lines carry a partner's price: sales to a customer, receipts from a supplier.
 constexpr int kSaleKind = 4;
@@ -67,8 +67,8 @@ void registerLookupMethods(rpc::Dispatcher& d)
             found = latestPrice(*db, productId, partnerId, kind, price);
         }
         c.setMoney("zjsj", found ? engine::Money::fromDouble(price) : engine::Money());
-        c.setMessage(found ? std::string() : kNoLatestPrice);
-        return ok();
+        c.setMessage(found ? std::string() : kNoLatestPriceMessage);
+        return found ? ok() : nlohmann::json(engine::rpc::kNoLatestPrice);
     });
 }
 

@@ -13,5 +13,11 @@ inline nlohmann::json ok() { return 0; }
 void registerSystemMethods(rpc::Dispatcher& d);
 void registerGenericSqlMethods(rpc::Dispatcher& d);
 void registerLookupMethods(rpc::Dispatcher& d);
+void registerMemberMethods(rpc::Dispatcher& d);
+void registerPartnerMethods(rpc::Dispatcher& d);
+void registerOrganisationMethods(rpc::Dispatcher& d);
+void registerCustomerMethods(rpc::Dispatcher& d);
+void registerProductMethods(rpc::Dispatcher& d);
+void registerSalesMethods(rpc::Dispatcher& d);
 
 } // namespace server::methods

@@ -83,6 +83,36 @@ Database::Database(const std::string& path) : Database(path, ConnectionSettings{
 Database::Database(const std::string& path, const ConnectionSettings& settings) : settings_(settings)
 {
     if (!knownSynchronousMode(settings_.synchronous)) throw DbError("unknown synchronous mode: " + settings_.synchronous);
+    open(path);
+    configure();
+}
+
+Database::Database(const std::string& path, const std::string& key)
+{
+    open(path);
+    try {
+        std::string quoted = "'";
+        for (char ch : key) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+        quoted += "'";
+        std::string pragma = "pragma key = " + quoted;
+        const int rc = sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
+        std::fill(pragma.begin(), pragma.end(), '\0');
+        std::fill(quoted.begin(), quoted.end(), '\0');
+        if (rc != SQLITE_OK) throw DbError("数据库密码无法设置");
+        // Plain SQLite ignores the key pragma and would write the file in the clear.
+        if (scalar("pragma cipher_version").empty()) throw DbError("此程序不支持加密的数据库文件");
+        // The first read tells a wrong key (or a file that is no database).
+        scalar("select count(*) from sqlite_master");
+        configure();
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+void Database::open(const std::string& path)
+{
     std::error_code ec;
     const bool isNew = !std::filesystem::exists(path, ec);
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
@@ -91,8 +121,12 @@ Database::Database(const std::string& path, const ConnectionSettings& settings) 
         db_ = nullptr;
         throw DbError(message);
     }
-    // The shop's data is for the server's user only; SQLite gives its journal files the same mode.
+    // The shop's data is for the program's user only; SQLite gives its journal files the same mode.
     if (isNew && path != ":memory:") ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
+}
+
+void Database::configure()
+{
     // SQL text reaches only the data: no tokenizer pointers, no extensions, no functions run from the
     // schema unless harmless, no writes to the schema's internals.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);

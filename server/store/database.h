@@ -55,6 +55,10 @@ class Database {
 public:
     explicit Database(const std::string& path); // opens (creating) the file in WAL mode; throws DbError
     Database(const std::string& path, const ConnectionSettings& settings);
+    // Opens (creating) an encrypted file with its key. Only a program built with SQLCipher can; elsewhere,
+    // and for a wrong key or a file that is no database, it throws DbError. The key is never part of a
+    // message.
+    Database(const std::string& path, const std::string& key);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -75,6 +79,8 @@ private:
     static int onProgress(void* self);
     static int onBusy(void* self, int attempts);
     bool mustStop() const;
+    void open(const std::string& path);
+    void configure();
 
     sqlite3* db_ = nullptr;
     ConnectionSettings settings_;

@@ -10,7 +10,11 @@ const std::vector<Migration>& allMigrations()
         addMasterDataMigrations(list);
         addStockMigrations(list);
         addStockIndexMigrations(list);
+        addDocumentMigrations(list);
+        addMemberMigrations(list);
+        addPrintLedgerMigrations(list);
         addServerMigrations(list);
+        addPartnersMigrations(list);
         return list;
     }();
     return migrations;

@@ -22,7 +22,11 @@ void addCoreMigrations(std::vector<Migration>& out);       // class trees, logs,
 void addMasterDataMigrations(std::vector<Migration>& out); // products, partners, staff, operators, settings
 void addStockMigrations(std::vector<Migration>& out);      // stock and stock movements
 void addStockIndexMigrations(std::vector<Migration>& out); // later indexes of the stock ledger
+void addDocumentMigrations(std::vector<Migration>& out);   // document ledgers, temporary documents, posting keys
+void addMemberMigrations(std::vector<Migration>& out);     // members and member types
+void addPrintLedgerMigrations(std::vector<Migration>& out); // counted-service documents the member receipts list
 void addServerMigrations(std::vector<Migration>& out);     // the server's own bookkeeping (login records)
+void addPartnersMigrations(std::vector<Migration>& out);   // delete guards of records named by text
 
 const std::vector<Migration>& allMigrations();
 

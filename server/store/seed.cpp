@@ -673,6 +673,56 @@ void addDemoShop(Database& db)
     allowWarehouse(db, manager.name, kBranchWarehouse);
 }
 
+// Member types with their discount, points and upgrade ranges, and members of every kind a till meets.
+struct DemoMemberType {
+    const char* name;
+    double rate, yuanPerPoint, lower, upper;
+    const char* rangeText;
+};
+constexpr DemoMemberType kMemberTypes[] = {
+    {"普通会员", 1.0, 1, 0, 1000, "升级区间为：0元至1000元"},
+    {"银卡会员", 0.95, 1, 1000, 5000, "升级区间为：1000元至5000元"},
+    {"金卡会员", 0.9, 1, 5000, 1000000, "升级区间为：5000元至1000000元"},
+    {"员工卡", 0.85, 2, 0, 0, "无"},
+};
+
+struct DemoMember {
+    const char* id;
+    const char* name;
+    const char* type;
+    const char* tel;
+    const char* sex;
+    const char* birthday;
+    int lunar;
+    long long points;
+    double balance, spending;
+    int disabled, autoUpgrade;
+    const char* branch;
+};
+constexpr DemoMember kMembers[] = {
+    {"880001", "刘晓梅", "金卡会员", "13851234567", "女", "03-15", 0, 1260, 500, 8650.5, 0, 1, "01"},
+    {"880002", "陈雪", "银卡会员", "13905178812", "女", "07-22", 0, 420, 120, 2315, 0, 1, "01"},
+    {"880003", "王磊", "普通会员", "13770665432", "男", "11-02", 1, 35, 0, 356.8, 0, 1, "01"},
+    {"880004", "赵丽娟", "普通会员", "15951883321", "女", "05-09", 0, 0, 0, 0, 0, 1, "02"},
+    {"880005", "孙静", "员工卡", "18652007788", "女", "01-28", 0, 80, 0, 640, 0, 0, "01"},
+    {"880006", "周敏", "银卡会员", "13601589900", "女", "", 0, 150, 0, 1580, 1, 1, "02"},
+};
+
+void addDemoMembers(Database& db)
+{
+    for (const DemoMemberType& t : kMemberTypes)
+        run(db, "insert into Member_Type (M_T_Name, Dzl, M_T_Jf, sx, xx, sjbz) select ?, ?, ?, ?, ?, ? "
+                "where not exists (select 1 from Member_Type where M_T_Name = ?)",
+            {text(t.name), t.rate, t.yuanPerPoint, money(t.lower), money(t.upper), text(t.rangeText), text(t.name)});
+    for (const DemoMember& m : kMembers)
+        run(db, "insert or ignore into Member (M_ID, M_Name, M_NameShort, M_Type, Add_RQ, M_Integral, M_Money, M_Consume, "
+                "M_Pass, M_State, End_Data, M_Sex, BirState, M_Birthday, M_Tel, M_Credentials, M_Address, M_Bz, zdsj, "
+                "End_Rq, Chain_ID, SrSMS_ZT) values (?, ?, '', ?, ?, ?, ?, ?, '', ?, '', ?, ?, ?, ?, '', '', '', ?, '', ?, '')",
+            {text(m.id), text(m.name), text(m.type), text(localDate(-400)), num(m.points), money(m.balance),
+             money(m.spending), num(m.disabled), text(m.sex), num(m.lunar), text(m.birthday), text(m.tel),
+             num(m.autoUpgrade), text(m.branch)});
+}
+
 } // namespace
 
 void seedDemoData(Database& db)
@@ -682,6 +732,7 @@ void seedDemoData(Database& db)
     addDemoShop(db);
     addDemoPartners(db);
     addDemoProducts(db);
+    addDemoMembers(db);
 }
 
 } // namespace server::store

@@ -14,8 +14,14 @@
 #include "backoffice/core/tab_screen.h"
 #include "backoffice/core/tab_sheets.h"
 #include "common/core/public_globals.h"
+#include "common/settings/ini_file.h"
 #include "common/settings/program_folder.h"
+#include "common/grid/db_grid_eh.h"
+#include "common/grid/grid_layout.h"
+#include "common/grid/set_db_grid.h"
+#include "common/grid_test_data.h"
 #include "common/ui/controls.h"
+#include "common/ui/key_map.h"
 #include "common/ui/ui_test_handler.h"
 #include "platform/processes.h"
 
@@ -26,11 +32,19 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
+#include <QStyle>
+#include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QFocusFrame>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -123,6 +137,27 @@ public:
 };
 
 QWidget* FailingScreen() { return new TFailingScreen; }
+
+class TGridScreen;
+TGridScreen* F_GridScreen = nullptr;
+
+// A list screen with one grid over a few products, as the list screens build it.
+class TGridScreen : public TTabScreen {
+public:
+    TClientDataSet CDS_Spxx;
+    TDBGridEh* DBGridEh1 = new TDBGridEh(this);
+
+    TGridScreen() : TTabScreen(F_GridScreen, this)
+    {
+        setWindowTitle(QStringLiteral("商品列表"));
+        DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+        CDS_Spxx.setData(grid_test::ProductsPacket());
+        DBGridEh1->SetDataSet(&CDS_Spxx);
+        SetDBGrid(this);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(DBGridEh1);
+    }
+};
 
 class TFakeProcesses : public TProcessService {
 public:
@@ -305,10 +340,16 @@ struct TControlRef {
     THomePage* page = nullptr; // the home page the control lies on
 };
 
+// A top menu's caption without its access letter: "商品进货(&J)" is "商品进货".
+QString WithoutAccessKey(const QString& caption)
+{
+    return QString(caption).remove(QRegularExpression(QStringLiteral("\\(&[A-Z]\\)$")));
+}
+
 QAction* MenuItem(TForm1& w, const QString& menuCaption, const QString& itemCaption)
 {
     for (QAction* menuAction : w.MainMenu1->actions())
-        if (menuAction->menu() && menuAction->text() == menuCaption)
+        if (menuAction->menu() && WithoutAccessKey(menuAction->text()) == menuCaption)
             for (QAction* item : menuAction->menu()->actions())
                 if (item->text() == itemCaption)
                     return item;
@@ -409,7 +450,7 @@ public:
         SetProcessServiceForTests(&processes);
         ASSERT_TRUE(folder.isValid());
         SetProgramFolderForTests(folder.path());
-        QApplication::setApplicationDisplayName(QStringLiteral("澜岳母婴用品"));
+        SetApplicationTitle(QStringLiteral("澜岳母婴用品"));
         TStandInScreen::created = 0;
         TStandInScreen::gridSaves = 0;
     }
@@ -870,6 +911,46 @@ TEST_F(MainWindowTabs, EscClosesTheScreenOfTheActiveTab)
     }
 }
 
+TEST_F(MainWindowTabs, ATabScreenKeepsItsGridLayoutUnderTheNameItWasOpenedWith)
+{
+    TForm1& w = Window();
+    const QString name = QStringLiteral("F_GridList");
+    auto open = [&] { return static_cast<TGridScreen*>(Load_TabSheet(&TabFactory<TGridScreen>, F_GridScreen, name)); };
+    TGridScreen* screen = open();
+    ASSERT_NE(screen, nullptr);
+    TDBGridEh* grid = screen->DBGridEh1;
+    const int column = grid->ColumnOfField(QStringLiteral("P_Name"));
+    grid->horizontalHeader()->resizeSection(column, 237);   // what dragging the title's edge does
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Escape);
+    FlushDeletes();
+    ASSERT_EQ(Tabs(), 1);
+
+    TIniFile ini(GridIniFileName());
+    const QString saved = ini.ReadString(name, QStringLiteral("DBGridEh1.Column.P_Name"), QString());
+    EXPECT_EQ(saved.section(QLatin1Char(','), 1, 1), QStringLiteral("237")) << saved.toStdString();
+
+    screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->DBGridEh1->ColumnWidth(column), 237);
+    EXPECT_EQ(w.AdvPageControl1->currentWidget(), DockPage(screen));
+}
+
+TEST_F(MainWindowTabs, EscHandedToTheScreenKeepsItsShiftState)
+{
+    UseStandIns();
+    TForm1& w = Window();
+    Open(E::Sale);
+    auto* screen = static_cast<TStandInScreen*>(ActiveScreen(w));
+    Qt::KeyboardModifiers seen = Qt::NoModifier;
+    int calls = 0;
+    screen->Keys().on(Qt::Key_Escape, [&] { ++calls; seen = Qt::ShiftModifier; }, Qt::ShiftModifier);
+    QTest::keyClick(w.AdvPageControl1->tabBar(), Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen, Qt::ShiftModifier);
+    EXPECT_EQ(Tabs(), 2);   // the screen's own Shift+Esc ran instead of the close
+}
+
 TEST_F(MainWindowTabs, EscOnTheNavigationTabAsksTheExitQuestion)
 {
     struct TCase {
@@ -993,21 +1074,28 @@ TEST_F(MainWindowHome, PanelPlacementFollowsThePageWidth)
 
 TEST_F(MainWindowHome, ResizingTheWindowCentresEveryHomePagesPanels)
 {
+    // The placement follows the width of RzPanel3: the page's own where the panels fit (1366), the
+    // width they need where they do not (800), and then the page scrolls instead of cutting them off.
     TForm1& w = Window();
     for (int width : {800, 1366}) {
         SCOPED_TRACE(width);
-        w.resize(width, 700);
+        w.resize(width, 768);   // high enough for every page: only the width decides
         QCoreApplication::processEvents();
         for (THomePage* page : {static_cast<THomePage*>(w.F_Purchase1), static_cast<THomePage*>(w.F_Sale1),
                                 static_cast<THomePage*>(w.F_KC1), static_cast<THomePage*>(w.F_hygl1),
                                 static_cast<THomePage*>(w.F_Money1), static_cast<THomePage*>(w.F_Setup1)}) {
             SCOPED_TRACE(page->objectName().toStdString());
-            const int W = page->width();
-            EXPECT_EQ(W, w.HomePages->width());
-            EXPECT_EQ(W, width - 183);
+            EXPECT_EQ(page->width(), w.HomePages->width());
+            EXPECT_EQ(page->width(), width - 183);
+            const int W = page->RzPanel3->width();
             const int w1 = page->RzPanel1->width();
+            const int w2 = page->RzPanel2 ? page->RzPanel2->width() : 0;
+            const int needed = page->RzPanel2 ? w1 + w2 + 2 * kHomePanelMargin + 4 : w1 + 2 * kHomePanelMargin;
+            EXPECT_GE(W, needed);
+            if (needed <= page->width()) {
+                EXPECT_EQ(W, page->width());
+            }
             if (page->RzPanel2) {
-                const int w2 = page->RzPanel2->width();
                 EXPECT_EQ(page->RzPanel1->pos(), QPoint(W / 2 - w1 / 2 - w2 / 2, 40));
                 EXPECT_EQ(page->RzPanel2->pos(), QPoint(W - w2 - 2, 45));
             } else {
@@ -1042,21 +1130,30 @@ TEST_F(MainWindowTools, StatusPanesShowTheirTextsAndTheAccountSetLinkAsks)
         EXPECT_TRUE(tree->isHidden());
 }
 
-TEST_F(MainWindowTools, TheTillStartsFromTheProgramFolderAndAFailureIsReported)
+TEST_F(MainWindowTools, TheTillStartsFromTheProgramFolderAndAFailureSaysWhereItLooked)
 {
+    // A failure names the file it looked for, in Chinese; the reason the platform gives stays out.
     struct TCase {
         bool succeed;
-        const char* reason;
+        bool fileThere;
+        const char* text;   // after "启动前台POS端失败！\r", followed by the till's path
     };
     TForm1& w = Window();
-    for (const TCase c : {TCase{true, ""}, TCase{false, "program not found: /opt/dk/DkWenb_POS"}}) {
-        SCOPED_TRACE(c.succeed);
+    const QString till = QDir(folder.path()).filePath(QStringLiteral("DkWenb_POS"));
+    for (const TCase c : {TCase{true, false, ""}, TCase{false, false, "在程序目录中没有找到前台POS端程序："},
+                          TCase{false, true, "前台POS端程序不能启动："}}) {
+        SCOPED_TRACE(c.text);
         processes.succeed = c.succeed;
-        processes.reason = Text(c.reason);
+        processes.reason = QStringLiteral("program not found: %1").arg(till);
         processes.started.clear();
+        QFile::remove(till);
+        if (c.fileThere) {
+            QFile file(till);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
         TScriptedUiHandler ui;
         if (!c.succeed)
-            ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("启动前台POS端失败！\r") + Text(c.reason))
+            ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("启动前台POS端失败！\r") + Text(c.text) + till)
                 .withIcon(QMessageBox::Warning);
         QTest::mouseClick(w.Advpos, Qt::LeftButton);
         EXPECT_TRUE(ui.done());
@@ -1084,59 +1181,220 @@ TEST_F(MainWindowTools, TheHelpDocumentOpensWhenItIsBesideTheProgram)
     EXPECT_EQ(opener.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
 }
 
-TEST_F(MainWindowTools, ToolButtonsCarryTheirOfficeHints)
+// The darkest grey of the lower half of a button (its caption) as it is drawn.
+int DarkestCaptionGrey(QWidget* button)
+{
+    const QImage image = button->grab().toImage();
+    int darkest = 255;
+    for (int y = image.height() / 2; y < image.height() - 3; ++y)
+        for (int x = 3; x < image.width() - 3; ++x)
+            if (qAlpha(image.pixel(x, y)) == 255)   // the background of the tool bar is not drawn
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+TEST_F(MainWindowTools, UnavailableEntriesLookDisabledAndTheirTipsSayWhy)
 {
     TForm1& w = Window();
-    const std::pair<QToolButton*, const char*> hints[] = {
-        {w.AdvShapeButton2, "快捷键是F2"}, {w.AdvShapeButton3, "查看当前库存数量、库存分布情况、进销存变动情况。"},
-        {w.AdvShapeButton4, "查看当前的日报表、月报表。"}, {w.AdvShapeButton6, "查看客户还款、会员生日、其它情况的提醒。"},
-        {w.AdvShapeButton7, "更换其它的操作员。"}, {w.Advpos, "打开前台POS端。"}, {w.AdvShapeButton16, "快捷键是Esc"}};
-    for (const auto& [button, text] : hints) {
-        EXPECT_TRUE(button->toolTip().contains(QStringLiteral("系统提示")));
-        EXPECT_TRUE(button->toolTip().contains(Text(text))) << button->objectName().toStdString();
+    ASSERT_FALSE(IsEntryBuilt(E::StockOverview));
+    EXPECT_FALSE(w.AdvShapeButton3->isEnabled());
+    EXPECT_TRUE(w.Advpos->isEnabled());
+    // Grey caption on the disabled button, a dark one on the working button beside it.
+    EXPECT_GT(DarkestCaptionGrey(w.AdvShapeButton3), 0x90);
+    EXPECT_LT(DarkestCaptionGrey(w.Advpos), 0x60);
+    EXPECT_TRUE(w.AdvShapeButton3->toolTip().contains(QStringLiteral("该功能尚未开放。")));
+    EXPECT_TRUE(w.F_KC1->AdvShapeButton7->toolTip().contains(QStringLiteral("该功能尚未开放。")));
+    EXPECT_TRUE(MenuItem(w, QStringLiteral("库存管理"), QStringLiteral("库存查询"))->toolTip().contains(QStringLiteral("该功能尚未开放。")));
+    EXPECT_FALSE(w.Advpos->toolTip().contains(QStringLiteral("该功能")));
+
+    TF_Set_Other other;   // its buttons run entries too
+    EXPECT_FALSE(other.Button1->isEnabled());
+    EXPECT_EQ(other.Button1->toolTip(), QStringLiteral("该功能尚未开放。"));
+    EXPECT_TRUE(other.Button12->isEnabled());
+    EXPECT_TRUE(other.Button12->toolTip().isEmpty());
+}
+
+TEST_F(MainWindowTools, AnEntryWhoseRightIsDeniedStaysUsableAndItsTipSaysSo)
+{
+    UseStandIns();
+    const auto saved = HasEntryRight;
+    HasEntryRight = [](const TScreenEntry& entry) { return entry.id != E::Sale; };
+    TForm1& w = Window();
+    w.UpdateEntryControls();
+    HasEntryRight = saved;
+    EXPECT_TRUE(w.F_Sale1->AdvShapeButton1->isEnabled());   // pressing it shows the rights notice
+    EXPECT_TRUE(w.F_Sale1->AdvShapeButton1->toolTip().contains(QStringLiteral("您没有权限操作该功能！")));
+    EXPECT_FALSE(w.F_Sale1->AdvShapeButton2->toolTip().contains(QStringLiteral("您没有权限")));
+    EXPECT_TRUE(MenuItem(w, QStringLiteral("商品销售"), QStringLiteral("商品销售"))->toolTip().contains(QStringLiteral("您没有权限操作该功能！")));
+}
+
+TEST_F(MainWindowTools, TheTopMenusHaveAccessLettersAndF10OpensTheMenuBar)
+{
+    TForm1& w = Window();
+    QSet<QChar> letters;
+    for (QAction* menu : w.MainMenu1->actions()) {
+        const QRegularExpressionMatch access = QRegularExpression(QStringLiteral("\\(&([A-Z])\\)$")).match(menu->text());
+        ASSERT_TRUE(access.hasMatch()) << menu->text().toStdString();
+        letters.insert(access.captured(1).at(0));
+    }
+    EXPECT_EQ(letters.size(), w.MainMenu1->actions().size());   // each letter opens one menu
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation), 1);
+
+    QApplication::setActiveWindow(&w);
+    QTest::keyClick(w.AdvPageControl1->tabBar(), Qt::Key_F10);
+    EXPECT_EQ(w.MainMenu1->activeAction(), w.MainMenu1->actions().first());
+    ASSERT_TRUE(WaitUntil([&] { return w.MainMenu1->actions().first()->menu()->isVisible(); }, 2000));
+    w.MainMenu1->actions().first()->menu()->close();
+}
+
+TEST_F(MainWindowTools, ToolButtonsCarryTheirOfficeHints)
+{
+    // The window binds no key of its own but Esc: only the exit button's tip names a key.
+    TForm1& w = Window();
+    struct TCase {
+        QToolButton* button;
+        const char* note;
+        const char* key;   // "" when the tip names none
+    };
+    const TCase hints[] = {
+        {w.AdvShapeButton2, "客户管理", ""}, {w.AdvShapeButton3, "查看当前库存数量、库存分布情况、进销存变动情况。", ""},
+        {w.AdvShapeButton4, "查看当前的日报表、月报表。", ""}, {w.AdvShapeButton6, "查看客户还款、会员生日、其它情况的提醒。", ""},
+        {w.AdvShapeButton7, "更换其它的操作员。", ""}, {w.Advpos, "打开前台POS端。", ""},
+        {w.AdvShapeButton16, "退出本系统。", "快捷键是Esc"}};
+    for (const TCase& c : hints) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        const QString tip = c.button->toolTip();
+        EXPECT_TRUE(tip.contains(QStringLiteral("系统提示")));
+        EXPECT_TRUE(tip.contains(Text(c.note)));
+        if (*c.key) {
+            EXPECT_TRUE(tip.contains(Text(c.key)));
+        } else {
+            EXPECT_FALSE(tip.contains(QStringLiteral("快捷键")));
+        }
     }
 }
 
 // --- the look -------------------------------------------------------------------------------------------------
 
-// Renders the window with each home page in front, and with a screen tab open, at the two screen sizes
-// of the shops' machines, for a person to look at (test-artifacts/ is not kept in the repository).
-TEST_F(MainWindowTools, RendersEveryHomePageAtBothScreenSizes)
+QString PathOf(const QWidget* w, const QWidget* root)
 {
-    QDir artifacts(QStringLiteral(DK_FIXTURES "/../../test-artifacts"));
-    ASSERT_TRUE(artifacts.mkpath(QStringLiteral(".")));
-    // As the program stands: the entries whose screens are still missing are greyed.
-    Window();
-    QTest::qWait(50);
-    EXPECT_TRUE(window->grab().save(artifacts.filePath(QStringLiteral("main_window_1366x768_as_built.png"))));
-    window.reset();
-    UseStandIns();
-    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
-        window.reset();
-        TForm1& w = Window(size);
-        w.SetStatusPane(1, QStringLiteral("当前操作员：admin"));
-        w.SetStatusPane(2, QStringLiteral("当前账套：澜岳母婴总店"));
-        w.SetStatusPane(4, QStringLiteral("所属分店：总店"));
-        const std::pair<QToolButton*, const char*> pages[] = {
-            {w.AdvShapeButton10, "purchase"}, {w.AdvShapeButton11, "sale"},  {w.AdvShapeButton13, "inventory"},
-            {w.AdvShapeButton12, "members"},  {w.AdvShapeButton14, "money"}, {w.AdvShapeButton15, "settings"}};
-        for (const auto& [button, name] : pages) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            QCoreApplication::processEvents();
-            const QString file = artifacts.filePath(
-                QStringLiteral("main_window_%1x%2_%3.png").arg(size.width()).arg(size.height()).arg(Text(name)));
-            EXPECT_TRUE(w.grab().save(file)) << file.toStdString();
+    QStringList names;
+    for (const QWidget* p = w; p && p != root; p = p->parentWidget())
+        names.prepend(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
+    return names.join(QLatin1Char('/'));
+}
+
+// What a person would see as broken, by the widgets' geometry: a control outside its parent (cut off),
+// outside a scroll area's view in a direction that does not scroll, a label or button narrower than
+// its text, two panels of a home page over each other.
+QStringList LayoutFaults(QWidget* root)
+{
+    QStringList faults;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisibleTo(root) || qobject_cast<QFocusFrame*>(w))
+            continue;
+        QWidget* parent = w->parentWidget();
+        const QString name = PathOf(w, root);
+        auto* area = parent->parentWidget() ? qobject_cast<QAbstractScrollArea*>(parent->parentWidget()) : nullptr;
+        if (area && area->viewport() == parent) {
+            if (w->geometry().right() >= parent->width() && !area->horizontalScrollBar()->isVisibleTo(root))
+                faults << name + QStringLiteral(" is wider than its view, which does not scroll across");
+            if (w->geometry().bottom() >= parent->height() && !area->verticalScrollBar()->isVisibleTo(root))
+                faults << name + QStringLiteral(" is taller than its view, which does not scroll down");
+        } else if (!parent->rect().contains(w->geometry())) {
+            faults << name + QStringLiteral(" lies outside its parent");
         }
-        Open(E::Sale);
-        Open(E::SalesReturn);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(w.grab().save(
-            artifacts.filePath(QStringLiteral("main_window_%1x%2_tabs.png").arg(size.width()).arg(size.height()))));
+        const QFontMetrics metrics(w->font());
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
+            const QRect room = label->contentsRect();
+            const QRect text = metrics.boundingRect(QRect(0, 0, room.width(), 100000),
+                                                    label->wordWrap() ? int(Qt::TextWordWrap) : 0, label->text());
+            if (text.width() > room.width() || text.height() > room.height())
+                faults << name + QStringLiteral(" is too small for its text \"%1\"").arg(label->text());
+        }
+        if (auto* button = qobject_cast<QToolButton*>(w); button && !button->text().isEmpty()
+                                                           && button->toolButtonStyle() != Qt::ToolButtonIconOnly) {
+            const int extra = button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon ? button->iconSize().width() : 0;
+            if (metrics.horizontalAdvance(button->text()) + extra > button->width())
+                faults << name + QStringLiteral(" is narrower than its caption \"%1\"").arg(button->text());
+        }
     }
-    TF_Set_Other other;
-    other.show();
+    return faults;
+}
+
+QStringList PanelOverlaps(THomePage* page)
+{
+    QStringList faults;
+    if (page->RzPanel2 && page->RzPanel1->geometry().intersects(page->RzPanel2->geometry()))
+        faults << page->objectName() + QStringLiteral(": the panels overlap");
+    for (QWidget* panel : {static_cast<QWidget*>(page->RzPanel1), static_cast<QWidget*>(page->RzPanel2)})
+        if (panel && (panel->x() < 0 || panel->y() < 0))
+            faults << page->objectName() + QStringLiteral(": a panel starts left of or above the page");
+    return faults;
+}
+
+class MainWindowLook : public MainWindow, public ::testing::WithParamInterface<QSize> {};
+
+// Every home page at the shops' screen sizes and a narrow window: nothing cut off, nothing over
+// something else; where the panels do not fit, the page scrolls. With DK_SHOTS set to a folder, the
+// pages are also saved there as pictures for a person to look at (scripts/home_page_shots.sh).
+TEST_P(MainWindowLook, HomePagesFitOrScrollAndNothingIsCutOff)
+{
+    const QSize screen = GetParam();
+    TForm1& w = Window(screen);
+    w.SetStatusPane(1, QStringLiteral("当前操作员：admin"));
+    w.SetStatusPane(2, QStringLiteral("当前账套：澜岳母婴总店"));
+    w.SetStatusPane(4, QStringLiteral("所属分店：总店"));
+    const QString shots = qEnvironmentVariable("DK_SHOTS");
+    const std::pair<QToolButton*, THomePage*> pages[] = {
+        {w.AdvShapeButton10, w.F_Purchase1}, {w.AdvShapeButton11, w.F_Sale1}, {w.AdvShapeButton13, w.F_KC1},
+        {w.AdvShapeButton12, w.F_hygl1},     {w.AdvShapeButton14, w.F_Money1}, {w.AdvShapeButton15, w.F_Setup1}};
+    for (const auto& [button, page] : pages) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(LayoutFaults(&w), QStringList());
+        EXPECT_EQ(PanelOverlaps(page), QStringList());
+        // The panels stand no further apart than a modest gap.
+        if (page->RzPanel2 && !page->Scroller->horizontalScrollBar()->isVisible()) {
+            EXPECT_LE(page->RzPanel2->x() - page->RzPanel1->geometry().right(), kMaxHomePanelGap + 8);
+        }
+        if (!shots.isEmpty())
+            w.grab().save(QDir(shots).filePath(QStringLiteral("home_%1x%2_%3.png")
+                                                   .arg(screen.width()).arg(screen.height())
+                                                   .arg(page->objectName())));
+    }
+    // The status bar's hint is read whole, on two lines where one is too short.
+    EXPECT_TRUE(w.StatusPane(3).endsWith(QStringLiteral("F7-换班操作")));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, MainWindowLook,
+                         ::testing::Values(QSize(1366, 768), QSize(1920, 1080), QSize(1024, 768), QSize(900, 700)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
+
+// A working button of a page that is larger than the window is reached by scrolling it into view.
+TEST_F(MainWindowHome, AButtonOffTheNarrowWindowIsScrolledIntoViewWhenFocused)
+{
+    UseStandIns();
+    TForm1& w = Window(QSize(900, 700));
+    QApplication::setActiveWindow(&w);
+    QToolButton* far = w.F_Purchase1->AdvShapeButton4;   // the rightmost button of its row
+    far->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(other.grab().save(artifacts.filePath(QStringLiteral("set_other.png"))));
+    const QRect inView(far->mapTo(w.F_Purchase1->Scroller->viewport(), QPoint()), far->size());
+    EXPECT_TRUE(w.F_Purchase1->Scroller->viewport()->rect().contains(inView));
+    QTest::keyClick(far, Qt::Key_Return);
+    EXPECT_EQ(ActiveScreen(w)->objectName(), QStringLiteral("f_fk"));
+
+    // The report links are reached by Tab too, and Space or Enter follows them.
+    w.AdvPageControl1->setCurrentIndex(0);
+    TLinkLabel* link = w.F_Purchase1->Label1;
+    EXPECT_TRUE(link->focusPolicy() & Qt::TabFocus);
+    link->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(link, Qt::Key_Space);
+    EXPECT_EQ(ActiveScreen(w)->objectName(), QStringLiteral("F_P_cghz"));
 }
 
 } // namespace

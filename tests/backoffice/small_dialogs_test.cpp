@@ -12,6 +12,8 @@
 #include "server/rpc/method_call.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -199,16 +201,20 @@ TEST_F(SmallDialogs, UpdateDatabaseAsksTheServerAtEveryPressAndStaysOpen)
         auto* start = Control<QPushButton>(d, "Button1");
         EXPECT_EQ(start->text(), QStringLiteral("开始升级数据库"));
         start->click();
-        start->click();
+        // The focused button is pressed by Enter as by Space (it is no default button).
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_Return);
+        QTest::keyClick(start, Qt::Key_Space);
         EXPECT_TRUE(d->isVisible());
         QTest::keyClick(d, Qt::Key_Escape);
     });
     ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("升级数据库完成！")).withIcon(QMessageBox::Information);
     ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("升级数据库完成！"));
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("升级数据库完成！"));
     TF_SET_UpdateDB dialog;
     ShowModal(dialog);
     EXPECT_TRUE(ui.done());
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(calls, 3);
 }
 
 TEST_F(SmallDialogs, UpdateDatabaseShowsTheServersRefusalAndALostConnection)
@@ -233,3 +239,22 @@ TEST_F(SmallDialogs, UpdateDatabaseShowsTheServersRefusalAndALostConnection)
 }
 
 } // namespace
+
+// The titles are exactly the dialogs' own: nothing is appended to them by the platform (Qt adds its
+// display name to every title once one is set; the program never sets it).
+TEST_F(SmallDialogs, DialogTitlesAreExactlyTheirOwn)
+{
+    TF_Popedom popedom;
+    TF_Hint hint;
+    TF_Image image;
+    TF_SET_UpdateDB update;
+    const std::pair<QDialog*, const char*> dialogs[] = {
+        {&popedom, "提示"}, {&hint, "保存单据提示"}, {&image, "浏览图片"}, {&update, "升级数据库"}};
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    for (const auto& [dialog, title] : dialogs) {
+        dialog->show();
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(title));
+        EXPECT_EQ(dialog->windowHandle()->title(), QString::fromUtf8(title));
+        dialog->hide();
+    }
+}

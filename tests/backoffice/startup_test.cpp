@@ -53,6 +53,13 @@ public:
     }
 };
 
+// The real shell start with a process list of the test's own, in which no server runs (other tests
+// and programs on the machine may run one).
+class TRealStartNothingRunning : public TLinuxProcessService {
+public:
+    bool IsProgramRunning(const QString&) override { return false; }
+};
+
 class Startup : public BackOfficeSession {
 protected:
     void SetUp() override
@@ -61,12 +68,12 @@ protected:
         SetProcessServiceForTests(&processes);
         SetStartupRecorderForTests([this](const QString& event) { events << event; });
         SetStartupSleeperForTests([this](int ms) { sleeps << ms; });
-        displayName = QGuiApplication::applicationDisplayName();
+        title = ApplicationTitle();
     }
     void TearDown() override
     {
         SetProcessServiceForTests(nullptr);
-        QGuiApplication::setApplicationDisplayName(displayName);
+        SetApplicationTitle(title);
         BackOfficeSession::TearDown();
     }
 
@@ -105,7 +112,7 @@ protected:
     TFakeProcesses processes;
     QStringList events;
     QList<int> sleeps;
-    QString displayName;
+    QString title;
 };
 
 TEST_F(Startup, TheSequenceRunsItsFifteenStepsInOrderWithTheirTexts)
@@ -181,28 +188,31 @@ INSTANTIATE_TEST_SUITE_P(Startup, StartupDeployment,
                                            TDeploymentCase{2, false, kStarted}, TDeploymentCase{2, true, kFoundRunning},
                                            TDeploymentCase{3, false, kWaitOnly}, TDeploymentCase{3, true, kWaitOnly}));
 
-// The real process list: a program runs under another case of the server's file name.
-TEST_F(Startup, TheServerIsFoundRunningUnderAnyCaseOfItsFileName)
+// The real process list: a program runs under another case of the file name looked for. The name is
+// the test's own, so that no other process on the machine can answer for it.
+TEST_F(Startup, AProgramIsFoundRunningUnderAnyCaseOfItsFileName)
 {
     SetProcessServiceForTests(nullptr);
-    if (FindProcess(ServerProgramName())) GTEST_SKIP() << "an application server runs on this machine";
     TempFolder folder;
-    const QString program = QString::fromStdString((folder.path() / "DROVIK_WENB_SERVER").string());
+    const QString name = QStringLiteral("Dk_Test_Server_%1").arg(QCoreApplication::applicationPid());
+    const QString program = QString::fromStdString(folder.path().string()) + QLatin1Char('/') + name.toUpper();
     ASSERT_TRUE(QFile::copy("/bin/sleep", program));
+    EXPECT_FALSE(FindProcess(name));
     QProcess process;
     process.start(program, {"30"});
     ASSERT_TRUE(process.waitForStarted());
-    EXPECT_TRUE(FindProcess(ServerProgramName()));
+    EXPECT_TRUE(FindProcess(name));
+    EXPECT_TRUE(FindProcess(name.toLower() + QStringLiteral(".exe")));
     process.kill();
     process.waitForFinished();
-    EXPECT_FALSE(FindProcess(ServerProgramName()));
+    EXPECT_FALSE(FindProcess(name));
 }
 
 // The real shell start: the server program beside the back office, started from its folder.
 TEST_F(Startup, ModeTwoStartsTheServerProgramFromTheProgramFolder)
 {
-    SetProcessServiceForTests(nullptr);
-    if (FindProcess(ServerProgramName())) GTEST_SKIP() << "an application server runs on this machine";
+    TRealStartNothingRunning realStart;
+    SetProcessServiceForTests(&realStart);
     events.clear();
     TIniFile(ProgramFile("SysSetup.ini")).WriteInteger("user", "SoftVer", 2);
     const QString script = ProgramFile("Drovik_Wenb_Server");
@@ -223,8 +233,8 @@ TEST_F(Startup, ModeTwoStartsTheServerProgramFromTheProgramFolder)
 
 TEST_F(Startup, AServerProgramThatCannotBeStartedIsSilent)
 {
-    SetProcessServiceForTests(nullptr);
-    if (FindProcess(ServerProgramName())) GTEST_SKIP() << "an application server runs on this machine";
+    TRealStartNothingRunning realStart;
+    SetProcessServiceForTests(&realStart);
     TIniFile(ProgramFile("SysSetup.ini")).WriteInteger("user", "SoftVer", 1);
     Open_Server(); // no program beside us: no message (the handler would fail the test), the wait still runs
     EXPECT_EQ(sleeps, QList<int>{1500});
@@ -249,7 +259,9 @@ TEST_F(Startup, TheSplashRunsTheSequenceThenTheOperatorLogsIn)
     EXPECT_EQ(lastText, QStringLiteral("正在验证用户信息...."));
     EXPECT_TRUE(events.contains("S15"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("澜岳母婴用品销售系统 v8.8"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("澜岳母婴用品"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("澜岳母婴用品"));
+    // Qt's display name stays unset, so that no window title gets "— 澜岳母婴用品" appended.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     EXPECT_EQ(U_Name, "admin");
     EXPECT_EQ(form.StatusPane(1), QStringLiteral("当前操作员：admin"));
     EXPECT_EQ(form.StatusPane(2), QStringLiteral("当前账套：测试账套"));

@@ -200,12 +200,13 @@ TEST(GridRoutines, PosExFindsTheNthOccurrence)
     const Case cases[] = {
         {",", "a,b,c", 1, 2},
         {",", "a,b,c", 2, 4},
-        {",", "a,b", 3, 0},      // fewer occurrences than asked for
+        {",", "a,b", 3, 2},      // fewer occurrences than asked for: the last one found
+        {",", "a,b,c", 5, 4},
         {",", "abc", 1, 0},
         {";", "现金;银行;微信", 2, 6},
         {"aa", "aaaa", 2, 2},    // occurrences may overlap
         {"aa", "aaaa", 3, 3},
-        {"aa", "aaaa", 4, 0},
+        {"aa", "aaaa", 4, 3},
         {",", "a,b,c", 0, 0},
         {",", "a,b,c", -1, 0},
         {"", "abc", 1, 0},

@@ -15,8 +15,11 @@
 #include "common/ui/ui_test_handler.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QToolTip>
 #include <QListWidget>
@@ -279,6 +282,88 @@ TEST(GridSort, TitleClicksSortByTheMarkerTheyLeave)
             EXPECT_EQ(screen.ids(), c.ids);
         }
     }
+}
+
+// The sort arrow a person sees in a column title: "up" (▲, widest at its foot) or "down" (▼). The
+// column's title is a blank, so that only the arrow is drawn dark inside its section.
+QString ArrowShown(TDBGridEh& grid, int column)
+{
+    QHeaderView* header = grid.horizontalHeader();
+    const QImage image = header->grab().toImage();
+    const QRect section(header->sectionViewportPosition(column) + 3, 2, header->sectionSize(column) - 6, header->height() - 4);
+    QList<int> widths;   // dark pixels of each row, top to bottom, rows without any left out
+    for (int y = section.top(); y <= section.bottom(); ++y) {
+        int dark = 0;
+        for (int x = section.left(); x <= section.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                ++dark;
+        if (dark > 0)
+            widths << dark;
+    }
+    if (widths.size() < 2 || widths.first() == widths.last())
+        return QStringLiteral("none");
+    return widths.first() < widths.last() ? QStringLiteral("up") : QStringLiteral("down");
+}
+
+TEST(GridSort, AscendingShowsTheUpArrowAndDescendingTheDownArrow)
+{
+    TTestScreen screen;
+    screen.data.setData(ProductsPacket());
+    const int column = screen.grid->ColumnOfField("P_ID");
+    screen.grid->Columns(column).SetTitle(QStringLiteral(" "));
+    screen.show();
+    EXPECT_EQ(ArrowShown(*screen.grid, column), QStringLiteral("none"));
+    screen.clickTitle(column);
+    ASSERT_EQ(screen.ids(), QStringList({"001", "002", "003"}));   // ascending
+    EXPECT_EQ(ArrowShown(*screen.grid, column), QStringLiteral("up"));
+    screen.clickTitle(column);
+    ASSERT_EQ(screen.ids(), QStringList({"003", "002", "001"}));   // descending
+    EXPECT_EQ(ArrowShown(*screen.grid, column), QStringLiteral("down"));
+}
+
+// Ctrl+F in a grid opens the find dialog; "查找下一个" walks the matches and comes round again.
+TEST(GridFind, CtrlFFindsTheNextMatchingCellAndSaysWhenThereIsNone)
+{
+    TTestScreen screen;
+    screen.data.setData(ProductsPacket());   // rows: 003 婴儿奶粉, 001 纸尿裤 L码, 002 奶瓶
+    screen.show();
+    TDBGridEh* grid = screen.grid;
+    const int name = grid->ColumnOfField("P_Name");
+    grid->setCurrentIndex(grid->Model()->index(0, name));
+    grid->setFocus();
+    QList<int> rows;
+    auto findNext = [&](QDialog* d) {
+        QTest::mouseClick(Control<QPushButton>(d, "Button1"), Qt::LeftButton);
+        rows << grid->currentIndex().row();
+    };
+    TScriptedUiHandler ui;
+    ui.onDialog("GridFind", [&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("查找"));
+        auto* scope = Control<QComboBox>(d, "AdvComboBox1");
+        EXPECT_EQ(scope->currentText(), QStringLiteral("商品名称"));   // the grid's current column
+        EXPECT_EQ(scope->itemText(0), QStringLiteral("所有列"));
+        auto* text = Control<QLineEdit>(d, "Edit1");
+        TypeText(text, QStringLiteral("奶"));
+        findNext(d);   // after the current row
+        findNext(d);   // round to the top
+        text->clear();
+        TypeText(text, QStringLiteral("l码"));
+        QTest::keyClick(text, Qt::Key_Return);   // Enter in the text finds too
+        rows << grid->currentIndex().row();
+        Control<QCheckBox>(d, "CheckBox1")->setChecked(true);   // now "l" is not "L"
+        findNext(d);
+        text->clear();
+        TypeText(text, QStringLiteral("00"));
+        scope->setCurrentIndex(0);   // every column: the ids
+        Control<QComboBox>(d, "AdvComboBox2")->setCurrentIndex(2);   // the start of the field
+        findNext(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("没有找到“l码”！"));
+    QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(ui.done());
+    EXPECT_EQ(rows, QList<int>({2, 0, 1, 1, 2}));
+    EXPECT_EQ(grid->currentIndex().column(), grid->ColumnOfField("P_ID"));
 }
 
 TEST(GridSort, ALineGridDoesNotSortOnATitleClick)

@@ -187,10 +187,11 @@ TEST_F(ListFillers, MemberTypesInTheirOrderAndAFailedQueryKeepsTheItems)
 {
     QComboBox combo;
     combo.addItems({"旧类型"});
+    sql("drop table Member_Type");
     {
         TScriptedUiHandler ui;
         ui.expectMessageContaining(QString(), "服务器返回错误！");
-        Load_Hylx(&combo); // no Member_Type table yet
+        Load_Hylx(&combo); // no Member_Type table
         EXPECT_TRUE(ui.done());
     }
     EXPECT_EQ(itemsOf(combo), QStringList({"旧类型"}));

@@ -85,7 +85,7 @@ TEST_F(SaveExcelExport, TheWorkbookHoldsTheVisibleColumnsInGridOrderWithNumbersA
     choose(QStringLiteral("销售明细"));
     {
         TScriptedUiHandler ui;
-        ui.expectMessage(QApplication::applicationDisplayName(), QStringLiteral("导出完成！"));
+        ui.expectMessage(ApplicationTitle(), QStringLiteral("导出完成！"));
         SaveExcel(&grid);
         EXPECT_TRUE(ui.done());
     }

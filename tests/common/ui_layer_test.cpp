@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         SetUiTestMode(true);
-        QApplication::setApplicationDisplayName(QStringLiteral("澜岳母婴用品"));
+        SetApplicationTitle(QStringLiteral("澜岳母婴用品"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "support/test_server.h"
 
 #include "engine/packet/packet_codec.h"
+#include "engine/rpc/result_codes.h"
 #include "server/store/database.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ TEST(LookupMethods, LatestPriceIsTheNewestSaleLineOfTheProductToTheCustomerPerMa
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.product) + "/" + c.partner + "/" + std::to_string(c.zt));
         PriceAnswer a = latestPrice(server, c.product, c.partner, c.zt);
-        EXPECT_EQ(a.result, 0);
+        EXPECT_EQ(a.result, c.message.empty() ? 0 : engine::rpc::kNoLatestPrice);
         EXPECT_DOUBLE_EQ(a.price, c.price);
         EXPECT_EQ(a.message, c.message);
     }

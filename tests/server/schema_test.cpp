@@ -143,11 +143,27 @@ const std::map<std::string, std::vector<std::string>> kRequired = {
     {"Member_dzl", {"id", "hylx", "P_ID", "dzl"}},
     {"cxfa", {"id", "rq", "P_ID", "ksrq", "jzrq", "zt", "xssl", "zsfs", "u_name", "bz"}},
     {"cxfamx", {"id", "cxfa_id", "P_ID", "zssl", "bz"}},
+    {"PJ_CK", {"id", "Dj_zt", "Date_Time", "ck_jrrq", "C_id", "C_Name", "Chain_ID", "W_Name", "InvoiceNO",
+               "Personnel_Name", "U_Name", "Settlement", "bz", "sm", "HK_Date_Time", "th_zt", "YS_je", "SS_je", "YH_je",
+               "yfk_je", "XS_CB", "SS", "YH", "dqje", "FK_Xj", "FK_Czk", "FK_Xyk", "FK_Djq", "FK_jf", "FK_Zfb", "FK_Wx",
+               "FK_Qt1", "FK_Qt2", "ZfbWx_ID", "jf", "xf_jf", "fk_zt", "T_YH_je", "T_SS_je", "POSXS_ZT"}},
+    {"KhFk", {"Fk_ID", "FkTo_ID", "Fk_je", "Yh_je", "zt", "Settlement", "Date_Time", "fk_jrrq"}},
+    {"PJ_RK", {"id", "Dj_zt", "Date_Time", "rk_jrrq", "Provide_id", "Provide_Name", "Chain_ID", "W_Name", "InvoiceNO",
+               "Personnel_Name", "u_name", "Settlement", "bz", "sm", "TH_Zt", "YF_je", "SF_je", "YH_je", "yfk_je", "SF",
+               "YH", "dqje", "fk_zt"}},
+    {"GhsFk", {"Fk_ID", "FkTo_ID", "Fk_je", "YH_JE", "zt", "Settlement", "Date_Time", "fk_jrrq"}},
+    {"TempSheet", {"id", "zt", "SaveZT", "P_ID", "sl", "dj", "dzl", "bz", "T_P_Unit", "T_P_Tm", "Useful_Life", "W_Name",
+                   "W_Name1", "Provide_id", "Provide_Name", "Date_Time", "Personnel_Name", "Settlement", "dj_bz",
+                   "U_Name", "Chain_ID", "Temp_DateTime", "JhRQ", "yfje", "InvoiceNO", "sptj", "Jcxf", "DD_ID"}},
     {"Sys_Setup", {"PurchasePrice_TS", "P_MinimumPrice_TS", "Fkc", "CK_TS", "SelectMH", "POSws", "POSws_zt", "SPid",
                    "SPidws", "MemberID", "SMS_TX", "hysk", "htxsw", "set_xscb", "Setup_ygxx", "Setup_Kcdb",
                    "Setup_Kcdb_Cbj", "Tm_lx", "IC", "IC_LX", "IC_DK", "IC_MM", "jfbz_add", "jfbz_dec", "Tel"}},
     {"Company", {"C_Name", "C_Address", "C_PostalCode", "C_Tel", "C_Fax", "C_Net", "C_Image"}},
     {"Stock", {"id", "P_ID", "W_Name", "Part_SL", "Part_CB", "xssl"}},
+    {"Member", {"M_ID", "M_Name", "M_NameShort", "M_Type", "Add_RQ", "M_Integral", "M_Money", "M_Consume", "M_Pass",
+                "M_State", "End_Data", "M_Sex", "BirState", "M_Birthday", "M_Tel", "M_Credentials", "M_Address", "M_Bz",
+                "zdsj", "End_Rq", "Chain_ID", "SrSMS_ZT"}},
+    {"Member_Type", {"id", "M_T_Name", "Dzl", "M_T_Jf", "sx", "xx", "sjbz"}},
     {"StockChange", {"Auto_ID", "id", "Zt", "Ztsm", "P_ID", "W_Name", "w_name_kcdb", "Dj", "dzl", "Sl", "Unit_SL", "T_SL",
                      "Cb", "KC_sl", "T_P_Unit", "T_P_Tm", "Useful_Life", "Date_Time", "jrrq", "U_Name",
                      "Personnel_Name", "DW_ID", "DW_Name", "Settlement", "InvoiceNO", "bz", "Chain_ID", "tcje", "yj",
@@ -167,7 +183,8 @@ TEST(SchemaTest, MigrationsApplyOnAFreshDatabase)
 
     std::set<std::string> ids;
     for (const auto& m : server::store::allMigrations()) EXPECT_TRUE(ids.insert(m.id).second) << "duplicate " << m.id;
-    for (const char* id : {"core-001", "core-002", "core-003", "master-001", "master-007", "stock-001"})
+    for (const char* id : {"core-001", "core-002", "core-003", "master-001", "master-007", "stock-001", "documents-001",
+                           "documents-002", "documents-003"})
         EXPECT_TRUE(ids.count(id)) << id;
 }
 
@@ -227,6 +244,12 @@ TEST(SchemaTest, MoneyColumnsDeclareMoney)
         {"Part_Class", "jf"},           {"Part_Money", "tjje"},          {"Sys_Setup", "PurchasePrice_TS"},
         {"Stock", "Part_CB"},           {"StockChange", "Dj"},           {"StockChange", "Cb"},
         {"StockChange", "tcje"},        {"Personnel_Tc", "Tc_JE"},       {"cxfamx", "zssl"},
+        {"PJ_CK", "YS_je"},             {"PJ_CK", "yfk_je"},             {"PJ_CK", "XS_CB"},
+        {"PJ_CK", "FK_Qt2"},            {"KhFk", "Fk_je"},               {"PJ_RK", "YF_je"},
+        {"PJ_RK", "dqje"},              {"GhsFk", "YH_JE"},              {"TempSheet", "dj"},
+        {"TempSheet", "yfje"},
+        {"Member", "M_Money"},          {"Member", "M_Consume"},         {"Member_Type", "sx"},
+        {"Member_Type", "xx"},
     };
     for (const auto& [table, column] : moneyColumns) {
         std::string type;

@@ -53,6 +53,7 @@ QPushButton* TF_Set_Other::EntryButton(const char* name, const char* caption, TE
     button->setMinimumSize(120, 40);
     button->setAutoDefault(false);
     button->setEnabled(IsEntryBuilt(entry));
+    button->setToolTip(EntryUnavailableReason(ScreenEntry(entry)));
     connect(button, &QPushButton::clicked, this, [button, entry] {
         if (Form1)
             Form1->RunEntry(entry, button);

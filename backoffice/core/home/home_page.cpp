@@ -4,6 +4,8 @@
 #include "backoffice/core/home/home_panels.h"
 #include "backoffice/core/link_label.h"
 
+#include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,15 +29,23 @@ THomePage::THomePage(const QString& name, const QString& title, const QColor& ac
     : QWidget(parent), run_(std::move(run))
 {
     setObjectName(name);
-    RzPanel3 = new QWidget(this);
+    QPalette back = palette();
+    back.setColor(QPalette::Window, Look::PageBack);
+    Scroller = new QScrollArea(this);
+    Scroller->setObjectName(QStringLiteral("Scroller"));
+    Scroller->setFrameShape(QFrame::NoFrame);
+    Scroller->setWidgetResizable(false);
+    Scroller->setPalette(back);
+    Scroller->viewport()->setAutoFillBackground(true);
+    Scroller->viewport()->setPalette(back);
+    RzPanel3 = new QWidget;
     RzPanel3->setObjectName(QStringLiteral("RzPanel3"));
     RzPanel3->setAutoFillBackground(true);
-    QPalette back = RzPanel3->palette();
-    back.setColor(QPalette::Window, Look::PageBack);
     RzPanel3->setPalette(back);
+    Scroller->setWidget(RzPanel3);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(RzPanel3);
+    layout->addWidget(Scroller);
 
     RzPanel1 = new TButtonPanel(title, accent, columns, RzPanel3);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
@@ -89,11 +99,41 @@ qreal HomePanelScale(QSize page)
 void THomePage::CenterPanels()
 {
     const qreal scale = HomePanelScale(size());
-    RzPanel1->SetScale(scale);
     if (RzPanel2)
         RzPanel2->SetScale(scale);
-    const TPanelPlacement at = HomePanelPlacement(RzPanel2 != nullptr, width(), RzPanel1->width(),
-                                                  RzPanel2 ? RzPanel2->width() : 0);
+    const int width2 = RzPanel2 ? RzPanel2->width() : 0;
+    const QSize whole = size();   // the scroll area fills the page, without a frame; its bars come off below
+
+    // The button panel's columns close up (to 85 % of their width) where the page is short of room, and
+    // with links spread (up to half again their width) so that the panels stand no further apart than
+    // kMaxHomePanelGap; only where closing up is not enough does the page scroll.
+    const int natural = RzPanel1->NaturalWidth(scale);
+    const int narrowest = natural * 85 / 100;
+    const int room = RzPanel2 ? whole.width() - width2 - 4 - 2 * kHomePanelMargin : whole.width() - 2 * kHomePanelMargin;
+    int width1 = std::clamp(room, narrowest, natural);
+    if (RzPanel2 && room > natural)
+        width1 = std::clamp(whole.width() - width2 - 4 - 2 * kMaxHomePanelGap, natural, natural * 3 / 2);
+    RzPanel1->SetScale(scale, width1);
+
+    // The width and height the panels need around them (HomePanelPlacement keeps both margins then).
+    const QSize needed(RzPanel2 ? RzPanel1->width() + width2 + 2 * kHomePanelMargin + 4
+                                : RzPanel1->width() + 2 * kHomePanelMargin,
+                       std::max(PanelTop + RzPanel1->height(), RzPanel2 ? LinksTop + RzPanel2->height() : 0)
+                           + kHomePanelMargin);
+    // The view left beside the scroll bars that the needed size calls for.
+    QSize view = whole;
+    const int bar = Scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Scroller);
+    const bool across = needed.width() > view.width();
+    if (across)
+        view.rheight() -= bar;
+    if (needed.height() > view.height()) {
+        view.rwidth() -= bar;
+        if (!across && needed.width() > view.width())
+            view.rheight() -= bar;
+    }
+    RzPanel3->resize(std::max(view.width(), needed.width()), std::max(view.height(), needed.height()));
+
+    const TPanelPlacement at = HomePanelPlacement(RzPanel2 != nullptr, RzPanel3->width(), RzPanel1->width(), width2);
     RzPanel1->move(at.panel1);
     if (RzPanel2)
         RzPanel2->move(at.panel2);

@@ -14,7 +14,7 @@ namespace {
 constexpr int Margin = 20;
 constexpr int TitleHeight = 46;
 constexpr int SectionHeight = 26;
-constexpr int CellWidth = 150;
+constexpr int BaseCellWidth = 150;
 constexpr int CellHeight = 112;
 constexpr int ButtonWidth = 116;
 constexpr int ButtonHeight = 100;
@@ -77,10 +77,12 @@ TButtonPanel::TButtonPanel(const QString& title, const QColor& accent, int colum
         "QToolButton:disabled { color: #a0a8b2; }"));
 }
 
+int TButtonPanel::CellWidth() const { return (width_ - 2 * Scaled(Margin)) / std::max(columns_, 1); }
+
 QRect TButtonPanel::CellRect(int row, int column) const
 {
     const int top = Scaled(TitleHeight + row * (SectionHeight + CellHeight) + SectionHeight);
-    return QRect(Scaled(Margin + column * CellWidth), top, Scaled(CellWidth), Scaled(CellHeight));
+    return QRect(Scaled(Margin) + column * CellWidth(), top, CellWidth(), Scaled(CellHeight));
 }
 
 QToolButton* TButtonPanel::AddButton(const QString& name, const QString& caption, const QString& glyph, int row,
@@ -103,14 +105,18 @@ void TButtonPanel::AddArrow(QToolButton* from, QToolButton* to) { arrows_.append
 
 QSize TButtonPanel::BaseSize() const
 {
-    return QSize(2 * Margin + columns_ * CellWidth, TitleHeight + rows_ * (SectionHeight + CellHeight) + Margin / 2);
+    return QSize(2 * Margin + columns_ * BaseCellWidth, TitleHeight + rows_ * (SectionHeight + CellHeight) + Margin / 2);
 }
 
-void TButtonPanel::SetScale(qreal scale)
+void TButtonPanel::SetScale(qreal scale, int width)
 {
-    if (qFuzzyCompare(scale, scale_))
+    // Never so narrow that the buttons would touch.
+    const int narrowest = qRound(2 * Margin * scale) + columns_ * qRound((ButtonWidth + 8) * scale);
+    width = width <= 0 ? NaturalWidth(scale) : std::max(width, narrowest);
+    if (qFuzzyCompare(scale, scale_) && width == width_)
         return;
     scale_ = scale;
+    width_ = width;
     const int icon = Scaled(IconSize);
     const QFont font = ScaledFont(scale, 1.05);
     for (const TButtonPlace& place : buttons_) {
@@ -123,7 +129,7 @@ void TButtonPanel::SetScale(qreal scale)
         place.button->setIconSize(QSize(icon, icon));
         place.button->setFont(font);
     }
-    setFixedSize(Scaled(BaseSize().width()), Scaled(BaseSize().height()));
+    setFixedSize(width_, Scaled(BaseSize().height()));
     update();
 }
 
@@ -145,6 +151,8 @@ void TButtonPanel::paintEvent(QPaintEvent*)
     for (const auto& [from, to] : arrows_) {
         const QRect a = from->geometry();
         const QRect b = to->geometry();
+        if (b.left() - a.right() < Scaled(24))
+            continue;   // columns closed up: no room for an arrow
         const qreal y = a.y() + Scaled(6) + from->iconSize().height() / 2.0;   // level with the pictures
         PaintArrow(painter, QPointF(a.right() + 4, y), QPointF(b.left() - 3, y));
     }

@@ -20,8 +20,12 @@ public:
     void AddSection(int row, const QString& caption);
     // An arrow of the work flow between two buttons of the same row.
     void AddArrow(QToolButton* from, QToolButton* to);
-    // Lays the buttons out at this scale (1 = the size for a 1366 × 768 screen) and fixes the size.
-    void SetScale(qreal scale);
+    // Lays the buttons out at this scale (1 = the size for a 1366 × 768 screen) and fixes the size;
+    // a `width` other than the scale's natural width spreads or closes up the columns (never so far
+    // that the buttons touch); 0 keeps the natural width.
+    void SetScale(qreal scale, int width = 0);
+    // The panel's width at this scale without spreading.
+    int NaturalWidth(qreal scale) const { return qRound(BaseSize().width() * scale); }
     // The panel's size at scale 1.
     QSize BaseSize() const;
 
@@ -35,6 +39,7 @@ private:
         QString glyph;
     };
     QRect CellRect(int row, int column) const;
+    int CellWidth() const;
     int Scaled(int length) const { return qRound(length * scale_); }
 
     QString title_;
@@ -42,6 +47,7 @@ private:
     int columns_;
     int rows_ = 0;
     qreal scale_ = 0;
+    int width_ = 0;
     QList<TButtonPlace> buttons_;
     QList<QPair<int, QString>> sections_;
     QList<QPair<QToolButton*, QToolButton*>> arrows_;

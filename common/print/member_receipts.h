@@ -1,0 +1,36 @@
+#pragma once
+// Member receipts on the receipt printer: the stored-value top-up (Print_hycz) and the counted-service
+// fee or refund (Print_hyjc). Plain text in GBK with a few ESC/POS commands, 32 columns, sent raw to
+// the printer of SysSetup.ini [F_Print_Setup] Print_Name (see platform/raw_print/raw_printer.h).
+//
+// No printer set: nothing is printed and nothing is shown. A printer that cannot be opened or refuses
+// the bytes says so in a message; the operation that called has already been saved either way.
+#include "common/print/print_records.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// The receipt settings, section [F_Print_Setup] of SysSetup.ini.
+struct TReceiptSettings {
+    QString Print_Name;
+    QString bt1, bt2;   // title lines (1 large)
+    QString jz1, jz2;   // footer lines
+    bool qx = false;    // pulse the cash drawer
+    int kh = 10;        // blank lines after each copy
+    int fs = 1;         // copies
+    static TReceiptSettings Read();
+    void Write() const;
+};
+
+void Print_hycz(const TPrint_Hycz& hyxx);
+void Print_hyjc(const TPrint_Hycz& hyxx);
+
+// The bytes of a receipt, as Print_hycz and Print_hyjc send them (the drawer pulse, then every copy).
+QByteArray TopUpReceiptBytes(const TPrint_Hycz& hyxx, const TReceiptSettings& settings);
+QByteArray ServiceReceiptBytes(const TPrint_Hycz& hyxx, const TReceiptSettings& settings);
+
+// The clock of "打印时间："; tests give a fixed time (empty: the clock again).
+void SetReceiptClockForTests(std::function<QDateTime()> now);

@@ -1,0 +1,72 @@
+#include "engine/posting/posting_connection.h"
+
+namespace engine::posting {
+
+namespace {
+
+class SqliteQuery final : public Query {
+public:
+    SqliteQuery(sqlite3* db, std::string_view sql) : db_(db)
+    {
+        // prepare_v2: the till links SQLCipher, whose SQLite is older than the server's.
+        if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+            throw PostingDbError(sqlite3_errmsg(db));
+    }
+    ~SqliteQuery() override { sqlite3_finalize(stmt_); }
+
+    void restart()
+    {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+
+    Query& bind(int index, std::string_view text) override
+    {
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Query& bind(int index, long long value) override
+    {
+        sqlite3_bind_int64(stmt_, index, value);
+        return *this;
+    }
+    Query& bind(int index, double value) override
+    {
+        sqlite3_bind_double(stmt_, index, value);
+        return *this;
+    }
+    bool step() override
+    {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw PostingDbError(sqlite3_errmsg(db_));
+    }
+    std::string text(int column) const override
+    {
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+    }
+    long long integer(int column) const override { return sqlite3_column_int64(stmt_, column); }
+    double real(int column) const override { return sqlite3_column_double(stmt_, column); }
+    bool isNull(int column) const override { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+} // namespace
+
+SqliteConnection::~SqliteConnection() = default;
+
+Query& SqliteConnection::query(std::string_view sql)
+{
+    auto found = prepared_.find(sql);
+    if (found == prepared_.end()) found = prepared_.emplace(std::string(sql), std::make_unique<SqliteQuery>(db_, sql)).first;
+    auto& q = static_cast<SqliteQuery&>(*found->second);
+    q.restart();
+    return q;
+}
+
+} // namespace engine::posting

@@ -1,0 +1,187 @@
+#include "engine/posting/sale_posting.h"
+
+#include "engine/common/money.h"
+#include "engine/posting/temp_sheet.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace engine::posting {
+
+namespace {
+
+constexpr double kMoneyEpsilon = 0.00005;
+
+bool isDocumentDate(const std::string& text)
+{
+    if (text.size() < 10) return false;
+    for (int i = 0; i < 10; ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? text[i] != '-' : !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    }
+    const int month = std::stoi(text.substr(5, 2)), day = std::stoi(text.substr(8, 2));
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+bool exists(Connection& db, const char* sql, const std::string& key)
+{
+    Query& q = db.query(sql);
+    q.bind(1, key);
+    const bool found = q.step();
+    q.run();
+    return found;
+}
+
+void checkAmounts(const SaleHeader& h)
+{
+    for (double v : {h.due, h.paid, h.discount, h.prepayment})
+        if (!std::isfinite(v)) throw PostingRefused("单据金额不正确，不能保存！");
+    if (h.prepayment < -kMoneyEpsilon) throw PostingRefused("预付款扣除金额不能为负数，不能保存！");
+}
+
+void checkLines(const std::vector<SaleLine>& lines)
+{
+    if (lines.empty()) throw PostingRefused("单据中没有商品，不能保存！");
+    for (const SaleLine& l : lines) {
+        const MovementLine& m = l.movement;
+        if (m.productId.empty()) throw PostingRefused("商品编号不能为空，不能保存！");
+        if (!std::isfinite(m.quantity) || !std::isfinite(m.price) || !std::isfinite(m.discount))
+            throw PostingRefused("商品[" + m.productId + "]的数量或价格不正确，不能保存！");
+        if (m.discount > 1 + 1e-9 || m.discount < 0)
+            throw PostingRefused("商品[" + m.productId + "]的折扣率必须在0到1之间，不能保存！");
+    }
+}
+
+// The customer's balance C_Money, or nothing when the sale names no customer.
+double customerBalance(Connection& db, const SaleHeader& h, bool& found)
+{
+    found = false;
+    if (h.customerId.empty()) return 0;
+    Query& q = db.query("select coalesce(C_Money, 0) from CustomerBasic where C_ID = ?");
+    q.bind(1, h.customerId);
+    if (!q.step()) throw PostingRefused("客户[" + h.customerId + "]不存在，不能保存！");
+    found = true;
+    const double balance = q.real(0);
+    q.run();
+    return balance;
+}
+
+void writeLedgerRow(Connection& db, const std::string& number, const SaleHeader& h, double cost, double accountBalance,
+                    const PostingTime& at)
+{
+    Query& q = db.query(
+        "insert into PJ_CK (id, Dj_zt, Date_Time, ck_jrrq, C_id, C_Name, Chain_ID, W_Name, InvoiceNO, Personnel_Name, U_Name, "
+        "Settlement, bz, sm, HK_Date_Time, th_zt, YS_je, SS_je, YH_je, yfk_je, XS_CB, SS, YH, dqje) "
+        "values (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)");
+    q.bindAll(number, h.date, at.dateTime, h.customerId, h.customerName, h.chainId, h.warehouse, h.invoice, h.handler,
+              h.operatorName, h.settlement, h.note, h.repaymentDate, roundMoney(h.due), roundMoney(h.paid),
+              roundMoney(h.discount), roundMoney(h.prepayment), roundMoney(cost), roundMoney(h.paid),
+              roundMoney(h.discount), roundMoney(accountBalance));
+    q.run();
+}
+
+} // namespace
+
+double useCustomerCredit(Connection& db, const std::string& customerId, const std::string& documentId, double amount,
+                         SalesLedgerKind usedBy, const PostingTime& at, const std::string& date, const std::string& settlement)
+{
+    struct Credit {
+        std::string id;
+        double open;
+    };
+    std::vector<Credit> credits;
+    Query& find = db.query("select id, YS_je - SS_je - YH_je - yfk_je from PJ_CK where C_id = ? and Dj_zt in (1, 2, 3) "
+                           "and YS_je - SS_je - YH_je - yfk_je < -0.00005 and id <> ? order by Date_Time, id");
+    find.bind(1, customerId).bind(2, documentId);
+    while (find.step()) credits.push_back({find.text(0), find.real(1)});
+
+    double left = roundMoney(amount);
+    for (const Credit& c : credits) {
+        if (left <= kMoneyEpsilon) break;
+        const double take = std::min(-c.open, left);
+        // A credit row gives up what it lends through its deduction column, so that its open amount,
+        // the customer's balance and the receivable balance all stay true.
+        Query& use = db.query("update PJ_CK set yfk_je = round(yfk_je - ?, 4) where id = ?");
+        use.bind(1, roundMoney(take)).bind(2, c.id);
+        use.run();
+        Query& record = db.query("insert into KhFk (Fk_ID, FkTo_ID, Fk_je, Yh_je, zt, Settlement, Date_Time, fk_jrrq) "
+                                 "values (?, ?, ?, 0, ?, ?, ?, ?)");
+        record.bind(1, documentId).bind(2, c.id).bind(3, roundMoney(take)).bind(4, code(usedBy));
+        record.bind(5, settlement).bind(6, date).bind(7, at.dateTime);
+        record.run();
+        left = roundMoney(left - take);
+    }
+    return left;
+}
+
+double addToAccount(Connection& db, const std::string& settlement, double amount)
+{
+    if (settlement.empty()) return 0;
+    Query& add = db.query("update Settlement set dqje = round(coalesce(dqje, 0) + ?, 4) where Settlement = ?");
+    add.bind(1, roundMoney(amount)).bind(2, settlement);
+    add.run();
+    Query& read = db.query("select coalesce(dqje, 0) from Settlement where Settlement = ?");
+    read.bind(1, settlement);
+    const double balance = read.step() ? read.real(0) : 0;
+    read.run();
+    return balance;
+}
+
+SaleResult postSale(Connection& db, const SaleHeader& h, const std::vector<SaleLine>& lines, const PostingTime& at)
+{
+    if (auto first = postedNumberForKey(db, h.docKey, kSaleMethod)) return {*first, true, 0};
+
+    checkLines(lines);
+    checkAmounts(h);
+    if (!isDocumentDate(h.date)) throw PostingRefused("单据日期不正确：" + h.date);
+    if (h.warehouse.empty()) throw PostingRefused("请选择出货仓库！");
+    if (!exists(db, "select 1 from WareBasic where W_Name = ?", h.warehouse))
+        throw PostingRefused("仓库[" + h.warehouse + "]不存在，不能保存！");
+    if (!h.settlement.empty() && !exists(db, "select 1 from Settlement where Settlement = ?", h.settlement))
+        throw PostingRefused("付款方式[" + h.settlement + "]不存在，不能保存！");
+    bool hasCustomer = false;
+    const double balance = customerBalance(db, h, hasCustomer);
+    if (h.prepayment > kMoneyEpsilon) {
+        if (!hasCustomer) throw PostingRefused("没有客户的销售单不能扣除预付款！");
+        if (h.prepayment > -balance + kMoneyEpsilon)
+            throw PostingRefused("预付款扣除金额大于客户的预付款" + Money::fromDouble(std::max(0.0, -balance)).toString(2) + "，不能保存！");
+    }
+
+    retireTempSource(db, h.oldId, {TempSheetKind::Sale, TempSheetKind::SalesOrder}, TempSheetKind::SalesOrder);
+
+    SaleResult result;
+    result.number = nextDocumentNumber(db, DocIdPrefix::Sale, at.day, "PJ_CK");
+
+    MovementHeader movement;
+    movement.documentId = result.number;
+    movement.kind = StockChangeKind::Sale;
+    movement.warehouse = h.warehouse;
+    movement.date = h.date;
+    movement.enteredAt = at.dateTime;
+    movement.operatorName = h.operatorName;
+    movement.handler = h.handler;
+    movement.partnerId = h.customerId;
+    movement.partnerName = h.customerName;
+    movement.settlement = h.settlement;
+    movement.invoice = h.invoice;
+    movement.chainId = h.chainId;
+    StockPoster poster(db, StockRules::fromParameters(db));
+    for (const SaleLine& line : lines) result.cost += poster.post(movement, line.movement).cost;
+
+    const double accountBalance = addToAccount(db, h.settlement, h.paid);
+    writeLedgerRow(db, result.number, h, result.cost, accountBalance, at);
+
+    if (hasCustomer) {
+        // What the customer owes more (or holds less credit) after this sale: due less paid less discount.
+        Query& owe = db.query("update CustomerBasic set C_Money = round(coalesce(C_Money, 0) + ?, 4) where C_ID = ?");
+        owe.bind(1, roundMoney(h.due - h.paid - h.discount)).bind(2, h.customerId);
+        owe.run();
+        if (h.prepayment > kMoneyEpsilon)
+            useCustomerCredit(db, h.customerId, result.number, h.prepayment, SalesLedgerKind::Sale, at, h.date, h.settlement);
+    }
+    recordDocumentKey(db, h.docKey, kSaleMethod, result.number, at);
+    return result;
+}
+
+} // namespace engine::posting

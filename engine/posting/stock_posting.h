@@ -1,0 +1,87 @@
+#pragma once
+// Posting of stock movements, written once for every document that moves goods: one StockChange row
+// per line, the Stock row of the product and warehouse (created when missing), the weighted average
+// cost, expiry batches and the quantity left after the row.
+//
+// Quantities of a line are in the line's unit (the product's main unit or its auxiliary unit, which
+// holds Unit_Connec main units); stock, batches and average costs are per main unit. A line's
+// quantity is given in the document's own sense (a sale line of 3 sells 3; a return line of 3 takes 3
+// back); the ledger stores it with the sign its kind has (positive on kinds 1, 2, 4 and the other
+// incoming kinds, negative on the returns 3 and 5 and on the other outgoing kinds).
+#include "engine/posting/document_codes.h"
+#include "engine/posting/posting_connection.h"
+
+#include <optional>
+#include <string>
+
+namespace engine::posting {
+
+// What every row of one document shares.
+struct MovementHeader {
+    std::string documentId;
+    StockChangeKind kind = StockChangeKind::Sale;
+    std::string kindText;       // Ztsm; empty takes the kind's own text
+    std::string warehouse;      // W_Name whose stock moves
+    std::string otherWarehouse; // w_name_kcdb (transfers)
+    std::string date;           // Date_Time, the document date
+    std::string enteredAt;      // jrrq
+    std::string operatorName;
+    std::string handler;
+    std::string partnerId, partnerName;
+    std::string settlement;
+    std::string invoice;
+    std::string chainId;
+};
+
+struct MovementLine {
+    std::string productId;
+    std::string unit;    // T_P_Unit; empty means the main unit
+    std::string barcode; // T_P_Tm
+    std::string batch;   // Useful_Life, the expiry date of the batch
+    std::string note;
+    double price = 0;    // per unit of the line
+    double discount = 1; // dzl
+    double quantity = 0;
+    // Cost per unit of the line of goods coming in (a purchase price); none takes the average cost.
+    std::optional<double> incomingUnitCost;
+    bool specialPrice = false;
+};
+
+struct PostedMovement {
+    double mainQuantity = 0;    // Unit_SL as stored
+    double unitCost = 0;        // Cb, per unit of the line
+    double cost = 0;            // Cb x Sl, the line's cost with the stored sign
+    double commission = 0;      // tcje
+    double stockAfter = 0;      // KC_sl
+    std::string productName;
+};
+
+struct StockRules {
+    bool allowNegativeStock = false; // Sys_Setup.Fkc
+    bool writeCommission = true;     // the sales kinds get the product's commission in tcje
+    // Reads the parameter from the account set's one-row Sys_Setup.
+    static StockRules fromParameters(Connection& db);
+};
+
+// The direction and stored sign of a kind: +1 in, -1 out; the sign Sl carries for a normal line.
+int stockDirection(StockChangeKind kind);
+int storedSign(StockChangeKind kind);
+const char* kindText(StockChangeKind kind);
+
+class StockPoster {
+public:
+    StockPoster(Connection& db, StockRules rules) : db_(db), rules_(rules) {}
+    // Writes the line; refuses an unknown product and stock that would go below zero when the rules
+    // do not allow it.
+    PostedMovement post(const MovementHeader& header, const MovementLine& line);
+
+private:
+    struct Product;
+    Product product(const std::string& id);
+    void consumeBatches(const MovementHeader& header, const MovementLine& line, double mainQuantity);
+
+    Connection& db_;
+    StockRules rules_;
+};
+
+} // namespace engine::posting

@@ -1,0 +1,129 @@
+#include "engine/posting/temp_sheet.h"
+
+#include <algorithm>
+
+namespace engine::posting {
+
+namespace {
+
+const char* kindName(int kind)
+{
+    switch (kind) {
+    case 2: return "临时进货单";
+    case 3: return "临时进货退货单";
+    case 4: return "临时销售单";
+    case 5: return "临时销售退货单";
+    case 22: return "采购订单";
+    case 41: return "挂单";
+    case 44: return "销售订单";
+    case 78: return "待审核调拨单";
+    default: return "单据";
+    }
+}
+
+void refuseDone(const std::string& id, const TempSource& source)
+{
+    if (source.state == code(TempSheetSaveState::Done)) {
+        if (source.kind == code(TempSheetKind::SalesOrder) || source.kind == code(TempSheetKind::PurchaseOrder))
+            throw PostingRefused(std::string(kindName(source.kind)) + "[" + id + "]已经出库，不能重复出库！");
+        throw PostingRefused(std::string(kindName(source.kind)) + "[" + id + "]已经保存过，不能重复保存！");
+    }
+    if (source.state != code(TempSheetSaveState::Open))
+        throw PostingRefused(std::string(kindName(source.kind)) + "[" + id + "]已被退回，不能保存！");
+}
+
+void markDone(Connection& db, const std::string& id)
+{
+    Query& q = db.query("update TempSheet set SaveZT = 1 where id = ?");
+    q.bind(1, id);
+    q.run();
+}
+
+} // namespace
+
+bool isTemporarySaveKind(int kind)
+{
+    for (TempSheetKind k : {TempSheetKind::GoodsReceipt, TempSheetKind::PurchaseReturn, TempSheetKind::Sale,
+                            TempSheetKind::SalesReturn, TempSheetKind::TransferAwaitingAudit})
+        if (kind == code(k)) return true;
+    return false;
+}
+
+TempSource findTempDocument(Connection& db, const std::string& id)
+{
+    TempSource source;
+    if (id.empty()) return source;
+    Query& q = db.query("select zt, max(SaveZT), max(coalesce(DD_ID, '')), count(*) from TempSheet where id = ? group by zt");
+    q.bind(1, id);
+    if (q.step()) {
+        source.exists = true;
+        source.kind = static_cast<int>(q.integer(0));
+        source.state = static_cast<int>(q.integer(1));
+        source.sourceId = q.text(2);
+    }
+    q.run();
+    return source;
+}
+
+std::string storeTemporaryDocument(Connection& db, const TempHeader& header, const std::vector<TempLine>& lines,
+                                   const PostingTime& at)
+{
+    if (!isTemporarySaveKind(header.kind))
+        throw PostingRefused("临时单据类型不正确：" + std::to_string(header.kind));
+    if (lines.empty()) throw PostingRefused("单据中没有商品，不能保存！");
+
+    std::string number = header.oldId;
+    std::string sourceId = header.sourceId;
+    if (!header.oldId.empty()) {
+        const TempSource old = findTempDocument(db, header.oldId);
+        if (old.exists) {
+            if (old.kind != header.kind)
+                throw PostingRefused("单据[" + header.oldId + "]是" + kindName(old.kind) + "，不能保存为" + kindName(header.kind) + "！");
+            refuseDone(header.oldId, old);
+            // A reopened document keeps the order it was made from, though the screen no longer knows it.
+            if (sourceId.empty()) sourceId = old.sourceId;
+            Query& remove = db.query("delete from TempSheet where id = ?");
+            remove.bind(1, header.oldId);
+            remove.run();
+        }
+    } else {
+        number = nextDocumentNumber(db, DocIdPrefix::Temporary, at.day, "TempSheet");
+    }
+    if (!sourceId.empty()) {
+        const TempSource order = findTempDocument(db, sourceId);
+        if (order.exists) refuseDone(sourceId, order);
+    }
+
+    for (const TempLine& line : lines) {
+        Query& q = db.query(
+            "insert into TempSheet (id, zt, SaveZT, P_ID, sl, dj, dzl, bz, T_P_Unit, T_P_Tm, Useful_Life, W_Name, W_Name1, "
+            "Provide_id, Provide_Name, Date_Time, Personnel_Name, Settlement, dj_bz, U_Name, Chain_ID, Temp_DateTime, DD_ID) "
+            "values (?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        q.bindAll(number, header.kind, line.productId, line.quantity, line.price, line.discount, line.note, line.unit,
+                  line.barcode, line.batch, header.warehouse, header.receivingWarehouse, header.partnerId,
+                  header.partnerName, header.date, header.handler, header.settlement, header.note, header.operatorName,
+                  header.chainId, at.dateTime, sourceId);
+        q.run();
+    }
+    return number;
+}
+
+void retireTempSource(Connection& db, const std::string& oldId, std::initializer_list<TempSheetKind> kinds,
+                      TempSheetKind orderKind)
+{
+    const TempSource source = findTempDocument(db, oldId);
+    if (!source.exists) return;
+    const bool allowed = std::any_of(kinds.begin(), kinds.end(), [&](TempSheetKind k) { return code(k) == source.kind; });
+    if (!allowed) throw PostingRefused("单据[" + oldId + "]是" + kindName(source.kind) + "，不能由本单保存！");
+    refuseDone(oldId, source);
+    markDone(db, oldId);
+    if (source.kind != code(orderKind) && !source.sourceId.empty()) {
+        const TempSource order = findTempDocument(db, source.sourceId);
+        if (order.exists && order.kind == code(orderKind)) {
+            refuseDone(source.sourceId, order);
+            markDone(db, source.sourceId);
+        }
+    }
+}
+
+} // namespace engine::posting

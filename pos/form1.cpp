@@ -1,0 +1,615 @@
+#include "pos/form1.h"
+
+#include "common/core/public_globals.h"
+#include "common/core/sql_text.h"
+#include "common/grid/db_grid_eh.h"
+#include "common/net/server_gateway.h"
+#include "common/settings/ini_file.h"
+#include "common/settings/program_folder.h"
+#include "common/ui/cursor_guard.h"
+#include "common/ui/dialogs.h"
+#include "common/ui/key_map.h"
+#include "common/ui/messages.h"
+#include "engine/packet/packet.h"
+#include "pos/appearance.h"
+#include "pos/dm.h"
+#include "pos/f_dl_zt.h"
+#include "pos/f_select_unit.h"
+#include "pos/grid_routines.h"
+#include "pos/sale_lines.h"
+#include "pos/till_globals.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const QString kHintText = QStringLiteral("切换网络状态：Ctrl+1  上传本地数据：Ctrl+2  下载服务器数据：Ctrl+3");
+const QString kCaption = QStringLiteral("[澜岳] 母婴用品销售系统POS端 v8.8");
+const QString kApplicationTitle = QStringLiteral("[澜岳]母婴用品销售POS端");
+
+TIniFile Settings() { return TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))); }
+
+QLabel* NewLabel(QWidget* parent, const QString& text, const char* name)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QLineEdit* NewTotalBox(QWidget* parent, const char* name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight);
+    box->setProperty("Tag", 1);
+    QFont font = box->font();
+    font.setPointSize(20);
+    font.setBold(true);
+    box->setFont(font);
+    return box;
+}
+
+QString Money2(engine::Money m) { return QString::fromStdString(m.toString(2)); }
+
+// The keys the till keeps for its line commands: typed into the product box they are swallowed.
+const int kCommandKeys[] = {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Equal, Qt::Key_Slash, Qt::Key_Asterisk,
+                            Qt::Key_BracketLeft, Qt::Key_BracketRight, Qt::Key_Backslash};
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    Form1 = this;
+    setObjectName("Form1");
+    CDS_Ls.setObjectName("CDS_Ls");
+    CDS_Temp.setObjectName("CDS_Temp");
+    CreateLineTable(CDS_Ls);
+    BuildControls();
+    BuildKeys();
+    ResetMember();
+
+    Timer_Clock = new QTimer(this);
+    Timer_Clock->setObjectName("Timer_Clock");
+    connect(Timer_Clock, &QTimer::timeout, this, &TForm1::TickClock);
+    Timer_Clock->start(1000);
+    TickClock();
+
+    connect(&CDS_Ls, &TClientDataSet::dataSetChanged, this, &TForm1::LinesChanged);
+    connect(&CDS_Ls, &TClientDataSet::rowInserted, this, &TForm1::LinesChanged);
+    connect(&CDS_Ls, &TClientDataSet::rowRemoved, this, &TForm1::LinesChanged);
+    connect(&CDS_Ls, &TClientDataSet::rowChanged, this, &TForm1::LinesChanged);
+    connect(&CDS_Ls, &TClientDataSet::currentChanged, this, &TForm1::PlaceBigPanel);
+    LinesChanged();
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this) Form1 = nullptr;
+}
+
+// --- layout -----------------------------------------------------------------------------------------
+
+void TForm1::BuildControls()
+{
+    Label_Title = NewLabel(this, kCaption, "Label_Title");
+    Label_Title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = Label_Title->font();
+    titleFont.setPointSize(14);
+    titleFont.setBold(true);
+    Label_Title->setFont(titleFont);
+    Label_Clock = NewLabel(this, QString(), "Label_Clock");
+
+    auto* productCaption = NewLabel(this, QStringLiteral("商品编号或条码："), "Label_Product");
+    AdvEdit1 = new QLineEdit(this);
+    AdvEdit1->setObjectName("AdvEdit1");
+    QFont big = AdvEdit1->font();
+    big.setPointSize(18);
+    AdvEdit1->setFont(big);
+    productCaption->setFont(big);
+    Label_Hint = NewLabel(this, kHintText, "Label_Hint");
+
+    BuildLineTable();
+
+    Edit_Zje = NewTotalBox(this, "Edit_Zje");
+    Edit_Zsl = NewTotalBox(this, "Edit_Zsl");
+    auto* totals = new QFormLayout;
+    totals->addRow(NewLabel(this, QStringLiteral("本单总额"), "Label_Zje"), Edit_Zje);
+    totals->addRow(NewLabel(this, QStringLiteral("本单总数"), "Label_Zsl"), Edit_Zsl);
+
+    GroupBox_Last = new QGroupBox(QStringLiteral("上一单"), this);
+    GroupBox_Last->setObjectName("GroupBox_Last");
+    Label_LastId = NewLabel(GroupBox_Last, QStringLiteral("单号："), "Label_LastId");
+    Label_LastZje = NewLabel(GroupBox_Last, QStringLiteral("合计："), "Label_LastZje");
+    Label_LastSl = NewLabel(GroupBox_Last, QStringLiteral("数量："), "Label_LastSl");
+    Label_LastSs = NewLabel(GroupBox_Last, QStringLiteral("实收："), "Label_LastSs");
+    Label_LastZl = NewLabel(GroupBox_Last, QStringLiteral("找零："), "Label_LastZl");
+    auto* last = new QGridLayout(GroupBox_Last);
+    last->addWidget(Label_LastId, 0, 0, 1, 2);
+    last->addWidget(Label_LastZje, 1, 0);
+    last->addWidget(Label_LastSl, 1, 1);
+    last->addWidget(Label_LastSs, 2, 0);
+    last->addWidget(Label_LastZl, 2, 1);
+
+    AdvComboBox_ck = new QComboBox(this);
+    AdvComboBox_ck->setObjectName("AdvComboBox_ck");
+    AdvComboBox_ck->installEventFilter(this);
+    AdvComboBox_yg = new QComboBox(this);
+    AdvComboBox_yg->setObjectName("AdvComboBox_yg");
+    for (QLineEdit* total : {Edit_Zje, Edit_Zsl}) total->installEventFilter(this);
+    connect(AdvComboBox_ck, qOverload<int>(&QComboBox::activated), this, &TForm1::WarehouseChanged);
+    Label_Czy = NewLabel(this, QStringLiteral("操作员："), "Label_Czy");
+    Label_Net = NewLabel(this, QStringLiteral("联网状态："), "Label_Net");
+    Label_Chain = NewLabel(this, QStringLiteral("分店名称："), "Label_Chain");
+    Label_Status = NewLabel(this, QStringLiteral("显示或隐藏快捷键列表：F1"), "Label_Status");
+    Label_IC = NewLabel(this, QStringLiteral("读会员卡：F12"), "Label_IC");
+    Label_IC->setVisible(false);
+
+    auto* productRow = new QHBoxLayout;
+    productRow->addWidget(productCaption);
+    productRow->addWidget(AdvEdit1, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(totals, 2);
+    bottom->addWidget(GroupBox_Last, 3);
+    auto* status = new QHBoxLayout;
+    status->addWidget(NewLabel(this, QStringLiteral("销售仓库："), "Label_Ck"));
+    status->addWidget(AdvComboBox_ck, 1);
+    status->addWidget(NewLabel(this, QStringLiteral("经办人："), "Label_Yg"));
+    status->addWidget(AdvComboBox_yg, 1);
+    for (QLabel* l : {Label_Czy, Label_Net, Label_Chain, Label_IC}) status->addWidget(l);
+    status->addStretch();
+    status->addWidget(Label_Status);
+
+    auto* main = new QVBoxLayout;
+    main->addLayout(productRow);
+    main->addWidget(Label_Hint);
+    main->addWidget(DBGridEh1, 1);
+    main->addLayout(bottom);
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(main, 1);
+    body->addWidget(BuildSideBar());
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label_Title, 1);
+    top->addWidget(Label_Clock);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->addLayout(top);
+    layout->addLayout(body, 1);
+    layout->addLayout(status);
+
+    DBGridEh2->raise();
+    Panel_Big->raise();
+    pos::SetDBGrid(this);
+    setFocusProxy(AdvEdit1);
+}
+
+void TForm1::BuildLineTable()
+{
+    DBGridEh1 = new TDBGridEh(this);
+    DBGridEh1->setObjectName("DBGridEh1");
+    DBGridEh1->SetTag(0);
+    DBGridEh1->SetDataSet(&CDS_Ls);
+    DBGridEh1->AddColumn(QStringLiteral("bz"), QStringLiteral("状态"), 50);
+    DBGridEh1->AddColumn(QStringLiteral("P_id"), QStringLiteral("商品编号"), 110).SetFooter(TFooterKind::Text, QStringLiteral("记录数"));
+    DBGridEh1->AddColumn(QStringLiteral("p_name"), QStringLiteral("商品名称"), 220).SetFooter(TFooterKind::Count);
+    DBGridEh1->AddColumn(QStringLiteral("T_P_Unit"), QStringLiteral("单位"), 50);
+    DBGridEh1->AddColumn(QStringLiteral("dj"), QStringLiteral("原价"), 80).SetDecimals(2);
+    DBGridEh1->AddColumn(QStringLiteral("DZL"), QStringLiteral("折扣率"), 60).SetDecimals(2);
+    DBGridEh1->AddColumn(QStringLiteral("zhj"), QStringLiteral("售价"), 80).SetDecimals(2);
+    DBGridEh1->AddColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60).SetFooter(TFooterKind::Sum);
+    DBGridEh1->AddColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 90).SetDecimals(2).SetFooter(TFooterKind::Sum);
+    DBGridEh1->AddColumn(QStringLiteral("Part_SL"), QStringLiteral("库存数量"), 70);
+    DBGridEh1->setFocusPolicy(Qt::ClickFocus);
+    // The grid never keeps the focus: the product box does.
+    connect(DBGridEh1, &QAbstractItemView::clicked, this, [this] { AdvEdit1->setFocus(); });
+
+    DBGridEh2 = new TDBGridEh(this);
+    DBGridEh2->setObjectName("DBGridEh2");
+    DBGridEh2->SetTag(0);
+    DBGridEh2->SetDataSet(&CDS_Temp);
+    DBGridEh2->AddColumn(QStringLiteral("P_ID"), QStringLiteral("商品编码"), 100).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
+    DBGridEh2->AddColumn(QStringLiteral("P_Name"), QStringLiteral("商品名称"), 200).SetFooter(TFooterKind::Count);
+    DBGridEh2->AddColumn(QStringLiteral("P_Unit"), QStringLiteral("单位"), 50);
+    DBGridEh2->AddColumn(QStringLiteral("P_tm"), QStringLiteral("条码"), 120);
+    DBGridEh2->AddColumn(QStringLiteral("P_Type"), QStringLiteral("规格"), 70);
+    DBGridEh2->AddColumn(QStringLiteral("P_Brand"), QStringLiteral("型号"), 70);
+    DBGridEh2->AddColumn(QStringLiteral("P_RetailPrice"), QStringLiteral("零售价"), 70).SetDecimals(2);
+    DBGridEh2->AddColumn(QStringLiteral("P_Member_Price"), QStringLiteral("会员价"), 70).SetDecimals(2);
+    DBGridEh2->AddColumn(QStringLiteral("Part_SL"), QStringLiteral("库存量"), 60);
+    DBGridEh2->AddColumn(QStringLiteral("bz"), QStringLiteral("备注"), 80);
+    DBGridEh2->setVisible(false);
+    DBGridEh2->installEventFilter(this);
+    connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, [this] { SelectSP(); });
+
+    Panel_Big = new QFrame(DBGridEh1);
+    Panel_Big->setObjectName("Panel_Big");
+    Panel_Big->setFrameShape(QFrame::Box);
+    Panel_Big->setAutoFillBackground(true);
+    Panel_Big->setStyleSheet(QStringLiteral("QFrame#Panel_Big { background: #fff8dc; border: 1px solid #c8a040; }"));
+    Label_Big = NewLabel(Panel_Big, QString(), "Label_Big");
+    QFont font = Label_Big->font();
+    font.setPointSize(16);
+    font.setBold(true);
+    Label_Big->setFont(font);
+    auto* big = new QHBoxLayout(Panel_Big);
+    big->setContentsMargins(8, 2, 8, 2);
+    big->addWidget(Label_Big);
+    Panel_Big->setVisible(false);
+}
+
+QWidget* TForm1::BuildSideBar()
+{
+    auto* side = new QWidget(this);
+    side->setObjectName("Panel_Side");
+    GroupBox_Member = new QGroupBox(QStringLiteral("会员信息"), side);
+    GroupBox_Member->setObjectName("GroupBox_Member");
+    Label_Member = NewLabel(GroupBox_Member, QStringLiteral("会员：无"), "Label_Member");
+    auto* member = new QVBoxLayout(GroupBox_Member);
+    member->addWidget(Label_Member);
+
+    Panel_Keys = new QFrame(side);
+    Panel_Keys->setObjectName("Panel_Keys");
+    Panel_Keys->setFrameShape(QFrame::StyledPanel);
+    auto* keys = new QVBoxLayout(Panel_Keys);
+    keys->addWidget(NewLabel(Panel_Keys, QStringLiteral("快捷键"), "Label_KeysTitle"));
+    const QString lines[] = {QStringLiteral("Enter  查找/确认商品"), QStringLiteral("Esc    退出POS销售"),
+                             QStringLiteral("F1     显示或隐藏快捷键"), QStringLiteral("F11    切换窗口颜色"),
+                             QStringLiteral("Ctrl+1 切换网络状态"), QStringLiteral("Ctrl+2 上传本地数据"),
+                             QStringLiteral("Ctrl+3 下载服务器数据")};
+    for (const QString& line : lines) keys->addWidget(new QLabel(line, Panel_Keys));
+    keys->addStretch();
+    Panel_Keys->setVisible(Settings().ReadBool("POS", "Panel2", true));
+
+    auto* layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(GroupBox_Member);
+    layout->addWidget(Panel_Keys, 1);
+    side->setFixedWidth(230);
+    return side;
+}
+
+void TForm1::BuildKeys()
+{
+    auto* keys = new TKeyMap(this);
+    keys->setEnterMovesFocus(false);
+    keys->on(Qt::Key_Escape, [this] {
+        if (DBGridEh2->isVisible()) {
+            ShowPickList(false);
+            AdvEdit1->setFocus();
+        } else {
+            close();
+        }
+    });
+    keys->onEnter(AdvEdit1, [this] { LookUpProduct(); })
+        .onEnter(DBGridEh2, [this] { SelectSP(); })
+        .onEnter(AdvComboBox_ck, [this] { AdvEdit1->setFocus(); })
+        .onEnter(AdvComboBox_yg, [this] { AdvEdit1->setFocus(); })
+        .on(Qt::Key_F1, [this] {
+            Panel_Keys->setVisible(!Panel_Keys->isVisible());
+            Settings().WriteBool("POS", "Panel1", Panel_Keys->isVisible());
+        })
+        .on(Qt::Key_F11, [] { SwitchColourScheme(); });
+    for (int key : kCommandKeys) {
+        keys->on(key, [] {});
+        keys->on(key, [] {}, Qt::KeypadModifier);
+    }
+}
+
+// --- creation ---------------------------------------------------------------------------------------
+
+void TForm1::FormCreate()
+{
+    {
+        TF_dl_zt wizard(*this);
+        if (ShowModal(wizard) != QDialog::Accepted) ExitProgram();
+    }
+    SetBorderStyle(*this);
+    SetWindowsColor(*this);
+    setWindowTitle(kCaption);
+    QApplication::setApplicationDisplayName(kApplicationTitle);
+    Label_Title->setText(kCaption);
+    ResetMember();
+    DLsj = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    ApplyWidth();
+}
+
+void TForm1::ResetMember()
+{
+    lxdh.clear();
+    hylx.clear();
+    hymc.clear();
+    hyzk = 1;
+    knje = jfje = engine::Money();
+    hyjf = 0;
+    zdsj = false;
+    if (Label_Member) Label_Member->setText(QStringLiteral("会员：无"));
+}
+
+// --- lookup and line entry ------------------------------------------------------------------------------
+
+void TForm1::LookUpProduct()
+{
+    const QString text = AdvEdit1->text().trimmed();
+    if (text.isEmpty()) return;
+    if (AdvComboBox_ck->currentIndex() < 0) {
+        InfoBox(QStringLiteral("请先选择仓库！"));
+        AdvComboBox_ck->setFocus();
+        return;
+    }
+    {
+        TCursorGuard cursor;
+        if (!Select_SQL(ProductLookupSql(text, AdvComboBox_ck->currentText(), SelectMH), CDS_Temp)) return;
+    }
+    if (CDS_Temp.IsEmpty()) {
+        InfoBox(QStringLiteral("要查询的商品不存在，请重新输入！"));
+        AdvEdit1->selectAll();
+        AdvEdit1->setFocus();
+        return;
+    }
+    if (CDS_Temp.RecordCount() == 1) {
+        CDS_Temp.First();
+        SelectSP();
+        return;
+    }
+    CDS_Temp.First();
+    ShowPickList(true);
+}
+
+void TForm1::ShowPickList(bool show)
+{
+    if (show) {
+        const QRect area = DBGridEh1->geometry();
+        DBGridEh2->setGeometry(area.x(), area.y(), area.width(), std::min(area.height(), 320));
+        DBGridEh2->raise();
+    }
+    DBGridEh2->setVisible(show);
+    if (show) DBGridEh2->setFocus();
+}
+
+// The sale's total of a stock item against its stock: what is on the sale already plus this line.
+bool TForm1::StockAllows(double quantity)
+{
+    if (Fkc || CDS_Temp.FieldByName(QStringLiteral("Kc_SP")).AsInteger() != 0) return true;
+    const QString id = CDS_Temp.FieldByName(QStringLiteral("P_ID")).AsString();
+    const double perAuxiliary = std::max(1, CDS_Temp.FieldByName(QStringLiteral("Unit_Connec")).AsInteger());
+    const double stock = CDS_Temp.FieldByName(QStringLiteral("Part_SL")).AsFloat();
+    if (stock > 0 && MainUnitsOnSale(CDS_Ls, id, perAuxiliary) + quantity <= stock + 1e-9) return true;
+    InfoBox(QStringLiteral("[") + CDS_Temp.FieldByName(QStringLiteral("P_Name")).AsString() + QStringLiteral("]销售数量大于库存数量，不能销售！"));
+    if (DBGridEh2->isVisible()) DBGridEh2->setFocus();
+    else AdvEdit1->setFocus();
+    return false;
+}
+
+bool TForm1::SelectSP()
+{
+    if (!CDS_Temp.Active() || CDS_Temp.IsEmpty()) return false;
+    if (!StockAllows(1)) return false;
+
+    // Price: the member price rule comes with the members at the till; without a member, the retail price.
+    const bool member = !hymc.isEmpty();
+    const double rate = member ? hyzk : 1.0;
+    const engine::Money mainPrice = CDS_Temp.FieldByName(member ? QStringLiteral("P_Member_Price") : QStringLiteral("P_RetailPrice")).AsMoney();
+    const bool specialPrice = false;
+
+    // Unit.
+    const QString auxiliaryUnit = CDS_Temp.FieldByName(QStringLiteral("P_A_Unit")).AsString();
+    const QString typed = AdvEdit1->text().trimmed();
+    const QString auxiliaryBarcode = CDS_Temp.FieldByName(QStringLiteral("P_tm1")).AsString();
+    bool sellAuxiliary = false;
+    if (!typed.isEmpty() && !auxiliaryBarcode.isEmpty() && typed.compare(auxiliaryBarcode, Qt::CaseInsensitive) == 0) {
+        sellAuxiliary = true;
+    } else if (!auxiliaryUnit.isEmpty()) {
+        TF_Select_Unit dialog(CDS_Temp, this);
+        if (ShowModal(dialog) != QDialog::Accepted) {
+            AdvEdit1->setFocus();
+            return false;
+        }
+        sellAuxiliary = dialog.CDS_Unit.RecNo() == 2;
+    }
+    if (sellAuxiliary && !StockAllows(std::max(1, CDS_Temp.FieldByName(QStringLiteral("Unit_Connec")).AsInteger()))) return false;
+
+    const QString unit = sellAuxiliary ? auxiliaryUnit : CDS_Temp.FieldByName(QStringLiteral("P_Unit")).AsString();
+    const QString barcode = sellAuxiliary ? auxiliaryBarcode : CDS_Temp.FieldByName(QStringLiteral("P_tm")).AsString();
+    const engine::Money price =
+        sellAuxiliary ? CDS_Temp.FieldByName(member ? QStringLiteral("P_A_Member_Price") : QStringLiteral("P_A_RetailPrice")).AsMoney() : mainPrice;
+    // Expiry batches at the till come with their own dialog; until then no batch is chosen.
+    AppendLine(unit, barcode, price, rate, specialPrice, QString());
+
+    AdvEdit1->clear();
+    ShowPickList(false);
+    AdvEdit1->setFocus();
+    return true;
+}
+
+void TForm1::AppendLine(const QString& unit, const QString& barcode, engine::Money price, double rate, bool specialPrice,
+                        const QString& batch)
+{
+    auto from = [this](const char* field) { return CDS_Temp.FieldByName(QString::fromLatin1(field)); };
+    auto to = [this](const char* field) { return CDS_Ls.FieldByName(QString::fromLatin1(field)); };
+    const engine::Money zhj = SalePrice(price, rate);
+    CDS_Ls.Append();
+    to("P_id").SetAsString(from("P_ID").AsString());
+    to("p_name").SetAsString(from("P_Name").AsString());
+    to("T_P_Unit").SetAsString(unit);
+    to("P_Unit").SetAsString(from("P_Unit").AsString());
+    to("T_P_Tm").SetAsString(barcode);
+    to("dj").SetAsMoney(price);
+    to("DZL").SetAsFloat(rate);
+    to("zhj").SetAsMoney(zhj);
+    to("sl").SetAsFloat(1);
+    to("zje").SetAsMoney(LineAmount(zhj, 1));
+    to("Part_SL").SetAsFloat(from("Part_SL").AsFloat());
+    to("bz").SetAsString(QStringLiteral("销售"));
+    to("spbz").SetAsString(QString());
+    to("sptj").SetAsBoolean(specialPrice);
+    to("P_RetailPrice").SetAsMoney(from("P_RetailPrice").AsMoney());
+    to("P_Member_Price").SetAsMoney(from("P_Member_Price").AsMoney());
+    to("kc_sp").SetAsInteger(from("Kc_SP").AsInteger());
+    to("p_jf").SetAsInteger(from("P_jf").AsInteger());
+    to("p_jf_zt").SetAsBoolean(from("P_jf_zt").AsInteger() != 0);
+    to("P_A_RetailPrice").SetAsMoney(from("P_A_RetailPrice").AsMoney());
+    to("P_A_Member_Price").SetAsMoney(from("P_A_Member_Price").AsMoney());
+    to("Part_Class_jf").SetAsInteger(0);
+    to("Useful_Life").SetAsString(batch);
+    to("Jcxf").SetAsInteger(0);
+    CDS_Ls.Post();
+}
+
+void TForm1::NextSheet()
+{
+    CDS_Ls.EmptyDataSet();
+    Temp_id.clear();
+    ResetMember();
+    LinesChanged();
+}
+
+double TForm1::Get_Kcsl(const QString& productId, const QString& warehouse)
+{
+    TClientDataSet stock;
+    const QString sql = QStringLiteral("select part_sl from stock where p_id=") + QuotedStr(productId) +
+                        QStringLiteral(" and w_name=") + QuotedStr(warehouse) + QStringLiteral(" ");
+    if (!Select_SQL(sql, stock) || stock.IsEmpty()) return 0;
+    stock.First();
+    return stock.Field(0).AsFloat();
+}
+
+// --- totals, warehouse, the big-text panel ------------------------------------------------------------
+
+void TForm1::RefreshTotals()
+{
+    TDataSetModel* model = DBGridEh1->Model();
+    const double quantity = model->FooterValue(model->ColumnOfField(QStringLiteral("sl"))).toDouble();
+    const engine::Money amount = model->FooterMoney(model->ColumnOfField(QStringLiteral("zje")));
+    Edit_Zsl->setText(QString::number(quantity, 'g', 10));
+    Edit_Zje->setText(Money2(amount));
+}
+
+void TForm1::LinesChanged()
+{
+    RefreshTotals();
+    const bool empty = CDS_Ls.IsEmpty();
+    AdvComboBox_ck->setEnabled(empty);
+    if (empty) Temp_id.clear();
+    PlaceBigPanel();
+}
+
+void TForm1::WarehouseChanged(int index) { Settings().WriteInteger("Form1", "AdvComboBox_ck", index); }
+
+void TForm1::WarehouseEntered()
+{
+    if (PosRight(4)) return;
+    QTimer::singleShot(0, this, [this] { AdvEdit1->setFocus(); });
+    CheckPosRight(4);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == AdvComboBox_ck) WarehouseEntered();
+        else if (watched == Edit_Zje || watched == Edit_Zsl) QTimer::singleShot(0, this, [this] { AdvEdit1->setFocus(); });
+    } else if (event->type() == QEvent::FocusOut && watched == DBGridEh2) {
+        // The pick list hides whenever it loses the focus (to a dialog of its own it keeps showing).
+        QTimer::singleShot(0, this, [this] {
+            if (DBGridEh2->isVisible() && !DBGridEh2->hasFocus() && !QApplication::activeModalWidget()) DBGridEh2->setVisible(false);
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::PlaceBigPanel()
+{
+    if (CDS_Ls.IsEmpty() || CDS_Ls.State() != dsBrowse) {
+        Panel_Big->setVisible(CDS_Ls.IsEmpty() ? false : Panel_Big->isVisible());
+        return;
+    }
+    Label_Big->setText(QStringLiteral("品名：") + CDS_Ls.FieldByName(QStringLiteral("p_name")).AsString() + QStringLiteral(" 售价：") +
+                       Money2(CDS_Ls.FieldByName(QStringLiteral("zhj")).AsMoney()) + QStringLiteral(" 总金额：") +
+                       Money2(CDS_Ls.FieldByName(QStringLiteral("zje")).AsMoney()));
+    const int rowHeight = DBGridEh1->RowHeight();
+    const int panelHeight = std::max(Label_Big->sizeHint().height() + 8, 32);
+    int top = DBGridEh1->TitleHeight() + CDS_Ls.RecNo() * rowHeight + 5;
+    if (top + panelHeight > DBGridEh1->height()) top = DBGridEh1->height() - 5 * rowHeight - panelHeight;
+    Panel_Big->setGeometry(0, std::max(0, top), DBGridEh1->width(), panelHeight);
+    Panel_Big->setVisible(true);
+    Panel_Big->raise();
+}
+
+void TForm1::ApplyWidth()
+{
+    const int w = width();
+    GroupBox_Member->setVisible(w != 800);
+    DBGridEh1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DBGridEh1->horizontalHeader()->setStretchLastSection(w > 800);
+    if (w > 1024) DBGridEh1->horizontalHeader()->setSectionResizeMode(DBGridEh1->ColumnOfField(QStringLiteral("p_name")), QHeaderView::Stretch);
+    PlaceBigPanel();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ApplyWidth();
+}
+
+void TForm1::TickClock() { Label_Clock->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))); }
+
+// --- closing ----------------------------------------------------------------------------------------------
+
+bool TForm1::CanClose()
+{
+    if (!AskYesNo(QStringLiteral("是否要退出POS销售?"))) return false;
+    if (!OfflineSellingExists()) return true;
+    // Unsent offline sales stay in the file whatever happens here; the question only offers the upload.
+    if (Net_zt != kNetOffline) {
+        if (!QFileInfo::exists(TLocalDatabase::FilePath())) return true;
+        QString message;
+        if (!DM->Local.Connected() && !DM->Local.Conn_ClientADO(message)) {
+            InfoBox(QStringLiteral("无法打开本地数据库，不能检查未上传的销售数据；这些数据仍保存在本地数据库中，不会丢失。\n") + message);
+            return true;
+        }
+    }
+    qint64 pending = 0;
+    try {
+        const engine::Packet count = DM->Local.Query(QStringLiteral("select count(*) from pj_ck where POSXS_ZT=0"));
+        if (!count.rows.empty() && !count.rows.front().empty()) {
+            const engine::Value& v = count.rows.front().front();
+            if (auto* i = std::get_if<std::int64_t>(&v)) pending = *i;
+            else if (auto* d = std::get_if<double>(&v)) pending = static_cast<qint64>(*d);
+        }
+    } catch (const std::exception& e) {
+        InfoBox(QStringLiteral("无法读取本地数据库，不能检查未上传的销售数据；这些数据仍保存在本地数据库中，不会丢失。\n") +
+                QString::fromUtf8(e.what()));
+        return true;
+    }
+    if (pending > 0 && AskYesNo(QStringLiteral("本地数据库中有数据需要上传，现在需要上传吗?"))) {
+        if (UploadLocalSales) UploadLocalSales();
+        else InfoBox(QStringLiteral("本版本还不能上传本地数据，未上传的销售数据保存在本地数据库中，不会丢失。"));
+    }
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (CanClose()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    AdvEdit1->setFocus();
+}

@@ -1,0 +1,107 @@
+#pragma once
+// TForm1: the till's sales screen, full screen and keyboard driven. The cashier scans or types a product
+// code into the product box (which keeps the focus); the product becomes a line of the sale in CDS_Ls.
+// Creation (FormCreate) first runs the start-up wizard.
+#include "common/data/client_data_set.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTimer;
+class TDBGridEh;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The creation handler: the start-up wizard, then the appearance, the caption, DLsj and the width rule.
+    void FormCreate();
+
+    // --- the sale -----------------------------------------------------------------------------------
+    TClientDataSet CDS_Ls;   // the sale's lines (the layout checkout, holding and posting read)
+    TClientDataSet CDS_Temp; // the lookup's rows
+    QString Temp_id;         // the held sale taken back, empty otherwise
+
+    // Member state (the member routines fill it; empty: no member on the sale).
+    QString lxdh, hylx, Hyxx_SQL, hymc;
+    double hyzk = 1;
+    engine::Money knje, jfje;
+    int hyjf = 0;
+    bool zdsj = false;
+    void ResetMember();
+
+    // Adds the current row of CDS_Temp as a line; false when nothing was added.
+    bool SelectSP();
+    // Empties the line table, forgets the held sale and the member.
+    void NextSheet();
+    // The stock of a product in a warehouse, through the dual-mode gateway.
+    double Get_Kcsl(const QString& productId, const QString& warehouse);
+    // The product lookup of the text in the product box (Enter there).
+    void LookUpProduct();
+    // "本单总数" and "本单总额" from the lines.
+    void RefreshTotals();
+    // After every change of the lines: totals, the warehouse choice (only while the sale is empty), the
+    // big-text panel.
+    void LinesChanged();
+    // The question and checks of closing the till; true when it may close.
+    bool CanClose();
+    // What the exit question's "Yes" runs to upload the local sales; empty until the upload exists.
+    std::function<void()> UploadLocalSales;
+
+    // --- controls -------------------------------------------------------------------------------------
+    QLabel* Label_Title;       // the borderless screen's title
+    QLineEdit* AdvEdit1;       // 商品编号或条码：
+    QLabel* Label_Hint;        // 切换网络状态：Ctrl+1 ...
+    TDBGridEh* DBGridEh1;      // the lines
+    TDBGridEh* DBGridEh2;      // the pick list of a lookup with several products
+    QLineEdit* Edit_Zje;       // 本单总额
+    QLineEdit* Edit_Zsl;       // 本单总数
+    QComboBox* AdvComboBox_ck; // 销售仓库：
+    QComboBox* AdvComboBox_yg; // 经办人：
+    QLabel* Label_Czy;         // 操作员：
+    QLabel* Label_Net;         // 联网状态：
+    QLabel* Label_Chain;       // 分店名称：
+    QLabel* Label_Clock;
+    QLabel* Label_Status;      // text-message gateway and key hints
+    QLabel* Label_IC;          // 读会员卡：F12
+    QGroupBox* GroupBox_Last;  // 上一单
+    QLabel* Label_LastId, *Label_LastZje, *Label_LastSl, *Label_LastSs, *Label_LastZl;
+    QGroupBox* GroupBox_Member;// the member box
+    QLabel* Label_Member;
+    QFrame* Panel_Keys;        // the key list on the right
+    QFrame* Panel_Big;         // the big-text line panel
+    QLabel* Label_Big;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildLineTable();
+    QWidget* BuildTopBar();
+    QWidget* BuildSideBar();
+    void BuildKeys();
+    void ShowPickList(bool show);
+    void WarehouseEntered();
+    void WarehouseChanged(int index);
+    void PlaceBigPanel();
+    void ApplyWidth();
+    bool StockAllows(double quantity);
+    void AppendLine(const QString& unit, const QString& barcode, engine::Money price, double rate, bool specialPrice,
+                    const QString& batch);
+    void TickClock();
+
+    QTimer* Timer_Clock;
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,43 @@
+#pragma once
+// The till's local database: the encrypted file data/POS_Date.dat beside the program, holding copies of
+// the server's master tables and the till's own offline records (sales, their stock movements, held
+// sales). While the till sells offline, the SQL gateway runs its SQL text here (TLocalSql).
+#include "common/net/server_gateway.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace engine { struct Packet; }
+namespace server::store { class Database; }
+
+class TLocalDatabase : public TLocalSql {
+public:
+    TLocalDatabase();
+    ~TLocalDatabase() override;
+
+    // The file: the program folder + "data/POS_Date.dat".
+    static QString FilePath();
+    // The database password: SysSetup.ini [POS] DB_Password, else the shipped value. Never shown or logged.
+    static QString Password();
+
+    // Opens the file anew (closing it first). A missing file is created with the tables the till
+    // delivers (PJ_CK, StockChange, TempSheet); an existing file is never replaced, whatever is wrong
+    // with it. message: "连接本地数据库成功！" or "更新数据失败：连接本地数据库失败！" + the reason.
+    bool Conn_ClientADO(QString& message);
+    bool Connected() const { return db_ != nullptr; }
+    void Close();
+
+    engine::Packet Query(const QString& sql) override;
+    void Execute(const QString& sql) override;
+
+    // The open connection for the commands that run several statements in one transaction; throws when
+    // the file is not open.
+    server::store::Database& Db();
+
+private:
+    std::unique_ptr<server::store::Database> db_;
+};
+
+// The tables the delivered file holds, as statements (one transaction creates them in a new file).
+const char* DeliveredTablesSql();

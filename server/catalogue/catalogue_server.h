@@ -1,0 +1,63 @@
+#pragma once
+// The product-catalogue server (Drovik_Wenb_Server --catalogue): the protocol of the application
+// server on a port of its own (default 8880), answering EchoString, ReverseString, Select_Splx and
+// Select_Spxx from its own catalogue database. The same authentication password as the application
+// server protects it (DIR/server.conf).
+#include "server/catalogue/catalogue_store.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace httplib { class Server; }
+
+namespace server::rpc { class AuthPassword; class CallLog; }
+
+namespace server::catalogue {
+
+struct CatalogueOptions {
+    std::string dataDir = "catalogue";
+    std::string bind = "0.0.0.0";
+    int port = 8880;                         // 0 takes any free port
+    std::optional<std::string> authPassword; // overrides the data folder's setting
+    bool logToStderr = false;
+    int keepAliveSeconds = 2;
+};
+
+// One call: the method's name and the request body; the answer's status and body.
+struct CatalogueAnswer {
+    int status = 200;
+    std::string body;
+    std::string contentType;
+    std::string resultForLog;
+};
+
+class CatalogueServer {
+public:
+    explicit CatalogueServer(CatalogueOptions options);
+    ~CatalogueServer();
+
+    bool start();
+    void stop();
+    int port() const { return port_; }
+    CatalogueStore& store() { return *store_; }
+
+    // Runs one method call (transport-free, for the HTTP front and for tests).
+    CatalogueAnswer call(const std::string& method, const std::string& body);
+
+private:
+    CatalogueOptions options_;
+    std::unique_ptr<CatalogueStore> store_;
+    std::unique_ptr<rpc::AuthPassword> auth_;
+    std::unique_ptr<rpc::CallLog> log_;
+    std::unique_ptr<httplib::Server> http_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+// The --catalogue branch of the server's main: parses its own options (--data, --port, --bind,
+// --demo, --auth-password-file, --help) and serves until SIGINT or SIGTERM. Returns the exit code.
+int runCatalogueServer(int argc, char** argv);
+
+} // namespace server::catalogue

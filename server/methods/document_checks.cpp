@@ -1,0 +1,74 @@
+#include "server/methods/document_checks.h"
+
+#include "engine/posting/packet_rows.h"
+#include "server/rpc/method_call.h"
+
+namespace server::methods {
+
+using engine::posting::PacketRows;
+using engine::posting::Query;
+
+namespace {
+constexpr std::size_t kMaxKeyLength = 64;
+} // namespace
+
+void requireOperator(engine::posting::Connection& db, const std::string& operatorName, const std::string& clientId,
+                     const RightPosition* right)
+{
+    if (operatorName.empty()) throw rpc::Refusal(1, "单据没有操作员，不能保存！");
+    Query& login = db.query("select 1 from LoginRecord where U_Name = ? and AppID = ? limit 1");
+    login.bind(1, operatorName).bind(2, clientId);
+    const bool loggedIn = login.step();
+    login.run();
+    if (!loggedIn) throw rpc::Refusal(1, "操作员[" + operatorName + "]没有在本程序登录，不能保存单据！");
+    if (!right || operatorName == "admin") return;
+    Query& rights = db.query(std::string("select coalesce(") + right->module + ", '') from Users where U_Name = ?");
+    rights.bind(1, operatorName);
+    const std::string granted = rights.step() ? rights.text(0) : std::string();
+    rights.run();
+    const std::size_t at = static_cast<std::size_t>(right->position - 1);
+    if (at < granted.size() && granted[at] == '0')
+        throw rpc::Refusal(1, "操作员[" + operatorName + "]没有" + right->caption + "的权限！");
+}
+
+std::string documentKey(const engine::Packet& header)
+{
+    std::string key = PacketRows(header).text(0, "Doc_Key");
+    if (key.size() > kMaxKeyLength) throw rpc::Refusal(1, "单据标识太长，不能保存！");
+    return key;
+}
+
+void requireOneRow(const engine::Packet& header)
+{
+    if (header.rows.empty()) throw rpc::Refusal(1, "单据表头为空，不能保存！");
+}
+
+std::vector<engine::posting::MovementLine> movementLines(const engine::Packet& packet)
+{
+    PacketRows rows(packet);
+    std::vector<engine::posting::MovementLine> out;
+    out.reserve(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        engine::posting::MovementLine line;
+        line.productId = rows.text(r, "P_ID");
+        line.unit = rows.text(r, "T_P_Unit");
+        line.barcode = rows.text(r, "T_P_Tm");
+        line.batch = rows.text(r, "Useful_Life");
+        line.note = rows.text(r, "bz");
+        line.price = rows.number(r, "dj");
+        line.discount = rows.number(r, "dzl", 1);
+        line.quantity = rows.number(r, "sl");
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+std::vector<engine::posting::TempLine> tempLines(const engine::Packet& packet)
+{
+    std::vector<engine::posting::TempLine> out;
+    for (const auto& m : movementLines(packet))
+        out.push_back({m.productId, m.unit, m.barcode, m.batch, m.note, m.quantity, m.price, m.discount});
+    return out;
+}
+
+} // namespace server::methods

@@ -1,0 +1,343 @@
+// Members and member types: Get_Autohyid, Update_hyxx, Delete_hyxx, Update_hylx, Delete_hylx.
+#include "server/methods/member_methods.h"
+
+#include "engine/common/password.h"
+#include "engine/members/member_upgrade.h"
+#include "server/methods/method_helpers.h"
+#include "server/store/account_sets.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+namespace server::methods {
+
+namespace {
+
+constexpr int kNewRecord = 0;
+constexpr int kEditRecord = 1;
+
+// --- the one-row save packets ----------------------------------------------------------------------
+
+class PacketRow {
+public:
+    explicit PacketRow(engine::Packet packet) : packet_(std::move(packet))
+    {
+        if (packet_.rows.empty()) throw rpc::Refusal(1, "保存的数据包中没有记录");
+    }
+    bool has(const char* field) const { return packet_.fieldIndex(field) >= 0; }
+    std::string text(const char* field) const
+    {
+        const engine::Value* v = value(field);
+        if (!v) return {};
+        if (auto* s = std::get_if<std::string>(v)) return *s;
+        if (auto* i = std::get_if<std::int64_t>(v)) return std::to_string(*i);
+        if (auto* d = std::get_if<double>(v)) return std::to_string(*d);
+        if (auto* m = std::get_if<engine::Money>(v)) return m->toString(4);
+        if (auto* b = std::get_if<bool>(v)) return *b ? "1" : "0";
+        return {};
+    }
+    std::string trimmed(const char* field) const
+    {
+        std::string s = text(field);
+        auto notSpace = [](unsigned char ch) { return !std::isspace(ch); };
+        s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+        s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+        return s;
+    }
+    double number(const char* field) const
+    {
+        const engine::Value* v = value(field);
+        if (!v) return 0;
+        if (auto* i = std::get_if<std::int64_t>(v)) return static_cast<double>(*i);
+        if (auto* d = std::get_if<double>(v)) return *d;
+        if (auto* m = std::get_if<engine::Money>(v)) return m->toDouble();
+        if (auto* b = std::get_if<bool>(v)) return *b ? 1 : 0;
+        if (auto* s = std::get_if<std::string>(v)) {
+            engine::Money m;
+            if (engine::Money::parse(*s, m)) return m.toDouble();
+            throw rpc::Refusal(1, std::string("字段") + field + "不是数字：" + *s);
+        }
+        return 0;
+    }
+    bool flag(const char* field) const { return number(field) != 0; }
+
+private:
+    const engine::Value* value(const char* field) const
+    {
+        const int index = packet_.fieldIndex(field);
+        if (index < 0 || index >= static_cast<int>(packet_.rows.front().size())) return nullptr;
+        return &packet_.rows.front()[static_cast<std::size_t>(index)];
+    }
+    engine::Packet packet_;
+};
+
+bool exists(store::Database& db, const char* sql, const std::string& key)
+{
+    store::Statement st(db.handle(), sql);
+    st.bind(1, key);
+    return st.step();
+}
+
+void requireMode(int zt)
+{
+    if (zt != kNewRecord && zt != kEditRecord) throw rpc::Refusal(1, "保存方式只能是0(新增)或1(修改)：" + std::to_string(zt));
+}
+
+// --- members ------------------------------------------------------------------------------------------
+
+// The next member number after the highest all-digit number, keeping its width; "000001" for the first.
+std::string proposedMemberId(store::Database& db)
+{
+    store::Statement st(db.handle(),
+                        "select M_ID from Member where M_ID <> '' and M_ID not glob '*[^0-9]*' "
+                        "order by length(M_ID) desc, M_ID desc limit 1");
+    if (!st.step()) return "000001";
+    std::string last = st.text(0);
+    std::string next = last;
+    int i = static_cast<int>(next.size()) - 1;
+    for (; i >= 0; --i) {
+        if (next[static_cast<std::size_t>(i)] < '9') { ++next[static_cast<std::size_t>(i)]; break; }
+        next[static_cast<std::size_t>(i)] = '0';
+    }
+    if (i < 0) next.insert(next.begin(), '1');
+    return next;
+}
+
+// The consumption password as stored: its hash; "" for none. An edit that sends back the stored hash
+// (the editor never sees the password itself) keeps it.
+std::string storedPassword(const std::string& sent, const std::string& stored)
+{
+    if (sent.empty()) return {};
+    if (!stored.empty() && sent == stored) return stored;
+    std::string password = sent;
+    std::string hash = engine::hashPassword(password);
+    engine::wipe(password);
+    return hash;
+}
+
+struct MemberRecord {
+    std::string id, name, type, joined, password, expiry, sex, birthday, tel, credentials, address, remark, branch;
+    long long points = 0;
+    double balance = 0, spending = 0;
+    bool disabled = false, autoUpgrade = false;
+    long long calendar = 0;
+};
+
+MemberRecord readMember(const PacketRow& row)
+{
+    MemberRecord m;
+    m.id = row.trimmed("M_ID");
+    m.name = row.trimmed("M_Name");
+    m.type = row.trimmed("M_Type");
+    m.joined = row.trimmed("Add_RQ");
+    m.points = std::llround(row.number("M_Integral"));
+    m.balance = engine::roundMoney(row.number("M_Money"));
+    m.spending = engine::roundMoney(row.number("M_Consume"));
+    m.password = row.text("M_Pass");
+    m.disabled = row.flag("M_State");
+    m.expiry = row.trimmed("End_Data");
+    m.sex = row.trimmed("M_Sex");
+    m.calendar = std::llround(row.number("BirState"));
+    m.birthday = row.trimmed("M_Birthday");
+    m.tel = row.trimmed("M_Tel");
+    m.credentials = row.trimmed("M_Credentials");
+    m.address = row.trimmed("M_Address");
+    m.remark = row.text("M_Bz");
+    m.autoUpgrade = row.flag("zdsj");
+    m.branch = row.trimmed("Chain_ID");
+    return m;
+}
+
+void validateMember(store::Database& db, const MemberRecord& m)
+{
+    if (m.id.empty()) throw rpc::Refusal(1, "会员编号不能为空！");
+    if (m.name.empty()) throw rpc::Refusal(1, "会员姓名不能为空！");
+    if (m.type.empty()) throw rpc::Refusal(1, "会员类型不能为空！");
+    if (!exists(db, "select 1 from Member_Type where M_T_Name = ?", m.type)) throw rpc::Refusal(1, "会员类型不存在：" + m.type);
+    if (m.calendar != 0 && m.calendar != 1) throw rpc::Refusal(1, "生日类型只能是0(公历)或1(农历)");
+}
+
+void insertMember(store::Database& db, const MemberRecord& m)
+{
+    if (exists(db, "select 1 from Member where M_ID = ?", m.id)) throw rpc::Refusal(1, "会员编号已经存在：" + m.id);
+    store::Statement st(db.handle(),
+                        "insert into Member (M_ID, M_Name, M_NameShort, M_Type, Add_RQ, M_Integral, M_Money, M_Consume, M_Pass, "
+                        "M_State, End_Data, M_Sex, BirState, M_Birthday, M_Tel, M_Credentials, M_Address, M_Bz, zdsj, End_Rq, "
+                        "Chain_ID, SrSMS_ZT) values (?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, '')");
+    st.bind(1, m.id).bind(2, m.name).bind(3, m.type).bind(4, m.joined).bind(5, m.points).bind(6, m.balance).bind(7, m.spending);
+    st.bind(8, storedPassword(m.password, {})).bind(9, static_cast<long long>(m.disabled)).bind(10, m.expiry).bind(11, m.sex);
+    st.bind(12, m.calendar).bind(13, m.birthday).bind(14, m.tel).bind(15, m.credentials).bind(16, m.address).bind(17, m.remark);
+    st.bind(18, static_cast<long long>(m.autoUpgrade)).bind(19, m.branch);
+    st.step();
+}
+
+// An edit changes the member's data, never its balances: points, stored value and spending move only
+// through their own postings, which an editor opened earlier would otherwise overwrite.
+void updateMember(store::Database& db, const MemberRecord& m)
+{
+    store::Statement old(db.handle(), "select M_Pass from Member where M_ID = ?");
+    old.bind(1, m.id);
+    if (!old.step()) throw rpc::Refusal(1, "会员不存在：" + m.id);
+    const std::string password = storedPassword(m.password, old.text(0));
+    store::Statement st(db.handle(),
+                        "update Member set M_Name = ?, M_Type = ?, Add_RQ = ?, M_Pass = ?, M_State = ?, End_Data = ?, M_Sex = ?, "
+                        "BirState = ?, M_Birthday = ?, M_Tel = ?, M_Credentials = ?, M_Address = ?, M_Bz = ?, zdsj = ?, "
+                        "Chain_ID = ? where M_ID = ?");
+    st.bind(1, m.name).bind(2, m.type).bind(3, m.joined).bind(4, password).bind(5, static_cast<long long>(m.disabled));
+    st.bind(6, m.expiry).bind(7, m.sex).bind(8, m.calendar).bind(9, m.birthday).bind(10, m.tel).bind(11, m.credentials);
+    st.bind(12, m.address).bind(13, m.remark).bind(14, static_cast<long long>(m.autoUpgrade)).bind(15, m.branch).bind(16, m.id);
+    st.step();
+}
+
+void deleteMember(store::Database& db, const std::string& id)
+{
+    store::Statement st(db.handle(), "select M_Money from Member where M_ID = ?");
+    st.bind(1, id);
+    if (!st.step()) throw rpc::Refusal(1, "会员不存在：" + id);
+    if (engine::Money::fromDouble(st.real(0)) != engine::Money())
+        throw rpc::Refusal(1, "该会员卡内还有储值余额，不能删除！");
+    store::Statement del(db.handle(), "delete from Member where M_ID = ?");
+    del.bind(1, id);
+    del.step();
+}
+
+// --- member types -------------------------------------------------------------------------------------
+
+struct MemberTypeRecord {
+    long long id = 0;
+    std::string name;
+    double rate = 1, pointsRate = 0, lower = 0, upper = 0;
+};
+
+MemberTypeRecord readMemberType(const PacketRow& row, int zt)
+{
+    MemberTypeRecord t;
+    const std::string id = row.trimmed("id");
+    if (zt == kEditRecord) {
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) throw rpc::Refusal(1, "会员类型编号不正确：" + id);
+        t.id = std::stoll(id);
+    }
+    t.name = row.trimmed("M_T_Name");
+    t.rate = row.has("Dzl") ? row.number("Dzl") : 1;
+    t.pointsRate = row.number("M_T_Jf");
+    t.lower = engine::roundMoney(row.number("sx"));
+    t.upper = engine::roundMoney(row.number("xx"));
+    if (t.name.empty()) throw rpc::Refusal(1, "会员类型名称不能为空！");
+    if (t.rate < 0 || t.rate > 1) throw rpc::Refusal(1, "折扣率必须在0到1之间！");
+    if (t.pointsRate < 0) throw rpc::Refusal(1, "积分比例不能小于0！");
+    if (t.lower < 0 || t.upper < 0 || t.lower > t.upper) throw rpc::Refusal(1, "升级区间不正确：下限不能大于上限，也不能小于0！");
+    return t;
+}
+
+void saveMemberType(store::Database& db, const MemberTypeRecord& t, int zt)
+{
+    const std::string rangeText = engine::upgradeRangeText(engine::Money::fromDouble(t.lower), engine::Money::fromDouble(t.upper));
+    store::Statement same(db.handle(), "select id from Member_Type where M_T_Name = ? and id <> ?");
+    same.bind(1, t.name).bind(2, t.id);
+    if (same.step()) throw rpc::Refusal(1, "会员类型已经存在：" + t.name);
+    if (zt == kNewRecord) {
+        store::Statement st(db.handle(), "insert into Member_Type (M_T_Name, Dzl, M_T_Jf, sx, xx, sjbz) values (?, ?, ?, ?, ?, ?)");
+        st.bind(1, t.name).bind(2, t.rate).bind(3, t.pointsRate).bind(4, t.lower).bind(5, t.upper).bind(6, rangeText);
+        st.step();
+        return;
+    }
+    store::Statement old(db.handle(), "select M_T_Name from Member_Type where id = ?");
+    old.bind(1, t.id);
+    if (!old.step()) throw rpc::Refusal(1, "会员类型不存在：" + std::to_string(t.id));
+    const std::string oldName = old.text(0);
+    store::Statement st(db.handle(), "update Member_Type set M_T_Name = ?, Dzl = ?, M_T_Jf = ?, sx = ?, xx = ?, sjbz = ? where id = ?");
+    st.bind(1, t.name).bind(2, t.rate).bind(3, t.pointsRate).bind(4, t.lower).bind(5, t.upper).bind(6, rangeText).bind(7, t.id);
+    st.step();
+    // Members and the type's product rates name the type: a rename carries over to them.
+    if (oldName != t.name) {
+        for (const char* sql : {"update Member set M_Type = ? where M_Type = ?", "update Member_dzl set hylx = ? where hylx = ?"}) {
+            store::Statement rename(db.handle(), sql);
+            rename.bind(1, t.name).bind(2, oldName);
+            rename.step();
+        }
+    }
+}
+
+void deleteMemberType(store::Database& db, const std::string& idText)
+{
+    store::Statement st(db.handle(), "select M_T_Name from Member_Type where cast(id as text) = ?");
+    st.bind(1, idText);
+    if (!st.step()) throw rpc::Refusal(1, "会员类型不存在：" + idText);
+    const std::string name = st.text(0);
+    if (exists(db, "select 1 from Member where M_Type = ?", name)) throw rpc::Refusal(1, "该会员类型正在使用，不能删除！");
+    for (const char* sql : {"delete from Member_dzl where hylx = ?", "delete from Member_Type where M_T_Name = ?"}) {
+        store::Statement del(db.handle(), sql);
+        del.bind(1, name);
+        del.step();
+    }
+}
+
+} // namespace
+
+void applyMemberUpgrade(store::Database& db, const std::string& memberId)
+{
+    store::Statement member(db.handle(), "select M_Consume from Member where M_ID = ? and zdsj <> 0");
+    member.bind(1, memberId);
+    if (!member.step()) return;
+    const engine::Money spending = engine::Money::fromDouble(member.real(0));
+    std::vector<engine::MemberTypeRange> types;
+    store::Statement list(db.handle(), "select M_T_Name, sx, xx from Member_Type order by id");
+    while (list.step())
+        types.push_back({list.text(0), engine::Money::fromDouble(list.real(1)), engine::Money::fromDouble(list.real(2))});
+    const std::string type = engine::upgradedMemberType(types, spending);
+    if (type.empty()) return;
+    store::Statement move(db.handle(), "update Member set M_Type = ? where M_ID = ?");
+    move.bind(1, type).bind(2, memberId);
+    move.step();
+}
+
+void registerMemberMethods(rpc::Dispatcher& d)
+{
+    d.add("Get_Autohyid", [](rpc::MethodCall& c) {
+        auto db = c.accountSet()->connect();
+        c.setText("hy_id", proposedMemberId(*db));
+        c.setMessage("");
+        return ok();
+    });
+
+    d.add("Update_hyxx", [](rpc::MethodCall& c) {
+        const int zt = c.integer("zt");
+        requireMode(zt);
+        const MemberRecord member = readMember(PacketRow(c.packet("hyxx")));
+        c.accountSet()->write([&](store::Database& db) {
+            validateMember(db, member);
+            if (zt == kNewRecord) insertMember(db, member);
+            else updateMember(db, member);
+            applyMemberUpgrade(db, member.id);
+        });
+        c.setMessage("");
+        return ok();
+    });
+
+    d.add("Delete_hyxx", [](rpc::MethodCall& c) {
+        const std::string id = c.text("hy_id");
+        c.accountSet()->write([&](store::Database& db) { deleteMember(db, id); });
+        c.setMessage("");
+        return ok();
+    });
+
+    d.add("Update_hylx", [](rpc::MethodCall& c) {
+        const int zt = c.integer("zt");
+        requireMode(zt);
+        const MemberTypeRecord type = readMemberType(PacketRow(c.packet("hylx")), zt);
+        c.accountSet()->write([&](store::Database& db) { saveMemberType(db, type, zt); });
+        c.setMessage("");
+        return ok();
+    });
+
+    d.add("Delete_hylx", [](rpc::MethodCall& c) {
+        const std::string id = c.text("lx_id");
+        c.accountSet()->write([&](store::Database& db) { deleteMemberType(db, id); });
+        c.setMessage("");
+        return ok();
+    });
+}
+
+} // namespace server::methods

@@ -1,0 +1,38 @@
+#pragma once
+// What the master-record methods of branches, operators, staff, warehouses, payment methods and
+// suppliers share besides the record packet reader (record_packet.h): the rows of a packet one by one,
+// amounts, existence checks, the operator logged in on the calling client, and the write transaction.
+#include "engine/common/money.h"
+#include "engine/packet/packet.h"
+#include "server/methods/method_helpers.h"
+#include "server/methods/record_packet.h"
+#include "server/store/account_sets.h"
+#include "server/store/database.h"
+
+#include <string>
+
+namespace server::methods {
+
+// Row `row` of the packet as a one-row packet, for reading it with RecordRow.
+engine::Packet onlyRow(const engine::Packet& packet, std::size_t row);
+
+// An amount of the record, exact to four decimals.
+inline engine::Money amount(const RecordRow& row, const char* field) { return engine::Money::fromDouble(row.real(field)); }
+
+// Whether a row of `table` has `column` equal to `value` (compared by the column's collation).
+bool rowExists(store::Database& db, const char* table, const char* column, const std::string& value);
+
+// The operator whose login the calling client registered last (czydl); empty when none.
+std::string loggedInOperator(store::Database& db, const std::string& clientId);
+
+// Runs the work in one write transaction of the call's account set (all of it or nothing) and answers
+// success; a refusal raised by the work answers its code and text.
+template <class Work>
+nlohmann::json written(rpc::MethodCall& c, Work work)
+{
+    c.accountSet()->write([&](store::Database& db) { work(db); });
+    c.setMessage("");
+    return ok();
+}
+
+} // namespace server::methods

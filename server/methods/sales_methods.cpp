@@ -1,0 +1,124 @@
+// The sale and the temporary document store: Save_PfXs posts a sale, Save_Temp_Dj keeps a document
+// that is not posted yet.
+#include "engine/posting/packet_rows.h"
+#include "engine/posting/sale_posting.h"
+#include "engine/posting/temp_sheet.h"
+#include "server/methods/document_checks.h"
+#include "server/methods/method_helpers.h"
+#include "server/store/account_sets.h"
+
+namespace server::methods {
+
+namespace {
+
+using engine::posting::PacketRows;
+
+const RightPosition kFinalSaleRight{"U_Sale", 9, "保存销售单"};
+
+engine::posting::SaleHeader saleHeader(const engine::Packet& packet)
+{
+    requireOneRow(packet);
+    PacketRows h(packet);
+    engine::posting::SaleHeader out;
+    out.customerId = h.text(0, "ghs_id");
+    out.customerName = h.text(0, "Ghs_Name");
+    out.date = h.text(0, "rq");
+    out.warehouse = h.text(0, "ckmc");
+    out.handler = h.text(0, "ygmc");
+    out.settlement = h.text(0, "fkfs");
+    out.note = h.text(0, "bz");
+    out.operatorName = h.text(0, "U_name");
+    out.chainId = h.text(0, "Chain_ID");
+    out.operatorId = h.text(0, "u_id");
+    out.oldId = h.text(0, "old_id");
+    out.due = h.number(0, "yfje");
+    out.paid = h.number(0, "sfje");
+    out.discount = h.number(0, "yhje");
+    out.prepayment = h.number(0, "yfk");
+    out.invoice = h.text(0, "InvoiceNO");
+    out.repaymentDate = h.text(0, "HK_Date_Time");
+    out.docKey = documentKey(packet);
+    return out;
+}
+
+std::vector<engine::posting::SaleLine> saleLines(const engine::Packet& packet)
+{
+    PacketRows rows(packet);
+    std::vector<engine::posting::SaleLine> out;
+    std::size_t r = 0;
+    for (auto& m : movementLines(packet)) out.push_back({std::move(m), rows.number(r++, "zje")});
+    return out;
+}
+
+engine::posting::TempHeader tempHeader(const engine::Packet& packet)
+{
+    requireOneRow(packet);
+    PacketRows h(packet);
+    engine::posting::TempHeader out;
+    out.partnerId = h.text(0, "Ghs_id");
+    out.partnerName = h.text(0, "Ghs_Name");
+    out.date = h.text(0, "rq");
+    out.warehouse = h.text(0, "ckmc");
+    out.receivingWarehouse = h.text(0, "W_Name1");
+    out.handler = h.text(0, "ygmc");
+    out.settlement = h.text(0, "fkfs");
+    out.note = h.text(0, "bz");
+    out.operatorName = h.text(0, "U_name");
+    out.chainId = h.text(0, "Chain_ID");
+    out.sourceId = h.text(0, "DD_ID");
+    out.kind = static_cast<int>(h.integer(0, "zt"));
+    out.oldId = h.text(0, "old_id");
+    out.docKey = documentKey(packet);
+    return out;
+}
+
+// Runs one document in one write transaction; a refusal of the rules undoes everything it wrote.
+template <typename Work>
+void postDocument(rpc::MethodCall& c, Work&& work)
+{
+    c.accountSet()->write([&](store::Database& db) {
+        engine::posting::SqliteConnection conn(db.handle());
+        try {
+            work(conn);
+        } catch (const engine::posting::PostingRefused& e) {
+            throw rpc::Refusal(1, e.what());
+        } catch (const engine::posting::PostingDbError& e) {
+            throw store::DbError(e.what());
+        }
+    });
+}
+
+} // namespace
+
+void registerSalesMethods(rpc::Dispatcher& d)
+{
+    d.add("Save_PfXs", [](rpc::MethodCall& c) {
+        const auto header = saleHeader(c.packet("v2"));
+        const auto lines = saleLines(c.packet("v1"));
+        std::string number;
+        postDocument(c, [&](engine::posting::Connection& db) {
+            requireOperator(db, header.operatorName, c.clientId(), &kFinalSaleRight);
+            number = engine::posting::postSale(db, header, lines, engine::posting::PostingTime::now()).number;
+        });
+        c.setText("djid", number);
+        c.setMessage("");
+        return ok();
+    });
+
+    d.add("Save_Temp_Dj", [](rpc::MethodCall& c) {
+        const auto header = tempHeader(c.packet("v2"));
+        const auto lines = tempLines(c.packet("v1"));
+        postDocument(c, [&](engine::posting::Connection& db) {
+            requireOperator(db, header.operatorName, c.clientId());
+            constexpr const char* method = "Save_Temp_Dj";
+            if (engine::posting::postedNumberForKey(db, header.docKey, method)) return;
+            const auto at = engine::posting::PostingTime::now();
+            const std::string number = engine::posting::storeTemporaryDocument(db, header, lines, at);
+            engine::posting::recordDocumentKey(db, header.docKey, method, number, at);
+        });
+        c.setMessage("");
+        return ok();
+    });
+}
+
+} // namespace server::methods

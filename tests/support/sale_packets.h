@@ -1,0 +1,112 @@
+#pragma once
+// Sale and temporary-document packets as the sale screen sends them, and the raw calls that post
+// them to a test server: for the server tests and the posting benchmarks.
+#include "support/rpc_client.h"
+
+#include "engine/packet/packet_codec.h"
+#include "engine/posting/document_packets.h"
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct SaleLineSpec {
+    std::string productId;
+    double dj = 0, sl = 1, dzl = 1;
+    std::string unit = {};  // empty: the main unit
+    std::string batch = {}; // Useful_Life
+    std::string note = {};
+};
+
+struct SaleHeaderSpec {
+    std::string customerId = "0001", customerName = "零售客户";
+    std::string date = "2026-12-15 10:30";
+    std::string warehouse = "主仓库", handler = "", settlement = "现金", note = "";
+    std::string operatorName = "admin", chainId = "01", operatorId = "01";
+    std::string oldId, orderId;
+    double due = 0, paid = 0, discount = 0, prepayment = 0;
+    std::string invoice, repaymentDate, docKey;
+    int tempKind = 4;
+};
+
+inline engine::Packet saleLinePacket(const std::vector<SaleLineSpec>& lines)
+{
+    engine::Packet p;
+    p.fields = engine::posting::documentLineFields();
+    for (const auto& l : lines) {
+        const double zje = l.dj * l.sl * l.dzl;
+        p.rows.push_back({l.productId, std::string(), l.unit, std::string(), l.dj, l.sl, zje, l.note, l.dzl, std::string(),
+                          std::string(), std::string(), l.batch, std::int64_t{0}, engine::Value{}, engine::Value{},
+                          engine::Value{}});
+    }
+    return p;
+}
+
+inline engine::Packet saleHeaderPacket(const SaleHeaderSpec& h)
+{
+    engine::Packet p;
+    p.fields = engine::posting::saleHeaderFields();
+    p.rows.push_back({h.customerId, h.customerName, h.date, h.warehouse, h.handler, h.settlement, h.note, h.operatorName,
+                      h.chainId, h.operatorId, h.oldId, h.due, h.paid, h.discount, h.prepayment, false, engine::Value{},
+                      engine::Value{}, h.invoice, h.repaymentDate, h.docKey});
+    return p;
+}
+
+inline engine::Packet tempHeaderPacket(const SaleHeaderSpec& h)
+{
+    engine::Packet p;
+    p.fields = engine::posting::tempHeaderFields();
+    p.rows.push_back({h.customerId, h.customerName, h.date, h.warehouse, h.handler, h.settlement, h.note, h.operatorName,
+                      h.chainId, h.operatorId, false, h.orderId, std::int64_t{h.tempKind}, h.oldId, h.docKey});
+    return p;
+}
+
+struct SaveAnswer {
+    int status = 0;
+    int result = -1;
+    std::string message;
+    std::string number;
+};
+
+// Save_PfXs(Client_Database, Result_Str, djid, lines, header): the answer holds Result_Str, djid, result.
+inline SaveAnswer postSaleDocument(int port, const std::vector<SaleLineSpec>& lines, const SaleHeaderSpec& header,
+                                   const std::string& client = "drovik-TEST")
+{
+    RpcAnswer a = postRpc(port, "Save_PfXs",
+                          {"shop", "", "", engine::packetToJson(saleLinePacket(lines)),
+                           engine::packetToJson(saleHeaderPacket(header))},
+                          "qarmun", client);
+    SaveAnswer out;
+    out.status = a.status;
+    if (a.status != 200) return out;
+    out.message = a.body["result"][0].get<std::string>();
+    out.number = a.body["result"][1].get<std::string>();
+    out.result = a.body["result"][2].get<int>();
+    return out;
+}
+
+// Save_Temp_Dj(Client_Database, Result_Str, lines, header): the answer holds Result_Str, result.
+inline SaveAnswer saveTempDocument(int port, const std::vector<SaleLineSpec>& lines, const SaleHeaderSpec& header,
+                                   const std::string& client = "drovik-TEST")
+{
+    RpcAnswer a = postRpc(port, "Save_Temp_Dj",
+                          {"shop", "", engine::packetToJson(saleLinePacket(lines)),
+                           engine::packetToJson(tempHeaderPacket(header))},
+                          "qarmun", client);
+    SaveAnswer out;
+    out.status = a.status;
+    if (a.status != 200) return out;
+    out.message = a.body["result"][0].get<std::string>();
+    out.result = a.body["result"][1].get<int>();
+    return out;
+}
+
+// Registers the operator's login from that program run, as the back office does after its login.
+inline bool loginOperator(int port, const std::string& operatorName, const std::string& client = "drovik-TEST")
+{
+    RpcAnswer a = postRpc(port, "czydl", {"shop", "", operatorName, client, 61}, "qarmun", client);
+    return a.status == 200 && a.body["result"][1] == 0;
+}
+
+} // namespace testing_support
