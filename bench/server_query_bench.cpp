@@ -2,7 +2,11 @@
 // beside reading the same rows straight through the SQLite C API; and a small round trip.
 #include "common/net/ds_connection.h"
 #include "common/net/server_methods_client.h"
+#include "server/rpc/dispatcher.h"
+#include "server/store/account_sets.h"
 #include "server/store/database.h"
+#include "server/store/result_packet.h"
+#include "support/raw_http.h"
 #include "support/test_server.h"
 
 #include <benchmark/benchmark.h>
@@ -91,6 +95,66 @@ void BM_GetSearchDataToPacket(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GetSearchDataToPacket)->Unit(benchmark::kMillisecond);
+
+// The server's share alone: the query encoded into the answer's pieces, without the network or the client.
+void BM_GetSearchDataServerSide(benchmark::State& state)
+{
+    auto& f = fixture();
+    const std::string body = nlohmann::json{{"params", {"shop", "", kQuery, nullptr}}}.dump();
+    for (auto _ : state) {
+        server::rpc::CallOutcome out = f.server.app().dispatcher().call("GetSearchData", body, "bench");
+        auto pieces = engine::serializeWirePieces(std::move(out.body));
+        benchmark::DoNotOptimize(pieces);
+    }
+}
+BENCHMARK(BM_GetSearchDataServerSide)->Unit(benchmark::kMillisecond);
+
+// The answer's bytes over a plain socket read in large pieces: the server and the network without the client library.
+void BM_GetSearchDataBytesOnly(benchmark::State& state)
+{
+    auto& f = fixture();
+    const std::string body = nlohmann::json{{"params", {"shop", "", kQuery, nullptr}}}.dump();
+    testing_support::RawConnection c(f.server.port());
+    const std::string request = testing_support::callHeader("GetSearchData", body.size(), testing_support::basicAuth("bench", "qarmun"),
+                                                            std::string("Accept: ") + engine::kFramedContentType + "\r\n") + body;
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        c.send(request);
+        std::size_t total = 0, expected = 0;
+        std::string head;
+        while (expected == 0 || total < expected) {
+            ssize_t n = ::recv(c.fd(), buffer.data(), buffer.size(), 0);
+            if (n <= 0) { state.SkipWithError("connection closed"); return; }
+            if (expected == 0) {
+                head.append(buffer.data(), static_cast<std::size_t>(n));
+                auto end = head.find("\r\n\r\n");
+                if (end == std::string::npos) continue;
+                auto at = head.find("Content-Length: ");
+                expected = std::stoull(head.substr(at + 16)) ;
+                total = head.size() - end - 4;
+                continue;
+            }
+            total += static_cast<std::size_t>(n);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_GetSearchDataBytesOnly)->Unit(benchmark::kMillisecond);
+
+// The client's share alone: the answer's rows decoded into a packet.
+void BM_DecodeRowsOnly(benchmark::State& state)
+{
+    auto& f = fixture();
+    auto db = f.server.app().accounts().find("shop")->connect();
+    server::store::EncodedRows rows = server::store::queryToEncodedRows(*db, kQuery);
+    for (auto _ : state) {
+        engine::Packet packet;
+        packet.fields = rows.fields;
+        engine::decodeRows(rows.rows, packet);
+        benchmark::DoNotOptimize(packet);
+    }
+}
+BENCHMARK(BM_DecodeRowsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_EchoStringRoundTrip(benchmark::State& state)
 {

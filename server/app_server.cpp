@@ -9,6 +9,7 @@
 #include "server/rpc/refusal_guard.h"
 #include "server/rpc/server_settings.h"
 #include "server/store/account_sets.h"
+#include "server/store/result_packet.h"
 #include "server/store/seed.h"
 
 #include <algorithm>
@@ -71,6 +72,9 @@ public:
         if (wantsFramed(head.accept)) {
             reply.contentType = engine::wireContentType(out.body);
             reply.pieces = engine::serializeWirePieces(std::move(out.body));
+            reply.recycle = [](std::vector<std::string>& pieces) {
+                for (auto& p : pieces) store::recycleRowBuffer(std::move(p));
+            };
         } else {
             engine::makeReadable(out.body);
             reply.contentType = engine::kJsonContentType;

@@ -1,4 +1,5 @@
 // Drovik_Wenb_Server: the application server of the back office and the tills.
+#include "engine/packet/packet_memory.h"
 #include "server/app_server.h"
 #include "server/catalogue/catalogue_server.h"
 #include "server/rpc/auth.h"
@@ -153,6 +154,7 @@ int main(int argc, char** argv)
 {
     // Everything the server creates (databases, their journals, the log, server.conf) is for its own user.
     ::umask(077);
+    engine::keepFreedPacketMemory();
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--catalogue") return server::catalogue::runCatalogueServer(argc, argv);
     try {

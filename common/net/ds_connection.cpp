@@ -1,5 +1,7 @@
 #include "common/net/ds_connection.h"
 
+#include "engine/packet/packet_memory.h"
+
 #include <httplib.h>
 
 #include <cstdlib>
@@ -24,7 +26,7 @@ QString transportErrorText(httplib::Error error, const QString& host, const QStr
 
 } // namespace
 
-TDSConnection::TDSConnection() = default;
+TDSConnection::TDSConnection() { engine::keepFreedPacketMemory(); }
 TDSConnection::~TDSConnection() = default;
 
 void TDSConnection::Open()

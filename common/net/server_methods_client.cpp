@@ -73,7 +73,7 @@ nlohmann::json TServerMethods1Client::Invoke(const char* method, const Arg* args
         checkAnswer(answer[k], args[i].kind, method);
         if (args[i].kind == Kind::Variant) {
             try {
-                variants[i] = engine::variantFromWire(answer[k], reply.attachments);
+                variants[i] = engine::variantFromMessage(answer[k], reply);
             } catch (const engine::PacketError& e) {
                 throw EServerError(QString::fromStdString(e.what()));
             }

@@ -135,13 +135,37 @@ void RowWriter::text(std::string_view v) { cells_.push_back(TagText); putVarint(
 void RowWriter::money(Money v) { cells_.push_back(TagMoney); putSigned(cells_, v.raw()); }
 void RowWriter::bytes(std::string_view v) { cells_.push_back(TagBytes); putVarint(cells_, v.size()); cells_.append(v); }
 
+namespace {
+
+// The row count goes first but is known last: the writer keeps room for it and fills it in at the end
+// as a varint padded to its longest form, which every reader of the form reads as the same number.
+constexpr std::size_t kCountSlot = 10;
+
+void putPaddedVarint(char* slot, std::uint64_t v)
+{
+    for (std::size_t i = 0; i + 1 < kCountSlot; ++i) {
+        slot[i] = static_cast<char>((v & 0x7F) | 0x80);
+        v >>= 7;
+    }
+    slot[kCountSlot - 1] = static_cast<char>(v & 0x7F);
+}
+
+} // namespace
+
+RowWriter::RowWriter() : RowWriter(std::string()) {}
+
+RowWriter::RowWriter(std::string buffer) : cells_(std::move(buffer))
+{
+    cells_.assign(kCountSlot, '\0');
+}
+
+std::size_t RowWriter::size() const { return cells_.size() - kCountSlot; }
+
 std::string RowWriter::finish()
 {
-    std::string out;
-    putVarint(out, rows_);
-    out.reserve(out.size() + cells_.size());
-    out.append(cells_);
-    cells_.clear();
+    putPaddedVarint(cells_.data(), rows_);
+    std::string out = std::move(cells_);
+    cells_.assign(kCountSlot, '\0');
     rows_ = 0;
     return out;
 }
@@ -161,37 +185,119 @@ std::string encodeRows(const Packet& packet)
     return out;
 }
 
-void decodeRows(std::string_view bytes, Packet& packet)
+namespace {
+
+// Reads cells from bytes that may end too soon: a read past the end reports a shortage (and the caller
+// waits for more bytes or fails); bytes that cannot be a cell throw PacketError.
+struct Cursor {
+    const unsigned char* p;
+    const unsigned char* end;
+
+    bool byte(std::uint8_t& b)
+    {
+        if (p >= end) return false;
+        b = *p++;
+        return true;
+    }
+    bool varint(std::uint64_t& v)
+    {
+        v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            std::uint8_t b;
+            if (!byte(b)) return false;
+            v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) return true;
+        }
+        Reader::fail();
+    }
+    bool signedVarint(std::int64_t& v)
+    {
+        std::uint64_t u;
+        if (!varint(u)) return false;
+        v = static_cast<std::int64_t>((u >> 1) ^ (~(u & 1) + 1));
+        return true;
+    }
+    bool text(std::string_view& s)
+    {
+        std::uint64_t n;
+        if (!varint(n) || n > static_cast<std::uint64_t>(end - p)) return false;
+        s = std::string_view(reinterpret_cast<const char*>(p), n);
+        p += n;
+        return true;
+    }
+};
+
+// One row at the cursor; false, with the cursor where it was, when the bytes end inside the row.
+bool readRow(Cursor& c, std::size_t width, Row& row)
 {
-    Reader r{reinterpret_cast<const unsigned char*>(bytes.data()), reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size()};
-    std::uint64_t count = r.varint();
-    const std::size_t width = packet.fields.size();
-    if (width ? count > bytes.size() : count != 0) Reader::fail(); // a cell takes a byte at least; no fields, no rows
-    packet.rows.clear();
-    packet.rows.reserve(count);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        Row& row = packet.rows.emplace_back();
-        row.reserve(width);
-        for (std::size_t c = 0; c < width; ++c) {
-            switch (r.byte()) {
+    const unsigned char* start = c.p;
+    row.clear();
+    row.reserve(width);
+    for (std::size_t i = 0; i < width; ++i) {
+        std::uint8_t tag;
+        std::int64_t n;
+        std::string_view s;
+        bool ok = c.byte(tag);
+        if (ok) {
+            switch (tag) {
             case TagNull: row.emplace_back(std::monostate{}); break;
-            case TagInt: row.emplace_back(r.signedVarint()); break;
-            case TagFloat: {
-                if (r.end - r.p < 8) Reader::fail();
-                double d; std::memcpy(&d, r.p, 8); r.p += 8;
-                row.emplace_back(d);
+            case TagInt: if ((ok = c.signedVarint(n))) row.emplace_back(n); break;
+            case TagFloat:
+                if ((ok = c.end - c.p >= 8)) {
+                    double d;
+                    std::memcpy(&d, c.p, 8);
+                    c.p += 8;
+                    row.emplace_back(d);
+                }
                 break;
-            }
             case TagFalse: row.emplace_back(false); break;
             case TagTrue: row.emplace_back(true); break;
-            case TagText: row.emplace_back(r.text()); break;
-            case TagMoney: row.emplace_back(Money::fromRaw(r.signedVarint())); break;
-            case TagBytes: row.emplace_back(Bytes{r.text()}); break;
+            case TagText: if ((ok = c.text(s))) row.emplace_back(std::in_place_type<std::string>, s); break;
+            case TagMoney: if ((ok = c.signedVarint(n))) row.emplace_back(Money::fromRaw(n)); break;
+            case TagBytes: if ((ok = c.text(s))) row.emplace_back(Bytes{std::string(s)}); break;
             default: Reader::fail();
             }
         }
+        if (!ok) {
+            c.p = start;
+            row.clear();
+            return false;
+        }
     }
-    if (r.p != r.end) Reader::fail();
+    return true;
+}
+
+} // namespace
+
+RowStream::RowStream(std::vector<FieldDef> fields) { packet_.fields = std::move(fields); }
+
+void RowStream::advance(std::string_view bytes, std::size_t totalBytes)
+{
+    Cursor c{reinterpret_cast<const unsigned char*>(bytes.data()) + at_, reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size()};
+    const std::size_t width = packet_.fields.size();
+    if (!counted_) {
+        if (!c.varint(count_)) return;
+        // A cell takes a byte at least; no fields, no rows.
+        if (width ? count_ > totalBytes / width : count_ != 0) Reader::fail();
+        counted_ = true;
+        packet_.rows.reserve(count_);
+    }
+    Row row;
+    while (packet_.rows.size() < count_ && readRow(c, width, row)) packet_.rows.push_back(std::move(row));
+    at_ = static_cast<std::size_t>(c.p - reinterpret_cast<const unsigned char*>(bytes.data()));
+}
+
+Packet RowStream::finish(std::string_view bytes)
+{
+    advance(bytes, bytes.size());
+    if (!counted_ || packet_.rows.size() != count_ || at_ != bytes.size()) Reader::fail();
+    return std::move(packet_);
+}
+
+void decodeRows(std::string_view bytes, Packet& packet)
+{
+    RowStream stream(packet.fields);
+    packet = stream.finish(bytes);
 }
 
 nlohmann::json packetToJson(const Packet& packet)
@@ -367,7 +473,10 @@ void WireReader::feed(const char* data, std::size_t size)
             body_.append(data, take);
             data += take;
             size -= take;
-            if (body_.size() == wanted_) state_ = State::AttachmentSize;
+            if (body_.size() == wanted_) {
+                bodyDone();
+                state_ = State::AttachmentSize;
+            }
             break;
         }
         case State::AttachmentSize: {
@@ -386,6 +495,7 @@ void WireReader::feed(const char* data, std::size_t size)
             a.append(data, take);
             data += take;
             size -= take;
+            if (auto it = streams_.find(attachments_.size() - 1); it != streams_.end()) it->second.advance(a, wanted_);
             if (a.size() == wanted_) state_ = State::AttachmentSize;
             break;
         }
@@ -403,11 +513,37 @@ WireMessage WireReader::finish()
         if (message.body.is_discarded()) throw PacketError("请求格式错误");
         return message;
     }
-    if (state_ != State::AttachmentSize || !small_.empty()) throw PacketError("数据格式错误");
-    message.body = nlohmann::json::parse(body_, nullptr, false);
-    if (message.body.is_discarded()) throw PacketError("数据格式错误");
+    if (state_ != State::AttachmentSize || !small_.empty() || parsed_.is_discarded()) throw PacketError("数据格式错误");
+    message.body = std::move(parsed_);
+    message.packets.resize(attachments_.size());
+    for (auto& [k, stream] : streams_) {
+        if (k >= attachments_.size()) throw PacketError("数据包格式错误");
+        message.packets[k] = std::make_shared<const Packet>(stream.finish(attachments_[k]));
+    }
     message.attachments = std::move(attachments_);
     return message;
+}
+
+// The body comes before the attachments: its packets say how to decode the rows as they arrive.
+void WireReader::bodyDone()
+{
+    parsed_ = nlohmann::json::parse(body_, nullptr, false);
+    if (parsed_.is_discarded()) return;
+    std::vector<const nlohmann::json*> todo{&parsed_};
+    while (!todo.empty()) {
+        const nlohmann::json* v = todo.back();
+        todo.pop_back();
+        if (v->is_object()) {
+            auto att = v->find("attachment");
+            auto fields = v->find("fields");
+            if (att != v->end() && fields != v->end() && att->is_number_unsigned() && !streams_.count(att->get<std::size_t>())) {
+                streams_.emplace(att->get<std::size_t>(), RowStream(fieldsFromJson(*fields)));
+                continue;
+            }
+        }
+        if (v->is_structured() && todo.size() < 64)
+            for (const auto& item : *v) todo.push_back(&item);
+    }
 }
 
 const char* wireContentType(const WireMessage& message) { return message.attachments.empty() ? kJsonContentType : kFramedContentType; }
@@ -451,6 +587,22 @@ nlohmann::json variantToWire(const Variant& value, std::vector<std::string>& att
 {
     if (value.isPacket()) return encodedPacketToWire(value.packet->fields, encodeRows(*value.packet), attachments);
     return variantToJson(value);
+}
+
+Variant variantFromMessage(const nlohmann::json& json, const WireMessage& message)
+{
+    if (json.is_object()) {
+        auto att = json.find("attachment");
+        if (att != json.end() && att->is_number_unsigned() && att->get<std::size_t>() < message.packets.size()) {
+            const auto& decoded = message.packets[att->get<std::size_t>()];
+            if (decoded && json.contains("fields") && decoded->fields == fieldsFromJson(json["fields"])) {
+                Variant v;
+                v.packet = decoded;
+                return v;
+            }
+        }
+    }
+    return variantFromWire(json, message.attachments);
 }
 
 Variant variantFromWire(const nlohmann::json& json, const std::vector<std::string>& attachments)

@@ -11,6 +11,8 @@
 // sent as plain JSON.
 #include "engine/packet/packet.h"
 
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -27,6 +29,8 @@ std::string encodeRows(const Packet& packet);
 // Writes rows cell by cell in the binary form, for code that produces rows without building a Packet.
 class RowWriter {
 public:
+    RowWriter();
+    explicit RowWriter(std::string buffer); // writes into `buffer`, keeping the room it has
     void null();
     void integer(std::int64_t v);
     void real(double v);
@@ -36,8 +40,7 @@ public:
     void bytes(std::string_view v);
     void endRow() { ++rows_; }
     std::uint64_t rowCount() const { return rows_; }
-    std::size_t size() const { return cells_.size(); } // bytes written so far
-    void reserve(std::size_t bytes) { cells_.reserve(bytes); }
+    std::size_t size() const; // bytes of cells written so far
     std::string finish(); // the encoded rows; the writer is empty afterwards
 
 private:
@@ -45,6 +48,21 @@ private:
     std::uint64_t rows_ = 0;
 };
 void decodeRows(std::string_view bytes, Packet& packet); // packet.fields must be set; throws PacketError
+
+// Decodes rows while their bytes are still arriving: advance() takes the bytes so far (the same string,
+// grown) and decodes every row they hold whole.
+class RowStream {
+public:
+    explicit RowStream(std::vector<FieldDef> fields);
+    void advance(std::string_view bytesSoFar, std::size_t totalBytes); // throws PacketError
+    Packet finish(std::string_view allBytes);                            // throws PacketError unless whole
+
+private:
+    Packet packet_;
+    std::size_t at_ = 0;
+    bool counted_ = false;
+    std::uint64_t count_ = 0;
+};
 
 nlohmann::json packetToJson(const Packet& packet);
 Packet packetFromJson(const nlohmann::json& json); // throws PacketError
@@ -56,8 +74,13 @@ Variant variantFromJson(const nlohmann::json& json); // throws PacketError
 
 // A remote-method request or answer: the JSON body and the binary attachments its packets refer to.
 struct WireMessage {
+    WireMessage() = default;
+    WireMessage(nlohmann::json b, std::vector<std::string> a = {}) : body(std::move(b)), attachments(std::move(a)) {}
+
     nlohmann::json body;
     std::vector<std::string> attachments;
+    // The attachments' rows already decoded as they arrived (by WireReader), by attachment; may be empty.
+    std::vector<std::shared_ptr<const Packet>> packets;
 };
 
 inline constexpr const char* kFramedContentType = "application/x-drovik-frame";
@@ -83,17 +106,22 @@ public:
 private:
     enum class State { Start, Plain, BodySize, Body, AttachmentSize, Attachment };
     bool need(const char*& data, std::size_t& size, std::size_t bytes); // collects fixed-size fields
+    void bodyDone();
     State state_ = State::Start;
     std::string small_; // the magic and the size fields, as they come
     std::string body_;
     std::size_t wanted_ = 0;
     std::size_t expected_ = 0;
     std::vector<std::string> attachments_;
+    nlohmann::json parsed_;
+    std::map<std::size_t, RowStream> streams_;
 };
 
 // Variants in a message: packets put their rows into the message's attachments.
 nlohmann::json variantToWire(const Variant& value, std::vector<std::string>& attachments);
 Variant variantFromWire(const nlohmann::json& json, const std::vector<std::string>& attachments);
+// The same, taking the packet WireReader decoded already when there is one.
+Variant variantFromMessage(const nlohmann::json& json, const WireMessage& message);
 // A packet whose rows were encoded already (straight from a query), without building its rows.
 nlohmann::json encodedPacketToWire(const std::vector<FieldDef>& fields, std::string rows, std::vector<std::string>& attachments);
 

@@ -221,9 +221,53 @@ private:
             } catch (...) {
                 reply = self->owner_.handler.refusal(500);
             }
-            auto shared = std::make_shared<HttpReply>(std::move(reply));
-            net::post(self->stream_.get_executor(), [self, shared] { self->write(std::move(*shared)); });
+            self->writeFromWorker(std::move(reply));
         });
+    }
+
+    // The worker writes what the socket takes at once, so a small answer leaves without another thread
+    // switch; what the peer does not take yet is left to the network thread, so a slow reader holds no
+    // worker. While a worker has the call no operation of the session is pending: the socket is its own.
+    void writeFromWorker(HttpReply reply)
+    {
+        prepareWrite(std::move(reply));
+        beast::error_code ec;
+        auto& socket = stream_.socket();
+        socket.non_blocking(true, ec);
+        while (!ec && net::buffer_size(pending_) > 0) pending_.consume(socket.write_some(pending_, ec));
+        auto self = shared_from_this();
+        if (ec && ec != net::error::would_block) return net::post(stream_.get_executor(), [self] { self->close(); });
+        if (net::buffer_size(pending_) == 0) return net::post(stream_.get_executor(), [self] { self->written({}); });
+        net::post(stream_.get_executor(), [self] { self->writePending(); });
+    }
+
+    void prepareWrite(HttpReply reply)
+    {
+        reply_ = std::move(reply);
+        keepAfterWrite_ = keepAlive_ && !reply_.close && !owner_.stopping;
+        header_ = headerText(reply_, keepAfterWrite_);
+        std::vector<net::const_buffer> buffers;
+        buffers.reserve(reply_.pieces.size() + 1);
+        buffers.emplace_back(net::buffer(header_));
+        for (const auto& p : reply_.pieces)
+            if (!p.empty()) buffers.emplace_back(net::buffer(p));
+        pending_ = beast::buffers_suffix<std::vector<net::const_buffer>>(std::move(buffers));
+    }
+
+    void writePending()
+    {
+        stream_.expires_after(owner_.options.writeStallTimeout);
+        net::async_write(stream_, pending_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->written(ec); });
+    }
+
+    void written(beast::error_code ec)
+    {
+        if (reply_.recycle) reply_.recycle(reply_.pieces);
+        reply_ = {};
+        header_.clear();
+        pending_ = {};
+        if (ec || !keepAfterWrite_) return close();
+        waitForNextRequest();
     }
 
     void answerAndClose(HttpReply reply)
@@ -234,21 +278,8 @@ private:
 
     void write(HttpReply reply)
     {
-        reply_ = std::move(reply);
-        const bool keep = keepAlive_ && !reply_.close && !owner_.stopping;
-        header_ = headerText(reply_, keep);
-        std::vector<net::const_buffer> buffers;
-        buffers.reserve(reply_.pieces.size() + 1);
-        buffers.emplace_back(net::buffer(header_));
-        for (const auto& p : reply_.pieces)
-            if (!p.empty()) buffers.emplace_back(net::buffer(p));
-        stream_.expires_after(owner_.options.writeStallTimeout);
-        net::async_write(stream_, buffers, [self = shared_from_this(), keep](beast::error_code ec, std::size_t) {
-            self->reply_ = {};
-            self->header_.clear();
-            if (ec || !keep) return self->close();
-            self->waitForNextRequest();
-        });
+        prepareWrite(std::move(reply));
+        writePending();
     }
 
     void close()
@@ -265,6 +296,8 @@ private:
     HttpRequestHead head_;
     HttpReply reply_;
     std::string header_;
+    beast::buffers_suffix<std::vector<net::const_buffer>> pending_;
+    bool keepAfterWrite_ = false;
     std::string continueLine_;
     std::string remoteAddress_;
     bool keepAlive_ = true;

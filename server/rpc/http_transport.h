@@ -45,6 +45,8 @@ struct HttpReply {
     std::vector<std::pair<std::string, std::string>> headers;
     std::vector<std::string> pieces;
     bool close = false; // close the connection after this answer
+    // Called with the pieces once they are written (or dropped), to keep their buffers for reuse.
+    std::function<void(std::vector<std::string>&)> recycle;
 
     std::uint64_t bodySize() const;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <cstring>
@@ -236,6 +237,35 @@ private:
     Database& db_;
 };
 
+class RowBufferPool {
+public:
+    std::string take()
+    {
+        std::lock_guard lock(mutex_);
+        if (free_.empty()) return {};
+        std::string b = std::move(free_.back());
+        free_.pop_back();
+        return b;
+    }
+    void give(std::string b)
+    {
+        if (b.capacity() < kSmallest || b.capacity() > kLargest) return;
+        std::lock_guard lock(mutex_);
+        if (free_.size() < kKept) free_.push_back(std::move(b));
+    }
+
+private:
+    static constexpr std::size_t kSmallest = 1u << 20, kLargest = 64u << 20, kKept = 2;
+    std::mutex mutex_;
+    std::vector<std::string> free_;
+};
+
+RowBufferPool& rowBuffers()
+{
+    static RowBufferPool pool;
+    return pool;
+}
+
 std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)); }
 
 [[noreturn]] void resultTooLarge(const Database& db)
@@ -281,7 +311,7 @@ EncodedRows queryToEncodedRows(Database& db, std::string_view sql)
         if (!decl) undeclared[c].emplace();
         result.fields.push_back(fieldForDeclaredType(sqlite3_column_name(raw, c), decl));
     }
-    engine::RowWriter out;
+    engine::RowWriter out(rowBuffers().take());
     const std::uint64_t limit = db.settings().resultLimitBytes;
     for (;;) {
         int rc = sqlite3_step(raw);
@@ -305,6 +335,8 @@ EncodedRows queryToEncodedRows(Database& db, std::string_view sql)
     result.rows = out.finish();
     return result;
 }
+
+void recycleRowBuffer(std::string buffer) { rowBuffers().give(std::move(buffer)); }
 
 engine::Packet queryToPacket(Database& db, std::string_view sql)
 {

@@ -26,6 +26,10 @@ EncodedRows queryToEncodedRows(Database& db, std::string_view sql);
 // The same, decoded; throws DbError for a bad text, a write statement or more than one statement.
 engine::Packet queryToPacket(Database& db, std::string_view sql);
 
+// A buffer whose bytes are no longer needed (a written answer's rows): large ones are kept for the
+// next query's rows, so that a big result is neither grown step by step nor faulted in afresh.
+void recycleRowBuffer(std::string buffer);
+
 // Runs one or more statements separated by ";" (the caller holds the transaction).
 void executeStatements(Database& db, std::string_view sql);
 

@@ -662,6 +662,12 @@ TEST(WireMessage, AReaderFedInAnyPiecesGivesTheParsedMessage)
             engine::WireMessage got = reader.finish();
             EXPECT_EQ(got.body, want.body) << n << " by " << step;
             EXPECT_EQ(got.attachments, want.attachments) << n << " by " << step;
+            // The rows were decoded as they came, into the packets the body names.
+            for (int k = 0; k < n; ++k) {
+                ASSERT_TRUE(got.packets.at(k)) << k;
+                expectSame(*engine::variantFromMessage(got.body["result"][k], got).packet,
+                           *engine::variantFromWire(want.body["result"][k], want.attachments).packet);
+            }
         }
     }
 }
@@ -692,5 +698,24 @@ TEST(WireMessage, ReadableFormCarriesTheSamePackets)
         EXPECT_TRUE(readable.body["result"][i].contains("rows"));
         expectSame(*engine::variantFromWire(readable.body["result"][i], {}).packet,
                    *engine::variantFromWire(framed.body["result"][i], framed.attachments).packet);
+    }
+}
+
+TEST(RowWriter, RowsWrittenCellByCellDecodeToThePacket)
+{
+    for (int rows : {0, 1, 127, 128, 20000}) {
+        engine::RowWriter w(std::string(1 << 16, 'x')); // a reused buffer's old bytes do not leak in
+        Packet want;
+        want.fields = {{"n", FieldType::Integer, 0}, {"t", FieldType::String, 10}};
+        for (int r = 0; r < rows; ++r) {
+            w.integer(r);
+            w.text("行" + std::to_string(r));
+            w.endRow();
+            want.rows.push_back({Value(std::int64_t{r}), text("行" + std::to_string(r))});
+        }
+        Packet got;
+        got.fields = want.fields;
+        engine::decodeRows(w.finish(), got);
+        expectSame(got, want);
     }
 }

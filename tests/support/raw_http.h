@@ -30,6 +30,7 @@ public:
     RawConnection& operator=(const RawConnection&) = delete;
 
     bool connected() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
     bool send(const std::string& bytes)
     {
         std::size_t sent = 0;
