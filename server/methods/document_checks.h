@@ -2,6 +2,7 @@
 // What every document-saving method checks and reads the same way: the operator a header names, and
 // the document line packet.
 #include "engine/packet/packet.h"
+#include "engine/posting/packet_rows.h"
 #include "engine/posting/posting_connection.h"
 #include "engine/posting/stock_posting.h"
 #include "engine/posting/temp_sheet.h"
@@ -37,6 +38,33 @@ std::vector<engine::posting::TempLine> tempLines(const engine::Packet& lines);
 
 // The one header row of a document; refuses a header packet without rows.
 void requireOneRow(const engine::Packet& header);
+
+// The header fields that every stock document's save packet carries alike (the partner's id and name,
+// the date, warehouse, handler, payment method, operator, amounts, the continued document and the
+// screen's key), read from its one row into a sale's or a receipt's header.
+template <class Header>
+void readDocumentHeader(const engine::Packet& packet, Header& out, std::string& partnerId, std::string& partnerName)
+{
+    requireOneRow(packet);
+    engine::posting::PacketRows h(packet);
+    partnerId = h.text(0, "Ghs_id");
+    partnerName = h.text(0, "Ghs_Name");
+    out.date = h.text(0, "rq");
+    out.warehouse = h.text(0, "ckmc");
+    out.handler = h.text(0, "ygmc");
+    out.settlement = h.text(0, "fkfs");
+    out.note = h.text(0, "bz");
+    out.operatorName = h.text(0, "U_name");
+    out.chainId = h.text(0, "Chain_ID");
+    out.operatorId = h.text(0, "u_id");
+    out.oldId = h.text(0, "old_id");
+    out.due = h.number(0, "yfje");
+    out.paid = h.number(0, "sfje");
+    out.discount = h.number(0, "yhje");
+    out.prepayment = h.number(0, "yfk");
+    out.invoice = h.text(0, "InvoiceNO");
+    out.docKey = documentKey(packet);
+}
 
 // Runs one document in one write transaction of the call's account set; a refusal of the rules
 // (result 1) or a database error undoes everything it wrote. A database error answers

@@ -8,7 +8,6 @@ namespace server::methods {
 
 namespace {
 
-using engine::posting::PacketRows;
 
 const RightPosition kFinalReceiptRight{"U_Purchase", 8, "保存进货单"};
 
@@ -17,26 +16,8 @@ constexpr int kReceiptError = -1;
 
 engine::posting::ReceiptHeader receiptHeader(const engine::Packet& packet)
 {
-    requireOneRow(packet);
-    PacketRows h(packet);
     engine::posting::ReceiptHeader out;
-    out.supplierId = h.text(0, "Ghs_id");
-    out.supplierName = h.text(0, "Ghs_Name");
-    out.date = h.text(0, "rq");
-    out.warehouse = h.text(0, "ckmc");
-    out.handler = h.text(0, "ygmc");
-    out.settlement = h.text(0, "fkfs");
-    out.note = h.text(0, "bz");
-    out.operatorName = h.text(0, "U_name");
-    out.chainId = h.text(0, "Chain_ID");
-    out.operatorId = h.text(0, "u_id");
-    out.oldId = h.text(0, "old_id");
-    out.due = h.number(0, "yfje");
-    out.paid = h.number(0, "sfje");
-    out.discount = h.number(0, "yhje");
-    out.prepayment = h.number(0, "yfk");
-    out.invoice = h.text(0, "InvoiceNO");
-    out.docKey = documentKey(packet);
+    readDocumentHeader(packet, out, out.supplierId, out.supplierName);
     return out;
 }
 

@@ -17,27 +17,9 @@ const RightPosition kFinalSaleRight{"U_Sale", 9, "保存销售单"};
 
 engine::posting::SaleHeader saleHeader(const engine::Packet& packet)
 {
-    requireOneRow(packet);
-    PacketRows h(packet);
     engine::posting::SaleHeader out;
-    out.customerId = h.text(0, "ghs_id");
-    out.customerName = h.text(0, "Ghs_Name");
-    out.date = h.text(0, "rq");
-    out.warehouse = h.text(0, "ckmc");
-    out.handler = h.text(0, "ygmc");
-    out.settlement = h.text(0, "fkfs");
-    out.note = h.text(0, "bz");
-    out.operatorName = h.text(0, "U_name");
-    out.chainId = h.text(0, "Chain_ID");
-    out.operatorId = h.text(0, "u_id");
-    out.oldId = h.text(0, "old_id");
-    out.due = h.number(0, "yfje");
-    out.paid = h.number(0, "sfje");
-    out.discount = h.number(0, "yhje");
-    out.prepayment = h.number(0, "yfk");
-    out.invoice = h.text(0, "InvoiceNO");
-    out.repaymentDate = h.text(0, "HK_Date_Time");
-    out.docKey = documentKey(packet);
+    readDocumentHeader(packet, out, out.customerId, out.customerName);
+    out.repaymentDate = PacketRows(packet).text(0, "HK_Date_Time");
     return out;
 }
 
