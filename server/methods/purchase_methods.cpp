@@ -8,7 +8,6 @@ namespace server::methods {
 
 namespace {
 
-
 const RightPosition kFinalReceiptRight{"U_Purchase", 8, "保存进货单"};
 
 // The receipt screen tells an error (-1) from a refusal (1); anything else is posted.
