@@ -96,6 +96,14 @@ public:
         TypeText(form->AdvEdit_tm, text);
         QTest::keyClick(form->AdvEdit_tm, Qt::Key_Return);
     }
+    // The current line of one unit at another price, as a cell edit leaves it.
+    void sellCurrentLineAt(double price)
+    {
+        form->CDS_XS.Edit();
+        form->CDS_XS.FieldByName("dj").SetAsFloat(price);
+        form->CDS_XS.FieldByName("zje").SetAsFloat(price);
+        form->CDS_XS.Post();
+    }
     void chooseHeader()
     {
         form->AdvComboBox_ck->setCurrentIndex(0);
@@ -240,10 +248,7 @@ TEST_F(SaleScreen, ThePriceCellButtonOffersTheOtherPricesAndTheLastPriceSoldToTh
     chooseHeader();
     quickEntry(QStringLiteral("6901"));
     EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dj").AsFloat(), 180); // the customer's wholesale price 1
-    form->CDS_XS.Edit();
-    form->CDS_XS.FieldByName("dj").SetAsFloat(175);
-    form->CDS_XS.FieldByName("zje").SetAsFloat(175);
-    form->CDS_XS.Post();
+    sellCurrentLineAt(175);
     saveAs("RadioButton2");
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
 
@@ -356,10 +361,7 @@ TEST_F(SaleScreen, QuickEntryAtTheLastPriceFallsBackToRetailForAFirstPurchase)
     chooseHeader();
     quickEntry(QStringLiteral("6901"));
     EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dj").AsFloat(), 210); // never bought: not sold at 0
-    form->CDS_XS.Edit();
-    form->CDS_XS.FieldByName("dj").SetAsFloat(199.5);
-    form->CDS_XS.FieldByName("zje").SetAsFloat(199.5);
-    form->CDS_XS.Post();
+    sellCurrentLineAt(199.5);
     saveAs("RadioButton2");
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
     form->SelectKH(QStringLiteral("K01"));
