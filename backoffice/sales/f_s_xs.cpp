@@ -124,6 +124,7 @@ void TF_S_XS::BuildLayout()
     AdvEdit_khqk = Box(RzGroupBox1, "AdvEdit_khqk", true);
     AdvEdit_lxdz = Box(RzGroupBox1, "AdvEdit_lxdz", true);
     SpeedButton1 = NewButton(RzGroupBox1, QStringLiteral("查找客户"), "SpeedButton1");
+    SpeedButton6 = NewButton(RzGroupBox1, QStringLiteral("显示详细信息"), "SpeedButton6");
     connect(SpeedButton1, &QPushButton::clicked, this, &TF_S_XS::FindCustomer);
     AdvEdit_khmc->installEventFilter(this);
     Label_khqk = new QLabel(QStringLiteral("客户欠款："), RzGroupBox1);
@@ -132,6 +133,7 @@ void TF_S_XS::BuildLayout()
     auto* name = new QHBoxLayout;
     name->addWidget(AdvEdit_khmc, 1);
     name->addWidget(SpeedButton1);
+    name->addWidget(SpeedButton6);
     customer->addLayout(name, 0, 1);
     customer->addWidget(new QLabel(QStringLiteral("联系电话：")), 0, 2);
     customer->addWidget(AdvEdit_lxdh, 0, 3);
@@ -142,7 +144,15 @@ void TF_S_XS::BuildLayout()
     customer->addWidget(new QLabel(QStringLiteral("联系地址：")), 1, 2);
     customer->addWidget(AdvEdit_lxdz, 1, 3, 1, 3);
 
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    PopupMenu1->addAction(QStringLiteral("客户详细信息"), this, [this] { ShowCustomerDetails(true); });
+    // What the account entry shows is not settled; the screen checks the right that guards it.
+    PopupMenu1->addAction(QStringLiteral("客户账务信息"), this, [] { CheckRight(kSale, 6); });
+    connect(SpeedButton6, &QPushButton::clicked, this, [this] { PopupMenu1->popup(SpeedButton6->mapToGlobal(QPoint(0, SpeedButton6->height()))); });
+
     auto* header = new QGroupBox(this);
+    RzGroupBox2 = header;
     header->setObjectName("RzGroupBox2");
     AdvComboBox_ck = new QComboBox(header);
     AdvComboBox_ck->setObjectName("AdvComboBox_ck");
@@ -172,6 +182,23 @@ void TF_S_XS::BuildLayout()
     head->addWidget(DateTimePicker_djrq);
     head->addWidget(CheckBox_hk);
     head->addWidget(DateTimePicker_hkrq);
+
+    RzGroupBox6 = new QGroupBox(this);
+    RzGroupBox6->setObjectName("RzGroupBox6");
+    AdvEdit_khlx = Box(RzGroupBox6, "AdvEdit_khlx", true);
+    AdvEdit_khbz = Box(RzGroupBox6, "AdvEdit_khbz", true);
+    AdvEdit_kh_ywy = Box(RzGroupBox6, "AdvEdit_kh_ywy", true);
+    SpeedButton8 = NewButton(RzGroupBox6, QStringLiteral("隐藏详细信息"), "SpeedButton8");
+    connect(SpeedButton8, &QPushButton::clicked, this, [this] { ShowCustomerDetails(false); });
+    auto* details = new QHBoxLayout(RzGroupBox6);
+    details->addWidget(new QLabel(QStringLiteral("客户类型：")));
+    details->addWidget(AdvEdit_khlx, 1);
+    details->addWidget(new QLabel(QStringLiteral("备注：")));
+    details->addWidget(AdvEdit_khbz, 2);
+    details->addWidget(new QLabel(QStringLiteral("业务员：")));
+    details->addWidget(AdvEdit_kh_ywy, 1);
+    details->addWidget(SpeedButton8);
+    RzGroupBox6->hide();
 
     auto* linesBox = new QGroupBox(this);
     linesBox->setObjectName("RzGroupBox3");
@@ -320,6 +347,7 @@ void TF_S_XS::BuildLayout()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RzGroupBox1);
     layout->addWidget(header);
+    layout->addWidget(RzGroupBox6);
     layout->addWidget(linesBox, 1);
     layout->addWidget(amountsBox);
     layout->addWidget(bottom);
@@ -358,7 +386,8 @@ void TF_S_XS::SelectKH(const QString& id)
     TCursorGuard hourglass;
     TClientDataSet customer;
     const QString where = id.isEmpty() ? QStringLiteral("mr <> 0") : QStringLiteral("C_ID = ") + QuotedStr(id);
-    Select_SQL(QStringLiteral("select C_ID, C_Name, C_Linkman, C_Tel, C_Address, C_Money, mrsj, xszk, C_Personnel_Name "
+    Select_SQL(QStringLiteral("select C_ID, C_Name, C_Linkman, C_Tel, C_Address, C_Money, mrsj, xszk, C_Personnel_Name, "
+                              "NoteName, C_BZ "
                               "from CustomerBasic left join Customer_Type on C_Type = Child_Num where C_ID <> '' and ") +
                    where,
                customer);
@@ -370,6 +399,9 @@ void TF_S_XS::SelectKH(const QString& id)
     AdvEdit_lxdh->setText(text("C_Tel"));
     lxdz = text("C_Address");
     AdvEdit_lxdz->setText(lxdz);
+    AdvEdit_khlx->setText(text("NoteName"));
+    AdvEdit_khbz->setText(text("C_BZ"));
+    AdvEdit_kh_ywy->setText(text("C_Personnel_Name"));
     khmrsj = found ? customer.FieldByName(QStringLiteral("mrsj")).AsInteger() : 0;
     xszk = found ? Money::fromDouble(customer.FieldByName(QStringLiteral("xszk")).AsFloat()) : Money::fromUnits(1);
     if (found && !text("C_Personnel_Name").isEmpty()) SelectText(AdvComboBox_jbr, text("C_Personnel_Name"));
@@ -378,6 +410,12 @@ void TF_S_XS::SelectKH(const QString& id)
     AdvEdit_khqk->setText(MoneyText(balance < Money() ? -balance : balance));
     amounts_.SetPartnerBalance(balance);
     ShowAmounts();
+}
+
+void TF_S_XS::ShowCustomerDetails(bool shown)
+{
+    RzGroupBox2->setVisible(!shown);
+    RzGroupBox6->setVisible(shown);
 }
 
 void TF_S_XS::FindCustomer()

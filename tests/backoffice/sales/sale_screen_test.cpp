@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -367,6 +368,28 @@ TEST_F(SaleScreen, QuickEntryAtTheLastPriceFallsBackToRetailForAFirstPurchase)
     form->SelectKH(QStringLiteral("K01"));
     quickEntry(QStringLiteral("6901"));
     EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dj").AsFloat(), 199.5);
+}
+
+TEST_F(SaleScreen, TheCustomersDetailsShowInPlaceOfTheHeader)
+{
+    sql("insert into Customer_Type (id, Father_Num, Child_Num, NoteName) values (9, '00000001', '00000009', '批发客户');"
+        "update CustomerBasic set C_Type = '00000009', C_BZ = '周末送货', C_Personnel_Name = '张三' where C_ID = 'K01'");
+    form->SelectKH(QStringLiteral("K01"));
+    EXPECT_EQ(form->AdvComboBox_jbr->currentText(), QStringLiteral("张三")); // the customer's salesman handles the sale
+    QAction* details = form->PopupMenu1->actions().value(0);
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->text(), QStringLiteral("客户详细信息"));
+    details->trigger();
+    EXPECT_FALSE(form->RzGroupBox2->isVisible());
+    EXPECT_TRUE(form->RzGroupBox6->isVisible());
+    EXPECT_EQ(form->AdvEdit_khlx->text(), QStringLiteral("批发客户"));
+    EXPECT_EQ(form->AdvEdit_khbz->text(), QStringLiteral("周末送货"));
+    EXPECT_EQ(form->AdvEdit_kh_ywy->text(), QStringLiteral("张三"));
+    form->SelectKH(QStringLiteral("NOBODY")); // an unknown customer empties the details
+    EXPECT_EQ(form->AdvEdit_khbz->text(), QString());
+    form->SpeedButton8->click();
+    EXPECT_TRUE(form->RzGroupBox2->isVisible());
+    EXPECT_FALSE(form->RzGroupBox6->isVisible());
 }
 
 TEST_F(SaleScreen, SaveChecksRunInTheirOrder)
