@@ -5,6 +5,8 @@
 #include "backoffice/documents/cell_button.h"
 #include "backoffice/masterdata/f_select_kh.h"
 #include "backoffice/masterdata/f_select_price.h"
+#include "backoffice/masterdata/f_set_personnel_add.h"
+#include "backoffice/masterdata/f_set_settlement_add.h"
 #include "backoffice/masterdata/f_sl.h"
 #include "backoffice/masterdata/pickers/document_lines.h"
 #include "backoffice/masterdata/pickers/f_select_spck.h"
@@ -171,13 +173,21 @@ void TF_S_XS::BuildLayout()
     DateTimePicker_hkrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DateTimePicker_hkrq->setEnabled(false);
     connect(CheckBox_hk, &QCheckBox::toggled, DateTimePicker_hkrq, &QWidget::setEnabled);
+    SpeedButton7 = NewButton(header, QStringLiteral("+"), "SpeedButton7");
+    SpeedButton7->setToolTip(QStringLiteral("添加经办人"));
+    SpeedButton11 = NewButton(header, QStringLiteral("+"), "SpeedButton11");
+    SpeedButton11->setToolTip(QStringLiteral("添加付款方式"));
+    connect(SpeedButton7, &QPushButton::clicked, this, &TF_S_XS::AddEmployee);
+    connect(SpeedButton11, &QPushButton::clicked, this, &TF_S_XS::AddPaymentMethod);
     auto* head = new QHBoxLayout(header);
     head->addWidget(new QLabel(QStringLiteral("出货仓库：")));
     head->addWidget(AdvComboBox_ck, 1);
     head->addWidget(new QLabel(QStringLiteral("经办人：")));
     head->addWidget(AdvComboBox_jbr, 1);
+    head->addWidget(SpeedButton7);
     head->addWidget(new QLabel(QStringLiteral("付款方式：")));
     head->addWidget(AdvComboBox_fkfs, 1);
+    head->addWidget(SpeedButton11);
     head->addWidget(new QLabel(QStringLiteral("单据日期：")));
     head->addWidget(DateTimePicker_djrq);
     head->addWidget(CheckBox_hk);
@@ -374,6 +384,28 @@ void TF_S_XS::LoadLists()
     AdvComboBox_jbr->setCurrentIndex(-1);
     Load_Settlement(AdvComboBox_fkfs, Settlement_qk, 1);
     AdvComboBox_fkfs->setCurrentIndex(-1);
+}
+
+// A record added from the header joins its list at once; the clerk's choice in the list stays.
+void TF_S_XS::AddEmployee()
+{
+    TF_Set_PersonnelAdd dialog(this);
+    dialog.HideBranch();
+    ShowModal(dialog);
+    const QString chosen = AdvComboBox_jbr->currentText();
+    AdvComboBox_jbr->clear();
+    Load_Ygxx(AdvComboBox_jbr, 0);
+    SelectText(AdvComboBox_jbr, chosen);
+}
+
+void TF_S_XS::AddPaymentMethod()
+{
+    TF_Set_SettlementAdd dialog(this);
+    ShowModal(dialog);
+    const QString chosen = AdvComboBox_fkfs->currentText();
+    AdvComboBox_fkfs->clear();
+    Load_Settlement(AdvComboBox_fkfs, Settlement_qk, 1);
+    SelectText(AdvComboBox_fkfs, chosen);
 }
 
 void TF_S_XS::Remember(const char* key, const QString& value)

@@ -60,6 +60,8 @@ public:
     QComboBox* AdvComboBox_ck;
     QComboBox* AdvComboBox_jbr;
     QComboBox* AdvComboBox_fkfs;
+    QPushButton* SpeedButton7;  // add an employee
+    QPushButton* SpeedButton11; // add a payment method
     QDateEdit* DateTimePicker_djrq;
     QCheckBox* CheckBox_hk;
     QDateEdit* DateTimePicker_hkrq;
@@ -90,6 +92,8 @@ public:
     void SelectKH(const QString& id);
     // "查找客户": the customer picker; on OK the chosen customer is loaded.
     void FindCustomer();
+    void AddEmployee();
+    void AddPaymentMethod();
     // "客户详细信息" / "隐藏详细信息".
     void ShowCustomerDetails(bool shown);
     void Update_CDS(TClientDataSet& source);

@@ -8,6 +8,7 @@
 #include "backoffice/masterdata/f_select_kh.h"
 #include "backoffice/masterdata/f_select_price.h"
 #include "backoffice/masterdata/f_sl.h"
+#include "backoffice/masterdata/f_set_personnel_add.h"
 #include "backoffice/documents/cell_button.h"
 #include "common/stock/f_select_yxq.h"
 #include "backoffice/sales/f_bdzk.h"
@@ -390,6 +391,22 @@ TEST_F(SaleScreen, TheCustomersDetailsShowInPlaceOfTheHeader)
     form->SpeedButton8->click();
     EXPECT_TRUE(form->RzGroupBox2->isVisible());
     EXPECT_FALSE(form->RzGroupBox6->isVisible());
+}
+
+TEST_F(SaleScreen, AnEmployeeAddedFromTheHeaderJoinsTheHandlerList)
+{
+    chooseHeader();
+    ui.onDialog(QStringLiteral("F_Set_PersonnelAdd"), [](QDialog* d) {
+        auto* dialog = static_cast<TF_Set_PersonnelAdd*>(d);
+        Retype(dialog->AdvEdit1, QStringLiteral("09"));
+        Retype(dialog->AdvEdit2, QStringLiteral("赵六"));
+        dialog->Button1->click();
+        if (dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_Escape); // it stays open for the next one
+    });
+    form->SpeedButton7->click();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_GE(form->AdvComboBox_jbr->findText(QStringLiteral("赵六")), 0);
+    EXPECT_EQ(form->AdvComboBox_jbr->currentText(), QStringLiteral("张三")); // the choice stays
 }
 
 TEST_F(SaleScreen, SaveChecksRunInTheirOrder)
