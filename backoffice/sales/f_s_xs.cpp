@@ -14,7 +14,9 @@
 #include "common/core/date_format.h"
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"
+#include "common/grid/column_chooser.h"
 #include "common/grid/db_grid_eh.h"
+#include "common/grid/save_excel.h"
 #include "common/grid/set_db_grid.h"
 #include "common/lists/combo_fillers.h"
 #include "common/lists/latest_price.h"
@@ -336,14 +338,25 @@ void TF_S_XS::BuildLayout()
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName("PopupMenu2");
+    PopupMenu2->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(DBGridEh1); });
     PopupMenu2->addAction(QStringLiteral("添加商品"), this, &TF_S_XS::AddGoods);
     PopupMenu2->addAction(QStringLiteral("修改商品"), this, &TF_S_XS::ChangeLine);
     PopupMenu2->addAction(QStringLiteral("删除商品"), this, &TF_S_XS::DeleteLine);
     QAction* discount = PopupMenu2->addAction(QStringLiteral("本单折扣"), this, &TF_S_XS::WholeDocumentDiscount);
     discount->setObjectName("N_bdzk");
     PopupMenu2->addAction(QStringLiteral("打印单据"), this, &TF_S_XS::PrintDocument);
+    PopupMenu2->addAction(QStringLiteral("导出Excel"), this, [this] { SaveExcel(DBGridEh1); });
     PopupMenu2->addAction(QStringLiteral("保    存"), this, &TF_S_XS::Save);
     connect(PopupMenu2, &QMenu::aboutToShow, this, [discount] { discount->setEnabled(HasRight(kSale, 2)); });
+    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu2->popup(DBGridEh1->viewport()->mapToGlobal(at)); });
+    auto* resultMenu = new QMenu(this);
+    resultMenu->setObjectName("PopupMenu3");
+    resultMenu->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(DBGridEh2); });
+    DBGridEh2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEh2, &QWidget::customContextMenuRequested, this,
+            [this, resultMenu](const QPoint& at) { resultMenu->popup(DBGridEh2->viewport()->mapToGlobal(at)); });
     connect(SpeedButton17, &QPushButton::clicked, this, [this] { PopupMenu2->popup(SpeedButton17->mapToGlobal(QPoint(0, SpeedButton17->height()))); });
     connect(SpeedButton2, &QPushButton::clicked, this, &TF_S_XS::AddGoods);
     connect(SpeedButton3, &QPushButton::clicked, this, &TF_S_XS::ChangeLine);

@@ -409,6 +409,16 @@ TEST_F(SaleScreen, AnEmployeeAddedFromTheHeaderJoinsTheHandlerList)
     EXPECT_EQ(form->AdvComboBox_jbr->currentText(), QStringLiteral("张三")); // the choice stays
 }
 
+TEST_F(SaleScreen, TheLineMenuChoosesTheColumnsOfTheLineGrid)
+{
+    QAction* columns = form->PopupMenu2->actions().value(0);
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(columns->text(), QStringLiteral("设置显示列"));
+    ui.onDialog(QStringLiteral("F_SeTtitle"), [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    columns->trigger();
+    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+}
+
 TEST_F(SaleScreen, SaveChecksRunInTheirOrder)
 {
     struct Step {
