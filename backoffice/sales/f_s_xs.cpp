@@ -259,9 +259,13 @@ void TF_S_XS::BuildLayout()
     DBGridEh2->AddColumn("P_Brand", QStringLiteral("型号"), 70);
     DBGridEh2->AddColumn("cx", QStringLiteral("商品类型"), 80);
     DBGridEh2->AddColumn("P_tm", QStringLiteral("条码"), 100);
+    DBGridEh2->AddColumn("P_TradePrice1", QStringLiteral("批发价格1"), 70);
+    DBGridEh2->AddColumn("P_TradePrice2", QStringLiteral("批发价格2"), 70);
+    DBGridEh2->AddColumn("P_TradePrice3", QStringLiteral("批发价格3"), 70);
     DBGridEh2->AddColumn("P_RetailPrice", QStringLiteral("零售价"), 70);
     DBGridEh2->AddColumn("Part_SL", QStringLiteral("库存数量"), 70);
     DBGridEh2->AddColumn("hjwz", QStringLiteral("货架位置"), 70);
+    DBGridEh2->AddColumn("P_Address", QStringLiteral("产地"), 80).SetVisible(false);
     Button3 = NewButton(Panel4, QStringLiteral("选中"), "Button3");
     Button5 = NewButton(Panel4, QStringLiteral("取消"), "Button5");
     auto* panel = new QVBoxLayout(Panel4);
