@@ -5,6 +5,8 @@
 #include "backoffice/documents/cell_button.h"
 #include "backoffice/masterdata/f_select_kh.h"
 #include "backoffice/masterdata/f_select_price.h"
+#include "backoffice/masterdata/f_set_personnel_add.h"
+#include "backoffice/masterdata/f_set_settlement_add.h"
 #include "backoffice/masterdata/f_sl.h"
 #include "backoffice/masterdata/pickers/document_lines.h"
 #include "backoffice/masterdata/pickers/f_select_spck.h"
@@ -12,7 +14,9 @@
 #include "common/core/date_format.h"
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"
+#include "common/grid/column_chooser.h"
 #include "common/grid/db_grid_eh.h"
+#include "common/grid/save_excel.h"
 #include "common/grid/set_db_grid.h"
 #include "common/lists/combo_fillers.h"
 #include "common/lists/latest_price.h"
@@ -124,6 +128,7 @@ void TF_S_XS::BuildLayout()
     AdvEdit_khqk = Box(RzGroupBox1, "AdvEdit_khqk", true);
     AdvEdit_lxdz = Box(RzGroupBox1, "AdvEdit_lxdz", true);
     SpeedButton1 = NewButton(RzGroupBox1, QStringLiteral("查找客户"), "SpeedButton1");
+    SpeedButton6 = NewButton(RzGroupBox1, QStringLiteral("显示详细信息"), "SpeedButton6");
     connect(SpeedButton1, &QPushButton::clicked, this, &TF_S_XS::FindCustomer);
     AdvEdit_khmc->installEventFilter(this);
     Label_khqk = new QLabel(QStringLiteral("客户欠款："), RzGroupBox1);
@@ -132,6 +137,7 @@ void TF_S_XS::BuildLayout()
     auto* name = new QHBoxLayout;
     name->addWidget(AdvEdit_khmc, 1);
     name->addWidget(SpeedButton1);
+    name->addWidget(SpeedButton6);
     customer->addLayout(name, 0, 1);
     customer->addWidget(new QLabel(QStringLiteral("联系电话：")), 0, 2);
     customer->addWidget(AdvEdit_lxdh, 0, 3);
@@ -142,7 +148,15 @@ void TF_S_XS::BuildLayout()
     customer->addWidget(new QLabel(QStringLiteral("联系地址：")), 1, 2);
     customer->addWidget(AdvEdit_lxdz, 1, 3, 1, 3);
 
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    PopupMenu1->addAction(QStringLiteral("客户详细信息"), this, [this] { ShowCustomerDetails(true); });
+    // What the account entry shows is not settled; the screen checks the right that guards it.
+    PopupMenu1->addAction(QStringLiteral("客户账务信息"), this, [] { CheckRight(kSale, 6); });
+    connect(SpeedButton6, &QPushButton::clicked, this, [this] { PopupMenu1->popup(SpeedButton6->mapToGlobal(QPoint(0, SpeedButton6->height()))); });
+
     auto* header = new QGroupBox(this);
+    RzGroupBox2 = header;
     header->setObjectName("RzGroupBox2");
     AdvComboBox_ck = new QComboBox(header);
     AdvComboBox_ck->setObjectName("AdvComboBox_ck");
@@ -161,17 +175,42 @@ void TF_S_XS::BuildLayout()
     DateTimePicker_hkrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DateTimePicker_hkrq->setEnabled(false);
     connect(CheckBox_hk, &QCheckBox::toggled, DateTimePicker_hkrq, &QWidget::setEnabled);
+    SpeedButton7 = NewButton(header, QStringLiteral("+"), "SpeedButton7");
+    SpeedButton7->setToolTip(QStringLiteral("添加经办人"));
+    SpeedButton11 = NewButton(header, QStringLiteral("+"), "SpeedButton11");
+    SpeedButton11->setToolTip(QStringLiteral("添加付款方式"));
+    connect(SpeedButton7, &QPushButton::clicked, this, &TF_S_XS::AddEmployee);
+    connect(SpeedButton11, &QPushButton::clicked, this, &TF_S_XS::AddPaymentMethod);
     auto* head = new QHBoxLayout(header);
     head->addWidget(new QLabel(QStringLiteral("出货仓库：")));
     head->addWidget(AdvComboBox_ck, 1);
     head->addWidget(new QLabel(QStringLiteral("经办人：")));
     head->addWidget(AdvComboBox_jbr, 1);
+    head->addWidget(SpeedButton7);
     head->addWidget(new QLabel(QStringLiteral("付款方式：")));
     head->addWidget(AdvComboBox_fkfs, 1);
+    head->addWidget(SpeedButton11);
     head->addWidget(new QLabel(QStringLiteral("单据日期：")));
     head->addWidget(DateTimePicker_djrq);
     head->addWidget(CheckBox_hk);
     head->addWidget(DateTimePicker_hkrq);
+
+    RzGroupBox6 = new QGroupBox(this);
+    RzGroupBox6->setObjectName("RzGroupBox6");
+    AdvEdit_khlx = Box(RzGroupBox6, "AdvEdit_khlx", true);
+    AdvEdit_khbz = Box(RzGroupBox6, "AdvEdit_khbz", true);
+    AdvEdit_kh_ywy = Box(RzGroupBox6, "AdvEdit_kh_ywy", true);
+    SpeedButton8 = NewButton(RzGroupBox6, QStringLiteral("隐藏详细信息"), "SpeedButton8");
+    connect(SpeedButton8, &QPushButton::clicked, this, [this] { ShowCustomerDetails(false); });
+    auto* details = new QHBoxLayout(RzGroupBox6);
+    details->addWidget(new QLabel(QStringLiteral("客户类型：")));
+    details->addWidget(AdvEdit_khlx, 1);
+    details->addWidget(new QLabel(QStringLiteral("备注：")));
+    details->addWidget(AdvEdit_khbz, 2);
+    details->addWidget(new QLabel(QStringLiteral("业务员：")));
+    details->addWidget(AdvEdit_kh_ywy, 1);
+    details->addWidget(SpeedButton8);
+    RzGroupBox6->hide();
 
     auto* linesBox = new QGroupBox(this);
     linesBox->setObjectName("RzGroupBox3");
@@ -220,9 +259,13 @@ void TF_S_XS::BuildLayout()
     DBGridEh2->AddColumn("P_Brand", QStringLiteral("型号"), 70);
     DBGridEh2->AddColumn("cx", QStringLiteral("商品类型"), 80);
     DBGridEh2->AddColumn("P_tm", QStringLiteral("条码"), 100);
+    DBGridEh2->AddColumn("P_TradePrice1", QStringLiteral("批发价格1"), 70);
+    DBGridEh2->AddColumn("P_TradePrice2", QStringLiteral("批发价格2"), 70);
+    DBGridEh2->AddColumn("P_TradePrice3", QStringLiteral("批发价格3"), 70);
     DBGridEh2->AddColumn("P_RetailPrice", QStringLiteral("零售价"), 70);
     DBGridEh2->AddColumn("Part_SL", QStringLiteral("库存数量"), 70);
     DBGridEh2->AddColumn("hjwz", QStringLiteral("货架位置"), 70);
+    DBGridEh2->AddColumn("P_Address", QStringLiteral("产地"), 80).SetVisible(false);
     Button3 = NewButton(Panel4, QStringLiteral("选中"), "Button3");
     Button5 = NewButton(Panel4, QStringLiteral("取消"), "Button5");
     auto* panel = new QVBoxLayout(Panel4);
@@ -299,14 +342,25 @@ void TF_S_XS::BuildLayout()
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName("PopupMenu2");
+    PopupMenu2->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(DBGridEh1); });
     PopupMenu2->addAction(QStringLiteral("添加商品"), this, &TF_S_XS::AddGoods);
     PopupMenu2->addAction(QStringLiteral("修改商品"), this, &TF_S_XS::ChangeLine);
     PopupMenu2->addAction(QStringLiteral("删除商品"), this, &TF_S_XS::DeleteLine);
     QAction* discount = PopupMenu2->addAction(QStringLiteral("本单折扣"), this, &TF_S_XS::WholeDocumentDiscount);
     discount->setObjectName("N_bdzk");
     PopupMenu2->addAction(QStringLiteral("打印单据"), this, &TF_S_XS::PrintDocument);
+    PopupMenu2->addAction(QStringLiteral("导出Excel"), this, [this] { SaveExcel(DBGridEh1); });
     PopupMenu2->addAction(QStringLiteral("保    存"), this, &TF_S_XS::Save);
     connect(PopupMenu2, &QMenu::aboutToShow, this, [discount] { discount->setEnabled(HasRight(kSale, 2)); });
+    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu2->popup(DBGridEh1->viewport()->mapToGlobal(at)); });
+    auto* resultMenu = new QMenu(this);
+    resultMenu->setObjectName("PopupMenu3");
+    resultMenu->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(DBGridEh2); });
+    DBGridEh2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEh2, &QWidget::customContextMenuRequested, this,
+            [this, resultMenu](const QPoint& at) { resultMenu->popup(DBGridEh2->viewport()->mapToGlobal(at)); });
     connect(SpeedButton17, &QPushButton::clicked, this, [this] { PopupMenu2->popup(SpeedButton17->mapToGlobal(QPoint(0, SpeedButton17->height()))); });
     connect(SpeedButton2, &QPushButton::clicked, this, &TF_S_XS::AddGoods);
     connect(SpeedButton3, &QPushButton::clicked, this, &TF_S_XS::ChangeLine);
@@ -320,6 +374,7 @@ void TF_S_XS::BuildLayout()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RzGroupBox1);
     layout->addWidget(header);
+    layout->addWidget(RzGroupBox6);
     layout->addWidget(linesBox, 1);
     layout->addWidget(amountsBox);
     layout->addWidget(bottom);
@@ -348,6 +403,28 @@ void TF_S_XS::LoadLists()
     AdvComboBox_fkfs->setCurrentIndex(-1);
 }
 
+// A record added from the header joins its list at once; the clerk's choice in the list stays.
+void TF_S_XS::AddEmployee()
+{
+    TF_Set_PersonnelAdd dialog(this);
+    dialog.HideBranch();
+    ShowModal(dialog);
+    const QString chosen = AdvComboBox_jbr->currentText();
+    AdvComboBox_jbr->clear();
+    Load_Ygxx(AdvComboBox_jbr, 0);
+    SelectText(AdvComboBox_jbr, chosen);
+}
+
+void TF_S_XS::AddPaymentMethod()
+{
+    TF_Set_SettlementAdd dialog(this);
+    ShowModal(dialog);
+    const QString chosen = AdvComboBox_fkfs->currentText();
+    AdvComboBox_fkfs->clear();
+    Load_Settlement(AdvComboBox_fkfs, Settlement_qk, 1);
+    SelectText(AdvComboBox_fkfs, chosen);
+}
+
 void TF_S_XS::Remember(const char* key, const QString& value)
 {
     TIniFile(SettingsFile()).WriteString(kSection, QString::fromLatin1(key), value);
@@ -358,7 +435,8 @@ void TF_S_XS::SelectKH(const QString& id)
     TCursorGuard hourglass;
     TClientDataSet customer;
     const QString where = id.isEmpty() ? QStringLiteral("mr <> 0") : QStringLiteral("C_ID = ") + QuotedStr(id);
-    Select_SQL(QStringLiteral("select C_ID, C_Name, C_Linkman, C_Tel, C_Address, C_Money, mrsj, xszk, C_Personnel_Name "
+    Select_SQL(QStringLiteral("select C_ID, C_Name, C_Linkman, C_Tel, C_Address, C_Money, mrsj, xszk, C_Personnel_Name, "
+                              "NoteName, C_BZ "
                               "from CustomerBasic left join Customer_Type on C_Type = Child_Num where C_ID <> '' and ") +
                    where,
                customer);
@@ -370,6 +448,9 @@ void TF_S_XS::SelectKH(const QString& id)
     AdvEdit_lxdh->setText(text("C_Tel"));
     lxdz = text("C_Address");
     AdvEdit_lxdz->setText(lxdz);
+    AdvEdit_khlx->setText(text("NoteName"));
+    AdvEdit_khbz->setText(text("C_BZ"));
+    AdvEdit_kh_ywy->setText(text("C_Personnel_Name"));
     khmrsj = found ? customer.FieldByName(QStringLiteral("mrsj")).AsInteger() : 0;
     xszk = found ? Money::fromDouble(customer.FieldByName(QStringLiteral("xszk")).AsFloat()) : Money::fromUnits(1);
     if (found && !text("C_Personnel_Name").isEmpty()) SelectText(AdvComboBox_jbr, text("C_Personnel_Name"));
@@ -378,6 +459,12 @@ void TF_S_XS::SelectKH(const QString& id)
     AdvEdit_khqk->setText(MoneyText(balance < Money() ? -balance : balance));
     amounts_.SetPartnerBalance(balance);
     ShowAmounts();
+}
+
+void TF_S_XS::ShowCustomerDetails(bool shown)
+{
+    RzGroupBox2->setVisible(!shown);
+    RzGroupBox6->setVisible(shown);
 }
 
 void TF_S_XS::FindCustomer()

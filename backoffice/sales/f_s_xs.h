@@ -44,6 +44,14 @@ public:
     QGroupBox* RzGroupBox1;
     QLineEdit* AdvEdit_khmc;
     QPushButton* SpeedButton1; // 查找客户
+    QPushButton* SpeedButton6; // 显示详细信息
+    QMenu* PopupMenu1;
+    QGroupBox* RzGroupBox2;    // the header
+    QGroupBox* RzGroupBox6;    // the customer's details, shown in place of the header
+    QLineEdit* AdvEdit_khlx;
+    QLineEdit* AdvEdit_khbz;
+    QLineEdit* AdvEdit_kh_ywy;
+    QPushButton* SpeedButton8; // 隐藏详细信息
     QLineEdit* AdvEdit_lxdh;
     QLineEdit* AdvEdit_lxr;
     QLabel* Label_khqk;
@@ -52,6 +60,8 @@ public:
     QComboBox* AdvComboBox_ck;
     QComboBox* AdvComboBox_jbr;
     QComboBox* AdvComboBox_fkfs;
+    QPushButton* SpeedButton7;  // add an employee
+    QPushButton* SpeedButton11; // add a payment method
     QDateEdit* DateTimePicker_djrq;
     QCheckBox* CheckBox_hk;
     QDateEdit* DateTimePicker_hkrq;
@@ -82,6 +92,10 @@ public:
     void SelectKH(const QString& id);
     // "查找客户": the customer picker; on OK the chosen customer is loaded.
     void FindCustomer();
+    void AddEmployee();
+    void AddPaymentMethod();
+    // "客户详细信息" / "隐藏详细信息".
+    void ShowCustomerDetails(bool shown);
     void Update_CDS(TClientDataSet& source);
     void Update_Bdzk(double rate);
     void Save();

@@ -8,6 +8,7 @@
 #include "backoffice/masterdata/f_select_kh.h"
 #include "backoffice/masterdata/f_select_price.h"
 #include "backoffice/masterdata/f_sl.h"
+#include "backoffice/masterdata/f_set_personnel_add.h"
 #include "backoffice/documents/cell_button.h"
 #include "common/stock/f_select_yxq.h"
 #include "backoffice/sales/f_bdzk.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +97,14 @@ public:
         form->AdvEdit_tm->setFocus();
         TypeText(form->AdvEdit_tm, text);
         QTest::keyClick(form->AdvEdit_tm, Qt::Key_Return);
+    }
+    // The current line of one unit at another price, as a cell edit leaves it.
+    void sellCurrentLineAt(double price)
+    {
+        form->CDS_XS.Edit();
+        form->CDS_XS.FieldByName("dj").SetAsFloat(price);
+        form->CDS_XS.FieldByName("zje").SetAsFloat(price);
+        form->CDS_XS.Post();
     }
     void chooseHeader()
     {
@@ -240,10 +250,7 @@ TEST_F(SaleScreen, ThePriceCellButtonOffersTheOtherPricesAndTheLastPriceSoldToTh
     chooseHeader();
     quickEntry(QStringLiteral("6901"));
     EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dj").AsFloat(), 180); // the customer's wholesale price 1
-    form->CDS_XS.Edit();
-    form->CDS_XS.FieldByName("dj").SetAsFloat(175);
-    form->CDS_XS.FieldByName("zje").SetAsFloat(175);
-    form->CDS_XS.Post();
+    sellCurrentLineAt(175);
     saveAs("RadioButton2");
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
 
@@ -356,15 +363,60 @@ TEST_F(SaleScreen, QuickEntryAtTheLastPriceFallsBackToRetailForAFirstPurchase)
     chooseHeader();
     quickEntry(QStringLiteral("6901"));
     EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dj").AsFloat(), 210); // never bought: not sold at 0
-    form->CDS_XS.Edit();
-    form->CDS_XS.FieldByName("dj").SetAsFloat(199.5);
-    form->CDS_XS.FieldByName("zje").SetAsFloat(199.5);
-    form->CDS_XS.Post();
+    sellCurrentLineAt(199.5);
     saveAs("RadioButton2");
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
     form->SelectKH(QStringLiteral("K01"));
     quickEntry(QStringLiteral("6901"));
     EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dj").AsFloat(), 199.5);
+}
+
+TEST_F(SaleScreen, TheCustomersDetailsShowInPlaceOfTheHeader)
+{
+    sql("insert into Customer_Type (id, Father_Num, Child_Num, NoteName) values (9, '00000001', '00000009', '批发客户');"
+        "update CustomerBasic set C_Type = '00000009', C_BZ = '周末送货', C_Personnel_Name = '张三' where C_ID = 'K01'");
+    form->SelectKH(QStringLiteral("K01"));
+    EXPECT_EQ(form->AdvComboBox_jbr->currentText(), QStringLiteral("张三")); // the customer's salesman handles the sale
+    QAction* details = form->PopupMenu1->actions().value(0);
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->text(), QStringLiteral("客户详细信息"));
+    details->trigger();
+    EXPECT_FALSE(form->RzGroupBox2->isVisible());
+    EXPECT_TRUE(form->RzGroupBox6->isVisible());
+    EXPECT_EQ(form->AdvEdit_khlx->text(), QStringLiteral("批发客户"));
+    EXPECT_EQ(form->AdvEdit_khbz->text(), QStringLiteral("周末送货"));
+    EXPECT_EQ(form->AdvEdit_kh_ywy->text(), QStringLiteral("张三"));
+    form->SelectKH(QStringLiteral("NOBODY")); // an unknown customer empties the details
+    EXPECT_EQ(form->AdvEdit_khbz->text(), QString());
+    form->SpeedButton8->click();
+    EXPECT_TRUE(form->RzGroupBox2->isVisible());
+    EXPECT_FALSE(form->RzGroupBox6->isVisible());
+}
+
+TEST_F(SaleScreen, AnEmployeeAddedFromTheHeaderJoinsTheHandlerList)
+{
+    chooseHeader();
+    ui.onDialog(QStringLiteral("F_Set_PersonnelAdd"), [](QDialog* d) {
+        auto* dialog = static_cast<TF_Set_PersonnelAdd*>(d);
+        Retype(dialog->AdvEdit1, QStringLiteral("09"));
+        Retype(dialog->AdvEdit2, QStringLiteral("赵六"));
+        dialog->Button1->click();
+        if (dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_Escape); // it stays open for the next one
+    });
+    form->SpeedButton7->click();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_GE(form->AdvComboBox_jbr->findText(QStringLiteral("赵六")), 0);
+    EXPECT_EQ(form->AdvComboBox_jbr->currentText(), QStringLiteral("张三")); // the choice stays
+}
+
+TEST_F(SaleScreen, TheLineMenuChoosesTheColumnsOfTheLineGrid)
+{
+    QAction* columns = form->PopupMenu2->actions().value(0);
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(columns->text(), QStringLiteral("设置显示列"));
+    ui.onDialog(QStringLiteral("F_SeTtitle"), [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    columns->trigger();
+    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
 }
 
 TEST_F(SaleScreen, SaveChecksRunInTheirOrder)
