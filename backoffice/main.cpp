@@ -8,6 +8,7 @@
 #include "backoffice/core/rights.h"
 #include "backoffice/core/startup.h"
 #include "backoffice/core/startup_services.h"
+#include "backoffice/masterdata/excel_import_wizard.h"
 #include "common/grid/column_chooser.h"
 #include "common/ui/application.h"
 #include "platform/single_instance.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     SetColumnChooserRightCheck([] { return CheckRight(6, 9); }); // U_Other: choosing a grid's columns
     InstallParameterHooks();
     InstallPictureViewer();
+    InstallImportScreens();
 
     TDM dm;
     Form1 = new TForm1;

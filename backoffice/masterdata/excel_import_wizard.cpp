@@ -1,5 +1,8 @@
 #include "backoffice/masterdata/excel_import_wizard.h"
 
+#include "backoffice/masterdata/f_part.h"
+#include "backoffice/masterdata/f_set_customer.h"
+
 #include "common/core/public_globals.h"
 #include "common/excel/excel_workbook.h"
 #include "common/net/server_gateway.h"
@@ -434,4 +437,15 @@ engine::Packet TF_M_Input_new::RowPacket(const QStringList& cells)
 int TF_M_Input_new::StoreRow(TServerMethods1Client& server, QString& message, const engine::Packet& packet)
 {
     return server.Update_Spxx(Client_Database, message, engine::Variant::ofPacket(packet), 0);
+}
+
+void InstallImportScreens()
+{
+    NewCustomerImportDialog = [](QWidget* parent) -> QDialog* { return new TF_InputCustomer(parent); };
+    TF_Part::ImportScreen = [](TF_Part& list) {
+        TF_M_Input_new wizard(&list);
+        ShowModal(wizard);
+        list.Query(); // the imported products appear at once
+        return true;
+    };
 }

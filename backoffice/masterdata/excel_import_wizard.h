@@ -102,5 +102,8 @@ protected:
     int StoreRow(TServerMethods1Client& server, QString& message, const engine::Packet& packet) override;
 };
 
+// Lets the customer list's "导入" and the product list's "导入商品" open their import wizards.
+void InstallImportScreens();
+
 extern TF_InputCustomer* F_InputCustomer;
 extern TF_M_Input_new* F_M_Input_new;

@@ -1,6 +1,8 @@
 // The customer and product imports from workbooks written by openpyxl, driven through the wizard
 // against the real server; and the product row packet's relation text.
 #include "backoffice/masterdata/excel_import_wizard.h"
+#include "backoffice/masterdata/f_part.h"
+#include "backoffice/masterdata/f_set_customer.h"
 #include "backoffice/masterdata/masterdata_fixture.h"
 
 #include <QComboBox>
@@ -133,4 +135,24 @@ TEST_F(ExcelImport, ProductsWithClassByNameAndOpeningStock)
     EXPECT_EQ(value("select P_RetailPrice || '|' || coalesce(Unit_Connec_BZ, '') from PartBasic where P_ID = 'P3'"), "0.0|");
     EXPECT_EQ(number("select Part_SL from Stock where P_ID = 'P1'"), 10);
     EXPECT_EQ(value("select count(*) from StockChange where P_ID = 'P1' and Zt = 1"), "1") << "the opening batch";
+}
+
+TEST_F(ExcelImport, TheListsOpenTheirImportWizardsOnceInstalled)
+{
+    const auto productHook = TF_Part::ImportScreen;
+    const auto customerHook = NewCustomerImportDialog;
+    InstallImportScreens();
+    {
+        TF_Part list;
+        ASSERT_TRUE(list.Button6->isEnabled()) << "导入商品";
+        TScriptedUiHandler ui;
+        ui.onDialog("F_M_Input_new", [](QDialog* d) { d->reject(); });
+        list.Button6->click();
+        EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(';').toStdString();
+    }
+    ASSERT_TRUE(NewCustomerImportDialog);
+    std::unique_ptr<QDialog> customers(NewCustomerImportDialog(nullptr));
+    EXPECT_TRUE(qobject_cast<TF_InputCustomer*>(customers.get()));
+    TF_Part::ImportScreen = productHook;
+    NewCustomerImportDialog = customerHook;
 }
