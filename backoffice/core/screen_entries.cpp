@@ -1,8 +1,11 @@
 #include "backoffice/core/screen_entries.h"
 
+#include "backoffice/core/f_change_password.h"
 #include "backoffice/core/f_report.h"
+#include "backoffice/core/f_set_initialization.h"
 #include "backoffice/core/home/f_set_other.h"
 #include "backoffice/core/set_update_db.h"
+#include "backoffice/sales/f_s_xs.h"
 #include "backoffice/masterdata/f_part.h"
 #include "backoffice/masterdata/f_chain.h"
 #include "backoffice/masterdata/f_company.h"
@@ -130,7 +133,7 @@ std::vector<TScreenEntry>& Table()
             PurchaseSideTempDocuments),
 
         // Sales
-        Tab(E::Sale, "商品销售", R(M::U_Sale, 1), "F_S_XS", "TF_S_XS"),
+        Tab(E::Sale, "商品销售", R(M::U_Sale, 1), "F_S_XS", "TF_S_XS", &TabFactory<TF_S_XS>),
         Tab(E::SalesReturn, "销售退货", R(M::U_Sale, 3), "F_S_XSTH", "TF_S_XSTH"),
         Tab(E::SalesQuery, "销售查询", R(M::U_Sale, 5), "F_S_XS_TH", "TF_S_XS_TH"),
         Tab(E::CustomerAccount, "收款分析", R(M::U_Sale, 6), "F_SK", "TF_SK"),
@@ -211,10 +214,11 @@ std::vector<TScreenEntry>& Table()
 
         // Menu only
         Modal(E::Branches, "分店设置", R(M::U_Setup, 22), "F_Chain", "TF_Chain", ModalFactory<TF_Chain>),
-        Modal(E::ChangePassword, "修改密码", NoRight, "F_ChangePassword", "TF_ChangePassword", nullptr,
+        Modal(E::ChangePassword, "修改密码", NoRight, "F_ChangePassword", "TF_ChangePassword", ModalFactory<TF_ChangePassword>,
               PrepareChangePassword),
         Modal(E::Company, "本单位信息", R(M::U_Setup, 15), "F_Company", "TF_Company", ModalFactory<TF_Company>),
-        Modal(E::Initialization, "系统初始化", R(M::U_Setup, 19), "F_Set_Initialization", "TF_Set_Initialization"),
+        Modal(E::Initialization, "系统初始化", R(M::U_Setup, 19), "F_Set_Initialization", "TF_Set_Initialization",
+              ModalFactory<TF_Set_Initialization>),
         Modal(E::UpgradeDatabase, "升级数据库", NoRight, "F_SET_UpdateDB", "TF_SET_UpdateDB",
               ModalFactory<TF_SET_UpdateDB>),
         Modal(E::ICCard, "会员IC卡设置", NoRight, "F_ic", "TF_ic"),

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -115,6 +116,9 @@ TF_Set_Use_qx::TF_Set_Use_qx(QWidget* parent) : QDialog(parent)
     PopupMenu1 = new QMenu(BitBtn3);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     BitBtn3->setMenu(PopupMenu1);
+    // The style draws the menu arrow over the caption unless the button leaves room for it.
+    BitBtn3->setMinimumWidth(BitBtn3->sizeHint().width()
+                             + BitBtn3->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, BitBtn3));
     Button1 = NewButton(this, QStringLiteral("保存(F5)"), "Button1");
     Button2 = NewButton(this, QStringLiteral("退出(Esc)"), "Button2");
     auto* buttons = ButtonRow({Button1, Button2});

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -110,6 +111,8 @@ TF_Unit::TF_Unit(QWidget* parent) : QDialog(parent)
     keys->onEnter(AdvEdit1, Button5);
 
     SetDBGrid(this);
+    // Each list has one column: it takes the page's whole width instead of leaving half of it empty.
+    for (TDBGridEh* grid : DBGridEh) grid->horizontalHeader()->setStretchLastSection(true);
     for (int page = 0; page < 4; ++page) Select_SQL(QStringLiteral("select * from ") + Table(page), CDS_Page[page]);
 }
 

@@ -30,6 +30,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTimer>
+#include <QScreen>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -252,7 +253,11 @@ TReportDesigner::~TReportDesigner() = default;
 
 void TReportDesigner::buildWindow()
 {
-    resize(1180, 780);
+    // Roomy where the screen allows, never larger than its work area less the window frame.
+    QSize size(1180, 780);
+    if (const QScreen* where = screen())
+        size = size.boundedTo(where->availableGeometry().size() - QSize(16, 40));
+    resize(size);
     scene_ = new QGraphicsScene(this);
     DesignView = Named(new QGraphicsView(scene_, this), "DesignView");
     DesignView->setBackgroundBrush(QColor(0xd8, 0xdc, 0xe2));

@@ -13,6 +13,8 @@ namespace engine::posting {
 const std::vector<FieldDef>& documentLineFields();
 // The 20 fields of the final sale header, then Doc_Key.
 const std::vector<FieldDef>& saleHeaderFields();
+// The 19 fields of the final goods-receipt header, then Doc_Key.
+const std::vector<FieldDef>& receiptHeaderFields();
 // The 14 fields of the temporary header, then Doc_Key.
 const std::vector<FieldDef>& tempHeaderFields();
 

@@ -60,6 +60,11 @@ private:
 
 SqliteConnection::~SqliteConnection() = default;
 
+void SqliteConnection::releaseStatements()
+{
+    for (auto& [sql, q] : prepared_) static_cast<SqliteQuery&>(*q).restart();
+}
+
 Query& SqliteConnection::query(std::string_view sql)
 {
     auto found = prepared_.find(sql);

@@ -63,6 +63,9 @@ public:
     ~SqliteConnection() override;
     Query& query(std::string_view sql) override;
     long long lastInsertId() override { return sqlite3_last_insert_rowid(db_); }
+    // Ends every statement that was not read to its end, so the connection holds no read snapshot
+    // while it waits for the next document.
+    void releaseStatements();
 
 private:
     sqlite3* db_;

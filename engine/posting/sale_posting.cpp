@@ -1,10 +1,10 @@
 #include "engine/posting/sale_posting.h"
 
 #include "engine/common/money.h"
+#include "engine/posting/ledger_credit.h"
 #include "engine/posting/temp_sheet.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace engine::posting {
@@ -12,26 +12,6 @@ namespace engine::posting {
 namespace {
 
 constexpr double kMoneyEpsilon = 0.00005;
-
-bool isDocumentDate(const std::string& text)
-{
-    if (text.size() < 10) return false;
-    for (int i = 0; i < 10; ++i) {
-        const bool dash = i == 4 || i == 7;
-        if (dash ? text[i] != '-' : !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-    }
-    const int month = std::stoi(text.substr(5, 2)), day = std::stoi(text.substr(8, 2));
-    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
-}
-
-bool exists(Connection& db, const char* sql, const std::string& key)
-{
-    Query& q = db.query(sql);
-    q.bind(1, key);
-    const bool found = q.step();
-    q.run();
-    return found;
-}
 
 void checkAmounts(const SaleHeader& h)
 {
@@ -86,33 +66,7 @@ void writeLedgerRow(Connection& db, const std::string& number, const SaleHeader&
 double useCustomerCredit(Connection& db, const std::string& customerId, const std::string& documentId, double amount,
                          SalesLedgerKind usedBy, const PostingTime& at, const std::string& date, const std::string& settlement)
 {
-    struct Credit {
-        std::string id;
-        double open;
-    };
-    std::vector<Credit> credits;
-    Query& find = db.query("select id, YS_je - SS_je - YH_je - yfk_je from PJ_CK where C_id = ? and Dj_zt in (1, 2, 3) "
-                           "and YS_je - SS_je - YH_je - yfk_je < -0.00005 and id <> ? order by Date_Time, id");
-    find.bind(1, customerId).bind(2, documentId);
-    while (find.step()) credits.push_back({find.text(0), find.real(1)});
-
-    double left = roundMoney(amount);
-    for (const Credit& c : credits) {
-        if (left <= kMoneyEpsilon) break;
-        const double take = std::min(-c.open, left);
-        // A credit row gives up what it lends through its deduction column, so that its open amount,
-        // the customer's balance and the receivable balance all stay true.
-        Query& use = db.query("update PJ_CK set yfk_je = round(yfk_je - ?, 4) where id = ?");
-        use.bind(1, roundMoney(take)).bind(2, c.id);
-        use.run();
-        Query& record = db.query("insert into KhFk (Fk_ID, FkTo_ID, Fk_je, Yh_je, zt, Settlement, Date_Time, fk_jrrq) "
-                                 "values (?, ?, ?, 0, ?, ?, ?, ?)");
-        record.bind(1, documentId).bind(2, c.id).bind(3, roundMoney(take)).bind(4, code(usedBy));
-        record.bind(5, settlement).bind(6, date).bind(7, at.dateTime);
-        record.run();
-        left = roundMoney(left - take);
-    }
-    return left;
+    return useLedgerCredit(db, kSalesLedger, customerId, documentId, amount, code(usedBy), at, date, settlement);
 }
 
 double addToAccount(Connection& db, const std::string& settlement, double amount)
@@ -136,9 +90,9 @@ SaleResult postSale(Connection& db, const SaleHeader& h, const std::vector<SaleL
     checkAmounts(h);
     if (!isDocumentDate(h.date)) throw PostingRefused("单据日期不正确：" + h.date);
     if (h.warehouse.empty()) throw PostingRefused("请选择出货仓库！");
-    if (!exists(db, "select 1 from WareBasic where W_Name = ?", h.warehouse))
+    if (!keyExists(db, "select 1 from WareBasic where W_Name = ?", h.warehouse))
         throw PostingRefused("仓库[" + h.warehouse + "]不存在，不能保存！");
-    if (!h.settlement.empty() && !exists(db, "select 1 from Settlement where Settlement = ?", h.settlement))
+    if (!h.settlement.empty() && !keyExists(db, "select 1 from Settlement where Settlement = ?", h.settlement))
         throw PostingRefused("付款方式[" + h.settlement + "]不存在，不能保存！");
     bool hasCustomer = false;
     const double balance = customerBalance(db, h, hasCustomer);

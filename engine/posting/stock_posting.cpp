@@ -110,36 +110,37 @@ StockPoster::Product StockPoster::product(const std::string& id)
 
 void StockPoster::consumeBatches(const MovementHeader& header, const MovementLine& line, double mainQuantity)
 {
-    struct Batch {
-        long long autoId;
-        double left;
-    };
-    std::vector<Batch> batches;
-    auto collect = [&](Query& q) {
-        while (q.step()) batches.push_back({q.integer(0), q.real(1)});
-    };
     // The line's own batch first, its rows oldest first; what it cannot cover comes from the other
-    // batches, the earliest expiry first.
-    if (!line.batch.empty()) {
-        Query& own = db_.query("select Auto_ID, T_SL from StockChange where P_ID = ? and W_Name = ? and Useful_Life = ? "
-                               "and T_SL > 0 and Zt in (1, 2, 5, 8, 10, 12, 13, 16) order by Auto_ID");
-        own.bind(1, line.productId).bind(2, header.warehouse).bind(3, line.batch);
-        collect(own);
-    }
-    Query& others = db_.query("select Auto_ID, T_SL from StockChange where P_ID = ? and W_Name = ? and Useful_Life <> ? "
-                              "and Useful_Life <> '' and T_SL > 0 and Zt in (1, 2, 5, 8, 10, 12, 13, 16) "
-                              "order by Useful_Life, Auto_ID");
-    others.bind(1, line.productId).bind(2, header.warehouse).bind(3, line.batch);
-    collect(others);
-
+    // batches, the earliest expiry first. A few rows are read at a time: emptied rows leave the open
+    // batches, so the next read goes on where this one stopped.
+    constexpr int kRowsPerRead = 8;
+    const std::string own = "select Auto_ID, T_SL from StockChange where P_ID = ? and W_Name = ? and Useful_Life = ? "
+                            "and T_SL > 0 and Zt in (1, 2, 5, 8, 10, 12, 13, 16) order by Auto_ID limit 8";
+    const std::string others = "select Auto_ID, T_SL from StockChange where P_ID = ? and W_Name = ? and Useful_Life <> ? "
+                               "and Useful_Life <> '' and T_SL > 0 and Zt in (1, 2, 5, 8, 10, 12, 13, 16) "
+                               "order by Useful_Life, Auto_ID limit 8";
     double need = mainQuantity;
-    for (const Batch& b : batches) {
-        if (need <= kQuantityEpsilon) break;
-        const double take = std::min(b.left, need);
-        Query& update = db_.query("update StockChange set T_SL = ? where Auto_ID = ?");
-        update.bind(1, b.left - take <= kQuantityEpsilon ? 0.0 : b.left - take).bind(2, b.autoId);
-        update.run();
-        need -= take;
+    for (const std::string* sql : {&own, &others}) {
+        if (sql == &own && line.batch.empty()) continue;
+        while (need > kQuantityEpsilon) {
+            struct Batch {
+                long long autoId;
+                double left;
+            };
+            std::vector<Batch> batches;
+            Query& read = db_.query(*sql);
+            read.bindAll(line.productId, header.warehouse, line.batch);
+            while (read.step()) batches.push_back({read.integer(0), read.real(1)});
+            for (const Batch& b : batches) {
+                if (need <= kQuantityEpsilon) break;
+                const double take = std::min(b.left, need);
+                Query& update = db_.query("update StockChange set T_SL = ? where Auto_ID = ?");
+                update.bindAll(b.left - take <= kQuantityEpsilon ? 0.0 : b.left - take, b.autoId);
+                update.run();
+                need -= take;
+            }
+            if (static_cast<int>(batches.size()) < kRowsPerRead) break;
+        }
     }
 }
 

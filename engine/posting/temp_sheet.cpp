@@ -24,8 +24,10 @@ const char* kindName(int kind)
 void refuseDone(const std::string& id, const TempSource& source)
 {
     if (source.state == code(TempSheetSaveState::Done)) {
-        if (source.kind == code(TempSheetKind::SalesOrder) || source.kind == code(TempSheetKind::PurchaseOrder))
+        if (source.kind == code(TempSheetKind::SalesOrder))
             throw PostingRefused(std::string(kindName(source.kind)) + "[" + id + "]已经出库，不能重复出库！");
+        if (source.kind == code(TempSheetKind::PurchaseOrder))
+            throw PostingRefused(std::string(kindName(source.kind)) + "[" + id + "]已经入库，不能重复入库！");
         throw PostingRefused(std::string(kindName(source.kind)) + "[" + id + "]已经保存过，不能重复保存！");
     }
     if (source.state != code(TempSheetSaveState::Open))

@@ -13,6 +13,9 @@ void registerAllMethods(Dispatcher& d)
     methods::registerCustomerMethods(d);
     methods::registerProductMethods(d);
     methods::registerSalesMethods(d);
+    methods::registerPurchaseMethods(d);
+    methods::registerPromotionMethods(d);
+    methods::registerMasterdataToolsMethods(d);
     methods::registerTillPriceMethods(d);
 }
 

@@ -1,4 +1,5 @@
 // Customers: the proposed id of a new customer and the save of the customer dialog.
+#include "server/methods/masterdata_tools.h"
 #include "server/methods/method_helpers.h"
 #include "server/methods/record_packet.h"
 #include "server/store/account_sets.h"
@@ -105,7 +106,7 @@ void registerCustomerMethods(rpc::Dispatcher& d)
     d.add("Update_Khxx", [](rpc::MethodCall& c) {
         const int mode = c.integer("zt");
         if (mode != kNewRecord && mode != kChangeRecord) throw rpc::Refusal(1, "保存方式不正确：" + std::to_string(mode));
-        const CustomerRecord record = readCustomer(c.packet("khxx"));
+        const CustomerRecord record = readCustomer(withClassFromName(*c.accountSet()->connect(), c.packet("khxx"), "C_Type", "NoteName", "Customer_Type", "客户类型"));
         c.accountSet()->write([&](store::Database& db) {
             if (mode == kNewRecord) insertCustomer(db, record);
             else updateCustomer(db, record);

@@ -2,6 +2,8 @@
 
 #include "engine/posting/packet_rows.h"
 #include "server/rpc/method_call.h"
+#include "server/store/account_sets.h"
+#include "server/store/database.h"
 
 namespace server::methods {
 
@@ -69,6 +71,28 @@ std::vector<engine::posting::TempLine> tempLines(const engine::Packet& packet)
     for (const auto& m : movementLines(packet))
         out.push_back({m.productId, m.unit, m.barcode, m.batch, m.note, m.quantity, m.price, m.discount});
     return out;
+}
+
+void postDocument(rpc::MethodCall& c, const std::function<void(engine::posting::Connection&)>& work,
+                  int databaseErrorResult)
+{
+    try {
+        c.accountSet()->write([&](store::Database& db) {
+            struct Release {
+                engine::posting::SqliteConnection& conn;
+                ~Release() { conn.releaseStatements(); }
+            } release{db.posting()};
+            try {
+                work(release.conn);
+            } catch (const engine::posting::PostingRefused& e) {
+                throw rpc::Refusal(1, e.what());
+            } catch (const engine::posting::PostingDbError& e) {
+                throw store::DbError(e.what());
+            }
+        });
+    } catch (const store::DbError& e) {
+        throw rpc::Refusal(databaseErrorResult, e.what());
+    }
 }
 
 } // namespace server::methods

@@ -6,8 +6,13 @@
 #include "engine/posting/stock_posting.h"
 #include "engine/posting/temp_sheet.h"
 
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace server::rpc {
+class MethodCall;
+}
 
 namespace server::methods {
 
@@ -32,5 +37,11 @@ std::vector<engine::posting::TempLine> tempLines(const engine::Packet& lines);
 
 // The one header row of a document; refuses a header packet without rows.
 void requireOneRow(const engine::Packet& header);
+
+// Runs one document in one write transaction of the call's account set; a refusal of the rules
+// (result 1) or a database error undoes everything it wrote. A database error answers
+// `databaseErrorResult`, the result by which the calling screen tells an error from a refusal.
+void postDocument(rpc::MethodCall& c, const std::function<void(engine::posting::Connection&)>& work,
+                  int databaseErrorResult = 1);
 
 } // namespace server::methods

@@ -19,6 +19,9 @@ void registerOrganisationMethods(rpc::Dispatcher& d);
 void registerCustomerMethods(rpc::Dispatcher& d);
 void registerProductMethods(rpc::Dispatcher& d);
 void registerSalesMethods(rpc::Dispatcher& d);
+void registerPurchaseMethods(rpc::Dispatcher& d);
+void registerPromotionMethods(rpc::Dispatcher& d);
+void registerMasterdataToolsMethods(rpc::Dispatcher& d);
 void registerTillPriceMethods(rpc::Dispatcher& d);
 
 } // namespace server::methods

@@ -1,5 +1,6 @@
 // Products: the proposed code, the save of the product dialog with its opening stock, delete, stop,
 // class moves and pictures.
+#include "server/methods/masterdata_tools.h"
 #include "server/methods/method_helpers.h"
 #include "server/methods/record_packet.h"
 #include "server/store/account_sets.h"
@@ -223,7 +224,7 @@ void registerProductMethods(rpc::Dispatcher& d)
     d.add("Update_Spxx", [](rpc::MethodCall& c) {
         const int mode = c.integer("zt");
         if (mode != kNewRecord && mode != kChangeRecord) throw rpc::Refusal(1, "保存方式不正确：" + std::to_string(mode));
-        const engine::Packet packet = c.packet("spxx");
+        const engine::Packet packet = withClassFromName(*c.accountSet()->connect(), c.packet("spxx"), "P_Specifications", "splx", "Part_Class", "商品类型");
         const RecordRow row(packet);
         const ProductRecord record = readProduct(row);
         c.accountSet()->write([&](store::Database& db) {

@@ -72,22 +72,6 @@ engine::posting::TempHeader tempHeader(const engine::Packet& packet)
     return out;
 }
 
-// Runs one document in one write transaction; a refusal of the rules undoes everything it wrote.
-template <typename Work>
-void postDocument(rpc::MethodCall& c, Work&& work)
-{
-    c.accountSet()->write([&](store::Database& db) {
-        engine::posting::SqliteConnection conn(db.handle());
-        try {
-            work(conn);
-        } catch (const engine::posting::PostingRefused& e) {
-            throw rpc::Refusal(1, e.what());
-        } catch (const engine::posting::PostingDbError& e) {
-            throw store::DbError(e.what());
-        }
-    });
-}
-
 } // namespace
 
 void registerSalesMethods(rpc::Dispatcher& d)

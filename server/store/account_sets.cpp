@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 
 namespace server::store {
@@ -72,13 +73,86 @@ void AccountSet::closeIdle()
     idle_.clear();
 }
 
+struct AccountSet::PendingWrite {
+    const std::function<void(Database&)>& work;
+    bool done = false;
+    std::exception_ptr error;
+};
+
 void AccountSet::write(const std::function<void(Database&)>& work)
 {
+    PendingWrite mine{work, false, nullptr};
+    {
+        std::lock_guard queued(queueMutex_);
+        queue_.push_back(&mine);
+    }
     std::lock_guard lock(writeMutex_);
+    if (!mine.done) {
+        // The writer that gets the lock commits every write waiting by then, its own among them.
+        std::vector<PendingWrite*> batch;
+        {
+            std::lock_guard queued(queueMutex_);
+            batch.swap(queue_);
+        }
+        commitTogether(batch);
+    }
+    if (mine.error) std::rethrow_exception(mine.error);
+}
+
+void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
+{
     Lease db = connect();
-    Transaction tx(*db);
-    work(*db);
-    tx.commit();
+    std::vector<PendingWrite*> written; // in the open transaction, waiting for its commit
+    auto fail = [](std::vector<PendingWrite*>& writes, std::exception_ptr error) {
+        for (PendingWrite* w : writes) w->error = error;
+        writes.clear();
+    };
+    try {
+        db->exec("begin immediate");
+    } catch (...) {
+        for (PendingWrite* w : batch) { w->error = std::current_exception(); w->done = true; }
+        return;
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        PendingWrite* w = batch[i];
+        w->done = true;
+        try {
+            db->startCall(); // each write has the statement time limit to itself
+            db->exec("savepoint one_write");
+            w->work(*db);
+            db->exec("release one_write");
+            db->endCall();
+            written.push_back(w);
+        } catch (...) {
+            w->error = std::current_exception();
+            db->endCall(); // the undo must run even when the write ran out of time
+            if (!sqlite3_get_autocommit(db->handle())) {
+                sqlite3_exec(db->handle(), "rollback to one_write; release one_write", nullptr, nullptr, nullptr);
+                continue;
+            }
+            // The database ended the whole transaction: the writes before this one are gone too.
+            fail(written, w->error);
+            try {
+                db->exec("begin immediate");
+            } catch (...) {
+                for (std::size_t j = i + 1; j < batch.size(); ++j) {
+                    batch[j]->error = std::current_exception();
+                    batch[j]->done = true;
+                }
+                return;
+            }
+        }
+    }
+    if (sqlite3_get_autocommit(db->handle())) {
+        fail(written, std::make_exception_ptr(DbError("写入数据库失败：事务已中止")));
+        return;
+    }
+    try {
+        db->exec("commit");
+    } catch (...) {
+        sqlite3_exec(db->handle(), "rollback", nullptr, nullptr, nullptr);
+        fail(written, std::current_exception());
+    }
 }
 
 void AccountSet::exclusive(const std::function<void(Database&)>& work)

@@ -34,8 +34,10 @@ public:
     };
     Lease connect();
 
-    // Runs `work` in one write transaction, one writer at a time per account set:
-    // everything it wrote is committed together, or nothing when it throws.
+    // Runs `work` as one unit of writing, one writer at a time per account set: everything it wrote is
+    // committed together, or nothing when it throws (the exception is passed on). Returns once the
+    // commit is flushed. Writers that arrive while a commit is being flushed are committed together in
+    // the next transaction, each in a savepoint of its own (group commit), so that one flush serves many.
     void write(const std::function<void(Database&)>& work);
     // Runs `work` as the only writer, leaving transactions to it (schema upgrades).
     void exclusive(const std::function<void(Database&)>& work);
@@ -44,12 +46,17 @@ public:
 
 private:
     friend class Lease;
+    struct PendingWrite;
+    void commitTogether(std::vector<PendingWrite*>& batch);
+
     std::string name_;
     std::string path_;
     const ConnectionSettings* settings_;
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Database>> idle_;
     std::mutex writeMutex_;
+    std::mutex queueMutex_;
+    std::vector<PendingWrite*> queue_;
 };
 
 struct AccountInfo {

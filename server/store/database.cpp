@@ -176,7 +176,18 @@ void Database::startCall()
 
 void Database::endCall() { deadline_ = std::chrono::steady_clock::time_point::max(); }
 
-Database::~Database() { sqlite3_close_v2(db_); }
+
+Database::~Database()
+{
+    posting_.reset(); // its statements go before the connection
+    sqlite3_close_v2(db_);
+}
+
+engine::posting::SqliteConnection& Database::posting()
+{
+    if (!posting_) posting_ = std::make_unique<engine::posting::SqliteConnection>(db_);
+    return *posting_;
+}
 
 void Database::exec(std::string_view sql)
 {

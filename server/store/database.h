@@ -1,10 +1,13 @@
 #pragma once
 // A thin owner of one SQLite connection with the few operations the server needs.
+#include "engine/posting/posting_connection.h"
+
 #include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -68,6 +71,10 @@ public:
     std::string scalar(std::string_view sql);
     sqlite3* handle() const { return db_; }
     std::string lastError() const;
+    // The posting rules' view of this connection; its statements are prepared once for the
+    // connection's life.
+    engine::posting::SqliteConnection& posting();
+
     const ConnectionSettings& settings() const { return settings_; }
 
     // Statements of the call that starts now are ended once it runs past the time limit.
@@ -83,6 +90,7 @@ private:
     void configure();
 
     sqlite3* db_ = nullptr;
+    std::unique_ptr<engine::posting::SqliteConnection> posting_;
     ConnectionSettings settings_;
     std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
     std::chrono::steady_clock::time_point busySince_{};

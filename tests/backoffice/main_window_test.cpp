@@ -17,6 +17,7 @@
 #include "common/net/server_gateway.h"
 #include "common/settings/program_folder.h"
 #include "support/client_session.h"
+#include "support/layout_faults.h"
 #include "support/test_server.h"
 #include "common/settings/ini_file.h"
 #include "common/grid/db_grid_eh.h"
@@ -477,10 +478,11 @@ public:
 
     // The screens that are not built yet are stood in for (before the window exists, so that their
     // controls are enabled).
-    void UseStandIns(TTabFactory tab = StandInScreen, TModalFactory modal = StandInDialog)
+    // replaceBuilt: screens that exist are stood in for too (tests of the tab pages themselves).
+    void UseStandIns(TTabFactory tab = StandInScreen, TModalFactory modal = StandInDialog, bool replaceBuilt = false)
     {
         ASSERT_FALSE(window) << "stand-ins are given before the window is created";
-        standIns = std::make_unique<TScreenFactoryOverride>(tab, modal);
+        standIns = std::make_unique<TScreenFactoryOverride>(tab, modal, replaceBuilt);
     }
 
     TForm1& Window(QSize size = QSize(1366, 768))
@@ -831,7 +833,7 @@ TEST_F(MainWindowEntries, OtherSettingsRunsTheEntriesOfItsButtonsAndEscClosesIt)
 
 TEST_F(MainWindowTabs, AScreenOpensOnceAndKeepsWhatWasTyped)
 {
-    UseStandIns();
+    UseStandIns(StandInScreen, StandInDialog, true);
     TForm1& w = Window();
     QTest::mouseClick(w.AdvShapeButton11, Qt::LeftButton);
     QTest::mouseClick(w.F_Sale1->AdvShapeButton1, Qt::LeftButton);
@@ -862,7 +864,7 @@ TEST_F(MainWindowTabs, ClosingAScreenTabActivatesTheTabToItsLeft)
         TStandInScreen::gridSaves = 0;
         window.reset();
         standIns.reset();
-        UseStandIns();
+        UseStandIns(StandInScreen, StandInDialog, true);
         TForm1& w = Window();
         for (TEntryId entry : {E::Sale, E::SalesReturn, E::SalesQuery})
             Open(entry);
@@ -905,7 +907,7 @@ TEST_F(MainWindowTabs, TheNavigationTabHasNoCloseButtonAndADoubleClickClosesOnly
 
 TEST_F(MainWindowTabs, EscClosesTheScreenOfTheActiveTab)
 {
-    UseStandIns();
+    UseStandIns(StandInScreen, StandInDialog, true);
     TForm1& w = Window();
     // Esc in one of the screen's controls, and Esc while the focus is outside the screen.
     for (bool inScreen : {true, false}) {
@@ -1218,8 +1220,8 @@ TEST_F(MainWindowTools, UnavailableEntriesLookDisabledAndTheirTipsSayWhy)
     EXPECT_FALSE(w.Advpos->toolTip().contains(QStringLiteral("该功能")));
 
     TF_Set_Other other;   // its buttons run entries too
-    EXPECT_FALSE(other.Button1->isEnabled());
-    EXPECT_EQ(other.Button1->toolTip(), QStringLiteral("该功能尚未开放。"));
+    EXPECT_FALSE(other.Button9->isEnabled());
+    EXPECT_EQ(other.Button9->toolTip(), QStringLiteral("该功能尚未开放。"));
     EXPECT_TRUE(other.Button12->isEnabled());
     EXPECT_TRUE(other.Button12->toolTip().isEmpty());
 }
@@ -1286,52 +1288,7 @@ TEST_F(MainWindowTools, ToolButtonsCarryTheirOfficeHints)
 
 // --- the look -------------------------------------------------------------------------------------------------
 
-QString PathOf(const QWidget* w, const QWidget* root)
-{
-    QStringList names;
-    for (const QWidget* p = w; p && p != root; p = p->parentWidget())
-        names.prepend(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
-    return names.join(QLatin1Char('/'));
-}
-
-// What a person would see as broken, by the widgets' geometry: a control outside its parent (cut off),
-// outside a scroll area's view in a direction that does not scroll, a label or button narrower than
-// its text, two panels of a home page over each other.
-QStringList LayoutFaults(QWidget* root)
-{
-    QStringList faults;
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        if (w->isWindow() || !w->isVisibleTo(root) || qobject_cast<QFocusFrame*>(w))
-            continue;
-        QWidget* parent = w->parentWidget();
-        const QString name = PathOf(w, root);
-        auto* area = parent->parentWidget() ? qobject_cast<QAbstractScrollArea*>(parent->parentWidget()) : nullptr;
-        if (area && area->viewport() == parent) {
-            if (w->geometry().right() >= parent->width() && !area->horizontalScrollBar()->isVisibleTo(root))
-                faults << name + QStringLiteral(" is wider than its view, which does not scroll across");
-            if (w->geometry().bottom() >= parent->height() && !area->verticalScrollBar()->isVisibleTo(root))
-                faults << name + QStringLiteral(" is taller than its view, which does not scroll down");
-        } else if (!parent->rect().contains(w->geometry())) {
-            faults << name + QStringLiteral(" lies outside its parent");
-        }
-        const QFontMetrics metrics(w->font());
-        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
-            const QRect room = label->contentsRect();
-            const QRect text = metrics.boundingRect(QRect(0, 0, room.width(), 100000),
-                                                    label->wordWrap() ? int(Qt::TextWordWrap) : 0, label->text());
-            if (text.width() > room.width() || text.height() > room.height())
-                faults << name + QStringLiteral(" is too small for its text \"%1\" (%2x%3 for %4x%5)")
-                                     .arg(label->text()).arg(room.width()).arg(room.height()).arg(text.width()).arg(text.height());
-        }
-        if (auto* button = qobject_cast<QToolButton*>(w); button && !button->text().isEmpty()
-                                                           && button->toolButtonStyle() != Qt::ToolButtonIconOnly) {
-            const int extra = button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon ? button->iconSize().width() : 0;
-            if (metrics.horizontalAdvance(button->text()) + extra > button->width())
-                faults << name + QStringLiteral(" is narrower than its caption \"%1\"").arg(button->text());
-        }
-    }
-    return faults;
-}
+using testing_support::LayoutFaults;
 
 QStringList PanelOverlaps(THomePage* page)
 {

@@ -69,13 +69,12 @@ struct SaveAnswer {
     std::string number;
 };
 
-// Save_PfXs(Client_Database, Result_Str, djid, lines, header): the answer holds Result_Str, djid, result.
-inline SaveAnswer postSaleDocument(int port, const std::vector<SaleLineSpec>& lines, const SaleHeaderSpec& header,
-                                   const std::string& client = "drovik-TEST")
+// A final document save(Client_Database, Result_Str, djid, lines, header), Save_PfXs or Save_cgjh:
+// the answer holds Result_Str, djid, result.
+inline SaveAnswer postDocumentSave(int port, const std::string& method, const engine::Packet& lines,
+                                   const engine::Packet& header, const std::string& client = "drovik-TEST")
 {
-    RpcAnswer a = postRpc(port, "Save_PfXs",
-                          {"shop", "", "", engine::packetToJson(saleLinePacket(lines)),
-                           engine::packetToJson(saleHeaderPacket(header))},
+    RpcAnswer a = postRpc(port, method, {"shop", "", "", engine::packetToJson(lines), engine::packetToJson(header)},
                           "qarmun", client);
     SaveAnswer out;
     out.status = a.status;
@@ -84,6 +83,12 @@ inline SaveAnswer postSaleDocument(int port, const std::vector<SaleLineSpec>& li
     out.number = a.body["result"][1].get<std::string>();
     out.result = a.body["result"][2].get<int>();
     return out;
+}
+
+inline SaveAnswer postSaleDocument(int port, const std::vector<SaleLineSpec>& lines, const SaleHeaderSpec& header,
+                                   const std::string& client = "drovik-TEST")
+{
+    return postDocumentSave(port, "Save_PfXs", saleLinePacket(lines), saleHeaderPacket(header), client);
 }
 
 // Save_Temp_Dj(Client_Database, Result_Str, lines, header): the answer holds Result_Str, result.

@@ -6,6 +6,7 @@
 #include "common/grid/db_grid_eh.h"
 
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -139,3 +140,19 @@ TEST_F(UnitLists, ClosingReloadsTheCachedLists)
 }
 
 } // namespace
+
+// Each page's one column spans its grid, also after the dialog is made wider.
+TEST_F(UnitLists, TheListColumnFillsItsPage)
+{
+    TF_Unit editor;
+    editor.show();
+    for (int width : {editor.width(), editor.width() + 200}) {
+        editor.resize(width, editor.height());
+        for (int page = 0; page < 4; ++page) {
+            editor.RzPageControl1->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            TDBGridEh* grid = editor.DBGridEh[page];
+            EXPECT_EQ(grid->horizontalHeader()->length(), grid->viewport()->width()) << page;
+        }
+    }
+}

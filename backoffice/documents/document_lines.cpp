@@ -1,0 +1,72 @@
+#include "backoffice/documents/document_lines.h"
+
+#include "backoffice/masterdata/pickers/document_lines.h"
+
+#include <QUuid>
+
+#include <cmath>
+
+TDocumentLines::TDocumentLines(TClientDataSet& lines) : lines_(lines)
+{
+    CreateDocumentLines(lines_);
+    lines_.BeforePost = [this](TClientDataSet& ds) {
+        if (programmatic_ == 0) CellRule(ds);
+    };
+}
+
+double TDocumentLines::Round4(double value)
+{
+    return engine::Money::fromDouble(value).toDouble();
+}
+
+void TDocumentLines::CellRule(TClientDataSet& ds)
+{
+    const double rate = Round4(ds.FieldByName(QStringLiteral("dzl")).AsFloat());
+    if (rate <= 0 || rate > 1) {
+        const QString text = QStringLiteral("折扣率必须大于0并且不能大于1！");
+        if (OnRefused) OnRefused(text);
+        throw EDatabaseError(text);
+    }
+    const double price = Round4(ds.FieldByName(QStringLiteral("dj")).AsFloat());
+    const double quantity = Round4(ds.FieldByName(QStringLiteral("sl")).AsFloat());
+    ds.FieldByName(QStringLiteral("dj")).SetAsFloat(price);
+    ds.FieldByName(QStringLiteral("sl")).SetAsFloat(quantity);
+    ds.FieldByName(QStringLiteral("dzl")).SetAsFloat(rate);
+    ds.FieldByName(QStringLiteral("zje")).SetAsFloat(Round4(price * quantity * rate));
+}
+
+void TDocumentLines::Programmatic(const std::function<void()>& work)
+{
+    ++programmatic_;
+    try {
+        work();
+    } catch (...) {
+        --programmatic_;
+        throw;
+    }
+    --programmatic_;
+}
+
+void TDocumentLines::SetRateOfEveryLine(double rate)
+{
+    const int current = lines_.RecNo();
+    lines_.DisableControls();
+    Programmatic([&] {
+        for (lines_.First(); !lines_.Eof(); lines_.Next()) {
+            lines_.Edit();
+            lines_.FieldByName(QStringLiteral("dzl")).SetAsFloat(rate);
+            lines_.FieldByName(QStringLiteral("zje")).SetAsFloat(Round4(lines_.FieldByName(QStringLiteral("dj")).AsFloat() * rate *
+                                                                      lines_.FieldByName(QStringLiteral("sl")).AsFloat()));
+            lines_.Post();
+        }
+    });
+    lines_.SetRecNo(current);
+    lines_.EnableControls();
+}
+
+engine::Money TDocumentLines::Due() const
+{
+    return engine::Money::fromDouble(lines_.Sum(QStringLiteral("zje")));
+}
+
+QString NewDocumentKey() { return QUuid::createUuid().toString(); }

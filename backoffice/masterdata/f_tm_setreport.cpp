@@ -1,0 +1,76 @@
+#include "backoffice/masterdata/f_tm_setreport.h"
+
+#include "backoffice/core/parameters.h"
+#include "backoffice/masterdata/label_buffer.h"
+#include "common/core/sql_text.h"
+#include "common/net/server_gateway.h"
+#include "common/print/report_template.h"
+#include "common/settings/ini_file.h"
+#include "common/settings/program_folder.h"
+#include "common/ui/form_builder.h"
+#include "common/ui/key_map.h"
+#include "common/ui/messages.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TF_TM_SetReport* F_TM_SetReport = nullptr;
+
+QString LabelTemplateFolder() { return QDir(ProgramFolder()).filePath(QStringLiteral("BarCode")); }
+
+TF_TM_SetReport::TF_TM_SetReport(QWidget* parent) : QDialog(parent)
+{
+    F_TM_SetReport = this;
+    setObjectName("F_TM_SetReport");
+    setWindowTitle(QStringLiteral("条码设置"));
+    AdvComboBox1 = new QComboBox(this);
+    AdvComboBox1->setObjectName("AdvComboBox1");
+    AdvComboBox1->addItems(QDir(LabelTemplateFolder())
+                               .entryList({QStringLiteral("*") + QLatin1String(TReportTemplate::kExtension)}, QDir::Files | QDir::Hidden));
+    AdvComboBox1->setCurrentIndex(
+        AdvComboBox1->findText(TIniFile(QStringLiteral("SysSetup.ini")).ReadString(QStringLiteral("TM_Report"), QStringLiteral("AdvComboBox1"))));
+    const auto radio = [this](const char* name, const char* caption) {
+        auto* r = new QRadioButton(QString::fromUtf8(caption), this);
+        r->setObjectName(QString::fromLatin1(name));
+        return r;
+    };
+    RadioButton1 = radio("RadioButton1", "打印时只打印条码");
+    RadioButton2 = radio("RadioButton2", "打印时只打印商品编号");
+    RadioButton3 = radio("RadioButton3", "条码为空是打商品编号");
+    (Tm_lx == 1 ? RadioButton2 : Tm_lx == 2 ? RadioButton3 : RadioButton1)->setChecked(true);
+    Button1 = NewButton(this, QStringLiteral("保存(F5)"), "Button1");
+    Button2 = NewButton(this, QStringLiteral("退出(Esc)"), "Button2");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(AdvComboBox1);
+    layout->addWidget(new QLabel(QStringLiteral("如果用户使用的条码没有在上面列表中，请与软件销售商联系。"), this));
+    for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3}) layout->addWidget(r);
+    layout->addLayout(ButtonRow({Button1, Button2}));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(Button1, &QPushButton::clicked, this, &TF_TM_SetReport::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    auto* keys = new TKeyMap(this);
+    keys->on(Qt::Key_F5, Button1);
+}
+
+TF_TM_SetReport::~TF_TM_SetReport()
+{
+    if (F_TM_SetReport == this) F_TM_SetReport = nullptr;
+}
+
+void TF_TM_SetReport::Button1Click()
+{
+    const QString name = AdvComboBox1->currentText();
+    // Only a plain file name of the folder is kept, so the setting can never point elsewhere.
+    TIniFile(QStringLiteral("SysSetup.ini"))
+        .WriteString(QStringLiteral("TM_Report"), QStringLiteral("AdvComboBox1"),
+                     LabelTemplatePath(LabelTemplateFolder(), name).isEmpty() ? QString() : name.trimmed());
+    const int layout = RadioButton2->isChecked() ? 1 : RadioButton3->isChecked() ? 2 : 0;
+    if (!Exec_SQL(QStringLiteral("update Sys_Setup set Tm_lx=") + SqlNumber(layout))) return;
+    Tm_lx = layout;
+    InfoBox(QStringLiteral("保存完成！"));
+    accept();
+}

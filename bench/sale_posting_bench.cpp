@@ -1,0 +1,338 @@
+// Posting sales on the server.
+//  - A 200-line sale on an account set whose stock ledger holds 2,000,000 rows, called in the server
+//    process (packets parsed, posted, committed with a full flush), beside the raw baseline of writing
+//    200 ledger rows and committing them through the SQLite C API on the same database.
+//  - Throughput: N clients, each on its own keep-alive connection through the program's proxy, posting
+//    five-line sales for a fixed time (DK_BENCH_SECONDS, default 10), beside EchoString round trips of
+//    the same clients as the transport's baseline. Reports sales per second and the p99 latency, and
+//    counts afterwards that every sale is posted once and stock equals the sum of its moves.
+#include "common/net/ds_connection.h"
+#include "common/net/server_methods_client.h"
+#include "engine/packet/packet_codec.h"
+#include "server/rpc/dispatcher.h"
+#include "server/store/database.h"
+#include "support/sale_packets.h"
+#include "support/test_server.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using testing_support::SaleHeaderSpec;
+using testing_support::SaleLineSpec;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kProducts = 2000;
+constexpr long long kLedgerRows = 2000000;
+constexpr double kOpeningStock = 1e7;
+
+std::string productId(int n)
+{
+    char id[16];
+    std::snprintf(id, sizeof id, "P%05d", n);
+    return id;
+}
+
+// An account set with 2,000 products, their stock and a ledger of 2,000,000 rows (a tenth of them
+// receipts whose batches still hold stock), and 400,000 sales in the sales ledger.
+void fillLargeLedger(server::store::AccountSet& set)
+{
+    set.exclusive([](server::store::Database& db) {
+        db.exec("pragma synchronous=off");
+        db.exec("begin");
+        db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(kProducts) +
+                ") insert into PartBasic (P_ID, P_Name, P_Unit, P_Useful_Life) select printf('P%05d', i), '商品' || i, '个', "
+                "365 from n");
+        db.exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) select P_ID, '主仓库', " + std::to_string(kOpeningStock) +
+                ", 10 from PartBasic");
+        db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(kLedgerRows) +
+                ") insert into StockChange (id, Zt, Ztsm, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, T_SL, Cb, KC_sl, T_P_Unit, "
+                "Useful_Life, Date_Time, jrrq, U_Name, DW_ID, DW_Name) select printf('CK2025%08d', i / 5), "
+                "case when i % 10 = 0 then 2 else 4 end, case when i % 10 = 0 then '进货单' else '销售单' end, "
+                "printf('P%05d', i % " + std::to_string(kProducts) + " + 1), '主仓库', 12.5, 1, 1, 1, "
+                "case when i % 10 = 0 then 1 else 0 end, 10, 100, '个', "
+                "case when i % 10 = 0 then date('2027-01-01', '+' || (i % 300) || ' days') else '' end, "
+                "date('2025-01-01', '+' || (i % 700) || ' days'), '2025-01-01 10:00:00', 'admin', '0001', '零售客户' from n");
+        db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(kLedgerRows / 5) +
+                ") insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, YS_je, SS_je) select printf('CK2025%08d', i), 1, "
+                "date('2025-01-01', '+' || (i % 700) || ' days'), '0001', '零售客户', 62.5, 62.5 from n");
+        db.exec("commit");
+        db.exec("analyze");
+        db.exec("pragma synchronous=full");
+    });
+}
+
+std::vector<SaleLineSpec> linesOf(int count, int offset)
+{
+    std::vector<SaleLineSpec> lines;
+    for (int i = 0; i < count; ++i) lines.push_back({productId((offset + i * 7) % kProducts + 1), 12.5, 1, 1});
+    return lines;
+}
+
+struct LargeLedger {
+    testing_support::TestServer server;
+    LargeLedger()
+    {
+        fillLargeLedger(*server.app().accounts().find("shop"));
+        testing_support::loginOperator(server.port(), "admin", "drovik-BENCH");
+    }
+};
+
+LargeLedger& largeLedger()
+{
+    static LargeLedger f;
+    return f;
+}
+
+// Save_PfXs as the server's dispatcher runs it for a request body, in the server process.
+void BM_PostSale200LinesOn2MLedgerRows(benchmark::State& state)
+{
+    auto& f = largeLedger();
+    static int sale = 0; // every repetition posts new sales, never a repeat of a key
+    for (auto _ : state) {
+        state.PauseTiming();
+        SaleHeaderSpec h;
+        h.due = 200 * 12.5;
+        h.paid = h.due;
+        h.docKey = "bench-200-" + std::to_string(sale);
+        engine::WireMessage request;
+        request.body = {
+            {"params",
+             {"shop", "", "",
+              engine::variantToWire(engine::Variant::ofPacket(testing_support::saleLinePacket(linesOf(200, sale * 13))),
+                                    request.attachments),
+              engine::variantToWire(engine::Variant::ofPacket(testing_support::saleHeaderPacket(h)),
+                                    request.attachments)}}};
+        const std::string body = engine::serializeWire(request);
+        ++sale;
+        state.ResumeTiming();
+        auto out = f.server.app().dispatcher().call("Save_PfXs", body, "drovik-BENCH");
+        if (out.resultForLog != "0") state.SkipWithError(out.body.body.dump().c_str());
+    }
+}
+BENCHMARK(BM_PostSale200LinesOn2MLedgerRows)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+
+// The raw baseline: 200 ledger rows inserted and committed with a full flush, nothing else.
+void BM_Raw200LedgerRowsCommitted(benchmark::State& state)
+{
+    auto& f = largeLedger();
+    server::store::Database db(f.server.app().accounts().find("shop")->path());
+    static int sale = 0;
+    for (auto _ : state) {
+        server::store::Transaction tx(db);
+        server::store::Statement ins(db.handle(), "insert into StockChange (id, Zt, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, Cb, "
+                                                  "Date_Time) values (?, 4, ?, '主仓库', 12.5, 1, 1, 1, 10, '2026-12-15')");
+        for (int i = 0; i < 200; ++i) {
+            ins.bind(1, "RAW" + std::to_string(sale)).bind(2, productId((sale * 13 + i * 7) % kProducts + 1));
+            ins.step();
+            ins.reset();
+        }
+        tx.commit();
+        ++sale;
+    }
+}
+BENCHMARK(BM_Raw200LedgerRowsCommitted)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+
+// ---------------------------------------------------------------------------------------------
+
+double benchSeconds()
+{
+    const char* s = std::getenv("DK_BENCH_SECONDS");
+    return s ? std::atof(s) : 10.0;
+}
+
+struct ThroughputShop {
+    testing_support::TestServer server;
+    ThroughputShop()
+    {
+        server.app().accounts().find("shop")->write([](server::store::Database& db) {
+            db.exec("insert into PartBasic (P_ID, P_Name, P_Unit) values ('T1', '奶瓶', '个'), ('T2', '奶嘴', '个'), "
+                    "('T3', '湿巾', '包'), ('T4', '尿裤', '包'), ('T5', '围兜', '条')");
+            db.exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) select P_ID, '主仓库', 1000000, 5 from PartBasic "
+                    "where P_ID like 'T%'");
+        });
+    }
+};
+
+struct LoadResult {
+    long long calls = 0, failures = 0;
+    std::vector<double> latencies; // ms
+};
+
+template <typename Call>
+LoadResult runLoad(ThroughputShop& shop, int clients, double seconds, Call call)
+{
+    std::vector<LoadResult> perClient(static_cast<std::size_t>(clients));
+    std::vector<std::thread> threads;
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            LoadResult& mine = perClient[static_cast<std::size_t>(c)];
+            std::unique_ptr<TDSConnection> connection;
+            std::unique_ptr<TServerMethods1Client> proxy;
+            for (int attempt = 0; attempt < 3 && !proxy; ++attempt) {
+                try {
+                    connection = std::make_unique<TDSConnection>();
+                    connection->HostName = "127.0.0.1";
+                    connection->Port = QString::number(shop.server.port());
+                    connection->DSAuthenticationUser = QString("drovik-LOAD%1").arg(c);
+                    connection->DSAuthenticationPassword = "qarmun";
+                    connection->Open();
+                    proxy = std::make_unique<TServerMethods1Client>(*connection);
+                    QString message;
+                    proxy->czydl("shop", message, "admin", connection->DSAuthenticationUser, 61);
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "client %d could not connect: %s\n", c, e.what());
+                    proxy.reset();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            }
+            ++ready;
+            while (!go) std::this_thread::yield();
+            if (!proxy) {
+                ++mine.failures;
+                return;
+            }
+            const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+            int n = 0;
+            while (Clock::now() < end) {
+                const auto started = Clock::now();
+                bool ok = false;
+                try {
+                    ok = call(*proxy, c, n++);
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "client %d: %s\n", c, e.what());
+                }
+                mine.latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+                ++mine.calls;
+                if (!ok) ++mine.failures;
+            }
+        });
+    }
+    while (ready < clients) std::this_thread::yield();
+    go = true;
+    for (auto& t : threads) t.join();
+    LoadResult all;
+    for (auto& r : perClient) {
+        all.calls += r.calls;
+        all.failures += r.failures;
+        all.latencies.insert(all.latencies.end(), r.latencies.begin(), r.latencies.end());
+    }
+    return all;
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+ThroughputShop& throughputShop()
+{
+    static ThroughputShop shop;
+    return shop;
+}
+
+// Every client posts five-line sales, each with its own document key.
+void BM_HttpFiveLineSales(benchmark::State& state)
+{
+    auto& shop = throughputShop();
+    const int clients = static_cast<int>(state.range(0));
+    static std::atomic<int> round{0};
+    for (auto _ : state) {
+        const int r = round++;
+        auto db = shop.server.app().accounts().find("shop")->connect();
+        const long long salesBefore = std::stoll(db->scalar("select count(*) from PJ_CK"));
+        const std::vector<SaleLineSpec> lines = {{"T1", 25, 1}, {"T2", 8, 2}, {"T3", 9.9, 3}, {"T4", 89, 1}, {"T5", 15, 1}};
+        const engine::Variant linePacket = engine::Variant::ofPacket(testing_support::saleLinePacket(lines));
+        LoadResult load = runLoad(shop, clients, benchSeconds(), [&](TServerMethods1Client& proxy, int c, int n) {
+            SaleHeaderSpec h;
+            h.due = h.paid = 25 + 16 + 29.7 + 89 + 15;
+            h.docKey = "r" + std::to_string(r) + "c" + std::to_string(c) + "n" + std::to_string(n);
+            const engine::Variant header = engine::Variant::ofPacket(testing_support::saleHeaderPacket(h));
+            // A call whose answer is lost is sent again with the same key, as the screen does when the
+            // clerk saves again.
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                try {
+                    QString message, number;
+                    return proxy.Save_PfXs("shop", message, number, linePacket, header) == 0;
+                } catch (const std::exception&) {
+                    if (attempt == 2) throw;
+                }
+            }
+            return false;
+        });
+        const long long posted = std::stoll(db->scalar("select count(*) from PJ_CK")) - salesBefore;
+        const long long keys = std::stoll(db->scalar("select count(*) from PostedDocumentKey where Doc_Key like 'Save_PfXs/r" +
+                                                     std::to_string(r) + "c%'"));
+        const double stockGap = std::stod(db->scalar(
+            "select coalesce(sum(abs(s.Part_SL - (1000000 - coalesce((select sum(Unit_SL) from StockChange c where "
+            "c.P_ID = s.P_ID and c.W_Name = s.W_Name), 0)))), 0) from Stock s where P_ID like 'T%'"));
+        state.counters["sales_per_s"] = static_cast<double>(load.calls - load.failures) / benchSeconds();
+        state.counters["p99_ms"] = percentile(load.latencies, 0.99);
+        state.counters["p50_ms"] = percentile(load.latencies, 0.50);
+        state.counters["failed"] = static_cast<double>(load.failures);
+        // Every sale the clients saw posted is there once, and nothing else is: one row per key.
+        state.counters["lost_or_doubled"] =
+            static_cast<double>(std::llabs(posted - (load.calls - load.failures)) + std::llabs(posted - keys));
+        state.counters["stock_gap"] = stockGap;
+    }
+}
+BENCHMARK(BM_HttpFiveLineSales)->Arg(10)->Arg(50)->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The transport's baseline: the same clients calling EchoString.
+void BM_HttpEchoBaseline(benchmark::State& state)
+{
+    auto& shop = throughputShop();
+    const int clients = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        LoadResult load = runLoad(shop, clients, benchSeconds(), [](TServerMethods1Client& proxy, int, int) {
+            return proxy.EchoString("母婴") == "母婴";
+        });
+        state.counters["calls_per_s"] = static_cast<double>(load.calls - load.failures) / benchSeconds();
+        state.counters["p99_ms"] = percentile(load.latencies, 0.99);
+        state.counters["failed"] = static_cast<double>(load.failures);
+    }
+}
+BENCHMARK(BM_HttpEchoBaseline)->Arg(10)->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The server's own share of one five-line sale: Save_PfXs through the dispatcher, without the network.
+void BM_FiveLineSaleInProcess(benchmark::State& state)
+{
+    auto& shop = throughputShop();
+    testing_support::loginOperator(shop.server.port(), "admin", "drovik-INPROC");
+    const std::vector<SaleLineSpec> lines = {{"T1", 25, 1}, {"T2", 8, 2}, {"T3", 9.9, 3}, {"T4", 89, 1}, {"T5", 15, 1}};
+    static int sale = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SaleHeaderSpec h;
+        h.due = h.paid = 25 + 16 + 29.7 + 89 + 15;
+        h.docKey = "inproc-" + std::to_string(sale++);
+        engine::WireMessage request;
+        request.body = {{"params",
+                         {"shop", "", "", engine::packetToJson(testing_support::saleLinePacket(lines)),
+                          engine::packetToJson(testing_support::saleHeaderPacket(h))}}};
+        const std::string body = engine::serializeWire(request);
+        state.ResumeTiming();
+        auto out = shop.server.app().dispatcher().call("Save_PfXs", body, "drovik-INPROC");
+        if (out.resultForLog != "0") state.SkipWithError(out.body.body.dump().c_str());
+    }
+}
+BENCHMARK(BM_FiveLineSaleInProcess)->Unit(benchmark::kMicrosecond)->Iterations(500)->Repetitions(5);
+
+} // namespace
+
+BENCHMARK_MAIN();

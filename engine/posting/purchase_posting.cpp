@@ -1,0 +1,186 @@
+#include "engine/posting/purchase_posting.h"
+
+#include "engine/common/money.h"
+#include "engine/packet/packet.h"
+#include "engine/posting/ledger_credit.h"
+#include "engine/posting/sale_posting.h"
+#include "engine/posting/temp_sheet.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::posting {
+
+namespace {
+
+constexpr double kMoneyEpsilon = 0.00005;
+
+void checkReceiptLines(const std::vector<MovementLine>& lines)
+{
+    if (lines.empty()) throw PostingRefused("单据中没有商品，不能保存！");
+    for (const MovementLine& m : lines) {
+        if (m.productId.empty()) throw PostingRefused("商品编号不能为空，不能保存！");
+        if (!std::isfinite(m.quantity) || !std::isfinite(m.price) || !std::isfinite(m.discount) || m.price < 0 ||
+            m.discount < 0)
+            throw PostingRefused("商品[" + m.productId + "]的数量或进价不正确，不能保存！");
+        // Goods given back to the supplier are a purchase return, not a receipt of a negative quantity.
+        if (m.quantity <= 0) throw PostingRefused("商品[" + m.productId + "]的进货数量必须大于0，不能保存！");
+    }
+}
+
+void checkReceiptAmounts(const ReceiptHeader& h)
+{
+    for (double v : {h.due, h.paid, h.discount, h.prepayment})
+        if (!std::isfinite(v)) throw PostingRefused("单据金额不正确，不能保存！");
+    if (h.prepayment < -kMoneyEpsilon) throw PostingRefused("预付款扣除金额不能为负数，不能保存！");
+}
+
+// The supplier's balance Provide_Money: positive what we owe, negative our prepayment.
+double supplierBalance(Connection& db, const ReceiptHeader& h)
+{
+    if (h.supplierId.empty()) throw PostingRefused("请选择供货商！");
+    Query& q = db.query("select coalesce(Provide_Money, 0) from ProvideBasic where Provide_id = ?");
+    q.bind(1, h.supplierId);
+    if (!q.step()) throw PostingRefused("供货商[" + h.supplierId + "]不存在，不能保存！");
+    const double balance = q.real(0);
+    q.run();
+    return balance;
+}
+
+struct PurchasePrice {
+    std::string name;
+    double last = 0;   // Lately_PurchasePrice, per main unit
+    double factor = 1; // main units in one unit of the line
+};
+
+PurchasePrice purchasePrice(Connection& db, const MovementLine& line)
+{
+    Query& q = db.query("select P_Name, coalesce(Lately_PurchasePrice, 0), coalesce(P_Unit, ''), coalesce(P_A_Unit, ''), "
+                        "coalesce(Unit_Connec, 0) from PartBasic where P_ID = ?");
+    q.bind(1, line.productId);
+    if (!q.step()) throw PostingRefused("商品[" + line.productId + "]不存在，不能保存！");
+    PurchasePrice p{q.text(0), q.real(1), 1};
+    const std::string mainUnit = q.text(2), auxUnit = q.text(3);
+    const double connec = q.real(4);
+    q.run();
+    if (!line.unit.empty() && !auxUnit.empty() && equalsIgnoreCase(line.unit, auxUnit) &&
+        !equalsIgnoreCase(auxUnit, mainUnit) && connec > 0)
+        p.factor = connec;
+    return p;
+}
+
+double priceWarningAmount(Connection& db)
+{
+    Query& q = db.query("select coalesce(PurchasePrice_TS, 0) from Sys_Setup limit 1");
+    const double amount = q.step() ? q.real(0) : 0;
+    q.run();
+    return amount;
+}
+
+// Refuses a line whose price per main unit is at least the warning amount away from the product's
+// last purchase price; a product never bought before has nothing to compare with.
+void checkPriceWarning(Connection& db, const std::vector<MovementLine>& lines)
+{
+    const double limit = priceWarningAmount(db);
+    if (limit <= kMoneyEpsilon) return;
+    for (const MovementLine& line : lines) {
+        const PurchasePrice p = purchasePrice(db, line);
+        if (p.last <= kMoneyEpsilon) continue;
+        const double price = line.price * line.discount / p.factor;
+        if (std::fabs(price - p.last) + kMoneyEpsilon >= limit)
+            throw PostingRefused("商品[" + p.name + "]本次进价" + Money::fromDouble(price).toString(2) + "与最近进价" +
+                                 Money::fromDouble(p.last).toString(2) + "相差" + Money::fromDouble(limit).toString(2) +
+                                 "元以上，请核对进价！");
+    }
+}
+
+void rememberLastPrice(Connection& db, const MovementLine& line)
+{
+    const PurchasePrice p = purchasePrice(db, line);
+    Query& q = db.query("update PartBasic set Lately_PurchasePrice = ? where P_ID = ?");
+    q.bind(1, roundMoney(line.price * line.discount / p.factor)).bind(2, line.productId);
+    q.run();
+}
+
+void writeLedgerRow(Connection& db, const std::string& number, const ReceiptHeader& h, double accountBalance,
+                    const PostingTime& at)
+{
+    Query& q = db.query(
+        "insert into PJ_RK (id, Dj_zt, Date_Time, rk_jrrq, Provide_id, Provide_Name, Chain_ID, W_Name, InvoiceNO, "
+        "Personnel_Name, u_name, Settlement, bz, sm, TH_Zt, YF_je, SF_je, YH_je, yfk_je, SF, YH, dqje, fk_zt) "
+        "values (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', 0, ?, ?, ?, ?, ?, ?, ?, 0)");
+    q.bindAll(number, h.date, at.dateTime, h.supplierId, h.supplierName, h.chainId, h.warehouse, h.invoice, h.handler,
+              h.operatorName, h.settlement, h.note, roundMoney(h.due), roundMoney(h.paid), roundMoney(h.discount),
+              roundMoney(h.prepayment), roundMoney(h.paid), roundMoney(h.discount), roundMoney(accountBalance));
+    q.run();
+}
+
+} // namespace
+
+double useSupplierCredit(Connection& db, const std::string& supplierId, const std::string& documentId, double amount,
+                         PurchaseLedgerKind usedBy, const PostingTime& at, const std::string& date,
+                         const std::string& settlement)
+{
+    return useLedgerCredit(db, kPurchaseLedger, supplierId, documentId, amount, code(usedBy), at, date, settlement);
+}
+
+ReceiptResult postReceipt(Connection& db, const ReceiptHeader& h, const std::vector<MovementLine>& lines,
+                          const PostingTime& at)
+{
+    if (auto first = postedNumberForKey(db, h.docKey, kReceiptMethod)) return {*first, true};
+
+    checkReceiptLines(lines);
+    checkReceiptAmounts(h);
+    if (!isDocumentDate(h.date)) throw PostingRefused("单据日期不正确：" + h.date);
+    if (h.warehouse.empty()) throw PostingRefused("请选择入库仓库！");
+    if (!keyExists(db, "select 1 from WareBasic where W_Name = ?", h.warehouse))
+        throw PostingRefused("仓库[" + h.warehouse + "]不存在，不能保存！");
+    if (!h.settlement.empty() && !keyExists(db, "select 1 from Settlement where Settlement = ?", h.settlement))
+        throw PostingRefused("付款方式[" + h.settlement + "]不存在，不能保存！");
+    const double balance = supplierBalance(db, h);
+    if (h.prepayment > kMoneyEpsilon && h.prepayment > -balance + kMoneyEpsilon)
+        throw PostingRefused("预付款扣除金额大于我方预付款" + Money::fromDouble(std::max(0.0, -balance)).toString(2) +
+                             "，不能保存！");
+    checkPriceWarning(db, lines);
+
+    retireTempSource(db, h.oldId, {TempSheetKind::GoodsReceipt, TempSheetKind::PurchaseOrder}, TempSheetKind::PurchaseOrder);
+
+    ReceiptResult result;
+    result.number = nextDocumentNumber(db, DocIdPrefix::GoodsReceipt, at.day, "PJ_RK");
+
+    MovementHeader movement;
+    movement.documentId = result.number;
+    movement.kind = StockChangeKind::PurchaseReceipt;
+    movement.warehouse = h.warehouse;
+    movement.date = h.date;
+    movement.enteredAt = at.dateTime;
+    movement.operatorName = h.operatorName;
+    movement.handler = h.handler;
+    movement.partnerId = h.supplierId;
+    movement.partnerName = h.supplierName;
+    movement.settlement = h.settlement;
+    movement.invoice = h.invoice;
+    movement.chainId = h.chainId;
+    StockPoster poster(db, StockRules::fromParameters(db));
+    for (MovementLine line : lines) {
+        line.incomingUnitCost = line.price * line.discount;
+        poster.post(movement, line);
+        rememberLastPrice(db, line);
+    }
+
+    // Money paid to the supplier leaves the payment method's account.
+    const double accountBalance = addToAccount(db, h.settlement, -h.paid);
+    writeLedgerRow(db, result.number, h, accountBalance, at);
+
+    // What we owe the supplier more (or hold less credit with it) after this receipt.
+    Query& owe = db.query("update ProvideBasic set Provide_Money = round(coalesce(Provide_Money, 0) + ?, 4) where Provide_id = ?");
+    owe.bind(1, roundMoney(h.due - h.paid - h.discount)).bind(2, h.supplierId);
+    owe.run();
+    if (h.prepayment > kMoneyEpsilon)
+        useSupplierCredit(db, h.supplierId, result.number, h.prepayment, PurchaseLedgerKind::GoodsReceipt, at, h.date,
+                          h.settlement);
+    recordDocumentKey(db, h.docKey, kReceiptMethod, result.number, at);
+    return result;
+}
+
+} // namespace engine::posting

@@ -1,0 +1,224 @@
+// Account-wide master-data tools: a product's code changed everywhere, the product classes replaced from
+// the catalogue, the initialization of the account set, and the class or type named in imported rows.
+#include "server/methods/masterdata_tools.h"
+#include "server/methods/record_helpers.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace server::methods {
+
+namespace {
+
+constexpr const char* kRootClass = "00000001";
+
+std::vector<std::string> tables(store::Database& db)
+{
+    std::vector<std::string> names;
+    store::Statement st(db.handle(), "select name from sqlite_master where type = 'table' and name not like 'sqlite_%' order by name");
+    while (st.step()) names.push_back(st.text(0));
+    return names;
+}
+
+bool hasColumn(store::Database& db, const std::string& table, const std::string& column)
+{
+    store::Statement st(db.handle(), "select 1 from pragma_table_info(?) where name = ? collate nocase");
+    st.bind(1, table).bind(2, column);
+    return st.step();
+}
+
+std::string quotedName(const std::string& name)
+{
+    std::string out = "\"";
+    for (char ch : name) out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return out + "\"";
+}
+
+// --- product id change ---------------------------------------------------------------------------
+
+// Every column of the account set that holds a product code.
+const char* const kProductCodeColumns[] = {"P_ID", "Spid", "cxfa_p_id"};
+
+void changeProductId(store::Database& db, const std::string& from, const std::string& to, const std::string& user)
+{
+    if (to.empty()) throw rpc::Refusal(1, "商品编码不能为空，请重新输入！");
+    if (!rowExists(db, "PartBasic", "P_ID", from)) throw rpc::Refusal(1, "该商品不存在：" + from);
+    if (to == from) throw rpc::Refusal(1, "新的商品编号与原始编号相同！");
+    if (rowExists(db, "PartBasic", "P_ID", to)) throw rpc::Refusal(1, "商品编码已经存在：" + to);
+    for (const std::string& table : tables(db))
+        for (const char* column : kProductCodeColumns)
+            if (hasColumn(db, table, column)) {
+                store::Statement st(db.handle(), "update " + quotedName(table) + " set " + column + " = ? where " + column + " = ?");
+                st.bind(1, to).bind(2, from);
+                st.step();
+            }
+    store::Statement log(db.handle(), "insert into UseLog (Date_Time, U_Name, Content) values (now_text(), ?, ?)");
+    log.bind(1, user).bind(2, "更换商品编号：" + from + " → " + to);
+    log.step();
+}
+
+// --- classes from the catalogue ------------------------------------------------------------------
+
+struct ClassRow {
+    std::string father, child, caption;
+};
+
+std::vector<ClassRow> currentClasses(store::Database& db)
+{
+    std::vector<ClassRow> rows;
+    store::Statement st(db.handle(), "select Father_Num, Child_Num, NoteName from Part_Class");
+    while (st.step()) rows.push_back({st.text(0), st.text(1), st.text(2)});
+    return rows;
+}
+
+// Replaces the product classes with the packet's; classes that products still use are kept, with their
+// parents, so that no product loses its class.
+void replaceClasses(store::Database& db, const engine::Packet& packet)
+{
+    if (packet.fieldIndex("Child_Num") < 0) throw rpc::Refusal(1, "商品类型数据中没有类型编号！");
+    std::vector<ClassRow> incoming;
+    std::set<std::string> codes;
+    for (std::size_t i = 0; i < packet.rows.size(); ++i) {
+        const engine::Packet one = onlyRow(packet, i);
+        const RecordRow row(one);
+        ClassRow c{row.trimmedText("Father_Num"), row.trimmedText("Child_Num"), row.text("NoteName")};
+        if (c.child.empty() || !codes.insert(c.child).second) continue;
+        incoming.push_back(c);
+    }
+    if (incoming.empty()) throw rpc::Refusal(1, "服务器上没有商品类型数据！");
+
+    const std::vector<ClassRow> old = currentClasses(db);
+    std::set<std::string> keep;
+    {
+        store::Statement used(db.handle(), "select distinct P_Specifications from PartBasic");
+        while (used.step()) keep.insert(used.text(0));
+    }
+    keep.insert(kRootClass);
+    std::vector<ClassRow> kept;
+    for (bool added = true; added;) {  // the used classes and, in turn, their parents
+        added = false;
+        for (const ClassRow& c : old)
+            if (keep.count(c.child) && !codes.count(c.child)) {
+                codes.insert(c.child);
+                kept.push_back(c);
+                if (!c.father.empty()) added = keep.insert(c.father).second || added;
+            }
+    }
+    db.exec("delete from Part_Class");
+    store::Statement add(db.handle(), "insert into Part_Class (Father_Num, Child_Num, NoteName) values (?, ?, ?)");
+    for (const auto* list : {&incoming, &kept})
+        for (const ClassRow& c : *list) {
+            add.bind(1, c.father).bind(2, c.child).bind(3, c.caption);
+            add.step();
+            add.reset();
+        }
+}
+
+// --- initialization ------------------------------------------------------------------------------
+
+struct BusinessTable {
+    const char* table;
+    const char* dateColumn;
+};
+
+// The records of the shop's business, with the column that dates each row.
+const BusinessTable kBusinessTables[] = {
+    {"PJ_CK", "Date_Time"},     {"KhFk", "Date_Time"},        {"PJ_RK", "Date_Time"},  {"GhsFk", "Date_Time"},
+    {"TempSheet", "Date_Time"}, {"SMS_Record", "Date_Time"},  {"Part_Money_mx", "rq"}, {"LoginRecord", "Login_Time"},
+    {"UseLog", "Date_Time"},    {"M_Jckjf", "Date_Time"},     {"StockChange", "Date_Time"},
+};
+const char* const kBusinessKeyTables[] = {"DocumentSequence", "PostedDocumentKey", "M_JckjfMx"};
+const char* const kMasterTables[] = {"PartBasic", "Part_image", "Part_Money", "Member_dzl", "cxfa", "cxfamx",
+                                     "ProvideBasic", "PersonnelBasic", "Personnel_Tc", "Member", "Member_JF",
+                                     "P_Unit", "P_Type", "P_Brand", "hjwz"};
+
+void clearTable(store::Database& db, const std::string& table, const std::string& condition = {})
+{
+    bool exists = false;
+    for (const std::string& t : tables(db)) exists = exists || t == table;
+    if (!exists) return;
+    db.exec("delete from " + quotedName(table) + (condition.empty() ? "" : " where " + condition));
+}
+
+void initialize(store::Database& db, int mode, const std::string& from, const std::string& to)
+{
+    if (mode < 1 || mode > 4) throw rpc::Refusal(1, "初始化方式不正确：" + std::to_string(mode));
+    if (mode == 4) {
+        if (from.size() < 10 || to.size() < 10) throw rpc::Refusal(1, "请选择营业时间！");
+        if (to < from) throw rpc::Refusal(1, "开始日期大于截止日期，请重新设置！");
+        for (const BusinessTable& t : kBusinessTables) {
+            if (!hasColumn(db, t.table, t.dateColumn)) continue;
+            store::Statement del(db.handle(), "delete from " + quotedName(t.table) + " where substr(" + t.dateColumn +
+                                                  ", 1, 10) >= ? and substr(" + t.dateColumn + ", 1, 10) <= ?");
+            del.bind(1, from.substr(0, 10)).bind(2, to.substr(0, 10));
+            del.step();
+        }
+        return;
+    }
+    for (const BusinessTable& t : kBusinessTables)
+        if (mode != 3 || std::string(t.table) != "StockChange") clearTable(db, t.table);
+    for (const char* t : kBusinessKeyTables) clearTable(db, t);
+    if (mode == 3) return;
+    clearTable(db, "Stock");
+    db.exec("update CustomerBasic set C_Money = 0, Customer_Qcje = 0");
+    if (mode == 1) return;
+    for (const char* t : kMasterTables) clearTable(db, t);
+    clearTable(db, "CustomerBasic", "coalesce(mr, 0) = 0");
+    clearTable(db, "Users", "U_Name <> 'admin'");
+    clearTable(db, "U_Ware", "U_Name <> 'admin'");
+    for (const char* t : {"Part_Class", "Customer_Type", "Provide_Type"})
+        clearTable(db, t, std::string("Child_Num <> '") + kRootClass + "'");
+}
+
+} // namespace
+
+engine::Packet withClassFromName(store::Database& db, engine::Packet packet, const char* codeField, const char* nameField,
+                                 const char* table, const char* what)
+{
+    const int code = packet.fieldIndex(codeField), name = packet.fieldIndex(nameField);
+    if (code < 0 || name < 0) return packet;
+    for (engine::Row& row : packet.rows) {
+        const auto* caption = std::get_if<std::string>(&row[std::size_t(name)]);
+        const auto* given = std::get_if<std::string>(&row[std::size_t(code)]);
+        if (given && !trimmed(*given).empty()) continue;
+        const std::string wanted = caption ? trimmed(*caption) : std::string();
+        if (wanted.empty()) {  // a row that names no class lands in the root class
+            row[std::size_t(code)] = std::string(kRootClass);
+            continue;
+        }
+        store::Statement st(db.handle(), std::string("select Child_Num from ") + table + " where NoteName = ? order by id limit 2");
+        st.bind(1, wanted);
+        if (!st.step()) throw rpc::Refusal(1, std::string(what) + "不存在：" + wanted);
+        const std::string found = st.text(0);
+        if (st.step()) throw rpc::Refusal(1, std::string(what) + "名称不唯一：" + wanted);
+        row[std::size_t(code)] = found;
+    }
+    return packet;
+}
+
+void registerMasterdataToolsMethods(rpc::Dispatcher& d)
+{
+    d.add("Update_ChangeSpid", [](rpc::MethodCall& c) {
+        const std::string from = c.text("Spid_Old"), to = trimmed(c.text("Spid_New")), user = c.text("U_Name");
+        return written(c, [&](store::Database& db) { changeProductId(db, from, to, user); });
+    });
+
+    d.add("Update_Splx", [](rpc::MethodCall& c) {
+        const engine::Packet packet = c.packet("v0");
+        return written(c, [&](store::Database& db) { replaceClasses(db, packet); });
+    });
+
+    d.add("Update_Initialization", [](rpc::MethodCall& c) {
+        const int mode = c.integer("zt");
+        const std::string from = c.text("rq1"), to = c.text("rq2"), user = c.text("u_name");
+        return written(c, [&](store::Database& db) {
+            initialize(db, mode, from, to);
+            store::Statement log(db.handle(), "insert into UseLog (Date_Time, U_Name, Content) values (now_text(), ?, ?)");
+            log.bind(1, user).bind(2, "系统初始化：方式" + std::to_string(mode));
+            log.step();
+        });
+    });
+}
+
+} // namespace server::methods
