@@ -103,8 +103,8 @@ TEST_F(PromotionTools, SingleProductRuleAndBreakdown)
     const auto price = [&](std::size_t i) { return std::get<engine::Money>(p.rows[i][std::size_t(final)]).toDouble(); };
     EXPECT_EQ(std::get<std::string>(p.rows[0][std::size_t(type)]), "非会员");
     EXPECT_DOUBLE_EQ(price(0), 108);  // 120 x 0.9
-    EXPECT_DOUBLE_EQ(price(1), 84);   // a per-type rate discounts the retail price: 120 x the 金卡 rate 0.7
-    EXPECT_DOUBLE_EQ(price(2), 120);  // 银卡 per-type rate 1
+    EXPECT_DOUBLE_EQ(price(1), 84);   // a per-type rate discounts the retail price, as the till sells: 120 x the 金卡 rate 0.7
+    EXPECT_DOUBLE_EQ(price(2), 120);  // 银卡 per-type rate 1: the retail price
 }
 
 TEST_F(PromotionTools, GiftSchemeSaveReplaceDelete)
