@@ -32,7 +32,7 @@ public:
 
     QLabel* Label2;            // product id
     QLabel* Label4;            // name
-    QLabel* Label6;            // specification
+    QLabel* Label6;            // size
     QLabel* Label8;            // model
     QComboBox* ColumnComboBox1;
     QLabel* Label_Price;       // "进价：" / "售价：", relabelled by openers
@@ -50,7 +50,7 @@ public:
     QPushButton* Button1;      // 保存(F5)
     QPushButton* Button2;      // 退出(Esc)
 
-    // The product's id, name, specification and model and its units, from the current row
+    // The product's id, name, size and model and its units, from the current row
     // (P_ID, P_Name, P_Type, P_Brand, P_Unit, P_A_Unit, Unit_Connec_BZ); the main unit selected.
     void ShowLine(TClientDataSet& product);
     // An entry of "选择其它价格": caption = label + the price "0.00"; choosing it puts the price text into the price box.

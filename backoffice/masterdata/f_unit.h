@@ -1,5 +1,5 @@
 #pragma once
-// TF_Unit "编辑信息": the four lists that a product's unit, specification, model and shelf place are
+// TF_Unit "编辑信息": the four lists that a product's unit, size, model and shelf place are
 // chosen from (tables P_Unit, P_Type, P_Brand, hjwz). Opened by the product edit dialog on one page;
 // it keeps that dialog's drop-down lists in step while it runs, and the cached lists are reloaded when
 // it closes. A list changes only when the server has stored the change.

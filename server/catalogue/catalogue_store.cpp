@@ -70,7 +70,7 @@ void CatalogueStore::addProduct(const CatalogueProduct& p)
 {
     std::lock_guard lock(mutex_);
     store::Statement st(db_->handle(), "insert or replace into Spxx (tm, pm, gg, cd, dw, jhj, lsj, lx) values (?, ?, ?, ?, ?, ?, ?, ?)");
-    st.bind(1, p.barcode).bind(2, p.name).bind(3, p.specification).bind(4, p.origin).bind(5, p.unit);
+    st.bind(1, p.barcode).bind(2, p.name).bind(3, p.size).bind(4, p.origin).bind(5, p.unit);
     st.bind(6, engine::roundMoney(p.purchasePrice)).bind(7, engine::roundMoney(p.retailPrice)).bind(8, p.classCode);
     st.step();
 }

@@ -11,7 +11,7 @@
 namespace server::catalogue {
 
 struct CatalogueProduct {
-    std::string barcode, name, specification, origin, unit, classCode;
+    std::string barcode, name, size, origin, unit, classCode;
     double purchasePrice = 0, retailPrice = 0;
 };
 

@@ -1,4 +1,4 @@
-// The editor of the unit, specification, model and shelf-place lists, and how it keeps the product
+// The editor of the unit, size, model and shelf-place lists, and how it keeps the product
 // dialog's lists in step.
 #include "backoffice/masterdata/masterdata_fixture.h"
 
@@ -24,8 +24,8 @@ protected:
         auxUnit.setEditable(true);
         mainUnit.addItems({QStringLiteral("罐"), QStringLiteral("盒")});
         auxUnit.addItems({QStringLiteral("罐"), QStringLiteral("盒")});
-        specification.setEditable(true);
-        specification.addItem(QStringLiteral("900g"));
+        size.setEditable(true);
+        size.addItem(QStringLiteral("900g"));
         mainUnit.setEditText(QStringLiteral("罐"));
         auxUnit.setEditText(QStringLiteral("盒"));
     }
@@ -33,7 +33,7 @@ protected:
     void link(TF_Unit& editor)
     {
         editor.LinkLists(upUnit, {&mainUnit, &auxUnit});
-        editor.LinkLists(upType, {&specification});
+        editor.LinkLists(upType, {&size});
     }
 
     static QStringList items(const QComboBox& combo)
@@ -43,7 +43,7 @@ protected:
         return list;
     }
 
-    QComboBox mainUnit, auxUnit, specification;
+    QComboBox mainUnit, auxUnit, size;
 };
 
 TEST_F(UnitLists, ANewUnitJoinsBothUnitListsAndBecomesTheMainUnitShown)
@@ -94,7 +94,7 @@ TEST_F(UnitLists, DeleteAsksFirstAndTakesTheEntryOutOfTheLists)
     EXPECT_EQ(value("select count(*) from P_Type"), "1");
     editor.Button3->click();
     EXPECT_EQ(value("select count(*) from P_Type"), "0");
-    EXPECT_TRUE(items(specification).isEmpty());
+    EXPECT_TRUE(items(size).isEmpty());
     // On an empty page nothing is asked.
     editor.Button3->click();
     editor.SetActivePage(upShelfPlace);
