@@ -139,6 +139,29 @@ bool LoadHeader(const QString& sql, const QString& djid, TClientDataSet& header)
     return true;
 }
 
+// An amount of the header row; a return prints its amounts without their sign when asked.
+TMoney HeaderAmount(const TClientDataSet& h, const char* field, bool absolute)
+{
+    return absolute ? Abs(MoneyOf(h, field)) : MoneyOf(h, field);
+}
+
+// The fields that a sale-side and a purchase-side print record share, from the document's header row.
+template <class Record>
+void FillDocumentFields(Record& r, const TClientDataSet& h, const QString& djid, bool absolute)
+{
+    r.djrq = TextOf(h, "Date_Time");
+    r.djid = djid;
+    r.ckmc = TextOf(h, "W_Name");
+    r.jbr = TextOf(h, "Personnel_Name");
+    r.yfk = MoneyOf(h, "yfk_je");
+    r.fkfs = TextOf(h, "Settlement");
+    r.bz = TextOf(h, "bz");
+    r.czy = TextOf(h, "U_Name");
+    r.yhje = HeaderAmount(h, "YH_je", absolute);
+    r.qkje = HeaderAmount(h, "qk", absolute);
+    r.fph = TextOf(h, "InvoiceNO");
+}
+
 // Reads a sale-side document (sale, return, exchange) into the record and its lines.
 bool LoadSale(const QString& djid, bool absolute, TPrintck& ck, TClientDataSet& lines)
 {
@@ -149,27 +172,16 @@ bool LoadSale(const QString& djid, bool absolute, TPrintck& ck, TClientDataSet& 
         "PJ_CK.Settlement, PJ_CK.bz, C_Linkman, C_Tel, C_Address, PJ_CK.U_Name, C_Money, PJ_CK.ck_jrrq "
         "from PJ_CK left join CustomerBasic on PJ_CK.C_id = CustomerBasic.C_id where PJ_CK.id = %1").arg(QuotedStr(djid));
     if (!LoadHeader(sql, djid, h)) return false;
-    auto amount = [&](const char* f) { return absolute ? Abs(MoneyOf(h, f)) : MoneyOf(h, f); };
+    FillDocumentFields(ck, h, djid, absolute);
     ck.khid = TextOf(h, "C_id");
     ck.khmc = TextOf(h, "C_Name");
     ck.lxr = TextOf(h, "C_Linkman");
     ck.lxdh = TextOf(h, "C_Tel");
     ck.lxdz = TextOf(h, "C_Address");
-    ck.djrq = TextOf(h, "Date_Time");
-    ck.djid = djid;
-    ck.ckmc = TextOf(h, "W_Name");
-    ck.jbr = TextOf(h, "Personnel_Name");
-    ck.yfk = MoneyOf(h, "yfk_je");
     ck.khqk = BalanceText(MoneyOf(h, "C_Money"), QStringLiteral("客户欠款："), QStringLiteral("客户预付："));
-    ck.fkfs = TextOf(h, "Settlement");
     ck.jrrq = TextOf(h, "ck_jrrq");
-    ck.bz = TextOf(h, "bz");
-    ck.czy = TextOf(h, "U_Name");
-    ck.yfje = amount("YS_je");
-    ck.sfje = amount("SS_je");
-    ck.yhje = amount("YH_je");
-    ck.qkje = amount("qk");
-    ck.fph = TextOf(h, "InvoiceNO");
+    ck.yfje = HeaderAmount(h, "YS_je", absolute);
+    ck.sfje = HeaderAmount(h, "SS_je", absolute);
     return Select_SQL(Get_SQL(djid), lines);
 }
 
@@ -185,27 +197,16 @@ bool LoadPurchase(const QString& djid, bool absolute, TPrintrk& rk, TClientDataS
         "PJ_RK.rk_jrrq from PJ_RK left join ProvideBasic on PJ_RK.Provide_id = ProvideBasic.Provide_id "
         "where PJ_RK.id = %1").arg(QuotedStr(djid));
     if (!LoadHeader(sql, djid, h)) return false;
-    auto amount = [&](const char* f) { return absolute ? Abs(MoneyOf(h, f)) : MoneyOf(h, f); };
+    FillDocumentFields(rk, h, djid, absolute);
     rk.ghsid = TextOf(h, "Provide_id");
     rk.ghsmc = TextOf(h, "Provide_Name");
     rk.lxr = TextOf(h, "Provide_Linkman");
     rk.lxdh = TextOf(h, "Provide_Tel");
     rk.lxdz = TextOf(h, "Provide_Address");
-    rk.djrq = TextOf(h, "Date_Time");
-    rk.djid = djid;
-    rk.ckmc = TextOf(h, "W_Name");
-    rk.jbr = TextOf(h, "Personnel_Name");
-    rk.yfk = MoneyOf(h, "yfk_je");
     rk.ghsqk = BalanceText(MoneyOf(h, "Provide_Money"), QStringLiteral("我方欠款："), QStringLiteral("我方预付："));
-    rk.fkfs = TextOf(h, "Settlement");
     rk.jrrq = TextOf(h, "rk_jrrq");
-    rk.bz = TextOf(h, "bz");
-    rk.czy = TextOf(h, "u_name");
-    rk.yfje = amount("YF_je");
-    rk.sfje = amount("SF_je");
-    rk.yhje = amount("YH_je");
-    rk.qkje = amount("qk");
-    rk.fph = TextOf(h, "InvoiceNO");
+    rk.yfje = HeaderAmount(h, "YF_je", absolute);
+    rk.sfje = HeaderAmount(h, "SF_je", absolute);
     return Select_SQL(Get_SQL(djid), lines);
 }
 
