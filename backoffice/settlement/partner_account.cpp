@@ -55,7 +55,8 @@ void AddColumns(TDBGridEh* grid, const std::vector<TGridColumnSpec>& columns)
 {
     bool first = true;
     for (const TGridColumnSpec& c : columns) {
-        TColumnEh column = grid->AddColumn(U8(c.field), U8(c.title), c.sum ? 85 : 110);
+        const bool date = QByteArray(c.field) == "Date_Time";
+        TColumnEh column = grid->AddColumn(U8(c.field), U8(c.title), c.sum ? 85 : date ? 130 : 110);
         if (first) column.SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
         else if (&c == &columns[1]) column.SetFooter(TFooterKind::Count);
         if (c.sum) column.SetDecimals(2).SetFooter(TFooterKind::Sum);
@@ -165,6 +166,7 @@ void TPartnerAccount::BuildFilters(QBoxLayout* layout)
         TypeBox = new QLineEdit(QStringLiteral("所有客户"), this);
         TypeBox->setObjectName("TypeBox");
         TypeBox->setReadOnly(true);
+        TypeBox->setMinimumWidth(110);
         auto* typeButton = NewButton(this, QStringLiteral(">"), "TypeButton");
         typeButton->setFixedWidth(28);
         connect(typeButton, &QPushButton::clicked, this, &TPartnerAccount::ChooseType);

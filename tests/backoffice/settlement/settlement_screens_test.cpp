@@ -421,6 +421,60 @@ TEST_P(SettlementScreens, TheHistoryOfADocumentListsTheVouchersThatSettledIt)
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
 }
 
+// The documents of the period, the goods reconciliation with its view by kind, and the filters that
+// only the receivables offer (customer type, customers who owe).
+TEST_P(SettlementScreens, TheDocumentAndReconciliationTabsAndTheirFilters)
+{
+    const int out = side().accountSign > 0 ? 4 : 2, back = side().accountSign > 0 ? 5 : 3;
+    sql("insert into PartBasic (P_ID, P_Name, P_Unit, P_Type) values ('P1', '婴儿奶粉', '罐', '900g')");
+    sql("insert into StockChange (id, Zt, Ztsm, P_ID, W_Name, Dj, dzl, Sl, T_P_Unit, Date_Time, DW_ID, DW_Name, Personnel_Name) values "
+        "('D1', " + std::to_string(out) + ", '出', 'P1', '主仓库', 100, 1, 2, '罐', '2026-11-01 10:00', 'K01', '王芳', '张三'), "
+        "('R1', " + std::to_string(back) + ", '退', 'P1', '主仓库', 50, 1, 1, '罐', '2026-11-03 10:00', 'K01', '王芳', '张三'), "
+        "('D3', " + std::to_string(out) + ", '出', 'P1', '主仓库', 80, 1, 1, '罐', '2026-11-05 10:00', 'K02', '李娜', '李四')");
+    auto a = t().newAccount();
+    a->show();
+    a->DateTimePicker1->setDate(QDate(2026, 11, 1));
+    a->DateTimePicker2->setDate(QDate(2026, 11, 30));
+
+    a->RzPageControl1->setCurrentIndex(2);
+    a->PartnerBox->setText(QStringLiteral("王芳"));
+    QTest::keyClick(a->PartnerBox, Qt::Key_Return);
+    EXPECT_EQ(a->Documents.RecordCount(), 4);
+    shot(a.get(), QStringLiteral("account-documents"));
+
+    a->RzPageControl1->setCurrentIndex(3);
+    a->PartnerBox->clear();
+    a->Query();
+    ASSERT_EQ(a->Reconciliation.RecordCount(), 3);
+    EXPECT_DOUBLE_EQ(a->Reconciliation.Sum(QStringLiteral("zje")), 330);
+    shot(a.get(), QStringLiteral("account-reconciliation"));
+    // 收款 / 付款 on a reconciliation line opens the voucher for that line's partner.
+    ASSERT_TRUE(a->Reconciliation.Locate(QStringLiteral("id"), QStringLiteral("D3")));
+    ui.onDialog(QString::fromLatin1(t().voucherForm), [](QDialog* d) {
+        EXPECT_EQ(static_cast<TSettlementVoucher*>(d)->PartnerID, QStringLiteral("K02"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    a->VoucherButton->click();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+
+    if (side().accountSign < 0) return;
+    // Customers who owe only: K02 is settled by a payment of its sale.
+    sql("update PJ_CK set SS_je = 80 where id = 'D3'");
+    a->RzPageControl1->setCurrentIndex(0);
+    a->CheckBox2->click();
+    ASSERT_EQ(a->Statistics.RecordCount(), 1);
+    EXPECT_EQ(a->Statistics.FieldByName(QStringLiteral("C_id")).AsString(), QStringLiteral("K01"));
+    // A customer type below the root keeps only its customers.
+    sql("insert into Customer_Type (Father_Num, Child_Num, NoteName) values ('00000001', '00000002', '批发客户')");
+    sql("update CustomerBasic set C_Type = '00000002' where C_ID = 'K02'");
+    a->CheckBox2->click();
+    a->SelectKHID = QStringLiteral(",'00000002'");
+    a->TypeBox->setText(QStringLiteral("批发客户"));
+    a->Query();
+    ASSERT_EQ(a->Statistics.RecordCount(), 1);
+    EXPECT_EQ(a->Statistics.FieldByName(QStringLiteral("C_id")).AsString(), QStringLiteral("K02"));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSides, SettlementScreens, ::testing::Values(&kReceipts, &kPayments),
                          [](const auto& info) { return std::string(info.param->posting->postMethod); });
 
