@@ -1,6 +1,5 @@
 #include "backoffice/members/f_m_typebasic.h"
 
-#include "backoffice/masterdata/numeric_key_filter.h"
 #include "backoffice/members/number_boxes.h"
 #include "common/data/client_data_set.h"
 #include "common/net/server_gateway.h"
@@ -19,15 +18,6 @@ TF_M_TypeBasic* F_M_TypeBasic = nullptr;
 
 namespace {
 
-QLineEdit* NumberBox(QWidget* parent, const char* name, const QString& start)
-{
-    auto* box = new QLineEdit(start, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setAlignment(Qt::AlignRight);
-    new TNumericKeyFilter(box, 2);
-    return box;
-}
-
 QString TwoDecimals(double value) { return QString::number(value, 'f', 2); }
 
 } // namespace
@@ -43,10 +33,10 @@ TF_M_TypeBasic::TF_M_TypeBasic(QWidget* parent) : QDialog(parent)
     Edit1 = new QLineEdit(group);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(50);
-    Edit2 = NumberBox(group, "Edit2", QStringLiteral("1.00"));
-    Edit3 = NumberBox(group, "Edit3", QStringLiteral("0.00"));
-    Edit4 = NumberBox(group, "Edit4", QStringLiteral("0.00"));
-    Edit5 = NumberBox(group, "Edit5", QStringLiteral("0.00"));
+    Edit2 = NewNumberBox(group, "Edit2", 2, QStringLiteral("1.00"));
+    Edit3 = NewNumberBox(group, "Edit3", 2, QStringLiteral("0.00"));
+    Edit4 = NewNumberBox(group, "Edit4", 2, QStringLiteral("0.00"));
+    Edit5 = NewNumberBox(group, "Edit5", 2, QStringLiteral("0.00"));
     Button1 = NewButton(this, QStringLiteral("保存"), "Button1");
     Button2 = NewButton(this, QStringLiteral("退出"), "Button2");
 

@@ -17,8 +17,12 @@ QString MemberTypesQuery() { return QStringLiteral("select * from Member_Type or
 
 void AddMemberTypeColumns(TDBGridEh* grid, bool full)
 {
-    grid->AddColumn(QStringLiteral("M_T_Name"), QStringLiteral("会员类型名称"), 140).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
-    grid->AddColumn(QStringLiteral("Dzl"), QStringLiteral("折扣率"), 70).SetDecimals(2).SetVisible(full).SetFooter(TFooterKind::Count);
+    TColumnEh name = grid->AddColumn(QStringLiteral("M_T_Name"), QStringLiteral("会员类型名称"), 140);
+    TColumnEh rate = grid->AddColumn(QStringLiteral("Dzl"), QStringLiteral("折扣率"), 70).SetDecimals(2).SetVisible(full);
+    if (full) {
+        name.SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
+        rate.SetFooter(TFooterKind::Count);
+    }
     grid->AddColumn(QStringLiteral("M_T_Jf"), QStringLiteral("多少元积一分"), 100).SetDecimals(2);
     grid->AddColumn(QStringLiteral("sjbz"), QStringLiteral("升级区间"), 260).SetVisible(full);
     grid->AddColumn(QStringLiteral("xx"), QStringLiteral("上限"), 70).SetVisible(false);

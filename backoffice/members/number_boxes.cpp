@@ -1,8 +1,18 @@
 #include "backoffice/members/number_boxes.h"
 
+#include "backoffice/masterdata/numeric_key_filter.h"
 #include "common/ui/messages.h"
 
 #include <QLineEdit>
+
+QLineEdit* NewNumberBox(QWidget* parent, const char* name, int decimals, const QString& start)
+{
+    auto* box = new QLineEdit(start, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAlignment(Qt::AlignRight);
+    new TNumericKeyFilter(box, decimals);
+    return box;
+}
 
 std::optional<engine::Money> MoneyIn(const QLineEdit* box)
 {

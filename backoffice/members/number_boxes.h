@@ -6,6 +6,11 @@
 #include <optional>
 
 class QLineEdit;
+class QString;
+class QWidget;
+
+// A right-aligned box that takes only numbers with at most `decimals` decimals (TNumericKeyFilter).
+QLineEdit* NewNumberBox(QWidget* parent, const char* name, int decimals, const QString& start);
 
 // The amount in the box (at most four decimals); an empty box holds 0. Nothing for a text that is no number.
 std::optional<engine::Money> MoneyIn(const QLineEdit* box);
