@@ -1,5 +1,4 @@
-// The member type and points screens as a person first sees them: every control inside its window,
-// every caption readable. With DK_SHOTS set to a folder, each window is also saved there as a picture.
+// The member type and points screens as a person first sees them (screen_look.h).
 #include "backoffice/masterdata/masterdata_fixture.h"
 
 #include "backoffice/members/f_m_typebasic.h"
@@ -8,9 +7,7 @@
 #include "backoffice/members/f_splxjf.h"
 #include "backoffice/members/f_tssp.h"
 #include "backoffice/members/f_tssp_set.h"
-#include "support/layout_faults.h"
-
-#include <QDir>
+#include "backoffice/screen_look.h"
 
 #include <functional>
 #include <memory>
@@ -50,22 +47,9 @@ TEST_F(MembersLook, EveryControlLiesInsideItsWindowAndEveryCaptionIsReadable)
              return static_cast<QWidget*>(d);
          }, {}},
     };
-    const QString shots = qEnvironmentVariable("DK_SHOTS");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
         std::unique_ptr<QWidget> form(c.create());
-        if (c.size.isValid()) form->resize(c.size);
-        form->show();
-        QCoreApplication::processEvents();
-        const QStringList faults = testing_support::LayoutFaults(form.get());
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-        EXPECT_FALSE(form->windowTitle().isEmpty());
-        if (!c.size.isValid()) {
-            EXPECT_LE(form->frameGeometry().width(), 1024);
-            EXPECT_GE(form->width(), 150);
-        }
-        if (!shots.isEmpty()) form->grab().save(QDir(shots).filePath(QString::fromLatin1(c.name) + QStringLiteral(".png")));
-        form->close();
+        CheckLook(c.name, form.get(), c.size);
     }
 }
 
