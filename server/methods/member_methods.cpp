@@ -314,18 +314,26 @@ void deleteMemberType(store::Database& db, const std::string& idText)
 // --- clearing points and spending -------------------------------------------------------------------
 
 // Clearing every member's balances is the administrator's: the operator that the calling program run
-// registered last must be admin.
-void requireAdministrator(store::Database& db, const std::string& clientId)
+// registered last must be admin. Answers that operator.
+std::string requireAdministrator(store::Database& db, const std::string& clientId)
 {
     const std::string name = loggedInOperator(db, clientId);
     if (name.empty()) throw rpc::Refusal(1, "操作员没有在本程序登录，不能清除会员信息！");
     if (name != "admin") throw rpc::Refusal(1, "该功能只能admin用户操作！");
+    return name;
 }
 
-void clearMemberBalances(store::Database& db, bool points, bool spending)
+// Clears the balances and notes in the operation log who cleared what, since nothing else tells
+// afterwards where the members' points went.
+void clearMemberBalances(store::Database& db, const std::string& operatorName, bool points, bool spending)
 {
     if (points) db.exec("update Member set M_Integral = 0 where coalesce(M_Integral, 0) <> 0");
     if (spending) db.exec("update Member set M_Consume = 0 where coalesce(M_Consume, 0) <> 0");
+    if (!points && !spending) return;
+    const std::string what = points && spending ? "清除会员积分和会员消费金额" : points ? "清除会员积分" : "清除会员消费金额";
+    store::Statement log(db.handle(), "insert into UseLog (Date_Time, U_Name, Content) values (now_text(), ?, ?)");
+    log.bind(1, operatorName).bind(2, what);
+    log.step();
 }
 
 } // namespace
@@ -401,8 +409,7 @@ void registerMemberMethods(rpc::Dispatcher& d)
         const bool points = c.boolean("jf");
         const bool spending = c.boolean("je");
         return written(c, [&](store::Database& db) {
-            requireAdministrator(db, c.clientId());
-            clearMemberBalances(db, points, spending);
+            clearMemberBalances(db, requireAdministrator(db, c.clientId()), points, spending);
         });
     });
 }

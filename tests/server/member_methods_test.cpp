@@ -282,14 +282,19 @@ TEST_F(MemberClearing, EachBoxClearsItsOwnBalanceAndStoredValueStays)
     const struct {
         bool points, spending;
         const char* after;
-    } cases[] = {{false, false, "10/300.0 10/300.0"}, {true, false, "0/300.0 0/300.0"}, {false, true, "10/0.0 10/0.0"}};
+        const char* logged; // the operation log's newest entry
+    } cases[] = {{false, false, "10/300.0 10/300.0", ""},
+                 {true, false, "0/300.0 0/300.0", "admin:清除会员积分"},
+                 {false, true, "10/0.0 10/0.0", "admin:清除会员消费金额"},
+                 {true, true, "0/0.0 0/0.0", "admin:清除会员积分和会员消费金额"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.after);
         server.app().accounts().find("shop")->write(
-            [](server::store::Database& db) { db.exec("update Member set M_Integral = 10, M_Consume = 300"); });
+            [](server::store::Database& db) { db.exec("update Member set M_Integral = 10, M_Consume = 300; delete from UseLog"); });
         Answer a = clear("drovik-ADMIN", c.points, c.spending);
         EXPECT_EQ(a.result, 0) << a.message;
         EXPECT_EQ(balances(), c.after);
+        EXPECT_EQ(scalar("select U_Name || ':' || Content from UseLog order by id desc limit 1"), c.logged);
     }
     EXPECT_EQ(scalar("select group_concat(M_Money) from Member"), "20.0,20.0");
 }
