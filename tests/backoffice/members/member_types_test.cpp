@@ -5,6 +5,7 @@
 #include "backoffice/members/f_member_hylx.h"
 #include "common/grid/db_grid_eh.h"
 
+
 using namespace backoffice_testing;
 
 namespace {
@@ -89,6 +90,25 @@ TEST_F(MemberTypes, TheDialogChecksNameAndRangeAndStoresWhatWasTyped)
     EXPECT_TRUE(ui.done());
     EXPECT_EQ(value("select Dzl || '|' || M_T_Jf || '|' || sx || '|' || xx || '|' || sjbz from Member_Type where M_T_Name = '银卡'"),
               "0.95|8.0|500.0|500.0|升级区间为：500元至500元");
+}
+
+TEST_F(MemberTypes, EnterWalksNameRateRangeAndPointsAndEscCancels)
+{
+    TScriptedUiHandler ui;
+    ui.onDialog("F_M_TypeBasic", [](QDialog* dlg) {
+        auto* d = static_cast<TF_M_TypeBasic*>(dlg);
+        d->Edit1->setFocus();
+        TypeText(d->Edit1, QStringLiteral("会员日"));
+        for (const char* next : {"Edit2", "Edit3", "Edit4", "Edit5"}) {
+            QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(FocusName(d), QString::fromLatin1(next));
+        }
+        QTest::keyClick(d->Edit5, Qt::Key_Escape);
+    });
+    TF_M_TypeBasic dialog;
+    EXPECT_EQ(ShowModal(dialog), QDialog::Rejected);
+    EXPECT_EQ(value("select count(*) from Member_Type where M_T_Name = '会员日'"), "0");
+    EXPECT_TRUE(ui.done());
 }
 
 TEST_F(MemberTypes, TheListAddsChangesAndDeletesThroughTheServer)
