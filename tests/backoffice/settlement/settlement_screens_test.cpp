@@ -475,6 +475,20 @@ TEST_P(SettlementScreens, TheDocumentAndReconciliationTabsAndTheirFilters)
     EXPECT_EQ(a->Statistics.FieldByName(QStringLiteral("C_id")).AsString(), QStringLiteral("K02"));
 }
 
+// Recording a voucher needs its right; without it the rights notice shows and no voucher opens.
+TEST_P(SettlementScreens, RecordingAVoucherNeedsItsRight)
+{
+    const int module = side().accountSign > 0 ? 3 : 2; // U_Sale / U_Purchase in Qx
+    U_Name = QStringLiteral("小周");
+    Qx[module] = QStringLiteral("1111110111");
+    auto a = t().newAccount();
+    a->show();
+    ui.onDialog(QStringLiteral("F_Popedom"));
+    QTest::keyClick(a.get(), Qt::Key_F2);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(ui.dialogs(), QStringList{QStringLiteral("F_Popedom")});
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSides, SettlementScreens, ::testing::Values(&kReceipts, &kPayments),
                          [](const auto& info) { return std::string(info.param->posting->postMethod); });
 
