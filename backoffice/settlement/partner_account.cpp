@@ -298,7 +298,7 @@ void TPartnerAccount::DeclareKeys()
         .on(Qt::Key_F3, ExportButton)
         .on(Qt::Key_F4, PrintButton)
         .on(Qt::Key_F5, ViewButton)
-        .onEnter(PartnerBox, [this] { Query(); })
+        .onEnter(PartnerBox, [this] { SearchPartner(); })
         .onEnter(AdvComboBox1, [this] { PartnerBox->setFocus(); });
     if (TypeBox) Keys().onEnter(TypeBox, [this] { PartnerBox->setFocus(); });
     if (typePanel_) typePanel_->BindKeys(Keys());
@@ -451,8 +451,20 @@ void TPartnerAccount::ChooseType()
 void TPartnerAccount::PickPartner()
 {
     QString id, name;
-    if (!side_.pickPartner(this, id, name)) return;
+    if (!side_.pickPartner(this, id, name, QString())) return;
     PartnerBox->setText(name);
+    Query();
+    PartnerBox->setFocus();
+}
+
+void TPartnerAccount::SearchPartner()
+{
+    const QString text = PartnerBox->text().trimmed();
+    QString id, name;
+    if (!text.isEmpty()) {
+        if (!side_.pickPartner(this, id, name, text)) return;
+        PartnerBox->setText(name);
+    }
     Query();
     PartnerBox->setFocus();
 }

@@ -79,6 +79,9 @@ public:
     void ShowProcedure();
     void ExportList();
     void PrintList();
+    // Enter in the partner box: the partners the text finds (one is taken at once, several are offered
+    // in the picker), then the query; an empty box queries at once.
+    void SearchPartner();
     // The current statistics row's partner in tab 1 (ledger) or tab 2 (documents).
     void DrillDown(int tab);
     // 单据过滤 on the ledger: 0 all, else that Dj_zt.
@@ -140,5 +143,5 @@ struct TAccountSide {
     int reconciliationKinds[2];   // StockChange kinds: 4, 5 / 2, 3
     bool viewsVoucherAllocations; // the procedure dialog views settling vouchers too (receivables)
     TSettlementVoucher* (*newVoucher)(QWidget* parent);
-    bool (*pickPartner)(QWidget* parent, QString& id, QString& name);
+    bool (*pickPartner)(QWidget* parent, QString& id, QString& name, const QString& search);
 };

@@ -306,7 +306,7 @@ bool TSettlementVoucher::eventFilter(QObject* watched, QEvent* event)
 void TSettlementVoucher::FindPartner()
 {
     QString id, name;
-    if (side_.pickPartner(this, id, name) && !id.isEmpty()) {
+    if (side_.pickPartner(this, id, name, QString()) && !id.isEmpty()) {
         LoadPartner(id);
         AmountBox->setFocus();
     }

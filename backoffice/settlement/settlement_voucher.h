@@ -128,5 +128,5 @@ struct TVoucherSide {
     int settlementSide;          // Load_Settlement: 1 sale side, 0 purchase side
     bool sharedGridStyling;      // the payment voucher's grid takes SetDBGrid
     bool clerkEnterToDiscount;   // Enter in the clerk combo: to the discount (payment) or the remark
-    bool (*pickPartner)(QWidget* parent, QString& id, QString& name);
+    bool (*pickPartner)(QWidget* parent, QString& id, QString& name, const QString& search);
 };

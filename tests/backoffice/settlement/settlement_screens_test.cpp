@@ -437,8 +437,20 @@ TEST_P(SettlementScreens, TheDocumentAndReconciliationTabsAndTheirFilters)
     a->DateTimePicker2->setDate(QDate(2026, 11, 30));
 
     a->RzPageControl1->setCurrentIndex(2);
-    a->PartnerBox->setText(QStringLiteral("王芳"));
+    // Part of a name that finds one partner takes it; a text that finds several offers the picker.
+    a->PartnerBox->setFocus();
+    TypeText(a->PartnerBox, QStringLiteral("王"));
     QTest::keyClick(a->PartnerBox, Qt::Key_Return);
+    EXPECT_EQ(a->PartnerBox->text(), QStringLiteral("王芳"));
+    EXPECT_EQ(a->Documents.RecordCount(), 4);
+    Retype(a->PartnerBox, QStringLiteral("K0"));
+    ui.onDialog(QString::fromLatin1(t().picker), [](QDialog* d) {
+        EXPECT_EQ(static_cast<TPartnerPicker*>(d)->CDS_List.RecordCount(), 2);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QTest::keyClick(a->PartnerBox, Qt::Key_Return);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(a->PartnerBox->text(), QStringLiteral("K0"));
     EXPECT_EQ(a->Documents.RecordCount(), 4);
     shot(a.get(), QStringLiteral("account-documents"));
 
