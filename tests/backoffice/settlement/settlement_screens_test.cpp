@@ -429,7 +429,7 @@ TEST_P(SettlementScreens, TheDocumentAndReconciliationTabsAndTheirFilters)
     sql("insert into PartBasic (P_ID, P_Name, P_Unit, P_Type) values ('P1', '婴儿奶粉', '罐', '900g')");
     sql("insert into StockChange (id, Zt, Ztsm, P_ID, W_Name, Dj, dzl, Sl, T_P_Unit, Date_Time, DW_ID, DW_Name, Personnel_Name) values "
         "('D1', " + std::to_string(out) + ", '出', 'P1', '主仓库', 100, 1, 2, '罐', '2026-11-01 10:00', 'K01', '王芳', '张三'), "
-        "('R1', " + std::to_string(back) + ", '退', 'P1', '主仓库', 50, 1, 1, '罐', '2026-11-03 10:00', 'K01', '王芳', '张三'), "
+        "('R1', " + std::to_string(back) + ", '退', 'P1', '主仓库', 50, 1, -1, '罐', '2026-11-03 10:00', 'K01', '王芳', '张三'), "
         "('D3', " + std::to_string(out) + ", '出', 'P1', '主仓库', 80, 1, 1, '罐', '2026-11-05 10:00', 'K02', '李娜', '李四')");
     auto a = t().newAccount();
     a->show();
@@ -454,11 +454,21 @@ TEST_P(SettlementScreens, TheDocumentAndReconciliationTabsAndTheirFilters)
     EXPECT_EQ(a->Documents.RecordCount(), 4);
     shot(a.get(), QStringLiteral("account-documents"));
 
+    // The ledger shows a document's goods lines, without sign.
+    a->RzPageControl1->setCurrentIndex(1);
+    a->PartnerBox->clear();
+    a->Query();
+    ASSERT_TRUE(a->Ledger.Locate(QStringLiteral("id"), QStringLiteral("R1")));
+    ASSERT_EQ(a->LedgerLines.RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(a->LedgerLines.FieldByName(QStringLiteral("sl")).AsFloat(), 1);
+    EXPECT_DOUBLE_EQ(a->LedgerLines.FieldByName(QStringLiteral("zje")).AsFloat(), 50);
+    EXPECT_EQ(a->NumberLabel->text(), QStringLiteral("单据号码：R1"));
+
     a->RzPageControl1->setCurrentIndex(3);
     a->PartnerBox->clear();
     a->Query();
     ASSERT_EQ(a->Reconciliation.RecordCount(), 3);
-    EXPECT_DOUBLE_EQ(a->Reconciliation.Sum(QStringLiteral("zje")), 330);
+    EXPECT_DOUBLE_EQ(a->Reconciliation.Sum(QStringLiteral("zje")), 230); // the return as stored, negative
     shot(a.get(), QStringLiteral("account-reconciliation"));
     // 收款 / 付款 on a reconciliation line opens the voucher for that line's partner.
     ASSERT_TRUE(a->Reconciliation.Locate(QStringLiteral("id"), QStringLiteral("D3")));
