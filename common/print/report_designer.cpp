@@ -249,7 +249,11 @@ TReportDesigner::TReportDesigner(const QString& fileName, const QString& title, 
     Select(-1, -1);
 }
 
-TReportDesigner::~TReportDesigner() = default;
+TReportDesigner::~TReportDesigner()
+{
+    // The page is destroyed after the model: the selection it loses then must not reach the panel.
+    if (scene_) disconnect(scene_, nullptr, this, nullptr);
+}
 
 void TReportDesigner::buildWindow()
 {
