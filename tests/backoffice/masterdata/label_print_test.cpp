@@ -82,10 +82,8 @@ TEST_F(LabelPrint, DocumentLinesTakeTheirUnitsPrices)
     }
     lines.First();
 
-    std::vector<TLabelProduct> products;
-    ASSERT_TRUE(LabelProductsForLines(LabelLinesOf(lines), products));
+    ASSERT_TRUE(PrintDocumentLabels(lines));
     EXPECT_EQ(lines.RecNo(), 1) << "the caller's current line stays";
-    ASSERT_TRUE(PrintLabelRun(products));
     ASSERT_EQ(jobs.size(), 1u);
     const auto& labels = jobs[0].labels;
     ASSERT_EQ(labels.size(), 4u) << "2 in the main unit, 1.5 boxes round up to 2, a deleted product and a zero quantity none";
