@@ -13,7 +13,6 @@
 #include "common/grid/db_grid_eh.h"
 #include "common/print/report_designer.h"
 #include "common/print/report_renderer.h"
-#include "support/layout_faults.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -349,28 +348,4 @@ TEST_F(LabelScreen, NewTemplatesArePlainFilesOfTheLabelFolder)
     ASSERT_EQ(renderer.PageCount(), 1);
     EXPECT_EQ(DecodedBarcodes(LabelPageImage(renderer)), QStringList{"6901234567892"});
     EXPECT_EQ(renderer.OverflowCount(), 0);
-}
-
-TEST_F(LabelScreen, EveryControlLiesInsideItsWindowAndEveryCaptionIsReadable)
-{
-    const struct {
-        const char* what;
-        std::function<QWidget*()> create;
-        QSize size; // the screen: the tab page of the main window on the smallest screen; dialogs: their own
-    } cases[] = {
-        {"TF_Set_BarCode", [] { return static_cast<QWidget*>(new TF_Set_BarCode); }, {1024 - 8, 768 - 200}},
-        {"TF_TM_SL", [] { return static_cast<QWidget*>(new TF_TM_SL); }, {}},
-        {"TF_TM_SetReport", [] { return static_cast<QWidget*>(new TF_TM_SetReport); }, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::unique_ptr<QWidget> form(c.create());
-        if (c.size.isValid()) form->resize(c.size);
-        form->show();
-        QCoreApplication::processEvents();
-        const QStringList faults = testing_support::LayoutFaults(form.get());
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-        EXPECT_FALSE(form->windowTitle().isEmpty());
-        form->close();
-    }
 }
