@@ -277,6 +277,11 @@ TEST_F(LabelScreen, PrintedLabelsDecode)
         TF_TM_SetReport settings;
         settings.show();
         settings.grab().save(shots + QStringLiteral("/label-settings.png"));
+        TReportDesigner designer(QDir(LabelTemplateFolder()).filePath(kPriceLabel), kPriceLabel);
+        designer.SetFieldList({}, {QStringLiteral("DataSet1")}, LabelVariables());
+        designer.show();
+        designer.Select(0, 5);
+        designer.grab().save(shots + QStringLiteral("/label-designer.png"));
     }
 }
 
@@ -293,6 +298,7 @@ TEST_F(LabelScreen, DesignerOpensOnTheChosenTemplateAndSavesIt)
         QStringList fields;
         for (int i = 0; i < designer->FieldList->count(); ++i) fields << designer->FieldList->item(i)->text();
         EXPECT_TRUE(fields.contains("[DataSet1.条码]")) << fields.join(' ').toStdString();
+        EXPECT_TRUE(fields.filter("sum(").isEmpty()) << "labels have no line sums: " << fields.join(' ').toStdString();
         designer->Select(0, -1);
         designer->AddObject(TObjectKind::Text, QStringLiteral("[DataSet1.产地]"));
         designer->ButtonSave->click();
