@@ -75,14 +75,15 @@ TF_TM_SetReport::~TF_TM_SetReport()
 
 void TF_TM_SetReport::Button1Click()
 {
+    // The layout first: when the account set refuses it, nothing is saved and the dialog stays open.
+    const int layout = RadioButton2->isChecked() ? 1 : RadioButton3->isChecked() ? 2 : 0;
+    if (!Exec_SQL(QStringLiteral("update Sys_Setup set Tm_lx=") + SqlNumber(layout))) return;
+    Tm_lx = layout;
     const QString name = AdvComboBox1->currentText();
     // Only a plain file name of the folder is kept, so the setting can never point elsewhere.
     TIniFile(QStringLiteral("SysSetup.ini"))
         .WriteString(QStringLiteral("TM_Report"), QStringLiteral("AdvComboBox1"),
                      LabelTemplatePath(LabelTemplateFolder(), name).isEmpty() ? QString() : name.trimmed());
-    const int layout = RadioButton2->isChecked() ? 1 : RadioButton3->isChecked() ? 2 : 0;
-    if (!Exec_SQL(QStringLiteral("update Sys_Setup set Tm_lx=") + SqlNumber(layout))) return;
-    Tm_lx = layout;
     InfoBox(QStringLiteral("保存完成！"));
     accept();
 }

@@ -44,3 +44,27 @@ TEST_F(LabelSettings, ListsTemplatesAndSavesTheChoiceAndLayout)
     EXPECT_EQ(value("select Tm_lx from Sys_Setup"), "2");
     EXPECT_EQ(TIniFile("SysSetup.ini").ReadString("TM_Report", "AdvComboBox1"), "b.dkr");
 }
+
+TEST_F(LabelSettings, AFailedSaveKeepsEverySettingAndTheDialogOpen)
+{
+    QDir().mkpath(LabelTemplateFolder());
+    QFile f(QDir(LabelTemplateFolder()).filePath("b.dkr"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    TIniFile("SysSetup.ini").WriteString("TM_Report", "AdvComboBox1", "a.dkr");
+    Tm_lx = 0;
+    TF_TM_SetReport dialog;
+    TScriptedUiHandler ui;
+    ui.onDialog("F_TM_SetReport", [&](QDialog*) {
+        sql("alter table Sys_Setup rename column Tm_lx to Tm_lx_gone");
+        dialog.AdvComboBox1->setCurrentIndex(dialog.AdvComboBox1->findText("b.dkr"));
+        dialog.RadioButton2->setChecked(true);
+        dialog.Button1->click();
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.Button2->click();
+    });
+    ui.expectMessageContaining(QString(), QStringLiteral("服务器返回错误"));
+    EXPECT_EQ(ShowModal(dialog), QDialog::Rejected);
+    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(';').toStdString();
+    EXPECT_EQ(Tm_lx, 0);
+    EXPECT_EQ(TIniFile("SysSetup.ini").ReadString("TM_Report", "AdvComboBox1"), "a.dkr");
+}
