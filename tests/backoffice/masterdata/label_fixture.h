@@ -9,6 +9,8 @@
 #include "common/print/report_renderer.h"
 #include "common/settings/ini_file.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QProcess>
 
+#include <functional>
 #include <optional>
 
 namespace backoffice_testing {
@@ -65,6 +68,24 @@ inline QStringList DecodedBarcodes(const QImage& page)
     decoded.removeDuplicates(); // zbarimg reports equal symbols of one image once
     decoded.sort();
     return decoded;
+}
+
+// Saves in a dialog after `breakStore` made the server refuse the statement: the gateway's message
+// shows, the dialog stays open, and its exit button then closes it with Cancel.
+inline void ExpectRefusedSaveKeepsDialogOpen(QDialog& dialog, QAbstractButton* save, QAbstractButton* quit,
+                                             const std::function<void()>& breakStore, const std::function<void()>& edit)
+{
+    TScriptedUiHandler ui;
+    ui.onDialog(dialog.objectName(), [&](QDialog*) {
+        breakStore();
+        edit();
+        save->click();
+        EXPECT_TRUE(dialog.isVisible());
+        quit->click();
+    });
+    ui.expectMessageContaining(QString(), QStringLiteral("服务器返回错误"));
+    EXPECT_EQ(ShowModal(dialog), QDialog::Rejected);
+    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(';').toStdString();
 }
 
 // One job as the report layer received it: template file name, preview or printer, and the labels

@@ -2,7 +2,7 @@
 #include "backoffice/core/parameters.h"
 #include "backoffice/masterdata/f_tm_setreport.h"
 #include "backoffice/masterdata/label_print.h"
-#include "backoffice/masterdata/masterdata_fixture.h"
+#include "backoffice/masterdata/label_fixture.h"
 #include "common/settings/ini_file.h"
 
 #include <QDir>
@@ -53,18 +53,12 @@ TEST_F(LabelSettings, AFailedSaveKeepsEverySettingAndTheDialogOpen)
     TIniFile("SysSetup.ini").WriteString("TM_Report", "AdvComboBox1", "a.dkr");
     Tm_lx = 0;
     TF_TM_SetReport dialog;
-    TScriptedUiHandler ui;
-    ui.onDialog("F_TM_SetReport", [&](QDialog*) {
-        sql("alter table Sys_Setup rename column Tm_lx to Tm_lx_gone");
-        dialog.AdvComboBox1->setCurrentIndex(dialog.AdvComboBox1->findText("b.dkr"));
-        dialog.RadioButton2->setChecked(true);
-        dialog.Button1->click();
-        EXPECT_TRUE(dialog.isVisible());
-        dialog.Button2->click();
-    });
-    ui.expectMessageContaining(QString(), QStringLiteral("服务器返回错误"));
-    EXPECT_EQ(ShowModal(dialog), QDialog::Rejected);
-    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(';').toStdString();
+    ExpectRefusedSaveKeepsDialogOpen(
+        dialog, dialog.Button1, dialog.Button2, [&] { sql("alter table Sys_Setup rename column Tm_lx to Tm_lx_gone"); },
+        [&] {
+            dialog.AdvComboBox1->setCurrentIndex(dialog.AdvComboBox1->findText("b.dkr"));
+            dialog.RadioButton2->setChecked(true);
+        });
     EXPECT_EQ(Tm_lx, 0);
     EXPECT_EQ(TIniFile("SysSetup.ini").ReadString("TM_Report", "AdvComboBox1"), "a.dkr");
 }
