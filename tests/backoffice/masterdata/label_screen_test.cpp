@@ -56,13 +56,26 @@ protected:
         return F_Set_BarCode;
     }
 
-    static void chooseClass(TF_Set_BarCode& screen, const QString& code)
+    enum class TChoose { OkButton, DoubleClick, Enter };
+    static void chooseClass(TF_Set_BarCode& screen, const QString& code, TChoose how = TChoose::OkButton)
     {
         screen.AdvEditBtn1->Button()->click();
         QTreeWidget* tree = screen.Panel_Tree->RzTreeView1;
         ASSERT_TRUE(screen.Panel_Tree->isVisible());
-        tree->setCurrentItem(FindNodeByCode(tree, code));
-        screen.Panel_Tree->BitBtn1->click();
+        QTreeWidgetItem* node = FindNodeByCode(tree, code);
+        ASSERT_NE(node, nullptr);
+        tree->setCurrentItem(node);
+        switch (how) {
+        case TChoose::OkButton: screen.Panel_Tree->BitBtn1->click(); break;
+        case TChoose::Enter: QTest::keyClick(tree, Qt::Key_Return); break;
+        case TChoose::DoubleClick: {
+            tree->scrollToItem(node);
+            const QPoint at = tree->visualItemRect(node).center();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+            break;
+        }
+        }
     }
 
     static void search(TF_Set_BarCode& screen, const QString& text)
@@ -120,27 +133,28 @@ TEST_F(LabelScreen, OpensFromTheMainWindowAndFiltersTheList)
     struct Case {
         const char* what;
         const char* classCode; // null: leave the class as it is
+        TChoose how;
         const char* search;
         bool onlyCounted;
         const char* listed;
         const char* classBox;
     } cases[] = {
-        {"all active stock items", nullptr, "", false, "N1,N2,S1,S2", "所有类型"},
-        {"a class with the classes below it", "00000002", "", false, "N1,N2", "奶粉"},
-        {"a class without children", "00000003", "", false, "N1", "婴儿奶粉"},
-        {"the root clears the class", "00000001", "", false, "N1,N2,S1,S2", "所有类型"},
-        {"only products with a count", nullptr, "", true, "N1,N2,S2", "所有类型"},
-        {"by short code", nullptr, "nf", false, "N1,N2", "所有类型"},
-        {"by barcode", nullptr, "6903", false, "S1", "所有类型"},
-        {"by size", nullptr, "900", false, "N1", "所有类型"},
-        {"blanks around the text are matched", nullptr, " 湿巾", false, "S2", "所有类型"},
-        {"a quote is only text", nullptr, "奶'粉", false, "", "所有类型"},
-        {"class, text and count together", "00000004", "湿巾", true, "S2", "用品"},
+        {"all active stock items", nullptr, TChoose::OkButton, "", false, "N1,N2,S1,S2", "所有类型"},
+        {"a class with the classes below it", "00000002", TChoose::OkButton, "", false, "N1,N2", "奶粉"},
+        {"a class without children (Enter)", "00000003", TChoose::Enter, "", false, "N1", "婴儿奶粉"},
+        {"the root clears the class (double click)", "00000001", TChoose::DoubleClick, "", false, "N1,N2,S1,S2", "所有类型"},
+        {"only products with a count", nullptr, TChoose::OkButton, "", true, "N1,N2,S2", "所有类型"},
+        {"by short code", nullptr, TChoose::OkButton, "nf", false, "N1,N2", "所有类型"},
+        {"by barcode", nullptr, TChoose::OkButton, "6903", false, "S1", "所有类型"},
+        {"by size", nullptr, TChoose::OkButton, "900", false, "N1", "所有类型"},
+        {"blanks around the text are matched", nullptr, TChoose::OkButton, " 湿巾", false, "S2", "所有类型"},
+        {"a quote is only text", nullptr, TChoose::OkButton, "奶'粉", false, "", "所有类型"},
+        {"class, text and count together (double click)", "00000004", TChoose::DoubleClick, "湿巾", true, "S2", "用品"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (screen->CheckBox1->isChecked() != c.onlyCounted) screen->CheckBox1->click();
-        if (c.classCode) chooseClass(*screen, QString::fromLatin1(c.classCode));
+        if (c.classCode) chooseClass(*screen, QString::fromLatin1(c.classCode), c.how);
         search(*screen, QString::fromUtf8(c.search));
         EXPECT_EQ(listed(*screen), QString::fromLatin1(c.listed));
         EXPECT_EQ(screen->AdvEditBtn1->text(), QString::fromUtf8(c.classBox));
