@@ -9,6 +9,7 @@
 #include "backoffice/masterdata/f_part.h"
 #include "backoffice/masterdata/f_chain.h"
 #include "backoffice/masterdata/f_company.h"
+#include "backoffice/masterdata/f_set_barcode.h"
 #include "backoffice/masterdata/f_set_customer.h"
 #include "backoffice/masterdata/f_set_parameter.h"
 #include "backoffice/masterdata/f_set_personnel.h"
@@ -204,7 +205,7 @@ std::vector<TScreenEntry>& Table()
         Modal(E::OtherSettings, "其它设置", NoRight, "F_Set_Other", "TF_Set_Other", ModalFactory<TF_Set_Other>),
         Tab(E::Promotions, "促销方案", R(M::U_Sale, 20), "F_cxfa", "TF_cxfa"),
         Tab(E::OpeningStock, "期初建账", R(M::U_Setup, 20), "F_PartBegin", "TF_PartBegin"),
-        Tab(E::BarcodeLabels, "条码打印", NoRight, "F_Set_BarCode", "TF_Set_BarCode"),
+        Tab(E::BarcodeLabels, "条码打印", NoRight, "F_Set_BarCode", "TF_Set_BarCode", TabFactory<TF_Set_BarCode>),
         Modal(E::Parameters, "参数设置", R(M::U_Setup, 18), "F_Set_Parameter", "TF_Set_Parameter",
               ModalFactory<TF_Set_Parameter>),
         Message(E::Backup, "数据备份", R(M::U_Setup, 12), "请使用数据服务端备份数据库！"),
