@@ -25,7 +25,6 @@
 #include "common/ui/messages.h"
 
 #include <QActionGroup>
-#include <algorithm>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -38,6 +37,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TF_cxfa* F_cxfa = nullptr;
 
@@ -149,6 +150,9 @@ void TF_cxfa::BuildPricePage()
     DBGridEh1->Columns(1).SetFooter(TFooterKind::Count);
     DBGridEh1->Columns(DBGridEh1->ColumnOfField(QStringLiteral("P_TradePrice3"))).SetVisible(false);
     DBGridEh1->Columns(DBGridEh1->ColumnOfField(QStringLiteral("dzl"))).SetDecimals(3);
+    // Computed columns come without the money type; they show as the prices they are.
+    for (const char* price : {"P_Member_Price", "tjje", "hytjje"})
+        DBGridEh1->Columns(DBGridEh1->ColumnOfField(QString::fromLatin1(price))).SetDecimals(2);
     DBGridEh2 = ListGrid(TabSheet1, "DBGridEh2", &CDS_sptjmx,
                          {{"hylx", "会员类型名称", 100}, {"spmc", "商品名称", 150}, {"lsj", "零售价", 70}, {"hyj", "会员价", 70},
                           {"lszk", "零售折扣", 70}, {"hyzk", "会员折扣", 70}, {"hyzkfa", "会员折扣方案", 120},
@@ -335,7 +339,7 @@ void TF_cxfa::BuildSchemePage()
     bar->addStretch();
 
     DBGridEh3 = ListGrid(TabSheet2, "DBGridEh3", &CDS_cxfa,
-                         {{"rq", "设置日期", 130}, {"p_id", "商品编号", 90}, {"p_name", "商品名称", 160}, {"P_Unit", "单位", 50},
+                         {{"rq", "设置日期", 150}, {"p_id", "商品编号", 90}, {"p_name", "商品名称", 160}, {"P_Unit", "单位", 50},
                           {"P_RetailPrice", "零售价", 70}, {"ksrq", "开始日期", 80}, {"jzrq", "截止日期", 80},
                           {"zt", "是否启用", 60}, {"zsfs", "赠送方式", 90}, {"u_name", "操作员", 70}, {"bz", "备注", 160}});
     DBGridEh3->Columns(0).SetFooter(TFooterKind::Count);
@@ -496,7 +500,7 @@ void TF_cxfa::BuildHistoryPage()
     for (QPushButton* b : {Button9, Button10, Button11, Button12}) bar->addWidget(b);
     bar->addStretch();
     DBGridEh5 = ListGrid(TabSheet3, "DBGridEh5", &CDS_mx,
-                         {{"rq", "调价日期", 130}, {"p_id", "商品编号", 90}, {"p_name", "商品名称", 160}, {"u_name", "操作员", 70},
+                         {{"rq", "调价日期", 150}, {"p_id", "商品编号", 90}, {"p_name", "商品名称", 160}, {"u_name", "操作员", 70},
                           {"bz", "备注", 420}});
     DBGridEh5->Columns(0).SetFooter(TFooterKind::Count);
     auto* layout = new QVBoxLayout(TabSheet3);

@@ -185,6 +185,8 @@ void TF_selectcxsp::BuildLayout()
     Notebook1 = new QStackedWidget(special);
     Notebook1->setObjectName(QStringLiteral("Notebook1"));
     auto* none = Note(QStringLiteral("该商品无特价期限，特价一直有效。"), Notebook1);
+    none->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    none->setContentsMargins(9, 9, 9, 9);
     auto* range = new QWidget(Notebook1);
     DateTimePicker1 = new QDateEdit(QDate::currentDate(), range);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
@@ -203,6 +205,7 @@ void TF_selectcxsp::BuildLayout()
     dates->addStretch();
     rangeLayout->addLayout(dates);
     rangeLayout->addWidget(Note(QStringLiteral("该商品特价在指定的日期段内有效。"), range));
+    rangeLayout->addStretch();
     auto* week = new QWidget(Notebook1);
     auto* weekLayout = new QVBoxLayout(week);
     weekLayout->addWidget(Note(QStringLiteral("该特价在每周的星期几有效。 "), week));
@@ -216,6 +219,7 @@ void TF_selectcxsp::BuildLayout()
         days->addWidget(*boxes[i]);
     }
     weekLayout->addLayout(days);
+    weekLayout->addStretch();
     Notebook1->addWidget(none);
     Notebook1->addWidget(range);
     Notebook1->addWidget(week);

@@ -32,7 +32,7 @@ QString PromotionPriceQuery(const QString& classCodes, const QString& search)
         "PartBasic.P_Specifications=Part_Class.Child_Num where P_StopUse=0");
     if (!classCodes.isEmpty()) sql += QStringLiteral(" and P_Specifications in(") + classCodes + QLatin1Char(')');
     sql += ContainsCondition(search, {"PartBasic.P_ID", "P_Name", "P_NameShort", "P_Type", "P_Brand", "P_tm"});
-    return sql;
+    return sql + QStringLiteral(" order by PartBasic.P_ID");
 }
 
 QString GiftSchemeQuery(const QString& search, bool showDisabled)
@@ -58,7 +58,7 @@ QString PriceHistoryQuery(const QDate& from, const QDate& to, const QString& sea
                                  "Part_Money_mx.p_id=PartBasic.p_id and substr(rq,1,10)>=")
                   + QuotedStr(from.toString(day)) + QStringLiteral(" and substr(rq,1,10)<=") + QuotedStr(to.toString(day));
     sql += ContainsCondition(search.trimmed(), {"Part_Money_mx.P_ID", "P_Name", "P_NameShort", "P_Type", "P_Brand", "P_tm"});
-    return sql + QStringLiteral(" order by Part_Money_mx.id");
+    return sql + QStringLiteral(" order by rq,Part_Money_mx.id");
 }
 
 QString ShortestNumber(double value)

@@ -5,7 +5,7 @@
 #include <QString>
 
 // The products of the price page with their price rules: every active product, one without a rule
-// reading as retail discount 1, no special price, date mode 0. classCodes is the in-list of the
+// reading as retail discount 1, no special price, date mode 0; by product code. classCodes is the in-list of the
 // chosen class and its descendants (empty: every class); search is matched as typed, unless blank.
 QString PromotionPriceQuery(const QString& classCodes, const QString& search);
 
@@ -14,7 +14,7 @@ QString GiftSchemeQuery(const QString& search, bool showDisabled);
 // The gift lines of one scheme.
 QString GiftLinesQuery(const QString& schemeId);
 
-// The history of price-rule changes of the days from..to (both included).
+// The history of price-rule changes of the days from..to (both included), oldest first.
 QString PriceHistoryQuery(const QDate& from, const QDate& to, const QString& search);
 
 // A quantity in its shortest decimal form: 2 -> "2", 1.5 -> "1.5" (to three decimals).
