@@ -24,6 +24,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TF_selectcxsp* F_selectcxsp = nullptr;
 
 namespace {
@@ -53,10 +55,11 @@ QLabel* ValueLabel(QWidget* parent, const char* name)
     return label;
 }
 
-QLabel* Note(const QString& text, QWidget* parent)
+// An explanatory text; long ones wrap.
+QLabel* Note(const QString& text, QWidget* parent, bool wrap = false)
 {
     auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
+    label->setWordWrap(wrap);
     label->setStyleSheet(QStringLiteral("color: #555;"));
     return label;
 }
@@ -229,7 +232,7 @@ void TF_selectcxsp::BuildLayout()
     specialGrid->addWidget(AdvEdit4, 1, 1);
     specialGrid->addWidget(new QLabel(QStringLiteral("会员特价："), special), 1, 2);
     specialGrid->addWidget(AdvEdit5, 1, 3);
-    specialGrid->addWidget(Note(QStringLiteral("启用特价商品时非会员使用普通特价，会员使用会员特价，零售折扣不再起作用。"), special), 2, 0, 1, 4);
+    specialGrid->addWidget(Note(QStringLiteral("启用特价商品时非会员使用普通特价，会员使用会员特价，零售折扣不再起作用。"), special, true), 2, 0, 1, 4);
     specialGrid->addWidget(modes, 3, 0, 1, 4);
     specialGrid->addWidget(Notebook1, 4, 0, 1, 4);
 
@@ -239,9 +242,9 @@ void TF_selectcxsp::BuildLayout()
     RadioButton4->setChecked(true);
     auto* schemeLayout = new QVBoxLayout(scheme);
     schemeLayout->addWidget(RadioButton4);
-    schemeLayout->addWidget(Note(QStringLiteral("会员折扣与零售折扣比较，最低的折扣率乘以会员售价为该会员的最终售价。"), scheme));
+    schemeLayout->addWidget(Note(QStringLiteral("会员折扣与零售折扣比较，最低的折扣率乘以会员售价为该会员的最终售价。"), scheme, true));
     schemeLayout->addWidget(RadioButton5);
-    schemeLayout->addWidget(Note(QStringLiteral("会员折扣乘以零售折扣乘以会员售价为该会员的最终售价。"), scheme));
+    schemeLayout->addWidget(Note(QStringLiteral("会员折扣乘以零售折扣乘以会员售价为该会员的最终售价。"), scheme, true));
 
     auto* levels = new QGroupBox(QStringLiteral("会员等级分类优惠"), this);
     CheckBox3 = new QCheckBox(QStringLiteral("启用会员等级分类优惠方案"), levels);
@@ -252,10 +255,10 @@ void TF_selectcxsp::BuildLayout()
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->SetTag(1);
     DBGridEh1->SetDataSet(&CDS_Hydj);
-    DBGridEh1->AddColumn(QStringLiteral("hylb"), QStringLiteral("会员类型名称"), 110).SetReadOnly();
-    DBGridEh1->AddColumn(QStringLiteral("dj"), QStringLiteral("原始售价"), 80).SetReadOnly();
-    DBGridEh1->AddColumn(QStringLiteral("dzl"), QStringLiteral("优惠折扣"), 80).SetDecimals(3);
-    DBGridEh1->AddColumn(QStringLiteral("yhdj"), QStringLiteral("优惠单价"), 80).SetReadOnly();
+    DBGridEh1->AddColumn(QStringLiteral("hylb"), QStringLiteral("会员类型名称"), 100).SetReadOnly();
+    DBGridEh1->AddColumn(QStringLiteral("dj"), QStringLiteral("原始售价"), 72).SetReadOnly();
+    DBGridEh1->AddColumn(QStringLiteral("dzl"), QStringLiteral("优惠折扣"), 72).SetDecimals(3);
+    DBGridEh1->AddColumn(QStringLiteral("yhdj"), QStringLiteral("优惠单价"), 72).SetReadOnly();
     DBGridEh1->setItemDelegateForColumn(DBGridEh1->ColumnOfField(QStringLiteral("dzl")), new TEditableRateDelegate(DBGridEh1));
     Button3 = NewButton(levels, QStringLiteral("详细说明"), "Button3");
     Panel_Help = new QGroupBox(levels);
@@ -310,7 +313,7 @@ void TF_selectcxsp::BuildLayout()
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     auto* keys = new TKeyMap(this);
     keys->on(Qt::Key_F5, Button1);
-    resize(980, 600);
+    resize(std::max(980, sizeHint().width()), std::max(600, sizeHint().height()));
 }
 
 void TF_selectcxsp::SpecialToggled(bool on)

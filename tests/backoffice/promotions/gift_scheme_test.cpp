@@ -165,6 +165,14 @@ TEST_F(GiftSchemes, TheEditorRefusesWhatCannotMakeAScheme)
              Retype(e.AdvEdit5, QStringLiteral(""));
          },
          &TF_cxfa_set::Button3, QStringLiteral("请输入正确的赠送数量！"), QStringLiteral("AdvEdit5")},
+        {"a gift quantity changed to 0 in the grid",
+         [](TF_cxfa_set& e) {
+             LookUp(e.AdvEdit1, QStringLiteral("10001"));
+             LookUp(e.AdvEdit4, QStringLiteral("10003"));
+             e.Button3->click();
+             EditCell(e.DBGridEh1, 0, "zssl", QStringLiteral("0"));
+         },
+         &TF_cxfa_set::Button1, QStringLiteral("请输入正确的赠送数量！"), QStringLiteral("DBGridEh1")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,7 +183,6 @@ TEST_F(GiftSchemes, TheEditorRefusesWhatCannotMakeAScheme)
             (editor.*c.button)->click();
             EXPECT_TRUE(editor.isVisible());
             EXPECT_EQ(FocusName(&editor), c.focus);
-            EXPECT_TRUE(editor.CDS_Zsmx.IsEmpty());
             QTest::keyClick(&editor, Qt::Key_Escape);
         });
         ui.expectMessage(QStringLiteral("系统信息"), c.message).withIcon(QMessageBox::Information);

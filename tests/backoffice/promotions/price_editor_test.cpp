@@ -6,7 +6,6 @@
 #include "backoffice/masterdata/f_pltj.h"
 #include "backoffice/promotions/f_selectcxsp.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -37,22 +36,11 @@ protected:
     }
 };
 
-// A rate typed into the editor's grid cell, as a person edits it (F2 or a double click opens the cell).
+// A rate typed into the editor's grid, in the row of the member type.
 void TypeRate(TF_selectcxsp& editor, const QString& type, const QString& rate)
 {
     ASSERT_TRUE(editor.CDS_Hydj.Locate(QStringLiteral("hylb"), type));
-    TDBGridEh* grid = editor.DBGridEh1;
-    const QModelIndex cell = grid->Model()->index(editor.CDS_Hydj.CurrentRow(), grid->ColumnOfField(QStringLiteral("dzl")));
-    grid->setFocus();
-    grid->setCurrentIndex(cell);
-    grid->edit(cell);
-    QApplication::processEvents();
-    auto* box = grid->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(box, nullptr);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    TypeText(box, rate);
-    QTest::keyClick(box, Qt::Key_Return);
-    QApplication::processEvents();
+    EditCell(editor.DBGridEh1, editor.CDS_Hydj.CurrentRow(), "dzl", rate);
 }
 
 } // namespace
@@ -268,6 +256,46 @@ TEST_F(PriceEditor, BatchOverThreeProductsPricesEachFromItsOwnRetailPrice)
     EXPECT_EQ(value("select count(*) from Part_Money_mx"), "3");
     EXPECT_EQ(value("select count(*) from PartBasic where P_RetailPrice <> 120 and P_ID = '10001'"), "0")
         << "the batch leaves the prices themselves alone";
+}
+
+TEST_F(PriceEditor, TheBatchDialogRefusesZeroRatesAndAnEmptyWeekdayMaskAndNothingIsStored)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TF_pltj&)> type;
+        QString message;
+    } cases[] = {
+        {"a zero retail discount", [](TF_pltj& d) { Retype(d.AdvEdit1, QStringLiteral("0")); }, QStringLiteral("折扣必须大于0，请重新输入！")},
+        {"a negative special rate",
+         [](TF_pltj& d) {
+             d.CheckBox1->click();
+             Retype(d.AdvEdit2, QStringLiteral("-0.9"));
+         },
+         QStringLiteral("折扣必须大于0，请重新输入！")},
+        {"weekdays without a day",
+         [](TF_pltj& d) {
+             d.CheckBox1->click();
+             d.RadioButton3->click();
+         },
+         QStringLiteral("请选择特价商品的星期！")},
+    };
+    auto screen = openScreen();
+    screen->Query();
+    selectProducts(*screen, {QStringLiteral("10001"), QStringLiteral("10003")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TScriptedUiHandler ui;
+        ui.onDialog(QStringLiteral("F_pltj"), [&](QDialog* d) {
+            c.type(*F_pltj);
+            QTest::keyClick(d, Qt::Key_F5);
+            EXPECT_TRUE(d->isVisible());
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        ui.expectMessage(QStringLiteral("系统信息"), c.message);
+        screen->Button2->click();
+        EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(';').toStdString();
+    }
+    EXPECT_EQ(value("select count(*) from Part_Money") + value("select count(*) from Part_Money_mx"), "00");
 }
 
 TEST_F(PriceEditor, OneSelectedRowOpensTheSingleEditor)

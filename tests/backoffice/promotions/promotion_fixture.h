@@ -9,10 +9,28 @@
 #include "common/data/client_data_set.h"
 #include "common/grid/db_grid_eh.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QTabWidget>
 
 namespace backoffice_testing {
+
+// Types into a cell of a line grid as a person does: F2 (or a double click) opens the cell, the text
+// is replaced and Enter ends the edit.
+inline void EditCell(TDBGridEh* grid, int row, const char* field, const QString& text)
+{
+    const QModelIndex cell = grid->Model()->index(row, grid->ColumnOfField(QString::fromLatin1(field)));
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    QApplication::processEvents();
+    auto* box = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    TypeText(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+}
 
 class PromotionSession : public MasterDataSession {
 protected:

@@ -3,6 +3,7 @@
 // screens as they look (with DK_SHOTS set to a folder, each is saved there as a picture).
 #include "backoffice/promotions/promotion_fixture.h"
 
+#include "backoffice/core/appearance.h"
 #include "backoffice/core/screen_entries.h"
 #include "backoffice/masterdata/adv_edit_btn.h"
 #include "backoffice/promotions/f_cxfa_set.h"
@@ -164,6 +165,7 @@ TEST_F(PromotionScreen, TheHistoryListsTheChangesOfTheChosenDays)
 
 TEST_F(PromotionScreen, EveryControlLiesInsideItsWindow)
 {
+    ApplyAppearance();   // as the program shows them
     const QString shots = qEnvironmentVariable("DK_SHOTS");
     sql("insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, rq3) values ('10001', 0.95, 1, 99, 95, 2, '1000001');"
         "insert into Member_dzl (hylx, P_ID, dzl) values ('金卡', '10001', 0.7);"
