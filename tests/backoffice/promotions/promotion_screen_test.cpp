@@ -8,6 +8,7 @@
 #include "backoffice/masterdata/adv_edit_btn.h"
 #include "backoffice/promotions/f_cxfa_set.h"
 #include "backoffice/promotions/f_selectcxsp.h"
+#include "backoffice/promotions/product_lookup_panel.h"
 #include "common/grid/select_date.h"
 #include "support/layout_faults.h"
 
@@ -185,6 +186,9 @@ TEST_F(PromotionScreen, EveryControlLiesInsideItsWindow)
     screen->resize(1366 - 8, 768 - 200);
     screen->Query();
     look(screen.get(), QStringLiteral("TF_cxfa_prices"));
+    screen->AdvEdit4->Button()->click();
+    look(screen.get(), QStringLiteral("TF_cxfa_classes"));
+    screen->Panel_Tree->BitBtn2->click();
     screen->RzPageControl1->setCurrentWidget(screen->TabSheet2);
     screen->QuerySchemes();
     look(screen.get(), QStringLiteral("TF_cxfa_schemes"));
@@ -204,5 +208,7 @@ TEST_F(PromotionScreen, EveryControlLiesInsideItsWindow)
     schemeEditor.ShowScheme(screen->CDS_cxfa, screen->CDS_cxfamx);
     schemeEditor.show();
     look(&schemeEditor, QStringLiteral("TF_cxfa_set"));
+    schemeEditor.AdvEdit4->Button()->click();
+    look(&schemeEditor, QStringLiteral("TF_cxfa_set_lookup"));
     EXPECT_LE(schemeEditor.frameGeometry().width(), 1024);
 }
