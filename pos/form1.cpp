@@ -316,7 +316,9 @@ QWidget* TForm1::BuildSideBar()
     const QString lines[] = {QStringLiteral("Enter  查找/确认商品"), QStringLiteral("Esc    退出POS销售"),
                              QStringLiteral("F1     显示或隐藏快捷键"), QStringLiteral("F11    切换窗口颜色"),
                              QStringLiteral("Ctrl+1 切换网络状态"), QStringLiteral("Ctrl+2 上传本地数据"),
-                             QStringLiteral("Ctrl+3 下载服务器数据")};
+                             QStringLiteral("Ctrl+3 下载服务器数据"), QStringLiteral("Delete 删除记录"),
+                             QStringLiteral("Insert 全部删除"), QStringLiteral("Home   会员刷卡"),
+                             QStringLiteral("F9     清除会员")};
     for (const QString& line : lines) keys->addWidget(new QLabel(line, Panel_Keys));
     keys->addStretch();
     Panel_Keys->setVisible(Settings().ReadBool("POS", "Panel2", true));

@@ -16,10 +16,10 @@ QString MemberMatchSql(const QString& hyxxSql, const QString& text, bool exact)
 {
     if (exact) {
         const QString value = QuotedStr(text);
-        return hyxxSql + QStringLiteral(" and (M_Tel = %1 or M_ID = %1)").arg(value);
+        return hyxxSql + QStringLiteral(" and (M_Tel = %1 or M_ID = %1) order by M_ID").arg(value);
     }
     const QString like = QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
-    return hyxxSql + QStringLiteral(" and (M_Tel Like %1 or M_ID Like %1 or m_name Like %1 or M_NameShort Like %1)").arg(like);
+    return hyxxSql + QStringLiteral(" and (M_Tel Like %1 or M_ID Like %1 or m_name Like %1 or M_NameShort Like %1) order by M_ID").arg(like);
 }
 
 QString MemberSearchSql(const QString& text, const QString& memberType)

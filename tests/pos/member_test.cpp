@@ -10,6 +10,7 @@
 #include "pos/f_selecthy.h"
 #include "pos/member_box.h"
 #include "pos/till_member.h"
+#include "support/layout_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,7 @@ struct TMember {
 const TMember kMembers[] = {
     {"880001", "刘晓梅", "lxm", "金卡会员", "13851234567", ""},
     {"880002", "陈雪", "cx", "银卡会员", "13905178812", "2468"},
-    {"880003", "王磊", "wl", "普通会员", "13770665432", ""},
+    {"880003", "王磊", "wl", "普通会员", "13905170001", ""},
     {"880004", "王丽娟", "wlj", "普通会员", "15951883321", ""},
     {"880005", "孙静", "sj", "普通会员", "18652007788", "", 1}, // disabled
 };
@@ -337,6 +338,19 @@ TEST_F(Members, SwipeOnlyEntryTakesASwipeAndEmptiesHandTyping)
     EXPECT_TRUE(ui.done());
 }
 
+TEST_F(Members, TheParametersAtLoginSwitchSwipeOnlyEntryAndCardReading)
+{
+    for (const int on : {1, 0}) {
+        SCOPED_TRACE(on);
+        serverSql("update Sys_Setup set hysk = " + std::to_string(on) + ", IC = " + std::to_string(on));
+        ASSERT_TRUE(Load_Sys(*form));
+        EXPECT_EQ(form->SwipeGuard->swipeOnly(), on == 1);
+        EXPECT_EQ(form->MemberBox->Button_Hy->isHidden(), on == 1);
+        EXPECT_EQ(form->MemberBar->Button_Hy->isHidden(), on == 1);
+        EXPECT_EQ(form->Label_IC->isHidden(), on == 0);
+    }
+}
+
 TEST_F(Members, WithoutSwipeOnlyEntrySlowTypingIsKept)
 {
     form->SetSwipeOnly(false);
@@ -443,28 +457,49 @@ TEST_F(Members, ClearingTheMemberTakesItsUsesOffAndOfflineNoUseIsOffered)
 
 // --- the look of the member dialogs ---------------------------------------------------------------------------
 
+// Nothing cut off in the member dialogs and the member box and bar, on the widest and the narrowest
+// screen; with DK_SHOTS set to a folder each is also saved there.
+void LooksWhole(QWidget* w, const QString& name)
+{
+    for (int round = 0; round < 3; ++round) QTest::qWait(1);
+    const QStringList faults = testing_support::LayoutFaults(w);
+    EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+    const QString shots = qEnvironmentVariable("DK_SHOTS");
+    if (!shots.isEmpty()) w->grab().save(QDir(shots).filePath(name + QStringLiteral(".png")));
+}
+
 TEST_F(Members, TheMemberDialogsAndTheMemberOnTheScreenAsTheCashierSeesThem)
 {
-    const QString shots = qEnvironmentVariable("DK_SHOTS");
     TScriptedUiHandler ui;
-    ui.onDialog("F_SelectMember", [&shots](QDialog* d) {
-        QTest::qWait(1);
-        if (!shots.isEmpty()) d->grab().save(QDir(shots).filePath(QStringLiteral("member_search.png")));
+    AddCountedService("880002", "S001", 3);
+    ui.onDialog("F_SelectMember", [](QDialog* d) {
+        LooksWhole(d, QStringLiteral("member_search"));
         static_cast<TF_SelectMember*>(d)->Button1->click();
     });
     form->MemberBox->Button_Hy->click();
-    ui.onDialog("F_hymm", [&shots](QDialog* d) {
-        QTest::qWait(1);
-        if (!shots.isEmpty()) d->grab().save(QDir(shots).filePath(QStringLiteral("member_password.png")));
+    ui.onDialog("F_selecthy", [](QDialog* d) {
+        LooksWhole(d, QStringLiteral("member_choice"));
+        QTest::keyClick(Control<QLineEdit>(d, "Edit1"), Qt::Key_Down);
+        QTest::keyClick(Control<QLineEdit>(d, "Edit1"), Qt::Key_Up);
+        QTest::keyClick(Control<QLineEdit>(d, "Edit1"), Qt::Key_Return); // several: to the list
+        QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+    });
+    ui.onDialog("F_hymm", [](QDialog* d) {
+        LooksWhole(d, QStringLiteral("member_password"));
         TypeText(Control<QLineEdit>(d, "Edit1"), QStringLiteral("2468"));
         QTest::keyClick(Control<QLineEdit>(d, "Edit1"), Qt::Key_Return);
     });
-    EnterMember(QStringLiteral("880002"));
-    Scan(QStringLiteral("6901234567892"));
-    QTest::qWait(1);
-    if (!shots.isEmpty()) form->grab().save(QDir(shots).filePath(QStringLiteral("sale_with_member.png")));
+    ui.onDialog("F_Select_Jc", [](QDialog* d) {
+        LooksWhole(d, QStringLiteral("member_counted_service"));
+        TickAllAndConfirm(d);
+    });
+    EnterMember(QStringLiteral("139051")); // 陈雪 (880002) and 王磊 (880003) by telephone; the first is chosen
     EXPECT_TRUE(ui.done());
-    EXPECT_EQ(form->hyid, QStringLiteral("880002"));
+    ASSERT_EQ(form->hyid, QStringLiteral("880002"));
+    Scan(QStringLiteral("6901234567892"));
+    LooksWhole(form.get(), QStringLiteral("sale_with_member_1024"));
+    form->resize(800, 600);
+    LooksWhole(form.get(), QStringLiteral("sale_with_member_800"));
 }
 
 } // namespace
