@@ -56,6 +56,35 @@ void AppendGift(TClientDataSet& lines, TClientDataSet& gift, double quantity, co
     lines.Post();
 }
 
+// A scheme that is switched on and valid on the day; one without a first day is valid on every day.
+QString ActiveSchemeCondition(const QString& alias, const QString& today)
+{
+    const QString day = QuotedStr(today);
+    return QStringLiteral("%1.zt<>0 and ((%1.ksrq<=%2 and %1.jzrq>=%2) or coalesce(%1.ksrq,'')='')").arg(alias, day);
+}
+
+// Whole sets of a scheme's sale quantity on the sale; a scheme without a sale quantity has none.
+double WholeSets(const TClientDataSet& lines, const QString& productId, double perSet)
+{
+    if (!(perSet >= 1)) return 0;
+    return std::floor(GetSpsl(lines, productId) / std::floor(perSet));
+}
+
+// The gift's quantity on the sale: its quantity per set times the whole sets, summed over the schemes
+// that give it (each product's first active scheme only). -1 when the schemes cannot be read.
+double GiftQuantity(const TClientDataSet& lines, const QString& giftId, const QString& today)
+{
+    TClientDataSet sources;
+    if (!Select_SQL(GiftSourcesSql(giftId, today), sources)) return -1;
+    double quantity = 0;
+    for (sources.First(); !sources.Eof(); sources.Next()) {
+        if (sources.FieldByName(QStringLiteral("id")).AsString() != sources.FieldByName(QStringLiteral("first_id")).AsString()) continue;
+        quantity += sources.FieldByName(QStringLiteral("zssl")).AsFloat() *
+                    WholeSets(lines, sources.FieldByName(QStringLiteral("P_ID")).AsString(), sources.FieldByName(QStringLiteral("xssl")).AsFloat());
+    }
+    return quantity;
+}
+
 } // namespace
 
 double GetSpsl(const TClientDataSet& lines, const QString& productId)
@@ -73,9 +102,16 @@ double GetSpsl(const TClientDataSet& lines, const QString& productId)
 
 QString GiftSchemeSql(const QString& productId, const QString& today)
 {
-    const QString day = QuotedStr(today);
-    return QStringLiteral("select id,xssl from cxfa where p_id=") + QuotedStr(productId) +
-           QStringLiteral(" and zt<>0 and ((ksrq<=%1 and jzrq>=%1) or coalesce(ksrq,'')='') order by id limit 1").arg(day);
+    return QStringLiteral("select id,xssl from cxfa where p_id=") + QuotedStr(productId) + QStringLiteral(" and ") +
+           ActiveSchemeCondition(QStringLiteral("cxfa"), today) + QStringLiteral(" order by id limit 1");
+}
+
+QString GiftSourcesSql(const QString& giftId, const QString& today)
+{
+    return QStringLiteral("select cxfa.id,cxfa.P_ID,xssl,zssl,(select c2.id from cxfa c2 where c2.P_ID=cxfa.P_ID and ") +
+           ActiveSchemeCondition(QStringLiteral("c2"), today) +
+           QStringLiteral(" order by c2.id limit 1) as first_id from cxfa,cxfamx where cxfa.id=cxfamx.cxfa_id and cxfamx.P_ID=") +
+           QuotedStr(giftId) + QStringLiteral(" and ") + ActiveSchemeCondition(QStringLiteral("cxfa"), today);
 }
 
 QString GiftLinesSql(const QString& schemeId)
@@ -92,9 +128,7 @@ bool cxfa(TClientDataSet& lines, const QString& productId, const QString& wareho
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (!Select_SQL(GiftSchemeSql(productId, today), scheme) || scheme.IsEmpty()) return true;
     scheme.First();
-    const double perSet = scheme.FieldByName(QStringLiteral("xssl")).AsFloat();
-    if (!(perSet >= 1)) return true; // a scheme without a sale quantity gives nothing
-    const double sets = std::floor(GetSpsl(lines, productId) / std::floor(perSet));
+    if (!(scheme.FieldByName(QStringLiteral("xssl")).AsFloat() >= 1)) return true; // a scheme without a sale quantity gives nothing
 
     TClientDataSet gifts;
     if (!Select_SQL(GiftLinesSql(scheme.FieldByName(QStringLiteral("id")).AsString()), gifts)) return true;
@@ -102,11 +136,13 @@ bool cxfa(TClientDataSet& lines, const QString& productId, const QString& wareho
     lines.DisableControls();
     for (gifts.First(); !gifts.Eof(); gifts.Next()) {
         const QString giftId = gifts.FieldByName(QStringLiteral("P_ID")).AsString();
-        const double quantity = gifts.FieldByName(QStringLiteral("zssl")).AsFloat() * sets;
+        // Another product's scheme may give the same gift: its sets count towards the one gift line too.
+        const double quantity = GiftQuantity(lines, giftId, today);
+        if (quantity < 0) break;
         const int existing = GiftLineOf(lines, giftId);
         if (existing > 0) {
             lines.SetRecNo(existing);
-            if (sets <= 0) {
+            if (quantity <= 0) {
                 lines.Delete();
                 continue;
             }
@@ -116,7 +152,7 @@ bool cxfa(TClientDataSet& lines, const QString& productId, const QString& wareho
             lines.Post();
             continue;
         }
-        if (sets <= 0) continue;
+        if (quantity <= 0) continue;
         QString batch;
         lines.EnableControls(); // the batch chooser shows over a repainted sale
         const bool chosen = Select_Yxq(gifts, batch, warehouse);

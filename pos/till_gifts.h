@@ -15,12 +15,16 @@ double GetSpsl(const TClientDataSet& lines, const QString& productId);
 // The first scheme of the product that is switched on and valid on `today` ("yyyy-mm-dd"; a scheme
 // without a first day is valid on every day): id and xssl.
 QString GiftSchemeSql(const QString& productId, const QString& today);
+// The schemes valid on `today` that give the gift: id, trigger P_ID, xssl, zssl, and first_id, the first
+// active scheme of that trigger product (only that one applies to it).
+QString GiftSourcesSql(const QString& giftId, const QString& today);
 // The gift products of a scheme with what a gift line copies of them.
 QString GiftLinesSql(const QString& schemeId);
 
-// Applies the product's active scheme to the lines: n = GetSpsl div xssl whole sets; each gift of the
-// scheme gets a gift line ("赠送", free, at its retail price) of zssl x n, the existing gift line of that
-// product changed, a new one appended with the outgoing batch of `warehouse` (a cancelled batch choice
-// stops there). With no whole set left the scheme's gift lines are removed. A scheme whose sale
-// quantity is not positive gives nothing. The line that was current stays current. Always true.
+// Applies the product's active scheme to the lines: each gift of the scheme gets one gift line ("赠送",
+// free, at its retail price) of zssl x n, n = GetSpsl div xssl whole sets, summed over every scheme
+// that gives that gift; the existing gift line of that product is changed, a new one appended with the
+// outgoing batch of `warehouse` (a cancelled batch choice stops there). A gift no whole set qualifies
+// for any more is removed. A scheme whose sale quantity is not positive gives nothing. The line that
+// was current stays current. Always true.
 bool cxfa(TClientDataSet& lines, const QString& productId, const QString& warehouse);

@@ -165,6 +165,20 @@ TEST_F(Gifts, ReturnLinesAndGiftLinesDoNotCountAndAChangedQuantityChangesTheGift
     EXPECT_TRUE(ui.done());
 }
 
+TEST_F(Gifts, TwoSchemesThatGiveTheSameGiftAddUpOnItsOneLine)
+{
+    addScheme("CX000", "P004", 1, 0, "", "", {{"G002", 5}}); // P004's first scheme is off: CX004 applies
+    TScriptedUiHandler ui;
+    for (int i = 0; i < 2; ++i) Scan(QStringLiteral("P001"));
+    Scan(QStringLiteral("P004"));
+    EXPECT_EQ(GiftLines(), (QStringList{"G001x4", "G002x2", "G003x1"})); // G001: 1 from P001's set, 3 from P004's
+    DeleteLineOf(QStringLiteral("P001"));
+    EXPECT_EQ(GiftLines(), QStringList{"G001x3"}); // P004 still qualifies for its share
+    DeleteLineOf(QStringLiteral("P004"));
+    EXPECT_TRUE(GiftLines().isEmpty());
+    EXPECT_TRUE(ui.done());
+}
+
 TEST_F(Gifts, ASaleWithGiftsAsTheCashierSeesIt)
 {
     TScriptedUiHandler ui;
