@@ -9,8 +9,7 @@
 
 void TForm1::ApplyGifts(const QString& productId)
 {
-    cxfa(CDS_Ls, productId, AdvComboBox_ck->currentText());
-    LinesChanged();
+    if (cxfa(CDS_Ls, productId, AdvComboBox_ck->currentText())) LinesChanged();
 }
 
 void TForm1::DeleteLine()
@@ -22,7 +21,6 @@ void TForm1::DeleteLine()
                            CDS_Ls.FieldByName(QStringLiteral("Jcxf")).AsInteger() == 0;
     CDS_Ls.Delete();
     if (qualifies) ApplyGifts(product);
-    else LinesChanged();
 }
 
 void TForm1::DeleteAllLines()

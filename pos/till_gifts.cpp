@@ -123,15 +123,15 @@ QString GiftLinesSql(const QString& schemeId)
 
 bool cxfa(TClientDataSet& lines, const QString& productId, const QString& warehouse)
 {
-    TCursorGuard cursor;
     TClientDataSet scheme;
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    if (!Select_SQL(GiftSchemeSql(productId, today), scheme) || scheme.IsEmpty()) return true;
+    if (!Select_SQL(GiftSchemeSql(productId, today), scheme) || scheme.IsEmpty()) return false;
     scheme.First();
-    if (!(scheme.FieldByName(QStringLiteral("xssl")).AsFloat() >= 1)) return true; // a scheme without a sale quantity gives nothing
+    if (!(scheme.FieldByName(QStringLiteral("xssl")).AsFloat() >= 1)) return false; // a scheme without a sale quantity gives nothing
+    TCursorGuard cursor; // the gifts take a query each
 
     TClientDataSet gifts;
-    if (!Select_SQL(GiftLinesSql(scheme.FieldByName(QStringLiteral("id")).AsString()), gifts)) return true;
+    if (!Select_SQL(GiftLinesSql(scheme.FieldByName(QStringLiteral("id")).AsString()), gifts)) return false;
     const int current = lines.RecNo();
     lines.DisableControls();
     for (gifts.First(); !gifts.Eof(); gifts.Next()) {

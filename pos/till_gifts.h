@@ -26,5 +26,6 @@ QString GiftLinesSql(const QString& schemeId);
 // that gives that gift; the existing gift line of that product is changed, a new one appended with the
 // outgoing batch of `warehouse` (a cancelled batch choice stops there). A gift no whole set qualifies
 // for any more is removed. A scheme whose sale quantity is not positive gives nothing. The line that
-// was current stays current. Always true.
+// was current stays current. True when the product has a scheme that applied (the lines may have
+// changed), false when it has none.
 bool cxfa(TClientDataSet& lines, const QString& productId, const QString& warehouse);
