@@ -393,6 +393,7 @@ void TForm1::ResetMember()
     MemberBox->Clear();
     MemberBar->Clear();
     MemberBar->setVisible(false);
+    if (DM && DM->CDS_hy.Active()) DM->CDS_hy.EmptyDataSet(); // no member row is left for checkout to read
 }
 
 engine::pricing::LinePriceRequest TForm1::PriceRequest(const QString& productId, engine::Money retail, engine::Money member) const

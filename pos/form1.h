@@ -70,6 +70,11 @@ public:
     void SelectMember_Hyjc(const QString& memberId);
     // A free counted-service line for the current item of the chooser's rows.
     void Insert_Hyjc(const TClientDataSet& item);
+    // Ctrl+Home: the member top-up, online only and with right 10; on OK the member shown in it is looked
+    // up exactly, so that the sale's member and balance are current.
+    void MemberTopUp();
+    // The top-up dialog "会员交费": true on OK with the member's number; empty until the dialog exists.
+    std::function<bool(QString& memberId)> TopUpDialog;
     // The parameter hysk: members only by swiping a card; hides the "查" buttons.
     void SetSwipeOnly(bool on);
     TSwipeGuard* SwipeGuard;

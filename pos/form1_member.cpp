@@ -86,9 +86,8 @@ void TForm1::BuildMemberKeys(TKeyMap& keys)
         field->installEventFilter(this);
     }
     keys.onAnyModifiers(Qt::Key_Home, [this](Qt::KeyboardModifiers modifiers) {
-        // Ctrl alone is the member top-up, which has a dialog of its own.
-        if ((modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier) return;
-        MemberEntry();
+        if ((modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier) MemberTopUp();
+        else MemberEntry();
     });
     keys.on(Qt::Key_F9, [this] { ClearMember(); });
     keys.on(Qt::Key_F12, [this] {
@@ -211,6 +210,24 @@ void TForm1::ReadMemberCard()
 {
     if (Read_IC(this, MemberBox->Edit_Hy)) SelectMember(MemberBox->Edit_Hy, false);
     AdvEdit1->setFocus();
+}
+
+void TForm1::MemberTopUp()
+{
+    AdvEdit1->setFocus();
+    if (Net_zt == kNetOffline) {
+        InfoBox(QStringLiteral("断网状态下不能会员充值！"));
+        return;
+    }
+    if (!CheckPosRight(10)) return;
+    if (!TopUpDialog) {
+        InfoBox(QStringLiteral("本版本还不能在POS端会员充值，请在后台会员储值中充值。"));
+        return;
+    }
+    QString memberId;
+    if (!TopUpDialog(memberId) || memberId.isEmpty()) return;
+    MemberBox->Edit_Hy->setText(memberId);
+    SelectMember(MemberBox->Edit_Hy, true);
 }
 
 void TForm1::SelectMember_Hyjc(const QString& memberId)

@@ -153,8 +153,11 @@ TEST_F(Members, TheMemberTakesTheMemberPriceAndClearingTheMemberGivesTheRetailPr
     Scan(QStringLiteral("6901234567892"));                  // later lines come at the member's price too
     EXPECT_EQ(LineField(2, "zje"), QStringLiteral("10.368"));
 
+    ASSERT_EQ(DM->CDS_hy.RecordCount(), 1); // the member's row, for checkout
+    EXPECT_EQ(DM->CDS_hy.FieldByName(QStringLiteral("M_ID")).AsString(), QStringLiteral("880001"));
     QTest::keyClick(form->AdvEdit1, Qt::Key_F9);
     EXPECT_TRUE(form->hyid.isEmpty());
+    EXPECT_TRUE(DM->CDS_hy.IsEmpty());
     EXPECT_FALSE(form->MemberBar->isVisible());
     EXPECT_EQ(form->MemberBox->Label_Hybh->text(), QStringLiteral("会员编号："));
     EXPECT_EQ(LineField(1, "zje"), QStringLiteral("12.8"));
@@ -215,6 +218,30 @@ TEST_F(Members, AMemberWhosePricesCannotBeHadLeavesThePreviousMemberOnTheSale)
     EXPECT_EQ(form->hyid, QStringLiteral("880001"));
     EXPECT_EQ(form->hylx, QStringLiteral("金卡会员"));
     EXPECT_EQ(LineField(1, "zje"), QStringLiteral("10.368"));
+}
+
+TEST_F(Members, TheTopUpKeyIsRefusedOfflineAndWithoutItsRightAndLooksTheMemberUpExactly)
+{
+    QString shown = QStringLiteral("880003");
+    form->TopUpDialog = [&shown](QString& memberId) {
+        memberId = shown;
+        return true;
+    };
+    TScriptedUiHandler ui;
+    QTest::keyClick(form->AdvEdit1, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(form->hyid, QStringLiteral("880003"));
+    EXPECT_EQ(form->focusWidget(), form->AdvEdit1);
+    shown = QStringLiteral("8800"); // exact: a part of a number finds nobody, and says nothing
+    QTest::keyClick(form->AdvEdit1, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(form->hyid, QStringLiteral("880003"));
+
+    Posqx = QStringLiteral("1111111110");
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("您没有权限操作该功能！"));
+    QTest::keyClick(form->AdvEdit1, Qt::Key_Home, Qt::ControlModifier);
+    SetNetMode(kNetOffline);
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("断网状态下不能会员充值！"));
+    QTest::keyClick(form->AdvEdit1, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_TRUE(ui.done());
 }
 
 TEST_F(Members, TheSearchDialogListsMembersByTypeAndTextAndTakesTheChosenOne)
