@@ -9,6 +9,7 @@
 #include "backoffice/masterdata/f_part.h"
 #include "backoffice/masterdata/f_chain.h"
 #include "backoffice/masterdata/f_company.h"
+#include "backoffice/masterdata/f_set_barcode.h"
 #include "backoffice/masterdata/f_set_customer.h"
 #include "backoffice/masterdata/f_set_parameter.h"
 #include "backoffice/masterdata/f_set_personnel.h"
@@ -16,6 +17,9 @@
 #include "backoffice/masterdata/f_set_settlement.h"
 #include "backoffice/masterdata/f_set_use.h"
 #include "backoffice/masterdata/f_set_warehouse.h"
+#include "backoffice/members/f_member_hylx.h"
+#include "backoffice/members/f_member_jffa.h"
+#include "backoffice/promotions/f_cxfa.h"
 #include "common/core/public_globals.h"
 #include "common/ui/controls.h"
 
@@ -173,8 +177,8 @@ std::vector<TScreenEntry>& Table()
         Tab(E::Relocation, "商品移库", R(M::U_Kc, 17), "F_Kc_Spyk", "TF_Kc_Spyk"),
 
         // Members
-        Tab(E::MemberTypes, "会员类型设置", R(M::U_Member, 1), "F_member_hylx", "TF_member_hylx"),
-        Tab(E::PointsSchemes, "会员积分方案", R(M::U_Member, 2), "F_member_jffa", "TF_member_jffa"),
+        Tab(E::MemberTypes, "会员类型设置", R(M::U_Member, 1), "F_member_hylx", "TF_member_hylx", TabFactory<TF_member_hylx>),
+        Tab(E::PointsSchemes, "会员积分方案", R(M::U_Member, 2), "F_member_jffa", "TF_member_jffa", TabFactory<TF_member_jffa>),
         Tab(E::ServiceCards, "会员计次管理", R(M::U_Member, 12), "F_Hygl_Hyjc", "TF_Hygl_Hyjc"),
         Tab(E::Members, "会员基本信息", NoRight, "F_Member", "TF_Member"),
         Tab(E::StoredValue, "会员储值卡管理", R(M::U_Member, 7), "F_member_hycz", "TF_member_hycz"),
@@ -200,9 +204,9 @@ std::vector<TScreenEntry>& Table()
         Tab(E::Staff, "员工设置", R(M::U_Setup, 10), "F_Set_Personnel", "TF_Set_Personnel", TabFactory<TF_Set_Personnel>),
         Modal(E::Operators, "操作员设置", R(M::U_Setup, 11), "F_Set_Use", "TF_Set_Use", ModalFactory<TF_Set_Use>),
         Modal(E::OtherSettings, "其它设置", NoRight, "F_Set_Other", "TF_Set_Other", ModalFactory<TF_Set_Other>),
-        Tab(E::Promotions, "促销方案", R(M::U_Sale, 20), "F_cxfa", "TF_cxfa"),
+        Tab(E::Promotions, "促销方案", R(M::U_Sale, 20), "F_cxfa", "TF_cxfa", TabFactory<TF_cxfa>),
         Tab(E::OpeningStock, "期初建账", R(M::U_Setup, 20), "F_PartBegin", "TF_PartBegin"),
-        Tab(E::BarcodeLabels, "条码打印", NoRight, "F_Set_BarCode", "TF_Set_BarCode"),
+        Tab(E::BarcodeLabels, "条码打印", NoRight, "F_Set_BarCode", "TF_Set_BarCode", TabFactory<TF_Set_BarCode>),
         Modal(E::Parameters, "参数设置", R(M::U_Setup, 18), "F_Set_Parameter", "TF_Set_Parameter",
               ModalFactory<TF_Set_Parameter>),
         Message(E::Backup, "数据备份", R(M::U_Setup, 12), "请使用数据服务端备份数据库！"),

@@ -12,6 +12,7 @@
 #include "backoffice/masterdata/f_part_basic.h"
 #include "backoffice/masterdata/f_select_ghs.h"
 #include "backoffice/masterdata/f_select_kh.h"
+#include "backoffice/masterdata/f_set_barcode.h"
 #include "backoffice/masterdata/f_set_customer.h"
 #include "backoffice/masterdata/f_set_customer_add.h"
 #include "backoffice/masterdata/f_set_parameter.h"
@@ -27,6 +28,8 @@
 #include "backoffice/masterdata/f_set_ware_add.h"
 #include "backoffice/masterdata/f_set_warehouse.h"
 #include "backoffice/masterdata/f_sl.h"
+#include "backoffice/masterdata/f_tm_setreport.h"
+#include "backoffice/masterdata/f_tm_sl.h"
 #include "backoffice/masterdata/f_unit.h"
 #include "backoffice/masterdata/pickers/f_select_sp.h"
 #include "backoffice/masterdata/pickers/f_select_sp1.h"
@@ -34,7 +37,7 @@
 #include "common/print/f_print_setup.h"
 #include "common/print/report_designer.h"
 #include "common/sms/f_send_sms.h"
-#include "support/layout_faults.h"
+#include "backoffice/screen_look.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,6 +83,9 @@ TEST_F(ScreensLook, EveryControlLiesInsideItsWindowAndEveryCaptionIsReadable)
         {"TF_Set_Customer_1024", Make<TF_Set_Customer>(), smallTabRoom},
         {"TF_Set_Provide", Make<TF_Set_Provide>(), smallTabRoom},
         {"TF_Set_Personnel", Make<TF_Set_Personnel>(), smallTabRoom},
+        {"TF_Set_BarCode", Make<TF_Set_BarCode>(), smallTabRoom},
+        {"TF_TM_SL", MakeDialog<TF_TM_SL>(), {}},
+        {"TF_TM_SetReport", MakeDialog<TF_TM_SetReport>(), {}},
         {"TF_PartBasic", MakeDialog<TF_PartBasic>(), {}},
         {"TF_Unit", MakeDialog<TF_Unit>(), {}},
         {"TF_SelectSP", MakeDialog<TF_SelectSP>(), {}},
@@ -114,29 +120,9 @@ TEST_F(ScreensLook, EveryControlLiesInsideItsWindowAndEveryCaptionIsReadable)
              return static_cast<QWidget*>(card);
          }, {}},
     };
-    const QString shots = qEnvironmentVariable("DK_SHOTS");
-    // The smallest screen the shops use, and no larger than the screen the test has.
-    const QSize screen = QSize(1024, 768).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()
-                                                    + QSize(16, 40));
     for (const TLookCase& c : cases) {
-        SCOPED_TRACE(c.name);
         std::unique_ptr<QWidget> form(c.create());
-        if (c.size.isValid()) form->resize(c.size);
-        form->show();
-        QCoreApplication::processEvents();
-        const QStringList faults = testing_support::LayoutFaults(form.get());
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-        // A dialog fits on the smallest screen the shops use and is not a speck on it.
-        if (!c.size.isValid()) {
-            EXPECT_LE(form->frameGeometry().width(), 1024) << form->width();
-            EXPECT_LE(form->frameGeometry().height(), screen.height()) << form->height();
-            EXPECT_GE(form->width(), 150);
-        }
-        if (!(form->windowFlags() & Qt::FramelessWindowHint)) {
-            EXPECT_FALSE(form->windowTitle().isEmpty());
-        }
-        if (!shots.isEmpty()) form->grab().save(QDir(shots).filePath(QString::fromLatin1(c.name) + QStringLiteral(".png")));
-        form->close();
+        CheckLook(c.name, form.get(), c.size);
     }
 }
 
