@@ -13,7 +13,6 @@
 #include "engine/pricing/price_rule.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,7 +31,6 @@ namespace {
 
 constexpr double kLargestAmount = 999999999;
 const QString kRateRefused = QStringLiteral("折扣必须大于0，请重新输入！");
-const QString kDay = QStringLiteral("yyyy-MM-dd");
 
 QString MoneyText(double value) { return QString::number(value, 'f', 2); }
 QString RateText(double value) { return QString::number(value, 'f', 3); }
@@ -176,56 +174,7 @@ void TF_selectcxsp::BuildLayout()
         r->setObjectName(QString::fromLatin1(name));
         return r;
     };
-    auto* modes = new QWidget(special);
-    RadioButton1 = radio(modes, "RadioButton1", "无特价期限");
-    RadioButton2 = radio(modes, "RadioButton2", "该商品按日期限特价");
-    RadioButton3 = radio(modes, "RadioButton3", "该商品按指定星期特价");
-    RadioButton1->setChecked(true);
-    auto* modeRow = new QHBoxLayout(modes);
-    modeRow->setContentsMargins(0, 0, 0, 0);
-    for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3}) modeRow->addWidget(r);
-    modeRow->addStretch();
-    Notebook1 = new QStackedWidget(special);
-    Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    auto* none = Note(QStringLiteral("该商品无特价期限，特价一直有效。"), Notebook1);
-    none->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    none->setContentsMargins(9, 9, 9, 9);
-    auto* range = new QWidget(Notebook1);
-    DateTimePicker1 = new QDateEdit(QDate::currentDate(), range);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker2 = new QDateEdit(QDate::currentDate(), range);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
-        d->setDisplayFormat(kDay);
-        d->setCalendarPopup(true);
-    }
-    auto* rangeLayout = new QVBoxLayout(range);
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(new QLabel(QStringLiteral("特价日期从："), range));
-    dates->addWidget(DateTimePicker1);
-    dates->addWidget(new QLabel(QStringLiteral("至"), range));
-    dates->addWidget(DateTimePicker2);
-    dates->addStretch();
-    rangeLayout->addLayout(dates);
-    rangeLayout->addWidget(Note(QStringLiteral("该商品特价在指定的日期段内有效。"), range));
-    rangeLayout->addStretch();
-    auto* week = new QWidget(Notebook1);
-    auto* weekLayout = new QVBoxLayout(week);
-    weekLayout->addWidget(Note(QStringLiteral("该特价在每周的星期几有效。 "), week));
-    auto* days = new QHBoxLayout;
-    const char* const dayNames[] = {"CBox2", "CBox3", "CBox4", "CBox5", "CBox6", "CBox7", "CBox1"};
-    const char* const dayCaptions[] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"};
-    QCheckBox** boxes[] = {&CBox2, &CBox3, &CBox4, &CBox5, &CBox6, &CBox7, &CBox1};
-    for (int i = 0; i < 7; ++i) {
-        *boxes[i] = new QCheckBox(QString::fromUtf8(dayCaptions[i]), week);
-        (*boxes[i])->setObjectName(QString::fromLatin1(dayNames[i]));
-        days->addWidget(*boxes[i]);
-    }
-    weekLayout->addLayout(days);
-    weekLayout->addStretch();
-    Notebook1->addWidget(none);
-    Notebook1->addWidget(range);
-    Notebook1->addWidget(week);
+    BuildPeriod(special, Look::Annotated);
     auto* specialGrid = new QGridLayout(special);
     specialGrid->addWidget(CheckBox1, 0, 0, 1, 4);
     specialGrid->addWidget(new QLabel(QStringLiteral("普通特价："), special), 1, 0);
@@ -233,7 +182,7 @@ void TF_selectcxsp::BuildLayout()
     specialGrid->addWidget(new QLabel(QStringLiteral("会员特价："), special), 1, 2);
     specialGrid->addWidget(AdvEdit5, 1, 3);
     specialGrid->addWidget(Note(QStringLiteral("启用特价商品时非会员使用普通特价，会员使用会员特价，零售折扣不再起作用。"), special, true), 2, 0, 1, 4);
-    specialGrid->addWidget(modes, 3, 0, 1, 4);
+    specialGrid->addWidget(ModeRow, 3, 0, 1, 4);
     specialGrid->addWidget(Notebook1, 4, 0, 1, 4);
 
     auto* scheme = new QGroupBox(QStringLiteral("会员折扣方案"), this);
@@ -299,9 +248,6 @@ void TF_selectcxsp::BuildLayout()
     layout->addLayout(columns, 1);
     layout->addLayout(ButtonRow({Button1, Button2}));
 
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) Notebook1->setCurrentIndex(0); });
-    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) Notebook1->setCurrentIndex(1); });
-    connect(RadioButton3, &QRadioButton::toggled, this, [this](bool on) { if (on) Notebook1->setCurrentIndex(2); });
     connect(CheckBox1, &QCheckBox::toggled, this, &TF_selectcxsp::SpecialToggled);
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { if (on) AdvEdit4->setText(AdvEdit1->text()); });
     connect(CheckBox3, &QCheckBox::toggled, this, &TF_selectcxsp::MemberTypesToggled);
@@ -318,8 +264,9 @@ void TF_selectcxsp::BuildLayout()
 
 void TF_selectcxsp::SpecialToggled(bool on)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{AdvEdit4, AdvEdit5, RadioButton1, RadioButton2, RadioButton3, Notebook1})
-        w->setEnabled(on);
+    AdvEdit4->setEnabled(on);
+    AdvEdit5->setEnabled(on);
+    EnablePeriod(on);
 }
 
 void TF_selectcxsp::MemberTypesToggled(bool on)
@@ -364,20 +311,7 @@ void TF_selectcxsp::ShowProduct(const TClientDataSet& product)
         CheckBox1->setChecked(true);
         AdvEdit4->setText(MoneyText(number("tjje")));
         AdvEdit5->setText(MoneyText(number("hytjje")));
-        const int mode = product.FieldByName(QStringLiteral("rq_zt")).AsInteger();
-        if (mode == 1) {
-            RadioButton2->setChecked(true);
-            const QDate from = QDate::fromString(text("rq1").left(10), kDay), to = QDate::fromString(text("rq2").left(10), kDay);
-            if (from.isValid()) DateTimePicker1->setDate(from);
-            if (to.isValid()) DateTimePicker2->setDate(to);
-        } else if (mode == 2) {
-            RadioButton3->setChecked(true);
-            const QString mask = text("rq3");
-            QCheckBox* days[] = {CBox1, CBox2, CBox3, CBox4, CBox5, CBox6, CBox7};
-            for (int i = 0; i < 7; ++i) days[i]->setChecked(mask.mid(i, 1) == QLatin1String("1"));
-        } else {
-            RadioButton1->setChecked(true);
-        }
+        ShowPeriod(product);
     }
     SetClassCaption(CheckBox2, QStringLiteral("该零售折扣应用于"), text("cx"));
     SetClassCaption(CheckBox4, QStringLiteral("该设置应用于"), text("cx"));
@@ -407,20 +341,6 @@ void TF_selectcxsp::LoadMemberTypes(const QString& productId)
     }
     CDS_Hydj.First();
     CheckBox3->setChecked(anyRate);
-}
-
-int TF_selectcxsp::DateMode() const
-{
-    if (RadioButton2->isChecked()) return 1;
-    if (RadioButton3->isChecked()) return 2;
-    return 0;
-}
-
-QString TF_selectcxsp::WeekdayMask() const
-{
-    return QString::fromStdString(engine::pricing::weekdayMask({CBox1->isChecked(), CBox2->isChecked(), CBox3->isChecked(),
-                                                                CBox4->isChecked(), CBox5->isChecked(), CBox6->isChecked(),
-                                                                CBox7->isChecked()}));
 }
 
 bool TF_selectcxsp::CheckAmounts()
@@ -472,17 +392,7 @@ bool TF_selectcxsp::CheckMemberTypeRates()
 void TF_selectcxsp::Button1Click()
 {
     if (!CheckAmounts() || !CheckRetailRate()) return;
-    const bool special = CheckBox1->isChecked();
-    if (special && DateMode() == 1 && DateTimePicker2->date() < DateTimePicker1->date()) {
-        InfoBox(QStringLiteral("特价开始日期大于截止日期，请重新设置！"));
-        DateTimePicker1->setFocus();
-        return;
-    }
-    if (special && DateMode() == 2 && !WeekdayMask().contains(QLatin1Char('1'))) {
-        InfoBox(QStringLiteral("请选择特价商品的星期！"));
-        CBox2->setFocus();
-        return;
-    }
+    if (CheckBox1->isChecked() && !CheckPeriod()) return;
     if (CheckBox3->isChecked() && !CheckMemberTypeRates()) return;
     const OleVariant price = OleVariant::ofPacket(PricePacket());
     const OleVariant types = OleVariant::ofPacket(MemberTypePacket());
@@ -504,10 +414,7 @@ engine::Packet TF_selectcxsp::PricePacket() const
     set("sptj").SetAsBoolean(special);
     set("tjje").SetAsMoney(money(AdvEdit4));
     set("hytjje").SetAsMoney(money(AdvEdit5));
-    set("rq_zt").SetAsInteger(DateMode());
-    set("rq1").SetAsString(DateTimePicker1->date().toString(kDay));
-    set("rq2").SetAsString(DateTimePicker2->date().toString(kDay));
-    set("rq3").SetAsString(special && DateMode() == 2 ? WeekdayMask() : QString());
+    StorePeriod(cds, special);
     set("dxzk").SetAsBoolean(false);
     set("Chain_ID").SetAsString(Chain_ID);
     set("u_name").SetAsString(U_Name);

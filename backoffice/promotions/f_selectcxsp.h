@@ -3,21 +3,22 @@
 // retail discount, the special prices with their validity (no limit, a date range, weekdays), the member
 // discount scheme and the discount rates per member type. The promotion screen fills it from its
 // product list (ShowProduct), shows it modally and queries its list again after mrOk.
+#include "backoffice/promotions/special_price_period.h"
 #include "common/data/client_data_set.h"
 
 #include <QDialog>
 
 class QCheckBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QStackedWidget;
 class TDBGridEh;
 
-class TF_selectcxsp : public QDialog {
+// The validity controls (RadioButton1..3, Notebook1, DateTimePicker1/2, CBox1..7), DateMode and
+// WeekdayMask come with TSpecialPricePeriod.
+class TF_selectcxsp : public QDialog, public TSpecialPricePeriod {
     Q_OBJECT
 public:
     explicit TF_selectcxsp(QWidget* parent = nullptr);
@@ -37,19 +38,6 @@ public:
     QCheckBox* CheckBox1;       // 启用特价商品
     QLineEdit* AdvEdit4;        // 普通特价：
     QLineEdit* AdvEdit5;        // 会员特价：
-    QRadioButton* RadioButton1; // 无特价期限
-    QRadioButton* RadioButton2; // 该商品按日期限特价
-    QRadioButton* RadioButton3; // 该商品按指定星期特价
-    QStackedWidget* Notebook1;
-    QDateEdit* DateTimePicker1;
-    QDateEdit* DateTimePicker2;
-    QCheckBox* CBox1;           // 星期日; CBox2 星期一 ... CBox7 星期六 (mask positions 1..7)
-    QCheckBox* CBox2;
-    QCheckBox* CBox3;
-    QCheckBox* CBox4;
-    QCheckBox* CBox5;
-    QCheckBox* CBox6;
-    QCheckBox* CBox7;
     QRadioButton* RadioButton4; // 按折扣率最低方式
     QRadioButton* RadioButton5; // 按折上折方式
     QCheckBox* CheckBox3;       // 启用会员等级分类优惠方案 (hydjyh)
@@ -67,9 +55,6 @@ public:
     // Fills the editor from the current row of the promotion screen's product list and loads the
     // member-type rates of the product.
     void ShowProduct(const TClientDataSet& product);
-
-    int DateMode() const;        // SpecialPriceDateMode of the buttons
-    QString WeekdayMask() const; // position 1 Sunday ... 7 Saturday
 
     // 保存(F5): checks, then Update_cxsptj; mrOk once the server stored the rule.
     void Button1Click();
