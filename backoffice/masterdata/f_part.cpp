@@ -138,7 +138,15 @@ void TF_Part::BuildLayout()
     for (const auto& c : columns) DBGridEh1->AddColumn(QString::fromLatin1(c[0]), QString::fromUtf8(c[1])).SetReadOnly();
     DBGridEh1->Columns(0).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
     DBGridEh1->Columns(1).SetFooter(TFooterKind::Count);
+    // Each row's 删除 button deletes that product as 删除商品 does.
+    DBGridEh1->AddButtonColumn(QStringLiteral("Btn_Delete"), QStringLiteral("删除"), [this](int row) {
+        CDS_Spxx.MoveTo(row);
+        DeleteProduct();
+    }, QString(), 40);
+    // The code and the name stay in sight while the other columns scroll.
+    DBGridEh1->SetFrozenCols(2);
     DBGridEh1->viewport()->installEventFilter(this);
+    DBGridEh1->FrozenView()->viewport()->installEventFilter(this);
 
     DBGridEh2 = new TDBGridEh(this);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
@@ -455,7 +463,7 @@ bool TF_Part::MoveSelectedToClass(QTreeWidgetItem* node)
 bool TF_Part::eventFilter(QObject* watched, QEvent* event)
 {
     // Rows of the product grid are dragged onto a class of the tree.
-    if (watched == DBGridEh1->viewport()) {
+    if (watched == DBGridEh1->viewport() || watched == DBGridEh1->FrozenView()->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) dragStart_ = static_cast<QMouseEvent*>(event)->pos();
         if (event->type() == QEvent::MouseMove && (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton) && HasCurrentRow()
             && (static_cast<QMouseEvent*>(event)->pos() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
