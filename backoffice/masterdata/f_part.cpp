@@ -4,6 +4,9 @@
 #include "backoffice/core/main_window.h"
 #include "backoffice/core/rights.h"
 #include "backoffice/masterdata/f_part_basic.h"
+#include "backoffice/masterdata/f_part_changespid.h"
+#include "backoffice/masterdata/f_setprice.h"
+#include "backoffice/masterdata/f_update_lx.h"
 #include "backoffice/masterdata/flag_query.h"
 #include "common/core/sql_text.h"
 #include "common/grid/column_chooser.h"
@@ -37,10 +40,27 @@
 
 TF_Part* F_Part = nullptr;
 
-std::function<bool(TF_Part&)> TF_Part::BatchPriceScreen;
+std::function<bool(TF_Part&)> TF_Part::BatchPriceScreen = [](TF_Part& list) {
+    TF_SetPrice dialog(list.CDS_Spxx, &list);
+    return ShowModal(dialog) == QDialog::Accepted;
+};
 std::function<bool(TF_Part&)> TF_Part::ImportScreen;
-std::function<bool(TF_Part&)> TF_Part::ChangeIdScreen;
-std::function<bool(TF_Part&)> TF_Part::ClassUpdateScreen;
+std::function<bool(TF_Part&)> TF_Part::ChangeIdScreen = [](TF_Part& list) {
+    TClientDataSet& row = list.CDS_Spxx;
+    const auto text = [&row](const char* field) { return row.FieldByName(QString::fromLatin1(field)).AsString(); };
+    TF_Part_ChangeSpid dialog(&list);
+    dialog.ShowProduct(text("P_ID"), text("P_Name"), text("cx"), text("P_Unit"),
+                       QString::fromStdString(row.FieldByName(QStringLiteral("P_RetailPrice")).AsMoney().toString(2)), text("P_Address"));
+    if (ShowModal(dialog) != QDialog::Accepted) return false;
+    row.Edit();
+    row.FieldByName(QStringLiteral("P_ID")).SetAsString(dialog.NewCode());
+    row.Post();
+    return true;
+};
+std::function<bool(TF_Part&)> TF_Part::ClassUpdateScreen = [](TF_Part& list) {
+    TF_Update_Lx dialog(list.RzTreeView1, &list);
+    return ShowModal(dialog) == QDialog::Accepted;
+};
 
 QTreeWidget* ProductListClassTree() { return F_Part ? F_Part->RzTreeView1 : nullptr; }
 
@@ -337,7 +357,10 @@ void TF_Part::DeleteProduct()
 void TF_Part::BatchPriceChange()
 {
     if (!CheckRight(kSetup, prPriceChange) || !HasCurrentRow() || !BatchPriceScreen) return;
-    if (BatchPriceScreen(*this)) Query();
+    const QString current = CDS_Spxx.FieldByName(QStringLiteral("P_ID")).AsString();
+    if (!BatchPriceScreen(*this)) return;
+    Query();
+    LocateProduct(current);   // the row that was current stays current
 }
 
 void TF_Part::ExportProducts()
