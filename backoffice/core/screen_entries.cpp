@@ -1,6 +1,7 @@
 #include "backoffice/core/screen_entries.h"
 
 #include "backoffice/core/f_change_password.h"
+#include "backoffice/core/f_log.h"
 #include "backoffice/core/f_report.h"
 #include "backoffice/core/f_set_initialization.h"
 #include "backoffice/core/home/f_set_other.h"
@@ -216,7 +217,7 @@ std::vector<TScreenEntry>& Table()
         Modal(E::ReportDesign, "报表设计", R(M::U_Setup, 14), "F_Report", "TF_Report", ModalFactory<TF_Report>),
         Modal(E::PaymentMethods, "付款方式", R(M::U_Setup, 21), "F_Set_Settlement", "TF_Set_Settlement",
               ModalFactory<TF_Set_Settlement>),
-        Modal(E::OperationLog, "操作日志", R(M::U_Setup, 16), "F_Log", "TF_Log"),
+        Modal(E::OperationLog, "操作日志", R(M::U_Setup, 16), "F_Log", "TF_Log", ModalFactory<TF_Log>),
 
         // Menu only
         Modal(E::Branches, "分店设置", R(M::U_Setup, 22), "F_Chain", "TF_Chain", ModalFactory<TF_Chain>),
