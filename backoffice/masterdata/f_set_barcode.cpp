@@ -93,6 +93,7 @@ void TF_Set_BarCode::BuildLayout()
     for (const auto& c : columns)
         DBGridEh1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width).SetReadOnly();
     DBGridEh1->Columns(0).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
+    DBGridEh1->SetFrozenCols(2);
     DBGridEh1->Columns(1).SetFooter(TFooterKind::Count);
     DBGridEh1->Columns(3).SetDecimals(2);
     DBGridEh1->Columns(4).SetDecimals(2);

@@ -78,6 +78,7 @@ TF_tssp::TF_tssp(QWidget* parent) : QDialog(parent)
         DBGridEh1->AddColumn(QString::fromLatin1(field), QString::fromUtf8(title), 75).SetDecimals(2);
     DBGridEh1->AddColumn(QStringLiteral("p_jf_zt"), QStringLiteral("启用特殊积分"), 90).SetReadOnly();
     DBGridEh1->AddColumn(QStringLiteral("p_jf"), QStringLiteral("消费一件积多少分"), 110);
+    DBGridEh1->SetFrozenCols(2);
 
     auto* note = new QLabel(QStringLiteral("设置某个商品按消费的数量积分，不再参与按金额积分。"), this);
     note->setObjectName(QStringLiteral("Label1"));

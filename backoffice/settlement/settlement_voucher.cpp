@@ -229,6 +229,7 @@ void TSettlementVoucher::BuildLayout()
     DBGridEh2->AddColumn("BZ", QStringLiteral("备注"), 150).SetReadOnly();
     DBGridEh2->AddColumn("qk", QStringLiteral("qk"), 60).SetReadOnly().SetFooter(TFooterKind::Sum).SetVisible(false);
     DBGridEh2->SetRowSelect(true);
+    DBGridEh2->SetFrozenCols(2);
     CheckBox3 = new QCheckBox(QStringLiteral("选择全部欠款单据"), RzGroupBox3);
     CheckBox3->setObjectName("CheckBox3");
     connect(CheckBox3, &QCheckBox::clicked, this, [this](bool on) {

@@ -129,6 +129,7 @@ TEST_F(LabelScreen, OpensFromTheMainWindowAndFiltersTheList)
     EXPECT_EQ(mainWindow().AdvPageControl1->tabText(mainWindow().AdvPageControl1->currentIndex()), "条码打印");
     EXPECT_EQ(screen->AdvEditBtn1->text(), "所有类型");
     EXPECT_EQ(screen->CDS_TM.RecordCount(), 0) << "the list stays empty until the first query";
+    EXPECT_EQ(screen->DBGridEh1->FrozenColumns(), (QList<int>{0, 1})) << "code and name stay in sight";
 
     struct Case {
         const char* what;

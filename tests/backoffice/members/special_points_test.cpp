@@ -46,6 +46,7 @@ TEST_F(SpecialPoints, SearchAndClassFilterListTheProductsInUse)
     TF_tssp screen;
     screen.show();
     EXPECT_EQ(Ids(screen), (QStringList{"N001", "N002", "T001"}));
+    EXPECT_EQ(screen.DBGridEh1->FrozenColumns(), (QList<int>{0, 1})) << "code and name stay in sight";
     ASSERT_TRUE(screen.CDS_Spxx.Locate(QStringLiteral("P_ID"), QStringLiteral("N001")));
     EXPECT_TRUE(screen.CDS_Spxx.FieldByName(QStringLiteral("p_jf_zt")).AsBoolean());
     EXPECT_EQ(screen.CDS_Spxx.FieldByName(QStringLiteral("cx")).AsString(), QStringLiteral("一段"));

@@ -149,6 +149,7 @@ public:
 TEST_P(SettlementScreens, ChoosingAPartnerShowsItsBalanceAndOpenDocuments)
 {
     auto v = openVoucher(QString());
+    EXPECT_EQ(v->DBGridEh2->FrozenColumns(), (QList<int>{0, 1})) << "the tick and the number stay in sight";
     ui.onDialog(QString::fromLatin1(t().picker), [](QDialog* d) {
         auto* picker = static_cast<TPartnerPicker*>(d);
         picker->Edit1->setFocus();
