@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+// The HTTP client library writes to its sockets without MSG_NOSIGNAL: a request the server has
+// already refused and closed must give the test an error to check, not kill the test process.
 int main(int argc, char** argv)
 {
+    std::signal(SIGPIPE, SIG_IGN);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
