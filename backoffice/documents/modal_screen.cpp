@@ -37,9 +37,8 @@ void TModalScreen::reject()
 
 bool TModalScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    // The screen closed itself (退出, Esc, or its close question answered Yes).
-    if (watched == screen_ && event->type() == QEvent::Close && event->isAccepted() && !finished_ && isVisible()) {
-        QMetaObject::invokeMethod(this, [this] { if (!finished_ && !screen_->isVisible()) QDialog::reject(); }, Qt::QueuedConnection);
-    }
+    // The screen closed itself (退出, Esc, or its close question answered Yes): it is hidden while
+    // the dialog still shows.
+    if (watched == screen_ && event->type() == QEvent::Hide && !finished_ && isVisible()) QDialog::reject();
     return QDialog::eventFilter(watched, event);
 }
