@@ -204,7 +204,6 @@ void TDocumentScreen::BuildLines()
     DBGridEh1 = new TDBGridEh(RzGroupBox3);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->SetTag(2);
-    DBGridEh1->SetDataSet(&Lines);
     DBGridEh1->AddColumn("P_ID", QStringLiteral("商品编码"), 90).SetReadOnly().SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
     DBGridEh1->AddColumn("P_Name", QStringLiteral("商品名称"), 150).SetReadOnly().SetFooter(TFooterKind::Count);
     DBGridEh1->AddColumn("T_P_Unit", QStringLiteral("单位"), 50).SetReadOnly();
@@ -218,6 +217,8 @@ void TDocumentScreen::BuildLines()
     DBGridEh1->AddColumn("sl", QStringLiteral("数量"), 60).SetFooter(TFooterKind::Sum);
     DBGridEh1->AddColumn("zje", QStringLiteral("总金额"), 80).SetReadOnly().SetDecimals(2).SetFooter(TFooterKind::Sum);
     DBGridEh1->AddColumn("bz", QStringLiteral("备注"), 120);
+    // Bound after its columns are declared, so the table's own field order never becomes their layout.
+    DBGridEh1->SetDataSet(&Lines);
     // A double click changes the line through the dialog; on a cell that takes typing it edits the cell.
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& cell) {
         if (!(DBGridEh1->Model()->flags(cell) & Qt::ItemIsEditable)) ChangeLine();
@@ -416,8 +417,10 @@ void TDocumentScreen::ShowAmounts()
     showing_ = true;
     DueBox->setText(DocumentMoneyText(amounts_.D));
     // A box the clerk is typing in keeps its text while it holds the value the rules hold.
-    if (DocumentBoxMoney(PaidBox) != amounts_.P) PaidBox->setText(DocumentMoneyText(amounts_.P));
-    if (DocumentBoxMoney(AdvEdit_yhje) != amounts_.R) AdvEdit_yhje->setText(DocumentMoneyText(amounts_.R));
+    for (auto [box, value] : {std::pair{PaidBox, amounts_.P}, std::pair{AdvEdit_yhje, amounts_.R}}) {
+        const bool blank = box->text().trimmed().isEmpty() && !box->hasFocus();
+        if (blank || DocumentBoxMoney(box) != value) box->setText(DocumentMoneyText(value));
+    }
     AdvEdit_qkje->setText(DocumentMoneyText(amounts_.O));
     AdvEdit_yfk->setText(DocumentMoneyText(amounts_.Y));
     CheckBox_yfk->setEnabled(amounts_.prepaymentEnabled);

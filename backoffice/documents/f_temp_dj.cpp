@@ -123,7 +123,6 @@ void TF_Temp_dj::BuildLayout()
 
     DBGridEh2 = new TDBGridEh(this);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->SetDataSet(&CDS_Ddcx);
     DBGridEh2->AddColumn("ztsm", QStringLiteral("单据状态"), 70);
     DBGridEh2->AddColumn("id", QStringLiteral("单据号"), 130).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
     DBGridEh2->AddColumn("Date_Time", QStringLiteral("单据日期"), 120).SetFooter(TFooterKind::Count);
@@ -137,10 +136,10 @@ void TF_Temp_dj::BuildLayout()
     DBGridEh2->AddColumn("dj_bz", QStringLiteral("备注"), 150);
     DBGridEh2->AddColumn("JhRQ", QStringLiteral("交货日期"), 80).SetVisible(false);
     DBGridEh2->SetTag(0);
+    DBGridEh2->SetDataSet(&CDS_Ddcx);
 
     DBGridEh3 = new TDBGridEh(this);
     DBGridEh3->setObjectName(QStringLiteral("DBGridEh3"));
-    DBGridEh3->SetDataSet(&CDS_Ddcx_mx);
     DBGridEh3->AddColumn("P_ID", QStringLiteral("商品编码"), 90).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
     DBGridEh3->AddColumn("P_Name", QStringLiteral("商品名称"), 150).SetFooter(TFooterKind::Count);
     DBGridEh3->AddColumn("T_P_Unit", QStringLiteral("单位"), 50);
@@ -152,6 +151,7 @@ void TF_Temp_dj::BuildLayout()
     DBGridEh3->AddColumn("sl", QStringLiteral("数量"), 60).SetFooter(TFooterKind::Sum);
     DBGridEh3->AddColumn("zje", QStringLiteral("总金额"), 80).SetDecimals(2).SetFooter(TFooterKind::Sum);
     DBGridEh3->SetTag(0);
+    DBGridEh3->SetDataSet(&CDS_Ddcx_mx);
 
     Label_id = new QLabel(this);
     Label_id->setObjectName(QStringLiteral("Label_id"));

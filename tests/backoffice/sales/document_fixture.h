@@ -7,6 +7,7 @@
 #include "backoffice/session_fixture.h"
 
 #include "backoffice/documents/document_screen.h"
+#include "common/grid/db_grid_eh.h"
 #include "common/print/report_job.h"
 #include "common/ui/controls.h"
 #include "server/store/account_sets.h"
@@ -109,6 +110,23 @@ public:
     {
         answerSaveChoice(ui, choice);
         QTest::keyClick(form.get(), Qt::Key_F5);
+    }
+    // Types into a cell of the first line as a clerk does: the cell opened (as F2 or a double click
+    // opens it), its text replaced, Enter.
+    void editCell(const char* field, const QString& text)
+    {
+        TDBGridEh* grid = form->DBGridEh1;
+        const QModelIndex cell = grid->Model()->index(0, grid->ColumnOfField(QString::fromLatin1(field)));
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        QApplication::processEvents();
+        auto* editor = grid->viewport()->template findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        TypeText(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
     }
     // The item of the line menu with that caption.
     QAction* menuItem(const QString& caption) const

@@ -420,31 +420,17 @@ TEST_F(SaleScreen, ARateCellRefusesZeroAndAboveOneAndKeepsFourDecimals)
 {
     chooseHeader();
     quickEntry(QStringLiteral("6901"));
-    TDBGridEh* grid = form->DBGridEh1;
-    auto edit = [&](const char* field, const QString& text) {
-        const QModelIndex cell = grid->Model()->index(0, grid->ColumnOfField(field));
-        grid->setFocus();
-        grid->setCurrentIndex(cell);
-        grid->edit(cell); // as F2 or a double click opens the cell
-        QApplication::processEvents();
-        auto* editor = grid->viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        TypeText(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-    };
     for (const char* rate : {"1.5", "0", "-0.2"}) {
         SCOPED_TRACE(rate);
         // The grid tells of a refused cell value in a plain message.
         ui.expectMessage(QString(), QStringLiteral("折扣率必须大于0并且不能大于1！"));
-        edit("dzl", QString::fromLatin1(rate));
+        editCell("dzl", QString::fromLatin1(rate));
         EXPECT_TRUE(WaitUntil([&] { return ui.done(); }));
         EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dzl").AsFloat(), 1);
     }
-    edit("sl", QStringLiteral("3"));
-    edit("dj", QStringLiteral("3.33333"));
-    edit("dzl", QStringLiteral("0.95"));
+    editCell("sl", QStringLiteral("3"));
+    editCell("dj", QStringLiteral("3.33333"));
+    editCell("dzl", QStringLiteral("0.95"));
     EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dj").AsFloat(), 3.3333);
     EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("zje").AsFloat(), 9.4999); // 3 x 3.3333 x 0.95 = 9.499905
 }
