@@ -3,6 +3,7 @@
 #include "backoffice/core/rights.h"
 #include "backoffice/documents/cell_button.h"
 #include "backoffice/masterdata/f_select_ghs.h"
+#include "backoffice/masterdata/label_print.h"
 #include "backoffice/masterdata/f_select_price.h"
 #include "backoffice/masterdata/f_sl.h"
 #include "backoffice/masterdata/pickers/document_lines.h"
@@ -198,7 +199,16 @@ bool TF_P_Purchase::FinalSave()
         return false;
     }
     if (CheckBox2->isChecked()) Print_Cgjh_Cx(number, false);
+    if (CheckBox4->isChecked()) PrintLabels();
     return true;
+}
+
+// The labels of the goods received, as many as came in, from the lines as they were saved.
+void TF_P_Purchase::PrintLabels()
+{
+    if (!AskYesNo(QStringLiteral("是否要打印条码？打印条码的数量为进货的数量。"))) return;
+    std::vector<TLabelProduct> products;
+    if (LabelProductsForLines(LabelLinesOf(CDS_RK), products)) PrintLabelRun(products, TLabelOutput::Preview);
 }
 
 void TF_P_Purchase::PrintDocument()

@@ -34,6 +34,8 @@ public:
     void PrintDocument() override;
     // "单据设置": the receipt's print template in the report designer.
     void DesignTemplate();
+    // After a final save with "保存后打印条码": asks, then previews the labels of the lines.
+    void PrintLabels();
 
 protected:
     void FindPartner() override { FindSupplier(); }

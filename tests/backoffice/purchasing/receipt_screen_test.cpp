@@ -7,6 +7,10 @@
 #include "backoffice/documents/f_temp_dj.h"
 #include "backoffice/masterdata/f_select_price.h"
 #include "backoffice/masterdata/f_sl.h"
+#include "backoffice/masterdata/label_buffer.h"
+#include "backoffice/masterdata/label_print.h"
+#include "backoffice/core/parameters.h"
+#include "common/settings/ini_file.h"
 #include "backoffice/purchasing/f_p_purchase.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "common/grid/db_grid_eh.h"
@@ -330,6 +334,69 @@ TEST_F(ReceiptScreen, AnOrderReceivedThroughATemporaryReceiptIsClosedWithIt)
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
     EXPECT_EQ(scalar("select group_concat(distinct SaveZT) from TempSheet"), "1");
     EXPECT_DOUBLE_EQ(number("select Part_SL from Stock where P_ID = 'P1'"), 24);
+}
+
+TEST_F(ReceiptScreen, TheLabelsOfTheGoodsReceivedFollowTheSavedLines)
+{
+    // The shipped price label chosen; label jobs recorded: product, code and retail price of each label.
+    const QString label = QStringLiteral("标准价签.dkr");
+    QDir().mkpath(LabelTemplateFolder());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DK_FIXTURES "/../../BarCode/") + label, QDir(LabelTemplateFolder()).filePath(label)));
+    TIniFile(QStringLiteral("SysSetup.ini")).WriteString(QStringLiteral("TM_Report"), QStringLiteral("AdvComboBox1"), label);
+    Tm_lx = 0;
+    std::vector<QStringList> labels;
+    SetReportSinkForTests([&labels](const TReportJob& job, const TReportTemplate&) {
+        if (!job.templateFile.endsWith(QStringLiteral(".dkr")) || !job.templateFile.contains(QStringLiteral("价签"))) return;
+        TClientDataSet* rows = job.data.Source(QStringLiteral("DataSet1"));
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            const QStringList values = {rows->FieldByName(LabelVariables()[0]).AsString(), rows->FieldByName(LabelVariables()[2]).AsString(),
+                                        rows->FieldByName(LabelVariables()[3]).AsString()};
+            labels.push_back(values);
+        }
+    });
+    struct Case {
+        const char* name;
+        const char* casesOfMilk; // quantity of the line in the auxiliary unit
+        QMessageBox::StandardButton answer;
+        const char* refusal;     // the label run's message, when it refuses
+        size_t labels;
+    };
+    const Case cases[] = {
+        {"two cases and three packs", "2", QMessageBox::Yes, nullptr, 5},
+        {"the clerk declines", "2", QMessageBox::No, nullptr, 0},
+        {"more than a run holds", "998", QMessageBox::Yes, "一次最多打印1000个条码，当前共1001个", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        labels.clear();
+        chooseHeader();
+        form->CheckBox2->setChecked(false);
+        form->CheckBox4->setChecked(true);
+        quickEntry(QStringLiteral("6901"));
+        ui.onDialog(QStringLiteral("F_sl"), [&c](QDialog* d) {
+            auto* dialog = static_cast<TF_sl*>(d);
+            dialog->ColumnComboBox1->setCurrentIndex(1);
+            Retype(dialog->AdvEdit3, QString::fromLatin1(c.casesOfMilk));
+            dialog->Button1->click();
+        });
+        QTest::keyClick(form.get(), Qt::Key_F9);
+        ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+        quickEntry(QStringLiteral("6902"));
+        changeQuantity("3");
+        answerSaveChoice(ui, "RadioButton2");
+        ui.expectMessage(QStringLiteral("系统提示"), QStringLiteral("是否要打印条码？打印条码的数量为进货的数量。")).answer(c.answer);
+        if (c.refusal) ui.expectMessageContaining(QString(), QString::fromUtf8(c.refusal));
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+        EXPECT_TRUE(form->CDS_RK.IsEmpty()); // saved whatever the labels did
+        ASSERT_EQ(labels.size(), c.labels);
+        if (c.labels) {
+            // The case prints its own barcode and its own retail price.
+            EXPECT_EQ(labels[0], (QStringList{"P1", "6901-6", "1200.00"}));
+            EXPECT_EQ(labels[2], (QStringList{"P2", "6902", "9.90"}));
+        }
+    }
+    EXPECT_EQ(scalar("select count(*) from PJ_RK where Dj_zt = 1"), "3");
 }
 
 TEST_F(ReceiptScreen, WithoutTheFinalSaveRightOnlyTheTemporarySaveIsOffered)
