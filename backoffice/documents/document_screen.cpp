@@ -217,6 +217,14 @@ void TDocumentScreen::BuildLines()
     DBGridEh1->AddColumn("sl", QStringLiteral("数量"), 60).SetFooter(TFooterKind::Sum);
     DBGridEh1->AddColumn("zje", QStringLiteral("总金额"), 80).SetReadOnly().SetDecimals(2).SetFooter(TFooterKind::Sum);
     DBGridEh1->AddColumn("bz", QStringLiteral("备注"), 120);
+    DBGridEh1->AddButtonColumn(QStringLiteral("Btn_Change"), QStringLiteral("修改"), [this](int row) {
+        Lines.MoveTo(row);
+        ChangeLine();
+    }, QString(), 45);
+    DBGridEh1->AddButtonColumn(QStringLiteral("Btn_Delete"), QStringLiteral("删除"), [this](int row) {
+        Lines.MoveTo(row);
+        DeleteLine();
+    }, QString(), 45);
     // Bound after its columns are declared, so the table's own field order never becomes their layout.
     DBGridEh1->SetDataSet(&Lines);
     // A double click changes the line through the dialog; on a cell that takes typing it edits the cell.

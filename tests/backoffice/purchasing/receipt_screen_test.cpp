@@ -78,9 +78,10 @@ TEST_F(ReceiptScreen, OpensWithTheDefaultSupplierAndItsOwnLayout)
         for (int c : screen.DBGridEh1->ColumnsInGridOrder(true)) order << screen.DBGridEh1->ColumnFieldName(c);
         return order;
     };
-    EXPECT_EQ(columns(*form), (QStringList{"P_ID", "P_Name", "T_P_Unit", "P_Type", "P_Brand", "T_P_Tm", "dj", "sl", "zje", "bz"}));
+    EXPECT_EQ(columns(*form), (QStringList{"P_ID", "P_Name", "T_P_Unit", "P_Type", "P_Brand", "T_P_Tm", "dj", "sl", "zje", "bz", "Btn_Change", "Btn_Delete"}));
     TF_S_XS sale;
-    EXPECT_EQ(columns(sale), (QStringList{"P_ID", "P_Name", "T_P_Unit", "P_Type", "P_Brand", "T_P_Tm", "dj", "dzl", "sl", "zje", "bz"}));
+    EXPECT_EQ(columns(sale), (QStringList{"P_ID", "P_Name", "T_P_Unit", "P_Type", "P_Brand", "T_P_Tm", "dj", "dzl", "sl", "zje", "bz", "Btn_Change",
+                                          "Btn_Delete"}));
     // Amount boxes show their figures, zero included.
     EXPECT_EQ(form->AdvEdit_sfje->text(), QStringLiteral("0.00"));
     EXPECT_EQ(form->AdvEdit_yhje->text(), QStringLiteral("0.00"));
@@ -397,6 +398,35 @@ TEST_F(ReceiptScreen, TheLabelsOfTheGoodsReceivedFollowTheSavedLines)
         }
     }
     EXPECT_EQ(scalar("select count(*) from PJ_RK where Dj_zt = 1"), "3");
+}
+
+TEST_F(ReceiptScreen, TheButtonsOfALineChangeOrDeleteThatLine)
+{
+    quickEntry(QStringLiteral("6901"));
+    quickEntry(QStringLiteral("6902"));
+    TDBGridEh* grid = form->DBGridEh1;
+    auto click = [&](const char* column, int row) {
+        const QRect cell = grid->visualRect(grid->Model()->index(row, grid->ColumnOfField(QString::fromLatin1(column))));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    ui.onDialog(QStringLiteral("F_sl"), [](QDialog* d) {
+        auto* dialog = static_cast<TF_sl*>(d);
+        EXPECT_EQ(dialog->Label2->text(), QStringLiteral("P2")); // the clicked line, not the current one
+        Retype(dialog->AdvEdit3, QStringLiteral("4"));
+        dialog->Button1->click();
+    });
+    form->CDS_RK.First();
+    click("Btn_Change", 1);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    form->CDS_RK.Last();
+    EXPECT_DOUBLE_EQ(form->CDS_RK.FieldByName("zje").AsFloat(), 18);
+    ui.expectMessage(QStringLiteral("系统提示"), QStringLiteral("是否要删除该商品信息?")).answer(QMessageBox::Yes);
+    click("Btn_Delete", 0);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    ASSERT_EQ(form->CDS_RK.RecordCount(), 1);
+    EXPECT_EQ(form->CDS_RK.FieldByName("P_ID").AsString(), QStringLiteral("P2"));
+    EXPECT_EQ(form->AdvEdit_yfje->text(), QStringLiteral("18.00"));
 }
 
 TEST_F(ReceiptScreen, WithoutTheFinalSaveRightOnlyTheTemporarySaveIsOffered)
