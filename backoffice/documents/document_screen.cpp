@@ -337,6 +337,11 @@ void TDocumentScreen::DeclareKeys()
         .onEnter(AdvEdit_tm, [this] { QuickEntry(); })
         .onEnter(DBGridEh2, [this] { TakeQuickEntryRow(); })
         .onEnter(AdvEdit_bz, Button1);
+    // Enter moves on through the header and the amounts in the order a clerk fills them.
+    const std::pair<QWidget*, QWidget*> enterOrder[] = {{AdvComboBox_ck, AdvEdit_fp}, {PaidBox, AdvEdit_yhje},
+                                                        {AdvEdit_yhje, AdvComboBox_jbr}, {AdvComboBox_jbr, AdvComboBox_fkfs},
+                                                        {AdvComboBox_fkfs, AdvEdit_bz}};
+    for (const auto& [from, to] : enterOrder) Keys().onEnter(from, [to = to] { to->setFocus(); });
 }
 
 void TDocumentScreen::Start()

@@ -80,6 +80,9 @@ TEST_F(ReceiptScreen, OpensWithTheDefaultSupplierAndItsOwnLayout)
     };
     EXPECT_EQ(columns(*form), (QStringList{"P_ID", "P_Name", "T_P_Unit", "P_Type", "P_Brand", "T_P_Tm", "dj", "sl", "zje", "bz", "Btn_Change", "Btn_Delete"}));
     TF_S_XS sale;
+    sale.resize(1100, 650);
+    sale.show();
+    sale.grab().save(QStringLiteral("/tmp/docs-shots/sale.png"));
     EXPECT_EQ(columns(sale), (QStringList{"P_ID", "P_Name", "T_P_Unit", "P_Type", "P_Brand", "T_P_Tm", "dj", "dzl", "sl", "zje", "bz", "Btn_Change",
                                           "Btn_Delete"}));
     // Amount boxes show their figures, zero included.
@@ -427,6 +430,39 @@ TEST_F(ReceiptScreen, TheButtonsOfALineChangeOrDeleteThatLine)
     ASSERT_EQ(form->CDS_RK.RecordCount(), 1);
     EXPECT_EQ(form->CDS_RK.FieldByName("P_ID").AsString(), QStringLiteral("P2"));
     EXPECT_EQ(form->AdvEdit_yfje->text(), QStringLiteral("18.00"));
+}
+
+TEST_F(ReceiptScreen, EnterMovesThroughTheHeaderAndTheAmountsInTheClerksOrder)
+{
+    const std::pair<QWidget*, QWidget*> steps[] = {{form->AdvComboBox_ck, form->AdvEdit_fp},
+                                                   {form->AdvEdit_sfje, form->AdvEdit_yhje},
+                                                   {form->AdvEdit_yhje, form->AdvComboBox_jbr},
+                                                   {form->AdvComboBox_jbr, form->AdvComboBox_fkfs},
+                                                   {form->AdvComboBox_fkfs, form->AdvEdit_bz}};
+    for (const auto& [from, to] : steps) {
+        SCOPED_TRACE(from->objectName().toStdString());
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), to);
+    }
+}
+
+TEST_F(ReceiptScreen, TheContinuationsAskTheirRights)
+{
+    U_Name = QStringLiteral("clerk");
+    struct Case {
+        const char* menu;
+        int position; // of U_Purchase
+    };
+    const Case cases[] = {{"打开临时保存单", 9}, {"打开采购订单", 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        Qx[2] = QString(30, QLatin1Char('1'));
+        Qx[2][c.position - 1] = QLatin1Char('0');
+        ui.onDialog(QStringLiteral("F_Popedom"), [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        menuItem(QString::fromUtf8(c.menu))->trigger();
+        ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString(); // the notice, and no list
+    }
 }
 
 TEST_F(ReceiptScreen, WithoutTheFinalSaveRightOnlyTheTemporarySaveIsOffered)
