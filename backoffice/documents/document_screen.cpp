@@ -18,6 +18,7 @@
 #include "common/grid/set_db_grid.h"
 #include "common/lists/combo_fillers.h"
 #include "common/net/server_gateway.h"
+#include "common/print/print_records.h"
 #include "common/net/server_methods_client.h"
 #include "common/settings/ini_file.h"
 #include "common/settings/program_folder.h"
@@ -351,13 +352,14 @@ void TDocumentScreen::Start()
     TIniFile ini(SettingsFile());
     CheckBox2->setChecked(ini.ReadBool(section, QStringLiteral("CheckBox2"), true));
     // Without a connection the sheet opens empty; saving then says so.
-    if (Test_Net()) LoadLists();
+    const bool online = Test_Net();
+    if (online) LoadLists();
     SelectComboText(AdvComboBox_ck, ini.ReadString(section, QStringLiteral("AdvComboBox_ck")));
     SelectComboText(AdvComboBox_jbr, ini.ReadString(section, QStringLiteral("AdvComboBox_jbr")));
     SelectComboText(AdvComboBox_fkfs, ini.ReadString(section, QStringLiteral("AdvComboBox_fkfs")));
     const int method = AdvComboBox_fkfs->currentIndex();
     amounts_.ChoosePaymentMethod(method >= 0 && method < Settlement_qk.size() && Settlement_qk[method]);
-    if (Test_Net()) SelectPartner(QString());
+    if (online) SelectPartner(QString());
     DateTimePicker_djrq->setDate(QDate::currentDate());
     DateTimePicker_djrq->setEnabled(HasRight(side_.rightsModule, side_.dateRight));
     const bool pricesLocked = !HasRight(side_.rightsModule, side_.priceRight);
@@ -403,12 +405,12 @@ void TDocumentScreen::Remember(const char* key, const QString& value)
     TIniFile(SettingsFile()).WriteString(QString::fromLatin1(side_.formName), QString::fromLatin1(key), value);
 }
 
-void TDocumentScreen::ShowPartnerBalance(Money balance)
+void TDocumentScreen::ShowPartnerBalance(Money balance, bool found)
 {
     const bool prepaid = balance < Money();
     BalanceLabel->setText(QString::fromUtf8(prepaid ? side_.prepaidCaption : side_.owedCaption));
     BalanceBox->setText(DocumentMoneyText(prepaid ? -balance : balance));
-    if (side_.autoTickPrepayment) amounts_.SetPartnerBalanceTicked(balance);
+    if (side_.autoTickPrepayment) amounts_.SetPartnerBalanceTicked(balance, found);
     else amounts_.SetPartnerBalance(balance);
     ShowAmounts();
 }
@@ -705,22 +707,29 @@ bool TDocumentScreen::eventFilter(QObject* watched, QEvent* event)
     return TTabScreen::eventFilter(watched, event);
 }
 
-QString TDocumentScreen::ContactText(int which) const
+template <class TRecord>
+void TDocumentScreen::FillPrintRecord(TRecord& r) const
 {
-    switch (which) {
-    case 0: return AdvEdit_lxr->text();
-    case 1: return AdvEdit_lxdh->text();
-    case 2: return AdvEdit_lxdz->text();
-    case 3: return DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"));
-    case 4: return AdvComboBox_ck->currentText();
-    case 5: return AdvComboBox_jbr->currentText();
-    case 6: return AdvComboBox_fkfs->currentText();
-    case 7: return DateTimeToStr(QDateTime::currentDateTime());
-    case 8: return AdvEdit_bz->text();
-    case 9: return U_Name;
-    default: return AdvEdit_fp->text();
-    }
+    r.lxr = AdvEdit_lxr->text();
+    r.lxdh = AdvEdit_lxdh->text();
+    r.lxdz = AdvEdit_lxdz->text();
+    r.djrq = DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"));
+    r.ckmc = AdvComboBox_ck->currentText();
+    r.jbr = AdvComboBox_jbr->currentText();
+    r.fkfs = AdvComboBox_fkfs->currentText();
+    r.jrrq = DateTimeToStr(QDateTime::currentDateTime());
+    r.bz = AdvEdit_bz->text();
+    r.czy = U_Name;
+    r.fph = AdvEdit_fp->text();
+    r.yfje = amounts_.D;
+    r.sfje = amounts_.P;
+    r.yhje = amounts_.R;
+    r.qkje = amounts_.O;
+    r.yfk = amounts_.Y;
 }
+
+template void TDocumentScreen::FillPrintRecord<TPrintck>(TPrintck&) const;
+template void TDocumentScreen::FillPrintRecord<TPrintrk>(TPrintrk&) const;
 
 namespace {
 

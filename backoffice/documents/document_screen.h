@@ -190,8 +190,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void SaveGridLayouts() override;
 
-    // Shows the partner's balance (positive owed, negative prepaid) and hands it to the amounts.
-    void ShowPartnerBalance(engine::Money balance);
+    // Shows the partner's balance (positive owed, negative prepaid) and hands it to the amounts;
+    // `found` false: no partner.
+    void ShowPartnerBalance(engine::Money balance, bool found);
     // Appends the line of a product row at a starting price, quantity 1, rate 1, amount = price.
     void AppendProductLine(const TClientDataSet& product, double price, const QString& expiry, const QString& note);
     // The header of the final save: partner, header, operator, old_id, the amounts (the deduction only
@@ -201,7 +202,8 @@ protected:
     // The balance text after this document (the print record's khqk / ghsqk).
     QString BalanceAfterDocument() const;
     void Remember(const char* key, const QString& value);
-    // The header fields that the sale-side and the purchase-side print records share.
+    // The header fields that the sale-side and the purchase-side print records share (TPrintck,
+    // TPrintrk).
     template <class TRecord>
     void FillPrintRecord(TRecord& r) const;
     void ShowAmounts();
@@ -230,31 +232,8 @@ private:
     bool TemporarySave();
     QList<engine::Value> HeaderStart() const;
     void Finished();
-    // The texts of the print header, in the order FillPrintRecord takes them.
-    QString ContactText(int which) const;
     bool showing_ = false;
 };
-
-template <class TRecord>
-void TDocumentScreen::FillPrintRecord(TRecord& r) const
-{
-    r.lxr = ContactText(0);
-    r.lxdh = ContactText(1);
-    r.lxdz = ContactText(2);
-    r.djrq = ContactText(3);
-    r.ckmc = ContactText(4);
-    r.jbr = ContactText(5);
-    r.fkfs = ContactText(6);
-    r.jrrq = ContactText(7);
-    r.bz = ContactText(8);
-    r.czy = ContactText(9);
-    r.fph = ContactText(10);
-    r.yfje = amounts_.D;
-    r.sfje = amounts_.P;
-    r.yhje = amounts_.R;
-    r.qkje = amounts_.O;
-    r.yfk = amounts_.Y;
-}
 
 // The amounts as the boxes show them, and a list entry chosen by its exact text.
 QString DocumentMoneyText(engine::Money m);

@@ -4,8 +4,6 @@
 #include "backoffice/documents/cell_button.h"
 #include "backoffice/masterdata/f_select_ghs.h"
 #include "backoffice/masterdata/label_print.h"
-#include "backoffice/masterdata/f_select_price.h"
-#include "backoffice/masterdata/f_sl.h"
 #include "backoffice/masterdata/pickers/document_lines.h"
 #include "backoffice/masterdata/pickers/f_select_sp.h"
 #include "common/core/sql_text.h"
@@ -16,7 +14,6 @@
 #include "common/net/server_methods_client.h"
 #include "common/print/document_print.h"
 #include "common/stock/f_yxq.h"
-#include "common/core/date_format.h"
 #include "common/core/public_globals.h"
 #include "common/ui/cursor_guard.h"
 #include "common/ui/dialogs.h"
@@ -36,7 +33,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QToolButton>
 
 TF_P_Purchase* F_P_Purchase = nullptr;
@@ -124,11 +120,7 @@ void TF_P_Purchase::SelectGhs(const QString& id)
     AdvEdit_lxdh->setText(text("Provide_Tel"));
     AdvEdit_lxdz->setText(text("Provide_Address"));
     const Money balance = found ? supplier.FieldByName(QStringLiteral("Provide_Money")).AsMoney() : Money();
-    const bool prepaid = balance < Money();
-    Label_qk->setText(prepaid ? QStringLiteral("我方预付：") : QStringLiteral("我方欠款："));
-    AdvEdit_qk->setText(DocumentMoneyText(prepaid ? -balance : balance));
-    amounts_.SetPartnerBalanceTicked(balance, found);
-    ShowAmounts();
+    ShowPartnerBalance(balance, found);
 }
 
 void TF_P_Purchase::FindSupplier()

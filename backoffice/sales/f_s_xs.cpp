@@ -4,14 +4,11 @@
 #include "backoffice/core/rights.h"
 #include "backoffice/documents/cell_button.h"
 #include "backoffice/masterdata/f_select_kh.h"
-#include "backoffice/masterdata/f_select_price.h"
 #include "backoffice/masterdata/f_set_personnel_add.h"
 #include "backoffice/masterdata/f_set_settlement_add.h"
-#include "backoffice/masterdata/f_sl.h"
 #include "backoffice/masterdata/pickers/document_lines.h"
 #include "backoffice/masterdata/pickers/f_select_spck.h"
 #include "backoffice/sales/f_bdzk.h"
-#include "common/core/date_format.h"
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"
 #include "common/grid/column_chooser.h"
@@ -47,7 +44,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -186,7 +182,7 @@ void TF_S_XS::SelectKH(const QString& id)
     xszk = found ? Money::fromDouble(customer.FieldByName(QStringLiteral("xszk")).AsFloat()) : Money::fromUnits(1);
     if (found && !text("C_Personnel_Name").isEmpty()) SelectComboText(AdvComboBox_jbr, text("C_Personnel_Name"));
     const Money balance = found ? customer.FieldByName(QStringLiteral("C_Money")).AsMoney() : Money();
-    ShowPartnerBalance(balance);
+    ShowPartnerBalance(balance, found);
 }
 
 void TF_S_XS::ShowCustomerDetails(bool shown)
