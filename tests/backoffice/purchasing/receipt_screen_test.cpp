@@ -6,6 +6,7 @@
 
 #include "backoffice/documents/f_temp_dj.h"
 #include "backoffice/masterdata/f_select_price.h"
+#include "backoffice/masterdata/pickers/f_select_sp.h"
 #include "backoffice/masterdata/f_sl.h"
 #include "backoffice/masterdata/label_buffer.h"
 #include "backoffice/masterdata/label_print.h"
@@ -401,6 +402,38 @@ TEST_F(ReceiptScreen, TheLabelsOfTheGoodsReceivedFollowTheSavedLines)
         }
     }
     EXPECT_EQ(scalar("select count(*) from PJ_RK where Dj_zt = 1"), "3");
+}
+
+TEST_F(ReceiptScreen, F8AddsTheGoodsChosenInThePurchasePickerWithoutMerging)
+{
+    form->SelectGhs(QStringLiteral("G02"));
+    double offered = 0; // the price the picker proposes
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ui.onDialog(QStringLiteral("F_SelectSP"), [](QDialog* p) {
+            auto* picker = static_cast<TF_SelectSP*>(p);
+            EXPECT_TRUE(picker->windowTitle().endsWith(QStringLiteral("(供货商：乐乐玩具)")));
+            EXPECT_EQ(picker->DW_ID, QStringLiteral("G02"));
+            TypeText(picker->AdvEdit1, QStringLiteral("6902")); // one product: taken through the quantity dialog
+            QTest::keyClick(picker->AdvEdit1, Qt::Key_Return);
+            QTest::keyClick(picker, Qt::Key_F5);
+        });
+        ui.onDialog(QStringLiteral("F_sl"), [&offered](QDialog* q) {
+            offered = static_cast<TF_sl*>(q)->AdvEdit2->text().toDouble();
+            Retype(static_cast<TF_sl*>(q)->AdvEdit3, QStringLiteral("5"));
+            QTest::keyClick(q, Qt::Key_F5);
+        });
+        QTest::keyClick(form.get(), Qt::Key_F8); // no warehouse needed
+        ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    }
+    ASSERT_EQ(form->CDS_RK.RecordCount(), 2);
+    for (form->CDS_RK.First(); !form->CDS_RK.Eof(); form->CDS_RK.Next()) {
+        EXPECT_EQ(form->CDS_RK.FieldByName("P_ID").AsString(), QStringLiteral("P2"));
+        EXPECT_DOUBLE_EQ(form->CDS_RK.FieldByName("dj").AsFloat(), offered); // as the picker delivered it
+        EXPECT_DOUBLE_EQ(form->CDS_RK.FieldByName("zje").AsFloat(), 5 * offered);
+    }
+    EXPECT_DOUBLE_EQ(offered, 4.5); // the last purchase price
+    EXPECT_EQ(form->AdvEdit_yfje->text(), DocumentMoneyText(engine::Money::fromDouble(10 * offered)));
 }
 
 TEST_F(ReceiptScreen, TheButtonsOfALineChangeOrDeleteThatLine)

@@ -6,6 +6,7 @@
 #include "backoffice/masterdata/masterdata_fixture.h"
 #include "backoffice/session_fixture.h"
 
+#include "backoffice/core/parameters.h"
 #include "backoffice/documents/document_screen.h"
 #include "common/grid/db_grid_eh.h"
 #include "common/print/report_job.h"
@@ -38,6 +39,7 @@ public:
         Uses_ID = QStringLiteral("01");
         Chain_ID = QStringLiteral("01");
         Ware_Name = QStringList{QStringLiteral("主仓库")};
+        htxsw = 2; // money shown with two decimals, as a shop sets it
         sql("insert into LoginRecord (U_Name, AppID, Client_Ver, Login_Time) values ('admin', '" + sGUID.toStdString() + "', 61, '')");
         sql("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_RetailPrice, P_tm) values "
             "('P1', '婴儿奶粉', '罐', '00000001', 210, '6901'), ('P2', '婴儿湿巾', '包', '00000001', 9.9, '6902')");
@@ -75,6 +77,7 @@ public:
     void TearDown() override
     {
         form.reset();
+        htxsw = 0;
         SetReportSinkForTests({});
         BackOfficeSession::TearDown();
     }
