@@ -7,6 +7,7 @@
 #include "common/net/server_gateway.h"
 #include "common/settings/ini_file.h"
 #include "common/settings/program_folder.h"
+#include "common/stock/f_select_yxq.h"
 #include "common/sms/sms_settings.h"
 #include "common/ui/cursor_guard.h"
 #include "common/ui/dialogs.h"
@@ -18,6 +19,8 @@
 #include "pos/f_dl_zt.h"
 #include "pos/f_select_unit.h"
 #include "pos/grid_routines.h"
+#include "pos/member_box.h"
+#include "pos/till_member.h"
 #include "pos/sale_lines.h"
 #include "pos/till_globals.h"
 #include "pos/till_price.h"
@@ -99,6 +102,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setObjectName("Form1");
     CDS_Ls.setObjectName("CDS_Ls");
     CDS_Temp.setObjectName("CDS_Temp");
+    Hyxx_SQL = MemberQuerySql();
     BuildControls();
     // After the grid's columns: columns declared over an open data set lose their widths.
     CreateLineTable(CDS_Ls);
@@ -207,6 +211,10 @@ void TForm1::BuildControls()
     main->addLayout(productRow);
     main->addWidget(Label_Hint);
     main->addWidget(DBGridEh1, 1);
+    MemberBar = new TMemberBox(Qt::Horizontal, QStringLiteral("1"), this);
+    MemberBar->setFrameShape(QFrame::StyledPanel);
+    MemberBar->setVisible(false);
+    main->addWidget(MemberBar);
     main->addLayout(bottom);
 
     auto* body = new QHBoxLayout;
@@ -295,9 +303,10 @@ QWidget* TForm1::BuildSideBar()
     side->setObjectName("Panel_Side");
     GroupBox_Member = new QGroupBox(QStringLiteral("会员信息"), side);
     GroupBox_Member->setObjectName("GroupBox_Member");
-    Label_Member = NewLabel(GroupBox_Member, QStringLiteral("会员：无"), "Label_Member");
+    MemberBox = new TMemberBox(Qt::Vertical, QString(), GroupBox_Member);
     auto* member = new QVBoxLayout(GroupBox_Member);
-    member->addWidget(Label_Member);
+    member->setContentsMargins(2, 2, 2, 2);
+    member->addWidget(MemberBox);
 
     Panel_Keys = new QFrame(side);
     Panel_Keys->setObjectName("Panel_Keys");
@@ -307,7 +316,9 @@ QWidget* TForm1::BuildSideBar()
     const QString lines[] = {QStringLiteral("Enter  查找/确认商品"), QStringLiteral("Esc    退出POS销售"),
                              QStringLiteral("F1     显示或隐藏快捷键"), QStringLiteral("F11    切换窗口颜色"),
                              QStringLiteral("Ctrl+1 切换网络状态"), QStringLiteral("Ctrl+2 上传本地数据"),
-                             QStringLiteral("Ctrl+3 下载服务器数据")};
+                             QStringLiteral("Ctrl+3 下载服务器数据"), QStringLiteral("Delete 删除记录"),
+                             QStringLiteral("Insert 全部删除"), QStringLiteral("Home   会员刷卡"),
+                             QStringLiteral("F9     清除会员")};
     for (const QString& line : lines) keys->addWidget(new QLabel(line, Panel_Keys));
     keys->addStretch();
     Panel_Keys->setVisible(Settings().ReadBool("POS", "Panel2", true));
@@ -341,7 +352,10 @@ void TForm1::BuildKeys()
             Panel_Keys->setVisible(!Panel_Keys->isVisible());
             Settings().WriteBool("POS", "Panel1", Panel_Keys->isVisible());
         })
-        .on(Qt::Key_F11, [] { SwitchColourScheme(); });
+        .on(Qt::Key_F11, [] { SwitchColourScheme(); })
+        .on(Qt::Key_Delete, [this] { DeleteLine(); })
+        .on(Qt::Key_Insert, [this] { DeleteAllLines(); });
+    BuildMemberKeys(*keys);
     for (int key : kCommandKeys) {
         keys->on(key, [] {});
         keys->on(key, [] {}, Qt::KeypadModifier);
@@ -373,10 +387,13 @@ void TForm1::ResetMember()
     hylx.clear();
     hymc.clear();
     hyzk = 1;
-    knje = jfje = engine::Money();
+    knje = jfje = ljxf = engine::Money();
     hyjf = 0;
     zdsj = false;
-    if (Label_Member) Label_Member->setText(QStringLiteral("会员：无"));
+    MemberBox->Clear();
+    MemberBar->Clear();
+    MemberBar->setVisible(false);
+    if (DM && DM->CDS_hy.Active()) DM->CDS_hy.EmptyDataSet(); // no member row is left for checkout to read
 }
 
 engine::pricing::LinePriceRequest TForm1::PriceRequest(const QString& productId, engine::Money retail, engine::Money member) const
@@ -546,8 +563,15 @@ bool TForm1::SelectSP()
     const QString barcode = sellAuxiliary ? auxiliaryBarcode : CDS_Temp.FieldByName(QStringLiteral("P_tm")).AsString();
     const engine::Money price =
         sellAuxiliary ? CDS_Temp.FieldByName(member ? QStringLiteral("P_A_Member_Price") : QStringLiteral("P_A_RetailPrice")).AsMoney() : mainPrice;
-    // Expiry batches at the till come with their own dialog; until then no batch is chosen.
-    AppendLine(unit, barcode, price, rate, specialPrice, QString());
+    // The batch the goods come from, for products with a shelf life; a cancel adds nothing.
+    QString batch;
+    if (!Select_Yxq(CDS_Temp, batch, AdvComboBox_ck->currentText())) {
+        AdvEdit1->selectAll();
+        AdvEdit1->setFocus();
+        return false;
+    }
+    AppendLine(unit, barcode, price, rate, specialPrice, batch);
+    ApplyGifts(CDS_Temp.FieldByName(QStringLiteral("P_ID")).AsString());
 
     AdvEdit1->clear();
     ShowPickList(false);
@@ -650,6 +674,7 @@ void TForm1::WarehouseEntered()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (eventFilterMember(watched, event)) return true;
     if (event->type() == QEvent::FocusIn) {
         if (watched == AdvComboBox_ck) WarehouseEntered();
         else if (watched == Edit_Zje || watched == Edit_Zsl) QTimer::singleShot(0, this, [this] { AdvEdit1->setFocus(); });

@@ -16,6 +16,8 @@ class QLabel;
 class QLineEdit;
 class QTimer;
 class TDBGridEh;
+class TMemberBox;
+class TSwipeGuard;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -38,6 +40,7 @@ public:
     engine::Money knje, jfje;
     int hyjf = 0;
     bool zdsj = false;
+    engine::Money ljxf; // the member's spending so far (M_Consume), shown in the member box
     void ResetMember();
     // Re-prices the lines for the member now on the sale: gift lines keep their 0, counted-service lines
     // their free use while a member is set; the unit price of an auxiliary-unit line is its auxiliary
@@ -48,6 +51,43 @@ public:
     void ClearMember();
     // The one-row price request for a product of the sale's member (no member: no number, rate 1, no type).
     engine::pricing::LinePriceRequest PriceRequest(const QString& productId, engine::Money retail, engine::Money member) const;
+
+    // --- the member of the sale (form1_member.cpp) -------------------------------------------------------
+    // Looks the member typed into `field` up and makes it the sale's member: exact, by telephone or
+    // number and silent when none is found; otherwise by part of telephone, number, name or initials,
+    // with a choice among several. A member with a password must give it. A new member takes the
+    // previous member's counted-service uses off the sale and re-prices the lines; a failed look-up, a
+    // cancelled choice or password, or lines that cannot be re-priced leave the previous member.
+    void SelectMember(QLineEdit* field, bool exact);
+    // Home: focus and empty the member field (the bar's on a screen 800 pixels wide).
+    void MemberEntry();
+    // "查": the member search dialog; the chosen member is looked up.
+    void SearchMember(QLineEdit* field);
+    // F12 while card reading is on: the card's number into the member box's field, then the look-up.
+    void ReadMemberCard();
+    // The member's counted-service items with uses left on this sale, offered for ticking (online only:
+    // a use sold offline could not be recorded against the card).
+    void SelectMember_Hyjc(const QString& memberId);
+    // A free counted-service line for the current item of the chooser's rows.
+    void Insert_Hyjc(const TClientDataSet& item);
+    // Ctrl+Home: the member top-up, online only and with right 10; on OK the member shown in it is looked
+    // up exactly, so that the sale's member and balance are current.
+    void MemberTopUp();
+    // The top-up dialog "会员交费": true on OK with the member's number; empty until the dialog exists.
+    std::function<bool(QString& memberId)> TopUpDialog;
+    // The parameter hysk: members only by swiping a card; hides the "查" buttons.
+    void SetSwipeOnly(bool on);
+    TSwipeGuard* SwipeGuard;
+    TMemberBox* MemberBox; // beside the lines
+    TMemberBox* MemberBar; // above the totals, shown with a member
+
+    // --- lines and their gifts (form1_gifts.cpp) ---------------------------------------------------------
+    // The product's buy-and-get scheme applied to the sale (after a line was added, changed or deleted).
+    void ApplyGifts(const QString& productId);
+    // Delete: the current line goes without a question; its product's gifts follow its sets.
+    void DeleteLine();
+    // Insert: every line goes.
+    void DeleteAllLines();
 
     // Adds the current row of CDS_Temp as a line; false when nothing was added.
     bool SelectSP();
@@ -89,7 +129,6 @@ public:
     QGroupBox* GroupBox_Last;  // 上一单
     QLabel* Label_LastId, *Label_LastZje, *Label_LastSl, *Label_LastSs, *Label_LastZl;
     QGroupBox* GroupBox_Member;// the member box
-    QLabel* Label_Member;
     QFrame* Panel_Keys;        // the key list on the right
     QFrame* Panel_Big;         // the big-text line panel
     QLabel* Label_Big;
@@ -105,6 +144,9 @@ private:
     QWidget* BuildTopBar();
     QWidget* BuildSideBar();
     void BuildKeys();
+    void BuildMemberKeys(class TKeyMap& keys);
+    void ShowMember();
+    bool eventFilterMember(QObject* watched, QEvent* event);
     void ShowPickList(bool show);
     void WarehouseEntered();
     void WarehouseChanged(int index);

@@ -13,6 +13,7 @@
 #include "pos/dm.h"
 #include "pos/form1.h"
 #include "pos/till_globals.h"
+#include "pos/till_member.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -207,8 +208,8 @@ bool Load_Sys(TForm1& form)
     form.Label_Czy->setText(QStringLiteral("操作员：") + U_Name);
     form.Label_Net->setText(QStringLiteral("联网状态：") + (Net_zt == kNetOffline ? QStringLiteral("断网") : QStringLiteral("联网")));
     form.Label_Chain->setText(QStringLiteral("分店名称：") + Chain_Name);
-    form.Hyxx_SQL = QStringLiteral(" select M_ID,M_Name,M_NameShort,M_Type,M_Integral,M_Money,M_Consume,M_Pass,dzl,M_Tel,M_T_Jf,zdsj "
-                                   "from Member,Member_Type where Member.M_Type=Member_Type.M_T_Name and M_State=0");
+    form.Hyxx_SQL = MemberQuerySql();
+    form.SetSwipeOnly(FlagOf(setup, "hysk"));
     return true;
 }
 

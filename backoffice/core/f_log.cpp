@@ -40,10 +40,7 @@ TF_Log::TF_Log(QWidget* parent) : QDialog(parent)
     AdvComboBox1 = new QComboBox(this);
     AdvComboBox1->setObjectName("AdvComboBox1");
     AdvComboBox1->addItem(QStringLiteral("所有操作员"));
-    TClientDataSet users;
-    if (Select_SQL(QStringLiteral("select U_name from users"), users))
-        for (users.First(); !users.Eof(); users.Next()) AdvComboBox1->addItem(users.FieldByName(QStringLiteral("U_name")).AsString());
-    AdvComboBox1->setCurrentIndex(0);
+    LoadOperators();
     Button1 = NewButton(this, QStringLiteral("查询"), "Button1");
     Button2 = NewButton(this, QStringLiteral("删除日志"), "Button2");
     Button3 = NewButton(this, QStringLiteral("退出"), "Button3");
@@ -80,6 +77,16 @@ TF_Log::TF_Log(QWidget* parent) : QDialog(parent)
     connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
     auto* keys = new TKeyMap(this);
     keys->on(Qt::Key_F2, Button2);
+}
+
+// The operators are read when the dialog is made; without a connection (never so once the program has
+// started) the list offers all operators only, instead of reporting the failure.
+void TF_Log::LoadOperators()
+{
+    TClientDataSet users;
+    if (Server && Select_SQL(QStringLiteral("select U_name from users"), users))
+        for (users.First(); !users.Eof(); users.Next()) AdvComboBox1->addItem(users.FieldByName(QStringLiteral("U_name")).AsString());
+    AdvComboBox1->setCurrentIndex(0);
 }
 
 TF_Log::~TF_Log()

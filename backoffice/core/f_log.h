@@ -28,6 +28,7 @@ public:
     QString QueryText() const;
 
 private:
+    void LoadOperators();
     void Query();
     void DeleteLog();
 };

@@ -4,6 +4,9 @@
 #include "backoffice/core/main_window.h"
 #include "backoffice/core/rights.h"
 #include "backoffice/masterdata/f_part_basic.h"
+#include "backoffice/masterdata/f_part_changespid.h"
+#include "backoffice/masterdata/f_setprice.h"
+#include "backoffice/masterdata/f_update_lx.h"
 #include "backoffice/masterdata/flag_query.h"
 #include "common/core/sql_text.h"
 #include "common/grid/column_chooser.h"
@@ -37,10 +40,27 @@
 
 TF_Part* F_Part = nullptr;
 
-std::function<bool(TF_Part&)> TF_Part::BatchPriceScreen;
+std::function<bool(TF_Part&)> TF_Part::BatchPriceScreen = [](TF_Part& list) {
+    TF_SetPrice dialog(list.CDS_Spxx, &list);
+    return ShowModal(dialog) == QDialog::Accepted;
+};
 std::function<bool(TF_Part&)> TF_Part::ImportScreen;
-std::function<bool(TF_Part&)> TF_Part::ChangeIdScreen;
-std::function<bool(TF_Part&)> TF_Part::ClassUpdateScreen;
+std::function<bool(TF_Part&)> TF_Part::ChangeIdScreen = [](TF_Part& list) {
+    TClientDataSet& row = list.CDS_Spxx;
+    const auto text = [&row](const char* field) { return row.FieldByName(QString::fromLatin1(field)).AsString(); };
+    TF_Part_ChangeSpid dialog(&list);
+    dialog.ShowProduct(text("P_ID"), text("P_Name"), text("cx"), text("P_Unit"),
+                       QString::fromStdString(row.FieldByName(QStringLiteral("P_RetailPrice")).AsMoney().toString(2)), text("P_Address"));
+    if (ShowModal(dialog) != QDialog::Accepted) return false;
+    row.Edit();
+    row.FieldByName(QStringLiteral("P_ID")).SetAsString(dialog.NewCode());
+    row.Post();
+    return true;
+};
+std::function<bool(TF_Part&)> TF_Part::ClassUpdateScreen = [](TF_Part& list) {
+    TF_Update_Lx dialog(list.RzTreeView1, &list);
+    return ShowModal(dialog) == QDialog::Accepted;
+};
 
 QTreeWidget* ProductListClassTree() { return F_Part ? F_Part->RzTreeView1 : nullptr; }
 
@@ -138,7 +158,15 @@ void TF_Part::BuildLayout()
     for (const auto& c : columns) DBGridEh1->AddColumn(QString::fromLatin1(c[0]), QString::fromUtf8(c[1])).SetReadOnly();
     DBGridEh1->Columns(0).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
     DBGridEh1->Columns(1).SetFooter(TFooterKind::Count);
+    // Each row's 删除 button deletes that product as 删除商品 does.
+    DBGridEh1->AddButtonColumn(QStringLiteral("Btn_Delete"), QStringLiteral("删除"), [this](int row) {
+        CDS_Spxx.MoveTo(row);
+        DeleteProduct();
+    }, QString(), 40);
+    // The code and the name stay in sight while the other columns scroll.
+    DBGridEh1->SetFrozenCols(2);
     DBGridEh1->viewport()->installEventFilter(this);
+    DBGridEh1->FrozenView()->viewport()->installEventFilter(this);
 
     DBGridEh2 = new TDBGridEh(this);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
@@ -329,7 +357,10 @@ void TF_Part::DeleteProduct()
 void TF_Part::BatchPriceChange()
 {
     if (!CheckRight(kSetup, prPriceChange) || !HasCurrentRow() || !BatchPriceScreen) return;
-    if (BatchPriceScreen(*this)) Query();
+    const QString current = CDS_Spxx.FieldByName(QStringLiteral("P_ID")).AsString();
+    if (!BatchPriceScreen(*this)) return;
+    Query();
+    LocateProduct(current);   // the row that was current stays current
 }
 
 void TF_Part::ExportProducts()
@@ -455,7 +486,7 @@ bool TF_Part::MoveSelectedToClass(QTreeWidgetItem* node)
 bool TF_Part::eventFilter(QObject* watched, QEvent* event)
 {
     // Rows of the product grid are dragged onto a class of the tree.
-    if (watched == DBGridEh1->viewport()) {
+    if (watched == DBGridEh1->viewport() || watched == DBGridEh1->FrozenView()->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) dragStart_ = static_cast<QMouseEvent*>(event)->pos();
         if (event->type() == QEvent::MouseMove && (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton) && HasCurrentRow()
             && (static_cast<QMouseEvent*>(event)->pos() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {

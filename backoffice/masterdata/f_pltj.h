@@ -1,19 +1,18 @@
 #pragma once
 // TF_pltj "批量调价": the rates and the validity of a discount and special price for several products
 // at once; the promotion screen turns them into price-rule rows.
+#include "backoffice/promotions/special_price_period.h"
+
 #include <QDialog>
 
-#include <array>
-
 class QCheckBox;
-class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
-class QStackedWidget;
 
-class TF_pltj : public QDialog {
+// The validity controls (RadioButton1..3, Notebook1, DateTimePicker1/2, CBox1..7), DateMode and
+// WeekdayMask come with TSpecialPricePeriod.
+class TF_pltj : public QDialog, public TSpecialPricePeriod {
     Q_OBJECT
 public:
     explicit TF_pltj(QWidget* parent = nullptr);
@@ -24,27 +23,12 @@ public:
     QCheckBox* CheckBox1;       // 启用特价商品
     QLineEdit* AdvEdit2;        // 普通折扣：
     QLineEdit* AdvEdit3;        // 会员折扣：
-    QRadioButton* RadioButton1; // 无特价期限
-    QRadioButton* RadioButton2; // 该商品按日期限特价
-    QRadioButton* RadioButton3; // 该商品按指定星期特价
-    QStackedWidget* Notebook1;
-    QDateEdit* DateTimePicker1;
-    QDateEdit* DateTimePicker2;
-    QCheckBox* CBox1;           // 星期日
-    QCheckBox* CBox2;           // 星期一 ... CBox7 星期六
-    QCheckBox* CBox3;
-    QCheckBox* CBox4;
-    QCheckBox* CBox5;
-    QCheckBox* CBox6;
-    QCheckBox* CBox7;
     QPushButton* Button1;       // 保存(F5)
     QPushButton* Button2;       // 退出(Esc)
 
     double RetailRate() const;
     double SpecialRate() const;
     double MemberSpecialRate() const;
-    int DateMode() const;       // SpecialPriceDateMode
-    QString WeekdayMask() const; // position 1 Sunday ... 7 Saturday
 
 private:
     void Button1Click();

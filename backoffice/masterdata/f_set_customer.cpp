@@ -1,5 +1,6 @@
 #include "backoffice/masterdata/f_set_customer.h"
 
+#include "common/grid/db_grid_eh.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/form_builder.h"
 
@@ -18,6 +19,8 @@ TF_Set_Customer::TF_Set_Customer() : TPartnerListScreen(CustomerKind(), QStringL
     Button5->setEnabled(NewCustomerImportDialog != nullptr);
     connect(Button5, &QPushButton::clicked, this, &TF_Set_Customer::ImportCustomers);
     Build(Button5);
+    // The customer's code and name stay in sight while the other columns scroll.
+    DBGridEh1->SetFrozenCols(2);
 }
 
 TF_Set_Customer::~TF_Set_Customer()

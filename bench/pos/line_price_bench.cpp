@@ -4,7 +4,9 @@
 //   BM_RawPriceQueries   the rule's two statements prepared and read with the raw SQLite C API on the
 //                        same connection: the baseline;
 //   BM_LinePriceOffline  GetHyXsJe_Client, the till's offline price, for a member with a type rate;
-//   BM_RepriceSale       a 100-line sale on the sales screen re-priced when the member changes.
+//   BM_RepriceSale       a 100-line sale on the sales screen re-priced when the member changes;
+//   BM_MemberChange      the same sale when the cashier enters another member: the look-up, the
+//                        member's box and the re-pricing, as Enter in the member field runs them.
 // Arg 1: the tables in the server's shape with its indexes (as the download copies them); arg 0: the
 // shape of the local schema script alone, without indexes.
 // Goals: under 1 ms a line; a 100-line sale re-priced under 50 ms (100 x the raw statements is its baseline).
@@ -16,12 +18,14 @@
 #include "pos/dm.h"
 #include "pos/form1.h"
 #include "pos/local_schema.h"
+#include "pos/member_box.h"
 #include "pos/till_globals.h"
 #include "pos/till_price.h"
 #include "server/store/database.h"
 #include "server/store/schema.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -51,9 +55,16 @@ public:
         if (serverShape) {
             server::store::Database shape(folder.filePath(QStringLiteral("shape.db")).toStdString());
             server::store::applyMigrations(shape);
-            server::store::Statement ddl(shape.handle(), "select sql from sqlite_master where tbl_name in ('Part_Money', 'Member_dzl') "
+            server::store::Statement ddl(shape.handle(), "select sql from sqlite_master where tbl_name in ('Part_Money', 'Member_dzl', "
+                                                          "'Member', 'Member_Type') "
                                                           "and sql is not null order by type desc");
             while (ddl.step()) local.exec(ddl.text(0));
+            for (int t = 0; t < kMemberTypes; ++t) {
+                server::store::Statement type(local.handle(), "insert into Member_Type (M_T_Name, Dzl, M_T_Jf) values (?, 0.9, 1)");
+                type.bind(1, MemberType(t)).step();
+                server::store::Statement member(local.handle(), "insert into Member (M_ID, M_Name, M_Type) values (?, ?, ?)");
+                member.bind(1, Numbered("M", 100000 + t)).bind(2, Numbered("会员", t)).bind(3, MemberType(t)).step();
+            }
         } else {
             Update_Client_Database(local);
         }
@@ -152,10 +163,8 @@ void BM_LinePriceOffline(benchmark::State& state)
 }
 BENCHMARK(BM_LinePriceOffline)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-void BM_RepriceSale(benchmark::State& state)
+void FillSale(TForm1& form)
 {
-    Fixture(state.range(0) != 0);
-    TForm1 form;
     for (int i = 0; i < 100; ++i) {
         form.CDS_Ls.Append();
         form.CDS_Ls.FieldByName(QStringLiteral("P_id")).SetAsString(QString::fromStdString(ProductId(i * 7)));
@@ -167,6 +176,13 @@ void BM_RepriceSale(benchmark::State& state)
         form.CDS_Ls.FieldByName(QStringLiteral("bz")).SetAsString(QStringLiteral("销售"));
         form.CDS_Ls.Post();
     }
+}
+
+void BM_RepriceSale(benchmark::State& state)
+{
+    Fixture(state.range(0) != 0);
+    TForm1 form;
+    FillSale(form);
     form.hyid = QStringLiteral("M000001");
     form.hyzk = 0.9;
     int i = 0;
@@ -176,6 +192,22 @@ void BM_RepriceSale(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RepriceSale)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_MemberChange(benchmark::State& state)
+{
+    Fixture(true);
+    TForm1 form;
+    FillSale(form);
+    QLineEdit* field = form.MemberBox->Edit_Hy;
+    int i = 0;
+    for (auto _ : state) {
+        const QString member = QString::fromStdString(Numbered("M", 100000 + i++ % kMemberTypes));
+        field->setText(member);
+        form.SelectMember(field, false);
+        if (form.hyid != member) state.SkipWithError("the member was not taken");
+    }
+}
+BENCHMARK(BM_MemberChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

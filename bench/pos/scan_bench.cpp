@@ -39,8 +39,8 @@ const QString kWarehouse = QStringLiteral("主仓库");
 
 QString Barcode(int i) { return QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')); }
 
-// The program folder with its local file: PartBasic and Stock in the server's own shape and indexes
-// (as the download copies them), 50,000 products with stock.
+// The program folder with its local file: PartBasic, Stock and the price and promotion tables in the
+// server's own shape and indexes (as the download copies them), 50,000 products with stock.
 class TillFixture {
 public:
     TillFixture()
@@ -53,7 +53,8 @@ public:
         {
             server::store::Database shape(folder.filePath(QStringLiteral("shape.db")).toStdString());
             server::store::applyMigrations(shape);
-            server::store::Statement ddl(shape.handle(), "select sql from sqlite_master where tbl_name in ('PartBasic', 'Stock') "
+            server::store::Statement ddl(shape.handle(), "select sql from sqlite_master where tbl_name in ('PartBasic', 'Stock', "
+                                                          "'Part_Money', 'Member_dzl', 'cxfa', 'cxfamx') "
                                                           "and sql is not null order by type desc");
             while (ddl.step()) local.exec(ddl.text(0));
         }

@@ -190,6 +190,7 @@ public:
 
     // Runs an edit of a frozen cell here, where the cell can be seen.
     bool EditHere(const QModelIndex& index, EditTrigger trigger, QEvent* event) { return edit(index, trigger, event); }
+    bool Editing() const { return state() == EditingState; }
 
     TSumFooter* footer = nullptr;
 
@@ -602,6 +603,8 @@ void TDBGridEh::mouseDoubleClickEvent(QMouseEvent* event)
     }
     QTableView::mouseDoubleClickEvent(event);
 }
+
+bool TDBGridEh::Editing() const { return state() == EditingState || (frozen_ && frozen_->Editing()); }
 
 bool TDBGridEh::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {

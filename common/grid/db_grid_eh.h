@@ -149,8 +149,8 @@ public:
     void SetRowSelect(bool rowSelect);
     void SetEditing(bool editing);
     using QTableView::edit;   // edit(index): a frozen cell opens its editor in the frozen part
-    // True while a cell editor is open.
-    bool Editing() const { return state() == EditingState; }
+    // True while a cell editor is open (in the frozen part as well).
+    bool Editing() const;
 
     // --- sorting by title click ----------------------------------------------------------------------
     TSortMarkerEh SortMarker(int column) const;

@@ -1,5 +1,7 @@
 // The use-log viewer: date range and operator filters, and the deletion of the whole log.
 #include "backoffice/core/f_log.h"
+#include "backoffice/core/screen_entries.h"
+#include "common/net/server_gateway.h"
 #include "backoffice/masterdata/masterdata_fixture.h"
 
 #include <QDateEdit>
@@ -47,4 +49,17 @@ TEST_F(UseLog, FiltersByDaysAndOperatorAndDeletesEverything)
     EXPECT_TRUE(ui.done());
     EXPECT_EQ(dialog.CDS_Log.RecordCount(), 0);
     EXPECT_EQ(value("select count(*) from UseLog"), "0") << "the filtered list still empties the whole table";
+}
+
+// The main window's entry opens the viewer; made without a connection it reports nothing and offers
+// all operators only.
+TEST(UseLogWithoutServer, OpensWithoutReportingAFailure)
+{
+    ASSERT_EQ(Server, nullptr);
+    TScriptedUiHandler ui;   // no message expected
+    TF_Log dialog;
+    EXPECT_EQ(dialog.AdvComboBox1->count(), 1);
+    EXPECT_EQ(dialog.AdvComboBox1->currentText(), QStringLiteral("所有操作员"));
+    EXPECT_TRUE(ui.done());
+    EXPECT_TRUE(IsEntryBuilt(TEntryId::OperationLog));
 }

@@ -1,6 +1,6 @@
 // The sales screen as a cashier uses it: scanning or typing codes, the pick list, units, the stock
 // check over the whole sale, totals, the warehouse choice and closing the till.
-#include "pos/till_fixture.h"
+#include "pos/sale_screen_fixture.h"
 
 #include "common/grid/db_grid_eh.h"
 #include "common/ui/controls.h"
@@ -14,16 +14,15 @@
 #include <QLineEdit>
 #include <QTest>
 
-using pos_testing::TillSession;
+using pos_testing::SaleScreenSession;
 
 namespace {
 
-class SalesScreen : public TillSession {
+class SalesScreen : public SaleScreenSession {
 protected:
     void SetUp() override
     {
-        TillSession::SetUp();
-        writeSettings(0);
+        SaleScreenSession::SetUp();
         addProduct({"P001", "婴儿湿巾", "6901234567892", "", "包", "", 12.8, 0, 0});
         addProduct({"P002", "纸尿裤L码", "6901234567908", "6901234567915", "片", "包", 2.5, 120, 50});
         addProduct({"S001", "包装服务", "", "", "次", "", 5, 0, 0, 1});
@@ -35,38 +34,7 @@ protected:
         addStock("P003", "二号仓", 30); // none in the warehouse the till sells from
         addStock("P004", "主仓库", 10);
         addStock("P005", "主仓库", 0);
-        Posqx = QString(9, QLatin1Char('1'));
-        form = std::make_unique<TForm1>();
-        form->AdvComboBox_ck->addItems({QStringLiteral("主仓库"), QStringLiteral("二号仓")});
-        form->AdvComboBox_ck->setCurrentIndex(0);
-        form->resize(1024, 768);
-        form->show();
-        form->AdvEdit1->setFocus();
     }
-    void TearDown() override
-    {
-        form.reset();
-        TillSession::TearDown();
-    }
-
-    void Scan(const QString& text)
-    {
-        TypeText(form->AdvEdit1, text);
-        QTest::keyClick(form->AdvEdit1, Qt::Key_Return);
-    }
-    QStringList LineIds()
-    {
-        QStringList ids;
-        for (const engine::Row& row : form->CDS_Ls.data().rows) ids << QString::fromStdString(std::get<std::string>(row[0]));
-        return ids;
-    }
-    QString LineField(int row, const char* field)
-    {
-        form->CDS_Ls.SetRecNo(row);
-        return form->CDS_Ls.FieldByName(QString::fromLatin1(field)).AsString();
-    }
-
-    std::unique_ptr<TForm1> form;
 };
 
 const QString kNotFound = QStringLiteral("要查询的商品不存在，请重新输入！");
@@ -272,7 +240,7 @@ TEST_F(SalesScreen, SellingWithoutStockIsAllowedWhenTheParameterSaysSo)
 
 TEST_F(SalesScreen, OfflineTheSameScanFindsTheSameProductInTheLocalFile)
 {
-    copyToLocal({"PartBasic", "Stock", "Part_Money", "Member_dzl"}); // as the download leaves the file
+    copyToLocal({"PartBasic", "Stock", "Part_Money", "Member_dzl", "cxfa", "cxfamx"}); // as the download leaves the file
     serverSql("delete from Stock"); // proves the lookup ran on the local copy
     SetNetMode(kNetOffline);
     TScriptedUiHandler ui;
@@ -378,7 +346,7 @@ TEST_F(SalesScreen, AScannedLineTakesThePriceRulesPriceOnlineAndOfflineAlike)
 {
     serverSql("insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, zsz_zt) values ('P001', 1, 1, 10, 9, 0, 0), "
               "('P002', 0.8, 0, 0, 0, 0, 0)");
-    copyToLocal({"PartBasic", "Stock", "Part_Money", "Member_dzl"});
+    copyToLocal({"PartBasic", "Stock", "Part_Money", "Member_dzl", "cxfa", "cxfamx"});
     struct Case {
         const char* what;
         bool member;

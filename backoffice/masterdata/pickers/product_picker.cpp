@@ -201,6 +201,9 @@ void TProductPicker::BuildLayout(const QString& partnerPageName)
     }
     AddListColumns(kind_, DBGridEh1, false);
     AddListColumns(kind_, DBGridEh2, true);
+    // The tick and the code stay in sight while the other columns scroll.
+    DBGridEh1->SetFrozenCols(2);
+    DBGridEh2->SetFrozenCols(2);
     RzPageControl1->addTab(TabSheet1, QStringLiteral("所有商品"));
     RzPageControl1->addTab(PartnerPage, kind_ == TPickerKind::Sales ? QStringLiteral("该客户销售过的商品") : QStringLiteral("该供货商供过货的商品"));
 
@@ -223,6 +226,10 @@ void TProductPicker::BuildLayout(const QString& partnerPageName)
     DBGridEh3->AddColumn(QStringLiteral("sl"), QStringLiteral("数量")).SetDecimals(3).SetFooter(TFooterKind::Sum);
     DBGridEh3->AddColumn(QStringLiteral("zje"), QStringLiteral("总金额")).SetReadOnly().SetDecimals(htxsw).SetFooter(TFooterKind::Sum);
     DBGridEh3->AddColumn(QStringLiteral("bz"), QStringLiteral("备注"), 160);
+    DBGridEh3->AddButtonColumn(QStringLiteral("Btn_Delete"), QStringLiteral("删除"), [this](int row) {
+        CDS_Select.MoveTo(row);
+        DeleteSelectionRow();
+    }, QString(), 40);
     DBGridEh3->setItemDelegateForColumn(DBGridEh3->ColumnOfField(QStringLiteral("dj")),
                                         new TPriceCellDelegate(DBGridEh3, [this] { ChoosePrice(); }));
     SpeedButton6 = new QToolButton(this);

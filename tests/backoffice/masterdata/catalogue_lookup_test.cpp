@@ -1,5 +1,6 @@
 // The product dialog's barcode look-up against a catalogue server started in the test, and the
 // catalogue connection's probe and reconnect.
+#include "backoffice/masterdata/catalogue_fixture.h"
 #include "backoffice/masterdata/masterdata_fixture.h"
 
 #include "backoffice/core/parameters.h"
@@ -30,17 +31,7 @@ protected:
         MasterDataSession::TearDown();
     }
 
-    void startCatalogue()
-    {
-        server::catalogue::CatalogueOptions options;
-        options.dataDir = (catalogueFolder.path() / "catalogue").string();
-        options.bind = "127.0.0.1";
-        options.port = 0;
-        options.keepAliveSeconds = 1;
-        catalogue = std::make_unique<server::catalogue::CatalogueServer>(options);
-        ASSERT_TRUE(catalogue->start());
-        SetCatalogueServer(QStringLiteral("127.0.0.1"), QString::number(catalogue->port()));
-    }
+    void startCatalogue() { catalogue = StartTestCatalogue(catalogueFolder.path()); }
 
     static void lookUp(TF_PartBasic& d, const QString& barcode)
     {

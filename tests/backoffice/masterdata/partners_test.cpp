@@ -13,7 +13,9 @@
 #include "backoffice/masterdata/f_set_provide_add.h"
 #include "common/grid/db_grid_eh.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -389,3 +391,26 @@ TEST_F(Partners, ChangingASupplierFromThePickerShowsAMovedOpeningDebtLocked)
 }
 
 } // namespace
+
+// The customer's code and name stay in sight when the list is scrolled to its last columns; the
+// supplier list scrolls as a whole.
+TEST_F(Partners, TheCustomerListKeepsCodeAndNameInSightScrolledRight)
+{
+    TF_Set_Customer screen;
+    screen.resize(700, 400);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    screen.SelectType(screen.RzTreeView1->topLevelItem(0));
+    TDBGridEh* grid = screen.DBGridEh1;
+    EXPECT_EQ(grid->FrozenColumns(), (QList<int>{grid->ColumnOfField(QStringLiteral("C_ID")), grid->ColumnOfField(QStringLiteral("C_Name"))}));
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    ASSERT_GT(grid->horizontalScrollBar()->value(), 0);
+    QTableView* frozen = grid->FrozenView();
+    EXPECT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->horizontalHeader()->logicalIndexAt(5), grid->ColumnOfField(QStringLiteral("C_ID")));
+    EXPECT_EQ(frozen->geometry().left(), grid->viewport()->geometry().left());
+
+    TF_Set_Provide suppliers;
+    EXPECT_TRUE(suppliers.DBGridEh1->FrozenColumns().isEmpty());
+}

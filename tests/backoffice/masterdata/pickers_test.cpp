@@ -12,6 +12,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QTabWidget>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -364,3 +367,50 @@ TEST_F(Pickers, APickerWithoutTheRightToAddShowsTheRightsNotice)
 }
 
 } // namespace
+
+// Scrolled to its last columns the list keeps the tick and the code in sight, and a click on the tick
+// there ticks that row; the selection's 删除 button removes its own line after asking.
+TEST_F(Pickers, TheFrozenTickAndCodeAndTheSelectionsDeleteButton)
+{
+    TF_SelectSP picker;
+    picker.resize(1000, 650);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    TDBGridEh* list = picker.DBGridEh1;
+    const int tickColumn = list->ColumnOfField(QStringLiteral("P_SelectZt"));
+    EXPECT_EQ(list->FrozenColumns(), (QList<int>{tickColumn, list->ColumnOfField(QStringLiteral("P_ID"))}));
+    list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    ASSERT_TRUE(picker.CDS_Spxx.Locate(QStringLiteral("P_ID"), QStringLiteral("10003")));
+    const int row = picker.CDS_Spxx.CurrentRow();
+    QTableView* frozen = list->FrozenView();
+    const QRect tickCell = frozen->visualRect(list->Model()->index(row, tickColumn));
+    ASSERT_TRUE(tickCell.isValid());
+    // The check box lies at the left of the cell, as the style draws it.
+    QStyleOptionViewItem option;
+    option.initFrom(frozen);
+    option.rect = tickCell;
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = frozen->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, frozen);
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, box.center());
+    picker.CDS_Spxx.MoveTo(row);
+    EXPECT_TRUE(picker.CDS_Spxx.FieldByName(QStringLiteral("P_SelectZt")).AsBoolean());
+
+    tick(picker, QStringLiteral("10001"));
+    picker.Select_Spxx();
+    ASSERT_EQ(picker.CDS_Select.RecordCount(), 2);
+    TDBGridEh* selection = picker.DBGridEh3;
+    const int buttons = selection->ColumnOfField(QStringLiteral("Btn_Delete"));
+    ASSERT_GE(buttons, 0);
+    ASSERT_TRUE(picker.CDS_Select.Locate(QStringLiteral("P_ID"), QStringLiteral("10003")));
+    const QModelIndex cell = selection->Model()->index(picker.CDS_Select.CurrentRow(), buttons);
+    picker.CDS_Select.First();
+    static_cast<QAbstractItemView*>(selection)->scrollTo(cell);
+    QApplication::processEvents();
+    TScriptedUiHandler ui;
+    ui.expectMessage(QStringLiteral("系统提示"), QStringLiteral("是否要删除该商品信息?")).answer(QMessageBox::Yes);
+    QTest::mouseClick(selection->viewport(), Qt::LeftButton, {}, selection->visualRect(cell).center());
+    EXPECT_TRUE(ui.done());
+    EXPECT_EQ(picker.CDS_Select.RecordCount(), 1);
+    EXPECT_FALSE(picker.CDS_Select.Locate(QStringLiteral("P_ID"), QStringLiteral("10003")));
+}

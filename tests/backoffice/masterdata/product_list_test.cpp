@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include "backoffice/masterdata/adv_edit_btn.h"
@@ -232,3 +234,77 @@ TEST_F(ProductList, AddingInContinueModeAndLeavingWithEscDoesNotRefreshTheList)
 }
 
 } // namespace
+
+// The 删除 button of a row, clicked or pressed with Space, does what 删除商品 does for that row.
+TEST_F(ProductList, TheRowsDeleteButtonAsksChecksTheRightAndDeletesOnTheServer)
+{
+    enum class Press { Click, Space };
+    struct Case {
+        const char* what;
+        QString id;
+        Press press;
+        bool allowed;
+        QMessageBox::StandardButton answer;
+        QString refusal;   // the server's answer shown after Yes
+        bool deleted;
+    } cases[] = {
+        {"a click and Yes", "10004", Press::Click, true, QMessageBox::Yes, "", true},
+        {"Space and Yes, refused", "10001", Press::Space, true, QMessageBox::Yes, "服务器返回错误！该商品已经有业务发生，不能删除！", false},
+        {"a click and No", "10002", Press::Click, true, QMessageBox::No, "", false},
+        {"no right to delete", "10003", Press::Click, false, QMessageBox::NoButton, "", false},
+    };
+    auto list = openList();
+    list->resize(900, 500);
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    TDBGridEh* grid = list->DBGridEh1;
+    const int buttons = grid->ColumnOfField(QStringLiteral("Btn_Delete"));
+    ASSERT_GE(buttons, 0);
+    EXPECT_EQ(grid->ColumnTitle(buttons), QStringLiteral("删除"));
+    U_Name = QStringLiteral("clerk");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Qx[1] = QString(8, QLatin1Char('1'));
+        if (!c.allowed) Qx[1][3] = QLatin1Char('0');
+        list->CDS_Spxx.First();   // another row is current: the button acts on its own row
+        int row = -1;
+        for (int r = 0; r < grid->Model()->rowCount(); ++r)
+            if (grid->Model()->index(r, 0).data().toString() == c.id) row = r;
+        ASSERT_GE(row, 0);
+        const QModelIndex cell = grid->Model()->index(row, buttons);
+        static_cast<QAbstractItemView*>(grid)->scrollTo(cell);
+        QApplication::processEvents();
+
+        TScriptedUiHandler ui;
+        if (!c.allowed) ui.onDialog("F_Popedom", [](QDialog* d) { d->accept(); });
+        else ui.expectMessage(QStringLiteral("系统提示"), QStringLiteral("是否要删除该商品信息?")).withDefault(QMessageBox::No).answer(c.answer);
+        if (!c.refusal.isEmpty()) ui.expectMessage(QString(), c.refusal);
+        if (c.press == Press::Click) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        } else {
+            grid->setFocus();
+            grid->setCurrentIndex(cell);
+            QTest::keyClick(grid, Qt::Key_Space);
+        }
+        EXPECT_TRUE(ui.done());
+        EXPECT_EQ(value("select count(*) from PartBasic where P_ID = '" + c.id.toStdString() + "'"), c.deleted ? "0" : "1");
+        EXPECT_EQ(list->CDS_Spxx.Locate(QStringLiteral("P_ID"), c.id), !c.deleted);
+    }
+}
+
+// The code and the name stay in sight when the list is scrolled to its last columns.
+TEST_F(ProductList, TheCodeAndNameStayInSightScrolledRight)
+{
+    auto list = openList();
+    list->resize(900, 500);
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    TDBGridEh* grid = list->DBGridEh1;
+    EXPECT_EQ(grid->FrozenColumns(), (QList<int>{grid->ColumnOfField(QStringLiteral("P_ID")), grid->ColumnOfField(QStringLiteral("P_Name"))}));
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    QTableView* frozen = grid->FrozenView();
+    ASSERT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->horizontalHeader()->logicalIndexAt(5), grid->ColumnOfField(QStringLiteral("P_ID")));
+    EXPECT_EQ(frozen->model()->index(0, 0).data().toString(), grid->Model()->index(0, 0).data().toString());
+}
