@@ -6,6 +6,7 @@
 #include "backoffice/core/f_set_initialization.h"
 #include "backoffice/core/home/f_set_other.h"
 #include "backoffice/core/set_update_db.h"
+#include "backoffice/purchasing/f_p_purchase.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "backoffice/settlement/f_fk.h"
 #include "backoffice/settlement/f_sk.h"
@@ -125,7 +126,7 @@ std::vector<TScreenEntry>& Table()
         Action(E::Exit, "退出系统"),
 
         // Purchasing
-        Tab(E::PurchaseReceipt, "采购入库", R(M::U_Purchase, 1), "F_P_Purchase", "TF_P_Purchase"),
+        Tab(E::PurchaseReceipt, "采购入库", R(M::U_Purchase, 1), "F_P_Purchase", "TF_P_Purchase", &TabFactory<TF_P_Purchase>),
         Tab(E::PurchaseReturn, "采购退货", R(M::U_Purchase, 3), "F_P_TH", "TF_P_TH"),
         Tab(E::PurchaseQuery, "进退货查询", R(M::U_Purchase, 5), "F_P_RKTH", "TF_P_RKTH"),
         Tab(E::SupplierAccount, "付款分析", R(M::U_Purchase, 6), "f_fk", "TF_FK", &TabFactory<TF_FK>),

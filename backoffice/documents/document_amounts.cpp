@@ -101,3 +101,25 @@ void TDocumentAmounts::SetPartnerBalance(Money balance)
     if (hadTick) P = std::max(Money(), D - R);
     Settle();
 }
+
+void TDocumentAmounts::SetPartnerBalanceTicked(Money balance, bool found)
+{
+    const bool hadTick = Ticked();
+    B = balance < Money() ? Box(-balance) : Box(balance);
+    prepaymentEnabled = balance < Money();
+    if (prepaymentEnabled) {
+        if (!hadTick) {
+            ticked = true;
+            SetTicked(true);
+            return;
+        }
+        Settle();
+        return;
+    }
+    Y = Money();
+    if (!found) {
+        ticked = false;
+        if (hadTick) P = std::max(Money(), D - R);
+    }
+    Settle();
+}

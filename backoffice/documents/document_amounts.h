@@ -29,6 +29,11 @@ struct TDocumentAmounts {
     void ChoosePaymentMethod(bool bookedOnAccount);
     // A partner was loaded: its balance (positive owed, negative prepaid); no partner is balance 0.
     void SetPartnerBalance(engine::Money balance);
+    // The same on a screen that ticks the deduction for a partner with a prepayment (the goods
+    // receipt): the prepayment covers what is open as far as it reaches. A partner without one
+    // disables the box (a disabled tick counts as unticked) and leaves P as it is; no partner at all
+    // unticks it, P := D - R.
+    void SetPartnerBalanceTicked(engine::Money balance, bool found = true);
 
 private:
     bool Ticked() const { return prepaymentEnabled && ticked; }

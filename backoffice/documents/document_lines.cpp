@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-TDocumentLines::TDocumentLines(TClientDataSet& lines) : lines_(lines)
+TDocumentLines::TDocumentLines(TClientDataSet& lines, bool rateCell) : lines_(lines), rateCell_(rateCell)
 {
     CreateDocumentLines(lines_);
     lines_.BeforePost = [this](TClientDataSet& ds) {
@@ -21,7 +21,7 @@ double TDocumentLines::Round4(double value)
 
 void TDocumentLines::CellRule(TClientDataSet& ds)
 {
-    const double rate = Round4(ds.FieldByName(QStringLiteral("dzl")).AsFloat());
+    const double rate = rateCell_ ? Round4(ds.FieldByName(QStringLiteral("dzl")).AsFloat()) : 1.0;
     if (rate <= 0 || rate > 1) {
         const QString text = QStringLiteral("折扣率必须大于0并且不能大于1！");
         if (OnRefused) OnRefused(text);
@@ -31,7 +31,7 @@ void TDocumentLines::CellRule(TClientDataSet& ds)
     const double quantity = Round4(ds.FieldByName(QStringLiteral("sl")).AsFloat());
     ds.FieldByName(QStringLiteral("dj")).SetAsFloat(price);
     ds.FieldByName(QStringLiteral("sl")).SetAsFloat(quantity);
-    ds.FieldByName(QStringLiteral("dzl")).SetAsFloat(rate);
+    if (rateCell_) ds.FieldByName(QStringLiteral("dzl")).SetAsFloat(rate);
     ds.FieldByName(QStringLiteral("zje")).SetAsFloat(Round4(price * quantity * rate));
 }
 

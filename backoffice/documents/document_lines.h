@@ -11,8 +11,9 @@
 
 class TDocumentLines {
 public:
-    // Creates the 17-field document line table and installs the cell rule.
-    explicit TDocumentLines(TClientDataSet& lines);
+    // Creates the 17-field document line table and installs the cell rule. Without a rate cell (the
+    // purchase side) a cell edit gives dj x sl and leaves the rate alone.
+    explicit TDocumentLines(TClientDataSet& lines, bool rateCell = true);
 
     // Runs code that posts lines itself, without the cell rule.
     void Programmatic(const std::function<void()>& work);
@@ -29,6 +30,7 @@ public:
 private:
     void CellRule(TClientDataSet& lines);
     TClientDataSet& lines_;
+    bool rateCell_;
     int programmatic_ = 0;
 };
 

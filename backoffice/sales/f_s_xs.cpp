@@ -4,14 +4,11 @@
 #include "backoffice/core/rights.h"
 #include "backoffice/documents/cell_button.h"
 #include "backoffice/masterdata/f_select_kh.h"
-#include "backoffice/masterdata/f_select_price.h"
 #include "backoffice/masterdata/f_set_personnel_add.h"
 #include "backoffice/masterdata/f_set_settlement_add.h"
-#include "backoffice/masterdata/f_sl.h"
 #include "backoffice/masterdata/pickers/document_lines.h"
 #include "backoffice/masterdata/pickers/f_select_spck.h"
 #include "backoffice/sales/f_bdzk.h"
-#include "common/core/date_format.h"
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"
 #include "common/grid/column_chooser.h"
@@ -47,7 +44,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,97 +53,40 @@ namespace {
 
 using engine::Money;
 constexpr int kSale = 3; // U_Sale in Qx
-const QString kSection = QStringLiteral("F_S_XS");
 
-QString SettingsFile() { return ProgramFile(QStringLiteral("SysSetup.ini")); }
-
-QLineEdit* Box(QWidget* parent, const char* name, bool readOnly = false)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setReadOnly(readOnly);
-    return box;
-}
-
-QString MoneyText(Money m) { return QString::fromStdString(m.toString(2)); }
-Money BoxMoney(const QLineEdit* box)
-{
-    Money m;
-    return Money::parse(box->text().trimmed().toStdString(), m) ? m : Money();
-}
-
-void SelectText(QComboBox* combo, const QString& text) { combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly)); }
+const TDocumentSide kSaleSide = {
+    "F_S_XS", "商品销售", kSale, 2, 32, 9, 10, 17, 4, 44, 1, 3,
+    /*salesSide*/ true, /*rateColumn*/ true, /*autoTickPrepayment*/ false, /*refuseDiscountAboveDue*/ true,
+    /*warehouseFirstInHeader*/ true, /*lockWarehouseWithLines*/ true,
+    "客户名称：", "AdvEdit_khmc", "AdvEdit_khqk", "Label_khqk", "客户欠款：", "客户预付：",
+    "AdvEdit_ysje", "应收金额：", "AdvEdit_ssje", "实收金额：", "出货仓库：",
+    "请选择客户！", "请选择出货仓库！", "有商品正在销售是否确认要退出?", "有商品正在销售是否要导入Excel文件?",
+    /*hintTakesScreenLabels*/ true,
+    "售价：", "P_RetailPrice", "P_A_RetailPrice",
+    {{"批发价格1：", "P_TradePrice1"}, {"批发价格2：", "P_TradePrice2"}, {"批发价格3：", "P_TradePrice3"}, {"零售价格：", "P_RetailPrice"}},
+    {{"批发价格1", "P_TradePrice1"}, {"批发价格2", "P_TradePrice2"}, {"批发价格3", "P_TradePrice3"}, {"零售价格", "P_RetailPrice"},
+     {"最近售价", nullptr}},
+};
 
 } // namespace
 
-TF_S_XS::TF_S_XS() : TTabScreen(F_S_XS, this), lines_(CDS_XS), docKey_(NewDocumentKey())
+TF_S_XS::TF_S_XS() : TDocumentScreen(F_S_XS, this, kSaleSide)
 {
-    setObjectName("F_S_XS");
-    setWindowTitle(QStringLiteral("商品销售"));
-    BuildLayout();
-    DeclareKeys();
-    SetDBGrid(this);
-    CheckBox2->setChecked(TIniFile(SettingsFile()).ReadBool(kSection, QStringLiteral("CheckBox2"), true));
-    // Without a connection the sheet opens empty; saving then says so.
-    if (Test_Net()) {
-        LoadLists();
-        SelectKH(QString());
-    }
-    TIniFile ini(SettingsFile());
-    SelectText(AdvComboBox_ck, ini.ReadString(kSection, QStringLiteral("AdvComboBox_ck")));
-    SelectText(AdvComboBox_jbr, ini.ReadString(kSection, QStringLiteral("AdvComboBox_jbr")));
-    SelectText(AdvComboBox_fkfs, ini.ReadString(kSection, QStringLiteral("AdvComboBox_fkfs")));
-    const int method = AdvComboBox_fkfs->currentIndex();
-    amounts_.ChoosePaymentMethod(method >= 0 && method < Settlement_qk.size() && Settlement_qk[method]);
-    DateTimePicker_djrq->setDate(QDate::currentDate());
+    BuildSaleControls();
+    Start();
     DateTimePicker_hkrq->setDate(QDate::currentDate().addMonths(1));
-    DateTimePicker_djrq->setEnabled(HasRight(kSale, 32));
-    const bool pricesLocked = !HasRight(kSale, 2);
-    DBGridEh1->Columns(DBGridEh1->ColumnOfField("dj")).SetReadOnly(pricesLocked);
-    DBGridEh1->Columns(DBGridEh1->ColumnOfField("dzl")).SetReadOnly(pricesLocked);
     TCellButton::Install(DBGridEh1, DBGridEh1->ColumnOfField("dj"), [this](int row) {
         CDS_XS.MoveTo(row);
         ChoosePrice();
     });
-    connect(&CDS_XS, &TClientDataSet::dataSetChanged, this, &TF_S_XS::LinesChanged);
-    connect(&CDS_XS, &TClientDataSet::rowInserted, this, &TF_S_XS::LinesChanged);
-    connect(&CDS_XS, &TClientDataSet::rowRemoved, this, &TF_S_XS::LinesChanged);
-    connect(&CDS_XS, &TClientDataSet::rowChanged, this, &TF_S_XS::LinesChanged);
-    ShowAmounts();
 }
 
 TF_S_XS::~TF_S_XS() = default;
 
-void TF_S_XS::BuildLayout()
+void TF_S_XS::BuildSaleControls()
 {
-    RzGroupBox1 = new QGroupBox(this);
-    RzGroupBox1->setObjectName("RzGroupBox1");
-    AdvEdit_khmc = Box(RzGroupBox1, "AdvEdit_khmc", true);
-    AdvEdit_lxdh = Box(RzGroupBox1, "AdvEdit_lxdh", true);
-    AdvEdit_lxr = Box(RzGroupBox1, "AdvEdit_lxr", true);
-    AdvEdit_khqk = Box(RzGroupBox1, "AdvEdit_khqk", true);
-    AdvEdit_lxdz = Box(RzGroupBox1, "AdvEdit_lxdz", true);
-    SpeedButton1 = NewButton(RzGroupBox1, QStringLiteral("查找客户"), "SpeedButton1");
     SpeedButton6 = NewButton(RzGroupBox1, QStringLiteral("显示详细信息"), "SpeedButton6");
-    connect(SpeedButton1, &QPushButton::clicked, this, &TF_S_XS::FindCustomer);
-    AdvEdit_khmc->installEventFilter(this);
-    Label_khqk = new QLabel(QStringLiteral("客户欠款："), RzGroupBox1);
-    auto* customer = new QGridLayout(RzGroupBox1);
-    customer->addWidget(new QLabel(QStringLiteral("客户名称：")), 0, 0);
-    auto* name = new QHBoxLayout;
-    name->addWidget(AdvEdit_khmc, 1);
-    name->addWidget(SpeedButton1);
-    name->addWidget(SpeedButton6);
-    customer->addLayout(name, 0, 1);
-    customer->addWidget(new QLabel(QStringLiteral("联系电话：")), 0, 2);
-    customer->addWidget(AdvEdit_lxdh, 0, 3);
-    customer->addWidget(new QLabel(QStringLiteral("联系人：")), 0, 4);
-    customer->addWidget(AdvEdit_lxr, 0, 5);
-    customer->addWidget(Label_khqk, 1, 0);
-    customer->addWidget(AdvEdit_khqk, 1, 1);
-    customer->addWidget(new QLabel(QStringLiteral("联系地址：")), 1, 2);
-    customer->addWidget(AdvEdit_lxdz, 1, 3, 1, 3);
-
+    partnerNameRow_->addWidget(SpeedButton6);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
     PopupMenu1->addAction(QStringLiteral("客户详细信息"), this, [this] { ShowCustomerDetails(true); });
@@ -155,51 +94,27 @@ void TF_S_XS::BuildLayout()
     PopupMenu1->addAction(QStringLiteral("客户账务信息"), this, [] { CheckRight(kSale, 6); });
     connect(SpeedButton6, &QPushButton::clicked, this, [this] { PopupMenu1->popup(SpeedButton6->mapToGlobal(QPoint(0, SpeedButton6->height()))); });
 
-    auto* header = new QGroupBox(this);
-    RzGroupBox2 = header;
-    header->setObjectName("RzGroupBox2");
-    AdvComboBox_ck = new QComboBox(header);
-    AdvComboBox_ck->setObjectName("AdvComboBox_ck");
-    AdvComboBox_jbr = new QComboBox(header);
-    AdvComboBox_jbr->setObjectName("AdvComboBox_jbr");
-    AdvComboBox_fkfs = new QComboBox(header);
-    AdvComboBox_fkfs->setObjectName("AdvComboBox_fkfs");
-    DateTimePicker_djrq = new QDateEdit(header);
-    DateTimePicker_djrq->setObjectName("DateTimePicker_djrq");
-    DateTimePicker_djrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateTimePicker_djrq->setCalendarPopup(true);
-    CheckBox_hk = new QCheckBox(QStringLiteral("还款日期"), header);
+    CheckBox_hk = new QCheckBox(QStringLiteral("还款日期"), RzGroupBox2);
     CheckBox_hk->setObjectName("CheckBox_hk");
-    DateTimePicker_hkrq = new QDateEdit(header);
+    DateTimePicker_hkrq = new QDateEdit(RzGroupBox2);
     DateTimePicker_hkrq->setObjectName("DateTimePicker_hkrq");
     DateTimePicker_hkrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DateTimePicker_hkrq->setEnabled(false);
     connect(CheckBox_hk, &QCheckBox::toggled, DateTimePicker_hkrq, &QWidget::setEnabled);
-    SpeedButton7 = NewButton(header, QStringLiteral("+"), "SpeedButton7");
-    SpeedButton7->setToolTip(QStringLiteral("添加经办人"));
-    SpeedButton11 = NewButton(header, QStringLiteral("+"), "SpeedButton11");
-    SpeedButton11->setToolTip(QStringLiteral("添加付款方式"));
-    connect(SpeedButton7, &QPushButton::clicked, this, &TF_S_XS::AddEmployee);
-    connect(SpeedButton11, &QPushButton::clicked, this, &TF_S_XS::AddPaymentMethod);
-    auto* head = new QHBoxLayout(header);
-    head->addWidget(new QLabel(QStringLiteral("出货仓库：")));
-    head->addWidget(AdvComboBox_ck, 1);
-    head->addWidget(new QLabel(QStringLiteral("经办人：")));
-    head->addWidget(AdvComboBox_jbr, 1);
-    head->addWidget(SpeedButton7);
-    head->addWidget(new QLabel(QStringLiteral("付款方式：")));
-    head->addWidget(AdvComboBox_fkfs, 1);
-    head->addWidget(SpeedButton11);
-    head->addWidget(new QLabel(QStringLiteral("单据日期：")));
-    head->addWidget(DateTimePicker_djrq);
-    head->addWidget(CheckBox_hk);
-    head->addWidget(DateTimePicker_hkrq);
+    headerRow_->addWidget(CheckBox_hk);
+    headerRow_->addWidget(DateTimePicker_hkrq);
 
     RzGroupBox6 = new QGroupBox(this);
     RzGroupBox6->setObjectName("RzGroupBox6");
-    AdvEdit_khlx = Box(RzGroupBox6, "AdvEdit_khlx", true);
-    AdvEdit_khbz = Box(RzGroupBox6, "AdvEdit_khbz", true);
-    AdvEdit_kh_ywy = Box(RzGroupBox6, "AdvEdit_kh_ywy", true);
+    auto box = [this](const char* name) {
+        auto* b = new QLineEdit(RzGroupBox6);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setReadOnly(true);
+        return b;
+    };
+    AdvEdit_khlx = box("AdvEdit_khlx");
+    AdvEdit_khbz = box("AdvEdit_khbz");
+    AdvEdit_kh_ywy = box("AdvEdit_kh_ywy");
     SpeedButton8 = NewButton(RzGroupBox6, QStringLiteral("隐藏详细信息"), "SpeedButton8");
     connect(SpeedButton8, &QPushButton::clicked, this, [this] { ShowCustomerDetails(false); });
     auto* details = new QHBoxLayout(RzGroupBox6);
@@ -211,47 +126,8 @@ void TF_S_XS::BuildLayout()
     details->addWidget(AdvEdit_kh_ywy, 1);
     details->addWidget(SpeedButton8);
     RzGroupBox6->hide();
+    layout_->insertWidget(2, RzGroupBox6);
 
-    auto* linesBox = new QGroupBox(this);
-    linesBox->setObjectName("RzGroupBox3");
-    SpeedButton2 = NewButton(linesBox, QStringLiteral("添加商品"), "SpeedButton2");
-    SpeedButton2->setToolTip(QStringLiteral("快捷键F8"));
-    SpeedButton3 = NewButton(linesBox, QStringLiteral("修改商品"), "SpeedButton3");
-    SpeedButton3->setToolTip(QStringLiteral("快捷键F9"));
-    SpeedButton4 = NewButton(linesBox, QStringLiteral("删除商品"), "SpeedButton4");
-    SpeedButton4->setToolTip(QStringLiteral("快捷键F10"));
-    SpeedButton5 = NewButton(linesBox, QStringLiteral("打印单据"), "SpeedButton5");
-    SpeedButton17 = NewButton(linesBox, QStringLiteral("其它操作"), "SpeedButton17");
-    AdvEdit_tm = Box(linesBox, "AdvEdit_tm");
-    AdvEdit_tm->setToolTip(QStringLiteral("可以快速输入查询条件"));
-    auto* tools = new QHBoxLayout;
-    for (QPushButton* b : {SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton17}) tools->addWidget(b);
-    tools->addWidget(new QLabel(QStringLiteral("编号、名称、条码、简码(F2)：")));
-    tools->addWidget(AdvEdit_tm, 1);
-
-    DBGridEh1 = new TDBGridEh(linesBox);
-    DBGridEh1->setObjectName("DBGridEh1");
-    DBGridEh1->SetTag(2);
-    DBGridEh1->SetDataSet(&CDS_XS);
-    DBGridEh1->AddColumn("P_ID", QStringLiteral("商品编码"), 90).SetReadOnly().SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
-    DBGridEh1->AddColumn("P_Name", QStringLiteral("商品名称"), 150).SetReadOnly().SetFooter(TFooterKind::Count);
-    DBGridEh1->AddColumn("T_P_Unit", QStringLiteral("单位"), 50).SetReadOnly();
-    DBGridEh1->AddColumn("P_Type", QStringLiteral("规格"), 70).SetReadOnly();
-    DBGridEh1->AddColumn("P_Brand", QStringLiteral("型号"), 70).SetReadOnly();
-    DBGridEh1->AddColumn("T_P_Tm", QStringLiteral("条码"), 100).SetReadOnly();
-    DBGridEh1->AddColumn("Useful_Life", QStringLiteral("有效期"), 80).SetReadOnly().SetVisible(false);
-    DBGridEh1->AddColumn("P_Address", QStringLiteral("产地"), 80).SetReadOnly().SetVisible(false);
-    DBGridEh1->AddColumn("dj", QStringLiteral("单价"), 70);
-    DBGridEh1->AddColumn("dzl", QStringLiteral("折扣率"), 60);
-    DBGridEh1->AddColumn("sl", QStringLiteral("数量"), 60).SetFooter(TFooterKind::Sum);
-    DBGridEh1->AddColumn("zje", QStringLiteral("总金额"), 80).SetReadOnly().SetDecimals(2).SetFooter(TFooterKind::Sum);
-    DBGridEh1->AddColumn("bz", QStringLiteral("备注"), 120);
-
-    Panel4 = new QWidget(linesBox);
-    Panel4->setObjectName("Panel4");
-    DBGridEh2 = new TDBGridEh(Panel4);
-    DBGridEh2->setObjectName("DBGridEh2");
-    DBGridEh2->SetDataSet(&CDS_Sp);
     DBGridEh2->AddColumn("P_ID", QStringLiteral("商品编码"), 90).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
     DBGridEh2->AddColumn("P_Name", QStringLiteral("商品名称"), 150).SetFooter(TFooterKind::Count);
     DBGridEh2->AddColumn("P_Unit", QStringLiteral("单位"), 50);
@@ -266,82 +142,7 @@ void TF_S_XS::BuildLayout()
     DBGridEh2->AddColumn("Part_SL", QStringLiteral("库存数量"), 70);
     DBGridEh2->AddColumn("hjwz", QStringLiteral("货架位置"), 70);
     DBGridEh2->AddColumn("P_Address", QStringLiteral("产地"), 80).SetVisible(false);
-    Button3 = NewButton(Panel4, QStringLiteral("选中"), "Button3");
-    Button5 = NewButton(Panel4, QStringLiteral("取消"), "Button5");
-    auto* panel = new QVBoxLayout(Panel4);
-    panel->addWidget(DBGridEh2);
-    panel->addLayout(ButtonRow({Button3, Button5}));
-    Panel4->hide();
-    connect(Button3, &QPushButton::clicked, this, &TF_S_XS::TakeQuickEntryRow);
-    connect(Button5, &QPushButton::clicked, Panel4, &QWidget::hide);
-    connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, &TF_S_XS::TakeQuickEntryRow);
 
-    auto* linesLayout = new QVBoxLayout(linesBox);
-    linesLayout->addLayout(tools);
-    linesLayout->addWidget(Panel4);
-    linesLayout->addWidget(DBGridEh1, 1);
-
-    auto* amountsBox = new QGroupBox(this);
-    amountsBox->setObjectName("RzGroupBox4");
-    AdvEdit_ysje = Box(amountsBox, "AdvEdit_ysje", true);
-    AdvEdit_ssje = Box(amountsBox, "AdvEdit_ssje");
-    AdvEdit_yhje = Box(amountsBox, "AdvEdit_yhje");
-    AdvEdit_qkje = Box(amountsBox, "AdvEdit_qkje", true);
-    CheckBox_yfk = new QCheckBox(QStringLiteral("扣除预付款："), amountsBox);
-    CheckBox_yfk->setObjectName("CheckBox_yfk");
-    AdvEdit_yfk = Box(amountsBox, "AdvEdit_yfk", true);
-    AdvEdit_fp = Box(amountsBox, "AdvEdit_fp");
-    auto* amounts = new QHBoxLayout(amountsBox);
-    const std::pair<const char*, QWidget*> boxes[] = {{"应收金额：", AdvEdit_ysje}, {"实收金额：", AdvEdit_ssje},
-                                                      {"优惠金额：", AdvEdit_yhje}, {"欠款金额：", AdvEdit_qkje}};
-    for (const auto& [label, box] : boxes) {
-        amounts->addWidget(new QLabel(QString::fromUtf8(label)));
-        amounts->addWidget(box);
-    }
-    amounts->addWidget(CheckBox_yfk);
-    amounts->addWidget(AdvEdit_yfk);
-    amounts->addWidget(new QLabel(QStringLiteral("发票号：")));
-    amounts->addWidget(AdvEdit_fp);
-    connect(AdvEdit_ssje, &QLineEdit::textEdited, this, [this] {
-        amounts_.SetPaid(BoxMoney(AdvEdit_ssje));
-        ShowAmounts();
-    });
-    connect(AdvEdit_yhje, &QLineEdit::textEdited, this, [this] {
-        amounts_.SetDiscount(BoxMoney(AdvEdit_yhje));
-        ShowAmounts();
-    });
-    connect(CheckBox_yfk, &QCheckBox::clicked, this, [this](bool on) {
-        amounts_.SetTicked(on);
-        ShowAmounts();
-        AdvEdit_ssje->setFocus();
-    });
-    connect(AdvComboBox_fkfs, &QComboBox::activated, this, [this](int index) {
-        Remember("AdvComboBox_fkfs", AdvComboBox_fkfs->currentText());
-        amounts_.ChoosePaymentMethod(index >= 0 && index < Settlement_qk.size() && Settlement_qk[index]);
-        ShowAmounts();
-    });
-    connect(AdvComboBox_ck, &QComboBox::activated, this, [this] { Remember("AdvComboBox_ck", AdvComboBox_ck->currentText()); });
-    connect(AdvComboBox_jbr, &QComboBox::activated, this, [this] { Remember("AdvComboBox_jbr", AdvComboBox_jbr->currentText()); });
-
-    auto* bottom = new QGroupBox(this);
-    bottom->setObjectName("RzGroupBox5");
-    AdvEdit_bz = Box(bottom, "AdvEdit_bz");
-    CheckBox2 = new QCheckBox(QStringLiteral("保存后打印单据"), bottom);
-    CheckBox2->setObjectName("CheckBox2");
-    connect(CheckBox2, &QCheckBox::clicked, this, [](bool on) { TIniFile(SettingsFile()).WriteBool(kSection, QStringLiteral("CheckBox2"), on); });
-    Button1 = NewButton(bottom, QStringLiteral("保存(F5)"), "Button1");
-    Button2 = NewButton(bottom, QStringLiteral("退出(Esc)"), "Button2");
-    auto* bottomRow = new QHBoxLayout(bottom);
-    bottomRow->addWidget(new QLabel(QStringLiteral("备注：")));
-    bottomRow->addWidget(AdvEdit_bz, 1);
-    bottomRow->addWidget(CheckBox2);
-    bottomRow->addWidget(Button1);
-    bottomRow->addWidget(Button2);
-    connect(Button1, &QPushButton::clicked, this, &TF_S_XS::Save);
-    connect(Button2, &QPushButton::clicked, this, &QWidget::close);
-
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName("PopupMenu2");
     PopupMenu2->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(DBGridEh1); });
     PopupMenu2->addAction(QStringLiteral("添加商品"), this, &TF_S_XS::AddGoods);
     PopupMenu2->addAction(QStringLiteral("修改商品"), this, &TF_S_XS::ChangeLine);
@@ -350,84 +151,10 @@ void TF_S_XS::BuildLayout()
     discount->setObjectName("N_bdzk");
     PopupMenu2->addAction(QStringLiteral("打印单据"), this, &TF_S_XS::PrintDocument);
     PopupMenu2->addAction(QStringLiteral("导出Excel"), this, [this] { SaveExcel(DBGridEh1); });
+    PopupMenu2->addAction(QStringLiteral("打开临时保存单"), this, &TF_S_XS::OpenTemporaryDocument);
+    PopupMenu2->addAction(QStringLiteral("打开销售订单"), this, &TF_S_XS::OpenOrder);
     PopupMenu2->addAction(QStringLiteral("保    存"), this, &TF_S_XS::Save);
     connect(PopupMenu2, &QMenu::aboutToShow, this, [discount] { discount->setEnabled(HasRight(kSale, 2)); });
-    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu2->popup(DBGridEh1->viewport()->mapToGlobal(at)); });
-    auto* resultMenu = new QMenu(this);
-    resultMenu->setObjectName("PopupMenu3");
-    resultMenu->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(DBGridEh2); });
-    DBGridEh2->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh2, &QWidget::customContextMenuRequested, this,
-            [this, resultMenu](const QPoint& at) { resultMenu->popup(DBGridEh2->viewport()->mapToGlobal(at)); });
-    connect(SpeedButton17, &QPushButton::clicked, this, [this] { PopupMenu2->popup(SpeedButton17->mapToGlobal(QPoint(0, SpeedButton17->height()))); });
-    connect(SpeedButton2, &QPushButton::clicked, this, &TF_S_XS::AddGoods);
-    connect(SpeedButton3, &QPushButton::clicked, this, &TF_S_XS::ChangeLine);
-    connect(SpeedButton4, &QPushButton::clicked, this, &TF_S_XS::DeleteLine);
-    connect(SpeedButton5, &QPushButton::clicked, this, &TF_S_XS::PrintDocument);
-    // A double click changes the line through the dialog; on a cell that takes typing it edits the cell.
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& cell) {
-        if (!(DBGridEh1->Model()->flags(cell) & Qt::ItemIsEditable)) ChangeLine();
-    });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(RzGroupBox1);
-    layout->addWidget(header);
-    layout->addWidget(RzGroupBox6);
-    layout->addWidget(linesBox, 1);
-    layout->addWidget(amountsBox);
-    layout->addWidget(bottom);
-}
-
-void TF_S_XS::DeclareKeys()
-{
-    Keys().on(Qt::Key_F5, Button1)
-        .on(Qt::Key_F8, [this] { AddGoods(); })
-        .on(Qt::Key_F9, [this] { ChangeLine(); })
-        .on(Qt::Key_F10, [this] { DeleteLine(); })
-        .on(Qt::Key_F2, [this] { AdvEdit_tm->setFocus(); })
-        .onEnter(AdvEdit_khmc, [this] { FindCustomer(); })
-        .onEnter(AdvEdit_tm, [this] { QuickEntry(); })
-        .onEnter(DBGridEh2, [this] { TakeQuickEntryRow(); })
-        .onEnter(AdvEdit_bz, Button1);
-}
-
-void TF_S_XS::LoadLists()
-{
-    AdvComboBox_ck->addItems(Ware_Name);
-    AdvComboBox_ck->setCurrentIndex(-1);
-    Load_Ygxx(AdvComboBox_jbr, 0);
-    AdvComboBox_jbr->setCurrentIndex(-1);
-    Load_Settlement(AdvComboBox_fkfs, Settlement_qk, 1);
-    AdvComboBox_fkfs->setCurrentIndex(-1);
-}
-
-// A record added from the header joins its list at once; the clerk's choice in the list stays.
-void TF_S_XS::AddEmployee()
-{
-    TF_Set_PersonnelAdd dialog(this);
-    dialog.HideBranch();
-    ShowModal(dialog);
-    const QString chosen = AdvComboBox_jbr->currentText();
-    AdvComboBox_jbr->clear();
-    Load_Ygxx(AdvComboBox_jbr, 0);
-    SelectText(AdvComboBox_jbr, chosen);
-}
-
-void TF_S_XS::AddPaymentMethod()
-{
-    TF_Set_SettlementAdd dialog(this);
-    ShowModal(dialog);
-    const QString chosen = AdvComboBox_fkfs->currentText();
-    AdvComboBox_fkfs->clear();
-    Load_Settlement(AdvComboBox_fkfs, Settlement_qk, 1);
-    SelectText(AdvComboBox_fkfs, chosen);
-}
-
-void TF_S_XS::Remember(const char* key, const QString& value)
-{
-    TIniFile(SettingsFile()).WriteString(kSection, QString::fromLatin1(key), value);
 }
 
 void TF_S_XS::SelectKH(const QString& id)
@@ -453,12 +180,9 @@ void TF_S_XS::SelectKH(const QString& id)
     AdvEdit_kh_ywy->setText(text("C_Personnel_Name"));
     khmrsj = found ? customer.FieldByName(QStringLiteral("mrsj")).AsInteger() : 0;
     xszk = found ? Money::fromDouble(customer.FieldByName(QStringLiteral("xszk")).AsFloat()) : Money::fromUnits(1);
-    if (found && !text("C_Personnel_Name").isEmpty()) SelectText(AdvComboBox_jbr, text("C_Personnel_Name"));
+    if (found && !text("C_Personnel_Name").isEmpty()) SelectComboText(AdvComboBox_jbr, text("C_Personnel_Name"));
     const Money balance = found ? customer.FieldByName(QStringLiteral("C_Money")).AsMoney() : Money();
-    Label_khqk->setText(balance < Money() ? QStringLiteral("客户预付：") : QStringLiteral("客户欠款："));
-    AdvEdit_khqk->setText(MoneyText(balance < Money() ? -balance : balance));
-    amounts_.SetPartnerBalance(balance);
-    ShowAmounts();
+    ShowPartnerBalance(balance, found);
 }
 
 void TF_S_XS::ShowCustomerDetails(bool shown)
@@ -476,87 +200,15 @@ void TF_S_XS::FindCustomer()
     if (!id.isEmpty()) SelectKH(id);
 }
 
-// The space bar and a double click in the customer name box open the customer picker, as Enter does.
-bool TF_S_XS::eventFilter(QObject* watched, QEvent* event)
+QString TF_S_XS::QuickEntrySql(const QString& like) const
 {
-    if (watched == AdvEdit_khmc) {
-        const bool space = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
-                           static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
-        if (space || event->type() == QEvent::MouseButtonDblClick) {
-            FindCustomer();
-            return true;
-        }
-    }
-    return TTabScreen::eventFilter(watched, event);
-}
-
-void TF_S_XS::LinesChanged()
-{
-    if (showing_) return;
-    amounts_.SetDue(lines_.Due());
-    AdvComboBox_ck->setEnabled(CDS_XS.IsEmpty());
-    if (CDS_XS.IsEmpty()) {
-        XSDD_ID.clear();
-        Temp_id.clear();
-    }
-    ShowAmounts();
-}
-
-void TF_S_XS::ShowAmounts()
-{
-    showing_ = true;
-    AdvEdit_ysje->setText(MoneyText(amounts_.D));
-    // A box the clerk is typing in keeps its text while it holds the value the rules hold.
-    if (BoxMoney(AdvEdit_ssje) != amounts_.P) AdvEdit_ssje->setText(MoneyText(amounts_.P));
-    if (BoxMoney(AdvEdit_yhje) != amounts_.R) AdvEdit_yhje->setText(MoneyText(amounts_.R));
-    AdvEdit_qkje->setText(MoneyText(amounts_.O));
-    AdvEdit_yfk->setText(MoneyText(amounts_.Y));
-    CheckBox_yfk->setEnabled(amounts_.prepaymentEnabled);
-    CheckBox_yfk->setChecked(amounts_.ticked);
-    AdvEdit_yfk->setEnabled(amounts_.prepaymentEnabled);
-    showing_ = false;
-}
-
-void TF_S_XS::Update_CDS(TClientDataSet& source)
-{
-    lines_.Programmatic([&] { ::Update_CDS(source, CDS_XS); });
-}
-
-void TF_S_XS::Update_Bdzk(double rate)
-{
-    TCursorGuard hourglass;
-    lines_.SetRateOfEveryLine(rate);
-}
-
-void TF_S_XS::QuickEntry()
-{
-    const QString text = AdvEdit_tm->text().trimmed();
-    if (text.isEmpty()) return;
-    if (AdvComboBox_ck->currentIndex() < 0) {
-        InfoBox(QStringLiteral("请先选择仓库！"));
-        AdvEdit_tm->clear();
-        AdvComboBox_ck->setFocus();
-        return;
-    }
-    const QString like = QuotedStr(QStringLiteral("%") + text + QStringLiteral("%"));
-    QString sql = QStringLiteral(
-        "select p.P_ID, P_Name, P_Unit, P_Type, P_Specifications, Part_SL, Part_CB, NoteName as cx, P_Brand, P_Address, "
-        "P_RetailPrice, Kc_SP, P_tm, P_A_Unit, Unit_Connec, P_tm1, P_TradePrice1, P_TradePrice2, P_TradePrice3, "
-        "Unit_Connec_BZ, hjwz, P_Useful_Life, p_bz from PartBasic p join Part_Class on Child_Num = P_Specifications "
-        "join Stock s on s.P_ID = p.P_ID and s.W_Name = %1 where P_StopUse = 0 and Kc_SP = 0 and (p.P_ID like %2 or "
-        "P_Name like %2 or P_NameShort like %2 or P_Type like %2 or P_tm like %2 or P_Brand like %2 or P_tm1 like %2)");
-    sql = sql.arg(QuotedStr(AdvComboBox_ck->currentText()), like);
-    if (!Select_SQL(sql, CDS_Sp)) return;
-    if (CDS_Sp.IsEmpty()) {
-        InfoBox(QStringLiteral("商品不存在，请重新输入！"));
-        AdvEdit_tm->clear();
-        AdvEdit_tm->setFocus();
-    } else if (CDS_Sp.RecordCount() == 1) {
-        TakeQuickEntryRow();
-    } else {
-        Panel4->show();
-        DBGridEh2->setFocus();
-    }
+    return QStringLiteral(
+               "select p.P_ID, P_Name, P_Unit, P_Type, P_Specifications, Part_SL, Part_CB, NoteName as cx, P_Brand, P_Address, "
+               "P_RetailPrice, Kc_SP, P_tm, P_A_Unit, Unit_Connec, P_tm1, P_TradePrice1, P_TradePrice2, P_TradePrice3, "
+               "Unit_Connec_BZ, hjwz, P_Useful_Life, p_bz from PartBasic p join Part_Class on Child_Num = P_Specifications "
+               "join Stock s on s.P_ID = p.P_ID and s.W_Name = %1 where P_StopUse = 0 and Kc_SP = 0 and (p.P_ID like %2 or "
+               "P_Name like %2 or P_NameShort like %2 or P_Type like %2 or P_tm like %2 or P_Brand like %2 or P_tm1 like %2)")
+        .arg(QuotedStr(AdvComboBox_ck->currentText()), like);
 }
 
 void TF_S_XS::TakeQuickEntryRow()
@@ -579,28 +231,7 @@ void TF_S_XS::TakeQuickEntryRow()
     }
     default: break;
     }
-    price = TDocumentLines::Round4(price);
-    lines_.Programmatic([&] {
-        CDS_XS.Append();
-        CDS_XS.FieldByName("P_ID").SetAsString(field("P_ID").AsString());
-        CDS_XS.FieldByName("P_Name").SetAsString(field("P_Name").AsString());
-        CDS_XS.FieldByName("T_P_Unit").SetAsString(field("P_Unit").AsString());
-        CDS_XS.FieldByName("T_P_Tm").SetAsString(field("P_tm").AsString());
-        CDS_XS.FieldByName("P_Type").SetAsString(field("P_Type").AsString());
-        CDS_XS.FieldByName("P_Brand").SetAsString(field("P_Brand").AsString());
-        CDS_XS.FieldByName("P_Address").SetAsString(field("P_Address").AsString());
-        CDS_XS.FieldByName("Useful_Life").SetAsString(expiry);
-        CDS_XS.FieldByName("bz").SetAsString(field("p_bz").AsString());
-        CDS_XS.FieldByName("Kc_SP").SetAsInteger(field("Kc_SP").AsInteger());
-        CDS_XS.FieldByName("dj").SetAsFloat(price);
-        CDS_XS.FieldByName("sl").SetAsFloat(1);
-        CDS_XS.FieldByName("dzl").SetAsFloat(1);
-        CDS_XS.FieldByName("zje").SetAsFloat(price);
-        CDS_XS.Post();
-    });
-    AdvEdit_tm->clear();
-    AdvEdit_tm->setFocus();
-    Panel4->hide();
+    AppendProductLine(CDS_Sp, price, expiry, field("p_bz").AsString());
 }
 
 void TF_S_XS::AddGoods()
@@ -624,108 +255,9 @@ void TF_S_XS::AddGoods()
     CDS_XS.EnableControls();
 }
 
-namespace {
-
-// The prices of a product that a sale line offers besides its own.
-struct TProductPrices {
-    TClientDataSet row;
-    Money price(const char* field) { return row.FieldByName(QString::fromLatin1(field)).AsMoney(); }
-};
-
-bool ReadProduct(const QString& id, TProductPrices& product)
+std::optional<Money> TF_S_XS::LastPartnerPrice(const QString& productId) const
 {
-    return Select_SQL(QStringLiteral("select P_ID, P_Name, P_Type, P_Brand, P_Unit, P_A_Unit, Unit_Connec_BZ, P_Tm, P_Tm1, "
-                                     "P_RetailPrice, P_A_RetailPrice, P_TradePrice1, P_TradePrice2, P_TradePrice3 "
-                                     "from PartBasic where P_ID = ") +
-                          QuotedStr(id),
-                      product.row) &&
-           !product.row.IsEmpty();
-}
-
-QString NumberText(double value) { return QString::number(value, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
-
-} // namespace
-
-void TF_S_XS::ChangeLine()
-{
-    if (CDS_XS.IsEmpty()) return;
-    const auto line = [this](const char* field) { return CDS_XS.FieldByName(QString::fromLatin1(field)); };
-    TProductPrices product;
-    if (!ReadProduct(line("P_ID").AsString(), product)) return;
-    TF_sl dialog(this);
-    dialog.ShowLine(product.row);
-    dialog.SetDiscountShown(true);
-    dialog.Label_Price->setText(QStringLiteral("售价："));
-    dialog.PurchasePrice = product.price("P_RetailPrice");
-    dialog.A_PurchasePrice = product.price("P_A_RetailPrice");
-    // The line's own unit first: choosing a unit puts that unit's retail price into the price box.
-    const int unit = dialog.ColumnComboBox1->findText(line("T_P_Unit").AsString(), Qt::MatchExactly);
-    if (unit >= 0) dialog.ColumnComboBox1->setCurrentIndex(unit);
-    dialog.AdvEdit2->setText(NumberText(line("dj").AsFloat()));
-    dialog.AdvEdit3->setText(NumberText(line("sl").AsFloat()));
-    dialog.AdvEdit1->setText(NumberText(line("dzl").IsNull() ? 1.0 : line("dzl").AsFloat()));
-    dialog.AdvEdit5->setText(line("bz").AsString());
-    if (HasRight(kSale, 2)) {
-        const std::pair<const char*, const char*> others[] = {{"批发价格1：", "P_TradePrice1"}, {"批发价格2：", "P_TradePrice2"},
-                                                             {"批发价格3：", "P_TradePrice3"}, {"零售价格：", "P_RetailPrice"}};
-        for (const auto& [label, field] : others) dialog.AddOtherPrice(QString::fromUtf8(label), product.price(field));
-    } else {
-        dialog.AdvEdit2->setReadOnly(true);
-        dialog.AdvEdit1->setReadOnly(true);
-        dialog.SpeedButton10->hide();
-    }
-    if (ShowModal(dialog) != QDialog::Accepted) return;
-    TCursorGuard hourglass;
-    const bool auxiliary = dialog.ColumnComboBox1->currentIndex() == 1;
-    lines_.Programmatic([&] {
-        CDS_XS.Edit();
-        line("dj").SetAsFloat(dialog.Price());
-        line("sl").SetAsFloat(dialog.Quantity());
-        line("dzl").SetAsFloat(dialog.Discount());
-        line("zje").SetAsFloat(dialog.Discount() * dialog.Price() * dialog.Quantity());
-        line("T_P_Unit").SetAsString(dialog.ColumnComboBox1->currentText());
-        line("T_P_Tm").SetAsString(product.row.FieldByName(auxiliary ? QStringLiteral("P_Tm1") : QStringLiteral("P_Tm")).AsString());
-        line("bz").SetAsString(dialog.AdvEdit5->text());
-        CDS_XS.Post();
-    });
-}
-
-void TF_S_XS::ChoosePrice()
-{
-    if (CDS_XS.IsEmpty() || !HasRight(kSale, 2)) return;
-    TProductPrices product;
-    std::optional<Money> latest;
-    {
-        TCursorGuard hourglass;
-        const QString id = CDS_XS.FieldByName(QStringLiteral("P_ID")).AsString();
-        if (!ReadProduct(id, product)) return;
-        latest = KhID.isEmpty() ? std::nullopt : Get_khxsje(KhID, id, 1);
-    }
-    const QList<Money> prices = {product.price("P_TradePrice1"), product.price("P_TradePrice2"), product.price("P_TradePrice3"),
-                                 product.price("P_RetailPrice"), latest.value_or(Money())};
-    const QStringList kinds = {QStringLiteral("批发价格1"), QStringLiteral("批发价格2"), QStringLiteral("批发价格3"),
-                               QStringLiteral("零售价格"), QStringLiteral("最近售价")};
-    QList<QPair<QString, QString>> rows;
-    for (int i = 0; i < kinds.size(); ++i) rows.append({kinds[i], MoneyText(prices[i])});
-    TF_SelectPrice dialog(this);
-    dialog.SetPrices(rows);
-    if (ShowModal(dialog) != QDialog::Accepted) return;
-    const int row = dialog.Row();
-    if (row < 1 || row > prices.size()) return;
-    lines_.Programmatic([&] {
-        const double price = TDocumentLines::Round4(prices[row - 1].toDouble());
-        CDS_XS.Edit();
-        CDS_XS.FieldByName(QStringLiteral("dj")).SetAsFloat(price);
-        const double dzl = CDS_XS.FieldByName(QStringLiteral("dzl")).AsFloat();
-        CDS_XS.FieldByName(QStringLiteral("zje")).SetAsFloat(dzl * (CDS_XS.FieldByName(QStringLiteral("sl")).AsFloat() * price));
-        CDS_XS.Post();
-    });
-}
-
-void TF_S_XS::DeleteLine()
-{
-    if (CDS_XS.IsEmpty()) return;
-    if (AskYesNo(QStringLiteral("是否要删除该商品信息?"))) CDS_XS.Delete();
+    return KhID.isEmpty() ? std::nullopt : Get_khxsje(KhID, productId, 1);
 }
 
 void TF_S_XS::WholeDocumentDiscount()
@@ -735,61 +267,11 @@ void TF_S_XS::WholeDocumentDiscount()
     if (ShowModal(dialog) == QDialog::Accepted) Update_Bdzk(dialog.Rate());
 }
 
-bool TF_S_XS::Checks()
-{
-    struct Check {
-        bool failed;
-        const char* message;
-        QWidget* focus;
-    };
-    const Check checks[] = {
-        {CDS_XS.IsEmpty(), "请选择商品信息！", DBGridEh1},
-        {KhID.isEmpty(), "请选择客户！", AdvEdit_khmc},
-        {AdvComboBox_ck->currentIndex() < 0, "请选择出货仓库！", AdvComboBox_ck},
-        {AdvComboBox_jbr->currentIndex() < 0, "请选择经办人！", AdvComboBox_jbr},
-        {AdvComboBox_fkfs->currentIndex() < 0, "请选择付款方式！", AdvComboBox_fkfs},
-        // A discount above what is due would stay with the customer as credit.
-        {amounts_.R > amounts_.D, "优惠金额不能大于应收金额！", AdvEdit_yhje},
-    };
-    for (const Check& c : checks) {
-        if (!c.failed) continue;
-        InfoBox(QString::fromUtf8(c.message));
-        c.focus->setFocus();
-        return false;
-    }
-    return amounts_.O >= Money() || AskYesNo(QStringLiteral("欠款金额为负数，系统将自动保存成预付款，是否确定继续?"));
-}
-
-void TF_S_XS::Save()
-{
-    if (!Checks()) return;
-    TF_Hint hint(this);
-    hint.SetAmounts(amounts_.D, amounts_.P, amounts_.R, amounts_.O, amounts_.Y);
-    if (!HasRight(kSale, 9)) hint.ForbidFinalSave();
-    if (ShowModal(hint) != QDialog::Accepted) return;
-    const bool saved = hint.Choice() == TF_Hint::TemporarySave ? TemporarySave() : FinalSave();
-    if (saved) NextSheet();
-}
-
-QString TF_S_XS::DocumentTime() const
-{
-    return DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" ") +
-           QTime::currentTime().toString(QStringLiteral("HH:mm"));
-}
-
 bool TF_S_XS::FinalSave()
 {
-    engine::Packet header;
-    header.fields = engine::posting::saleHeaderFields();
-    auto s = [](const QString& text) { return engine::Value(text.toStdString()); };
-    const QString oldId = !Temp_id.isEmpty() ? Temp_id : XSDD_ID;
     const QString repayment =
         CheckBox_hk->isChecked() && amounts_.O != Money() ? DateTimePicker_hkrq->date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
-    header.rows.push_back({s(KhID), s(AdvEdit_khmc->text()), s(DocumentTime()), s(AdvComboBox_ck->currentText()),
-                           s(AdvComboBox_jbr->currentText()), s(AdvComboBox_fkfs->currentText()), s(AdvEdit_bz->text()),
-                           s(U_Name), s(Chain_ID), s(Uses_ID), s(oldId), amounts_.D.toDouble(), amounts_.P.toDouble(),
-                           amounts_.R.toDouble(), amounts_.ticked ? amounts_.Y.toDouble() : 0.0, false, engine::Value{},
-                           engine::Value{}, s(AdvEdit_fp->text()), s(repayment), s(docKey_)});
+    engine::Packet header = FinalHeader(engine::posting::saleHeaderFields(), {engine::Value(repayment.toStdString())});
     QString number;
     const OleVariant lines = OleVariant::ofPacket(CDS_XS.data());
     const OleVariant head = OleVariant::ofPacket(std::move(header));
@@ -802,52 +284,14 @@ bool TF_S_XS::FinalSave()
     return true;
 }
 
-bool TF_S_XS::TemporarySave()
-{
-    engine::Packet header;
-    header.fields = engine::posting::tempHeaderFields();
-    auto s = [](const QString& text) { return engine::Value(text.toStdString()); };
-    header.rows.push_back({s(KhID), s(AdvEdit_khmc->text()), s(DocumentTime()), s(AdvComboBox_ck->currentText()),
-                           s(AdvComboBox_jbr->currentText()), s(AdvComboBox_fkfs->currentText()), s(AdvEdit_bz->text()),
-                           s(U_Name), s(Chain_ID), s(Uses_ID), false, s(XSDD_ID), std::int64_t{4}, s(Temp_id), s(docKey_)});
-    const OleVariant lines = OleVariant::ofPacket(CDS_XS.data());
-    const OleVariant head = OleVariant::ofPacket(std::move(header));
-    return CallServer([&](TServerMethods1Client& server, QString& message) {
-        return server.Save_Temp_Dj(Client_Database, message, lines, head);
-    });
-}
-
-QString TF_S_XS::BalanceAfterSale() const
-{
-    const Money shown = BoxMoney(AdvEdit_khqk);
-    const Money before = Label_khqk->text() == QStringLiteral("客户预付：") ? -shown : shown;
-    const Money after = before + amounts_.O + amounts_.Y;
-    return after > Money() ? QStringLiteral("客户欠款：") + MoneyText(after) : QStringLiteral("客户预付：") + MoneyText(-after);
-}
-
 void TF_S_XS::PrintDocument()
 {
     if (CDS_XS.IsEmpty()) return;
     TPrintck ck;
     ck.khid = KhID;
     ck.khmc = AdvEdit_khmc->text();
-    ck.lxr = AdvEdit_lxr->text();
-    ck.lxdh = AdvEdit_lxdh->text();
-    ck.lxdz = AdvEdit_lxdz->text();
-    ck.djrq = DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"));
-    ck.ckmc = AdvComboBox_ck->currentText();
-    ck.jbr = AdvComboBox_jbr->currentText();
-    ck.fkfs = AdvComboBox_fkfs->currentText();
     ck.khqk = BalanceAfterSale();
-    ck.jrrq = DateTimeToStr(QDateTime::currentDateTime());
-    ck.bz = AdvEdit_bz->text();
-    ck.czy = U_Name;
-    ck.yfje = amounts_.D;
-    ck.sfje = amounts_.P;
-    ck.yhje = amounts_.R;
-    ck.qkje = amounts_.O;
-    ck.yfk = amounts_.Y;
-    ck.fph = AdvEdit_fp->text();
+    FillPrintRecord(ck);
     Print_Xsck(ck, CDS_XS, true);
 }
 
@@ -868,30 +312,14 @@ void TF_S_XS::SendCustomerMessage()
     SMS_Send_ts(sms);
 }
 
-void TF_S_XS::NextSheet()
+void TF_S_XS::ClearExtras()
 {
-    lines_.Programmatic([&] { CDS_XS.EmptyDataSet(); });
-    DateTimePicker_djrq->setDate(QDate::currentDate());
     DateTimePicker_hkrq->setDate(QDate::currentDate().addMonths(1));
     CheckBox_hk->setChecked(false);
-    AdvEdit_fp->clear();
-    AdvEdit_bz->clear();
-    XSDD_ID.clear();
-    Temp_id.clear();
-    amounts_.SetDiscount(Money());
-    docKey_ = NewDocumentKey();
-    SelectKH(QString());
-    LinesChanged();
 }
 
-bool TF_S_XS::CloseQuery()
+void TF_S_XS::Update_Bdzk(double rate)
 {
-    return CDS_XS.IsEmpty() || AskYesNo(QStringLiteral("有商品正在销售是否确认要退出?"));
-}
-
-void TF_S_XS::SaveGridLayouts()
-{
-    TIniFile grid(ProgramFile(QStringLiteral("Grid.ini")));
-    DBGridEh1->SaveGridLayoutIni(grid, kSection);
-    DBGridEh2->SaveGridLayoutIni(grid, kSection);
+    TCursorGuard hourglass;
+    lines_.SetRateOfEveryLine(rate);
 }

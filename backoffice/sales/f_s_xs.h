@@ -1,144 +1,67 @@
 #pragma once
 // TF_S_XS "商品销售": goods sold to one customer out of one warehouse, saved temporarily or posted.
-// The reference of the document entry form: partner header, line grid with its cell rule, quick entry,
-// product picker, whole-document discount, amounts with the prepayment deduction, save choice, print
-// after save and a cleared sheet for the next document.
-#include "backoffice/core/tab_screen.h"
-#include "backoffice/documents/document_amounts.h"
-#include "backoffice/documents/document_lines.h"
-#include "common/data/client_data_set.h"
+// The document entry form (TDocumentScreen) on the sales side: the customer with its price kind and
+// discount, goods going out of the chosen warehouse with their expiry batch, line rates, the
+// whole-document discount, the repayment date and the customer's text message.
+#include "backoffice/documents/document_screen.h"
 
-#include <QList>
-
-#include <functional>
-#include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QWidget;
-class TDBGridEh;
-
-class TF_S_XS : public TTabScreen {
+class TF_S_XS : public TDocumentScreen {
     Q_OBJECT
 public:
     TF_S_XS();
     ~TF_S_XS() override;
 
-    // Screen state.
-    QString KhID;
+    // The names the sale gives the shared state and controls.
+    QString& KhID = PartnerID;
+    QString& XSDD_ID = OrderNumber;
+    QString& Temp_id = TempNumber;
+    TClientDataSet& CDS_XS = Lines;
+    QLineEdit*& AdvEdit_khmc = PartnerBox;
+    QLabel*& Label_khqk = BalanceLabel;
+    QLineEdit*& AdvEdit_khqk = BalanceBox;
+    QLineEdit*& AdvEdit_ysje = DueBox;
+    QLineEdit*& AdvEdit_ssje = PaidBox;
+
     int khmrsj = 0;
     engine::Money xszk = engine::Money::fromUnits(1);
     QString lxdz;
-    QString XSDD_ID, Temp_id;
-    QList<bool> Settlement_qk;
 
-    TClientDataSet CDS_XS; // the lines
-    TClientDataSet CDS_Sp; // the quick-entry result
-
-    QGroupBox* RzGroupBox1;
-    QLineEdit* AdvEdit_khmc;
-    QPushButton* SpeedButton1; // 查找客户
     QPushButton* SpeedButton6; // 显示详细信息
     QMenu* PopupMenu1;
-    QGroupBox* RzGroupBox2;    // the header
     QGroupBox* RzGroupBox6;    // the customer's details, shown in place of the header
     QLineEdit* AdvEdit_khlx;
     QLineEdit* AdvEdit_khbz;
     QLineEdit* AdvEdit_kh_ywy;
     QPushButton* SpeedButton8; // 隐藏详细信息
-    QLineEdit* AdvEdit_lxdh;
-    QLineEdit* AdvEdit_lxr;
-    QLabel* Label_khqk;
-    QLineEdit* AdvEdit_khqk;
-    QLineEdit* AdvEdit_lxdz;
-    QComboBox* AdvComboBox_ck;
-    QComboBox* AdvComboBox_jbr;
-    QComboBox* AdvComboBox_fkfs;
-    QPushButton* SpeedButton7;  // add an employee
-    QPushButton* SpeedButton11; // add a payment method
-    QDateEdit* DateTimePicker_djrq;
     QCheckBox* CheckBox_hk;
     QDateEdit* DateTimePicker_hkrq;
-    QPushButton* SpeedButton2; // 添加商品
-    QPushButton* SpeedButton3; // 修改商品
-    QPushButton* SpeedButton4; // 删除商品
-    QPushButton* SpeedButton5; // 打印单据
-    QPushButton* SpeedButton17; // 其它操作
-    QLineEdit* AdvEdit_tm;
-    TDBGridEh* DBGridEh1;
-    QWidget* Panel4;
-    TDBGridEh* DBGridEh2;
-    QPushButton* Button3; // 选中
-    QPushButton* Button5; // 取消
-    QLineEdit* AdvEdit_ysje;
-    QLineEdit* AdvEdit_ssje;
-    QLineEdit* AdvEdit_yhje;
-    QLineEdit* AdvEdit_qkje;
-    QCheckBox* CheckBox_yfk;
-    QLineEdit* AdvEdit_yfk;
-    QLineEdit* AdvEdit_fp;
-    QLineEdit* AdvEdit_bz;
-    QCheckBox* CheckBox2; // 保存后打印单据
-    QPushButton* Button1; // 保存(F5)
-    QPushButton* Button2; // 退出(Esc)
-    QMenu* PopupMenu2;
 
     void SelectKH(const QString& id);
+    void SelectPartner(const QString& id) override { SelectKH(id); }
     // "查找客户": the customer picker; on OK the chosen customer is loaded.
     void FindCustomer();
-    void AddEmployee();
-    void AddPaymentMethod();
     // "客户详细信息" / "隐藏详细信息".
     void ShowCustomerDetails(bool shown);
-    void Update_CDS(TClientDataSet& source);
     void Update_Bdzk(double rate);
-    void Save();
-    void NextSheet();
-    void QuickEntry();
-    void TakeQuickEntryRow();
-    void AddGoods();
-    // "修改商品" (F9): the line's price, unit, quantity, rate and note through the quantity dialog.
-    void ChangeLine();
-    // The button of the price cell: the product's other prices and the last price sold to the customer.
-    void ChoosePrice();
-    void DeleteLine();
+    void AddGoods() override;
+    void TakeQuickEntryRow() override;
     void WholeDocumentDiscount();
     // "打印单据": the sale on the screen, with preview.
-    void PrintDocument();
+    void PrintDocument() override;
     // The customer's balance once this sale is booked, as the printed sale shows it.
-    QString BalanceAfterSale() const;
-    const TDocumentAmounts& Amounts() const { return amounts_; }
-    const QString& DocumentKey() const { return docKey_; }
-
+    QString BalanceAfterSale() const { return BalanceAfterDocument(); }
 
 protected:
-    bool CloseQuery() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void SaveGridLayouts() override;
+    void FindPartner() override { FindCustomer(); }
+    std::optional<engine::Money> LastPartnerPrice(const QString& productId) const override;
+    QString QuickEntrySql(const QString& likePattern) const override;
+    bool QuickEntryNeedsWarehouse() const override { return true; }
+    bool FinalSave() override;
+    void ClearExtras() override;
 
 private:
-    void BuildLayout();
-    void DeclareKeys();
-    void LoadLists();
-    void LinesChanged();
-    void ShowAmounts();
-    bool Checks();
-    bool FinalSave();
-    bool TemporarySave();
+    void BuildSaleControls();
     void SendCustomerMessage();
-    QString DocumentTime() const;
-    void Remember(const char* key, const QString& value);
-
-    TDocumentLines lines_;
-    TDocumentAmounts amounts_;
-    QString docKey_;
-    bool showing_ = false;
 };
 
 extern TF_S_XS* F_S_XS;

@@ -1,29 +1,13 @@
 // The amount rules of the document screens over payment kinds and the prepayment: D due, P paid,
 // R discount, O owing, Y prepayment deducted, worked out by hand.
-#include "backoffice/documents/document_amounts.h"
+#include "backoffice/sales/amount_cases.h"
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <vector>
-
+using backoffice_testing::M;
 using engine::Money;
-
-namespace {
-
-Money M(double v) { return Money::fromDouble(v); }
-
-struct Case {
-    const char* name;
-    std::function<void(TDocumentAmounts&)> steps;
-    double D, P, R, O, Y;
-};
-
-} // namespace
 
 TEST(DocumentAmounts, RulesOverPaymentKindsAndPrepayment)
 {
-    const std::vector<Case> cases = {
+    backoffice_testing::ExpectAmounts({
         {"cash: paid follows the lines", [](auto& a) { a.SetDue(M(100)); }, 100, 100, 0, 0, 0},
         {"on account: nothing paid", [](auto& a) { a.ChoosePaymentMethod(true); a.SetDue(M(100)); }, 100, 0, 0, 100, 0},
         {"choosing cash afterwards proposes the due", [](auto& a) { a.ChoosePaymentMethod(true); a.SetDue(M(100)); a.ChoosePaymentMethod(false); },
@@ -55,15 +39,5 @@ TEST(DocumentAmounts, RulesOverPaymentKindsAndPrepayment)
          100, 100, 0, 0, 0},
         {"the boxes hold two decimals", [](auto& a) { a.SetDue(M(9.499905)); }, 9.5, 9.5, 0, 0, 0},
         {"no lines: nothing due", [](auto& a) { a.SetDue(M(100)); a.SetDue(Money()); }, 0, 0, 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TDocumentAmounts a;
-        c.steps(a);
-        EXPECT_EQ(a.D, M(c.D));
-        EXPECT_EQ(a.P, M(c.P));
-        EXPECT_EQ(a.R, M(c.R));
-        EXPECT_EQ(a.O, M(c.O));
-        EXPECT_EQ(a.Y, M(c.Y));
-    }
+    });
 }

@@ -1,8 +1,7 @@
 // The sale screen driven as a clerk drives it, against the real server: quick entry, the cell rule,
 // the whole-document discount, the save checks in their order, final and temporary saves, print after
 // save and the cleared sheet.
-#include "backoffice/masterdata/masterdata_fixture.h"
-#include "backoffice/session_fixture.h"
+#include "backoffice/sales/document_fixture.h"
 
 #include "backoffice/core/rights.h"
 #include "backoffice/masterdata/f_select_kh.h"
@@ -41,63 +40,8 @@ using backoffice_testing::Retype;
 
 namespace {
 
-class SaleScreen : public BackOfficeSession {
+class SaleScreen : public backoffice_testing::DocumentScreenSession<TF_S_XS> {
 public:
-    void SetUp() override
-    {
-        BackOfficeSession::SetUp();
-        startServer();
-        U_Name = QStringLiteral("admin");
-        Uses_ID = QStringLiteral("01");
-        Chain_ID = QStringLiteral("01");
-        Ware_Name = QStringList{QStringLiteral("主仓库")};
-        sql("insert into LoginRecord (U_Name, AppID, Client_Ver, Login_Time) values ('admin', '" + sGUID.toStdString() + "', 61, '')");
-        sql("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_RetailPrice, P_tm) values "
-            "('P1', '婴儿奶粉', '罐', '00000001', 210, '6901'), ('P2', '婴儿湿巾', '包', '00000001', 9.9, '6902')");
-        // 婴儿奶粉 also comes by the case of six.
-        sql("update PartBasic set P_A_Unit = '箱', Unit_Connec = 6, Unit_Connec_BZ = '1箱=6罐', P_A_RetailPrice = 1200, "
-            "P_tm1 = '6901-6', P_TradePrice1 = 180, P_TradePrice2 = 190, P_TradePrice3 = 200 where P_ID = 'P1'");
-        sql("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('P1', '主仓库', 20, 100), ('P2', '主仓库', 50, 4.5)");
-        sql("insert into PersonnelBasic (Personnel_id, Personnel_Name) values ('01', '张三')");
-        // 贝贝小屋 has paid 50 in advance; 好孩子 owes 30 and buys at the first wholesale price.
-        sql("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Tel, C_Linkman, C_Address, C_Stop, C_Money, "
-            "Customer_Qcje, xszk, mr, mrsj) values "
-            "('K01', '好孩子母婴', 'hhz', '00000001', '13900000001', '李四', '西湖路1号', 0, 30, 0, 1, 0, 1),"
-            "('K02', '贝贝小屋', 'bbxw', '00000001', '13900000002', '王五', '东湖路2号', 0, -50, 0, 1, 0, 0)");
-        // The sales template as shipped; its print jobs are recorded instead of previewed or printed.
-        QDir().mkpath(ReportFolder());
-        QFile::copy(QStringLiteral(DK_FIXTURES "/../../report/xsd.dkr"), ReportFile(QStringLiteral("xsd")));
-        printed.clear();
-        SetReportSinkForTests([this](const TReportJob& job, const TReportTemplate&) {
-            TPrinted p{QFileInfo(job.templateFile).completeBaseName(), job.data.variables, {}, job.showPreview};
-            const auto& lines = job.data.sources.at(QStringLiteral("DataSet1"));
-            for (lines->First(); !lines->Eof(); lines->Next())
-                p.lines << lines->FieldByName(QStringLiteral("P_ID")).AsString() + QStringLiteral("×") +
-                               lines->FieldByName(QStringLiteral("sl")).AsString();
-            printed.push_back(p);
-        });
-        form = std::make_unique<TF_S_XS>();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-    }
-    void TearDown() override
-    {
-        form.reset();
-        SetReportSinkForTests({});
-        BackOfficeSession::TearDown();
-    }
-    void sql(const std::string& text)
-    {
-        server->app().accounts().find("shop")->write([&](server::store::Database& db) { db.exec(text); });
-    }
-    std::string scalar(const std::string& text) { return server->app().accounts().find("shop")->connect()->scalar(text); }
-
-    void quickEntry(const QString& text)
-    {
-        form->AdvEdit_tm->setFocus();
-        TypeText(form->AdvEdit_tm, text);
-        QTest::keyClick(form->AdvEdit_tm, Qt::Key_Return);
-    }
     // The current line of one unit at another price, as a cell edit leaves it.
     void sellCurrentLineAt(double price)
     {
@@ -106,32 +50,6 @@ public:
         form->CDS_XS.FieldByName("zje").SetAsFloat(price);
         form->CDS_XS.Post();
     }
-    void chooseHeader()
-    {
-        form->AdvComboBox_ck->setCurrentIndex(0);
-        form->AdvComboBox_jbr->setCurrentIndex(form->AdvComboBox_jbr->findText(QStringLiteral("张三")));
-        form->AdvComboBox_fkfs->setCurrentIndex(0);
-        emit form->AdvComboBox_fkfs->activated(0);
-    }
-    // F5, then the save choice answered with one of its two buttons.
-    void saveAs(const char* choice)
-    {
-        ui.onDialog(QStringLiteral("F_Hint"), [choice](QDialog* d) {
-            Control<QRadioButton>(d, QString::fromLatin1(choice))->click();
-            Control<QPushButton>(d, QStringLiteral("Button1"))->click();
-        });
-        QTest::keyClick(form.get(), Qt::Key_F5);
-    }
-
-    struct TPrinted {
-        QString base;
-        QHash<QString, QString> variables;
-        QStringList lines; // P_ID×sl of the bound lines
-        bool preview;
-    };
-    TScriptedUiHandler ui;
-    std::unique_ptr<TF_S_XS> form;
-    std::vector<TPrinted> printed;
 };
 
 TEST_F(SaleScreen, TheCustomerPickerOpensFromTheNameBoxAndItsChoiceIsPosted)
@@ -502,31 +420,17 @@ TEST_F(SaleScreen, ARateCellRefusesZeroAndAboveOneAndKeepsFourDecimals)
 {
     chooseHeader();
     quickEntry(QStringLiteral("6901"));
-    TDBGridEh* grid = form->DBGridEh1;
-    auto edit = [&](const char* field, const QString& text) {
-        const QModelIndex cell = grid->Model()->index(0, grid->ColumnOfField(field));
-        grid->setFocus();
-        grid->setCurrentIndex(cell);
-        grid->edit(cell); // as F2 or a double click opens the cell
-        QApplication::processEvents();
-        auto* editor = grid->viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        TypeText(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-    };
     for (const char* rate : {"1.5", "0", "-0.2"}) {
         SCOPED_TRACE(rate);
         // The grid tells of a refused cell value in a plain message.
         ui.expectMessage(QString(), QStringLiteral("折扣率必须大于0并且不能大于1！"));
-        edit("dzl", QString::fromLatin1(rate));
+        editCell("dzl", QString::fromLatin1(rate));
         EXPECT_TRUE(WaitUntil([&] { return ui.done(); }));
         EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dzl").AsFloat(), 1);
     }
-    edit("sl", QStringLiteral("3"));
-    edit("dj", QStringLiteral("3.33333"));
-    edit("dzl", QStringLiteral("0.95"));
+    editCell("sl", QStringLiteral("3"));
+    editCell("dj", QStringLiteral("3.33333"));
+    editCell("dzl", QStringLiteral("0.95"));
     EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("dj").AsFloat(), 3.3333);
     EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("zje").AsFloat(), 9.4999); // 3 x 3.3333 x 0.95 = 9.499905
 }
