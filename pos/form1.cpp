@@ -16,6 +16,7 @@
 #include "pos/appearance.h"
 #include "pos/dm.h"
 #include "pos/f_dl_zt.h"
+#include "pos/f_jz.h"
 #include "pos/f_select_unit.h"
 #include "pos/grid_routines.h"
 #include "pos/sale_lines.h"
@@ -346,6 +347,8 @@ void TForm1::BuildKeys()
         keys->on(key, [] {});
         keys->on(key, [] {}, Qt::KeypadModifier);
     }
+    // The checkout: the keypad's "/" or "=".
+    keys->on(Qt::Key_Slash, [this] { jz(*this); }, Qt::KeypadModifier).on(Qt::Key_Equal, [this] { jz(*this); });
 }
 
 // --- creation ---------------------------------------------------------------------------------------
@@ -593,6 +596,7 @@ void TForm1::NextSheet()
 {
     CDS_Ls.EmptyDataSet();
     Temp_id.clear();
+    SaleKey.clear();
     ResetMember();
     LinesChanged();
 }

@@ -162,7 +162,10 @@ std::vector<TSchemaGroup> BuildScript()
              ", Bz " + kText100 + ", dqje money real default 0)")
         .one("create table M_JckjfMx (" + kCounter + ", Jckjf_ID " + kText50 + ", P_ID " + kText50 + ", M_ID " + kText50 +
              ", KyCs integer, SyCs integer, JcBz " + kText100 + ")")
-        .one(add("TempSheet", "Jcxf", "integer default 0"));
+        .one(add("TempSheet", "Jcxf", "integer default 0"))
+        // The sale keys of the sales posted offline, with their local numbers, for the upload to send.
+        .one("create table PostedDocumentKey (Doc_Key varchar(80) collate nocase not null primary key, Method " + kText50 +
+             ", Doc_ID " + kText50 + ", Posted_At " + kText50 + ")");
     return std::move(s.groups);
 }
 
