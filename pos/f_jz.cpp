@@ -288,7 +288,14 @@ bool TF_jz::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Backspace || key->text().isEmpty() || !key->text().at(0).isPrint()) break;
-        if (!MoneyKeyAllowed(field->text(), field->cursorPosition(), key->text().at(0))) return true;
+        // The typed character replaces the selection, so the filter judges the text without it.
+        QString text = field->text();
+        int caret = field->cursorPosition();
+        if (field->hasSelectedText()) {
+            caret = field->selectionStart();
+            text.remove(caret, field->selectedText().size());
+        }
+        if (!MoneyKeyAllowed(text, caret, key->text().at(0))) return true;
         break;
     }
     case QEvent::FocusIn: FieldEntered(field); break;
