@@ -93,12 +93,12 @@ std::optional<TCheckoutProblem> CheckCheckout(const TCheckoutEntry& e)
         return TCheckoutProblem{QStringLiteral("储值卡内余额不足，请选择其它付款方式！"), TCheckoutField::StoredValue};
     if (e.points != Money() && (!e.member || e.hyjf < e.points.toDouble() * e.xfjf - 1e-9))
         return TCheckoutProblem{QStringLiteral("会员积分不足，请选择其它付款方式！"), TCheckoutField::Points};
-    if (!CounterChannels(e).signsFollow(e.ssje.toDouble()))
-        return TCheckoutProblem{QStringLiteral("付款金额的正负与应收金额不一致！"), TCheckoutField::Cash};
     const Money others = e.storedValue + e.bankCard + e.voucher + e.discount + e.points;
     if (Abs(e.ssje) > Abs(e.cash + others))
         return TCheckoutProblem{QStringLiteral("付款金额小于应收金额！"), TCheckoutField::Cash};
     if (Abs(e.ssje) < Abs(others)) return TCheckoutProblem{QStringLiteral("付款金额大于应收金额！"), TCheckoutField::Cash};
+    if (!CounterChannels(e).signsFollow(e.ssje.toDouble()))
+        return TCheckoutProblem{QStringLiteral("付款金额的正负与应收金额不一致！"), TCheckoutField::Cash};
     return CheckDiscount(e);
 }
 

@@ -31,6 +31,8 @@ TQrPayment qrPayment;
 
 QString Money2(Money m) { return QString::fromStdString(m.toString(2)); }
 
+bool IsKeypadPlus(const QKeyEvent& key) { return key.key() == Qt::Key_Plus && (key.modifiers() & Qt::KeypadModifier); }
+
 TIniFile Setup() { return TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))); }
 
 QLabel* Figure(QWidget* parent, const char* name)
@@ -174,8 +176,9 @@ void TF_jz::BuildControls()
 void TF_jz::BuildKeys()
 {
     auto* keys = new TKeyMap(this);
+    // The keypad's "+" confirms too; the key map does not tell it from the "+" typed as a sign, so the
+    // fields and the window see it themselves (eventFilter, keyPressEvent).
     keys->on(Qt::Key_F5, [this] { Confirm(); })
-        .on(Qt::Key_Plus, [this] { Confirm(); }, Qt::KeypadModifier)
         .on(Qt::Key_F6, Button_zfb)
         .on(Qt::Key_F7, Button_wx)
         .on(Qt::Key_F8, Button_qt1)
@@ -287,6 +290,10 @@ bool TF_jz::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (IsKeypadPlus(*key)) {
+            Confirm();
+            return true;
+        }
         if (key->key() == Qt::Key_Backspace || key->text().isEmpty() || !key->text().at(0).isPrint()) break;
         // The typed character replaces the selection, so the filter judges the text without it.
         QString text = field->text();
@@ -306,6 +313,12 @@ bool TF_jz::eventFilter(QObject* watched, QEvent* event)
     default: break;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TF_jz::keyPressEvent(QKeyEvent* event)
+{
+    if (IsKeypadPlus(*event)) Confirm();
+    else QDialog::keyPressEvent(event);
 }
 
 void TF_jz::Focus(TCheckoutField field)

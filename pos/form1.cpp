@@ -347,8 +347,8 @@ void TForm1::BuildKeys()
         keys->on(key, [] {});
         keys->on(key, [] {}, Qt::KeypadModifier);
     }
-    // The checkout: the keypad's "/" or "=".
-    keys->on(Qt::Key_Slash, [this] { jz(*this); }, Qt::KeypadModifier).on(Qt::Key_Equal, [this] { jz(*this); });
+    // The checkout: the keypad's "/" or "=" (the key map does not tell the keypad's keys apart).
+    keys->on(Qt::Key_Slash, [this] { jz(*this); }).on(Qt::Key_Equal, [this] { jz(*this); });
 }
 
 // --- creation ---------------------------------------------------------------------------------------
