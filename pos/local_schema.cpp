@@ -4,6 +4,8 @@
 
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace {
 
 // The pieces the script is written with, in SQLite's dialect and the server's column conventions.
@@ -162,10 +164,20 @@ std::vector<TSchemaGroup> BuildScript()
              ", Bz " + kText100 + ", dqje money real default 0)")
         .one("create table M_JckjfMx (" + kCounter + ", Jckjf_ID " + kText50 + ", P_ID " + kText50 + ", M_ID " + kText50 +
              ", KyCs integer, SyCs integer, JcBz " + kText100 + ")")
-        .one(add("TempSheet", "Jcxf", "integer default 0"))
-        // The sale keys of the sales posted offline, with their local numbers, for the upload to send.
-        .one("create table PostedDocumentKey (Doc_Key varchar(80) collate nocase not null primary key, Method " + kText50 +
-             ", Doc_ID " + kText50 + ", Posted_At " + kText50 + ")");
+        .one(add("TempSheet", "Jcxf", "integer default 0"));
+    // A class's points rate is yuan per point with decimals (1.5 yuan a point); position 28 added it as
+    // an integer. SQLite cannot change a column's type, so the table is rebuilt in the class-tree layout.
+    s.at(62).chain({"create table Part_Class_rates (id integer primary key autoincrement, Father_Num " + kText50 +
+                        " default '0', Child_Num " + kText50 + ", NoteName varchar(100) collate nocase default '', "
+                        "Folder integer default 0, FileType integer default 0, jf " + kMoney0 + ")",
+                    "insert into Part_Class_rates (id, Father_Num, Child_Num, NoteName, Folder, FileType, jf) "
+                    "select id, Father_Num, Child_Num, NoteName, Folder, FileType, coalesce(jf, 0) from Part_Class",
+                    "drop table Part_Class", "alter table Part_Class_rates rename to Part_Class",
+                    "create index Part_Class_by_code on Part_Class (Child_Num)",
+                    "create index Part_Class_by_parent on Part_Class (Father_Num)"});
+    // The sale keys of the sales posted offline, with their local numbers, for the upload to send.
+    s.at(63).one("create table PostedDocumentKey (Doc_Key varchar(80) collate nocase not null primary key, Method " + kText50 +
+                 ", Doc_ID " + kText50 + ", Posted_At " + kText50 + ")");
     return std::move(s.groups);
 }
 
@@ -209,6 +221,13 @@ const std::vector<TSchemaGroup>& LocalSchemaScript()
     return script;
 }
 
+int LastSchemaPosition()
+{
+    int last = 0;
+    for (const TSchemaGroup& group : LocalSchemaScript()) last = std::max(last, PositionOf(group));
+    return last;
+}
+
 int Update_Data(int position, server::store::Database& db)
 {
     EnsureStepTable(db);
@@ -221,7 +240,7 @@ int Update_Data(int position, server::store::Database& db)
 int Update_Client_Database(server::store::Database& db, QPlainTextEdit* memo)
 {
     int ran = 0;
-    for (int position = 1; position <= 61; ++position) ran += Update_Data(position, db);
+    for (int position = 1; position <= LastSchemaPosition(); ++position) ran += Update_Data(position, db);
     if (memo) memo->appendPlainText(QStringLiteral("升级本地数据库结构完成！"));
     return ran;
 }

@@ -16,6 +16,8 @@
 #include "backoffice/masterdata/f_set_settlement.h"
 #include "backoffice/masterdata/f_set_use.h"
 #include "backoffice/masterdata/f_set_warehouse.h"
+#include "backoffice/members/f_member_hylx.h"
+#include "backoffice/members/f_member_jffa.h"
 #include "common/core/public_globals.h"
 #include "common/ui/controls.h"
 
@@ -173,8 +175,8 @@ std::vector<TScreenEntry>& Table()
         Tab(E::Relocation, "商品移库", R(M::U_Kc, 17), "F_Kc_Spyk", "TF_Kc_Spyk"),
 
         // Members
-        Tab(E::MemberTypes, "会员类型设置", R(M::U_Member, 1), "F_member_hylx", "TF_member_hylx"),
-        Tab(E::PointsSchemes, "会员积分方案", R(M::U_Member, 2), "F_member_jffa", "TF_member_jffa"),
+        Tab(E::MemberTypes, "会员类型设置", R(M::U_Member, 1), "F_member_hylx", "TF_member_hylx", TabFactory<TF_member_hylx>),
+        Tab(E::PointsSchemes, "会员积分方案", R(M::U_Member, 2), "F_member_jffa", "TF_member_jffa", TabFactory<TF_member_jffa>),
         Tab(E::ServiceCards, "会员计次管理", R(M::U_Member, 12), "F_Hygl_Hyjc", "TF_Hygl_Hyjc"),
         Tab(E::Members, "会员基本信息", NoRight, "F_Member", "TF_Member"),
         Tab(E::StoredValue, "会员储值卡管理", R(M::U_Member, 7), "F_member_hycz", "TF_member_hycz"),

@@ -1,12 +1,11 @@
 #include "backoffice/masterdata/f_tm_setreport.h"
 
 #include "backoffice/core/parameters.h"
-#include "backoffice/masterdata/label_buffer.h"
+#include "backoffice/masterdata/label_print.h"
 #include "common/core/sql_text.h"
 #include "common/net/server_gateway.h"
 #include "common/print/report_template.h"
 #include "common/settings/ini_file.h"
-#include "common/settings/program_folder.h"
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
 #include "common/ui/messages.h"
@@ -20,8 +19,6 @@
 
 TF_TM_SetReport* F_TM_SetReport = nullptr;
 
-QString LabelTemplateFolder() { return QDir(ProgramFolder()).filePath(QStringLiteral("BarCode")); }
-
 TF_TM_SetReport::TF_TM_SetReport(QWidget* parent) : QDialog(parent)
 {
     F_TM_SetReport = this;
@@ -32,7 +29,7 @@ TF_TM_SetReport::TF_TM_SetReport(QWidget* parent) : QDialog(parent)
     AdvComboBox1->addItems(QDir(LabelTemplateFolder())
                                .entryList({QStringLiteral("*") + QLatin1String(TReportTemplate::kExtension)}, QDir::Files | QDir::Hidden));
     AdvComboBox1->setCurrentIndex(
-        AdvComboBox1->findText(TIniFile(QStringLiteral("SysSetup.ini")).ReadString(QStringLiteral("TM_Report"), QStringLiteral("AdvComboBox1"))));
+        AdvComboBox1->findText(ChosenLabelTemplateName()));
     const auto radio = [this](const char* name, const char* caption) {
         auto* r = new QRadioButton(QString::fromUtf8(caption), this);
         r->setObjectName(QString::fromLatin1(name));

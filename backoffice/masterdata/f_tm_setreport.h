@@ -25,6 +25,3 @@ private:
 };
 
 extern TF_TM_SetReport* F_TM_SetReport;
-
-// The folder of the label templates beside the program.
-QString LabelTemplateFolder();

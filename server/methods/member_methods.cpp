@@ -1,4 +1,5 @@
-// Members and member types: Get_Autohyid, Update_hyxx, Delete_hyxx, Update_hylx, Delete_hylx.
+// Members and member types: Get_Autohyid, Update_hyxx, Delete_hyxx, Update_hylx, Delete_hylx, and the
+// clearing of every member's points and spending, Delete_Hy_jf_je.
 #include "server/methods/member_methods.h"
 
 #include "engine/common/password.h"
@@ -7,6 +8,7 @@
 #include "engine/posting/document_bookkeeping.h"
 #include "engine/posting/sale_posting.h"
 #include "server/methods/method_helpers.h"
+#include "server/methods/record_helpers.h"
 #include "server/store/account_sets.h"
 
 #include <algorithm>
@@ -258,7 +260,9 @@ MemberTypeRecord readMemberType(const PacketRow& row, int zt)
     t.lower = engine::roundMoney(row.number("sx"));
     t.upper = engine::roundMoney(row.number("xx"));
     if (t.name.empty()) throw rpc::Refusal(1, "会员类型名称不能为空！");
-    if (t.rate < 0 || t.rate > 1) throw rpc::Refusal(1, "折扣率必须在0到1之间！");
+    // A rate of 0 would give the type's members everything for nothing.
+    if (!(t.rate > 0)) throw rpc::Refusal(1, "折扣率必须大于0！");
+    if (t.rate > 1) throw rpc::Refusal(1, "折扣率必须在0到1之间！");
     if (t.pointsRate < 0) throw rpc::Refusal(1, "积分比例不能小于0！");
     if (t.lower < 0 || t.upper < 0 || t.lower > t.upper) throw rpc::Refusal(1, "升级区间不正确：下限不能大于上限，也不能小于0！");
     return t;
@@ -305,6 +309,31 @@ void deleteMemberType(store::Database& db, const std::string& idText)
         del.bind(1, name);
         del.step();
     }
+}
+
+// --- clearing points and spending -------------------------------------------------------------------
+
+// Clearing every member's balances is the administrator's: the operator that the calling program run
+// registered last must be admin. Answers that operator.
+std::string requireAdministrator(store::Database& db, const std::string& clientId)
+{
+    const std::string name = loggedInOperator(db, clientId);
+    if (name.empty()) throw rpc::Refusal(1, "操作员没有在本程序登录，不能清除会员信息！");
+    if (name != "admin") throw rpc::Refusal(1, "该功能只能admin用户操作！");
+    return name;
+}
+
+// Clears the balances and notes in the operation log who cleared what, since nothing else tells
+// afterwards where the members' points went.
+void clearMemberBalances(store::Database& db, const std::string& operatorName, bool points, bool spending)
+{
+    if (points) db.exec("update Member set M_Integral = 0 where coalesce(M_Integral, 0) <> 0");
+    if (spending) db.exec("update Member set M_Consume = 0 where coalesce(M_Consume, 0) <> 0");
+    if (!points && !spending) return;
+    const std::string what = points && spending ? "清除会员积分和会员消费金额" : points ? "清除会员积分" : "清除会员消费金额";
+    store::Statement log(db.handle(), "insert into UseLog (Date_Time, U_Name, Content) values (now_text(), ?, ?)");
+    log.bind(1, operatorName).bind(2, what);
+    log.step();
 }
 
 } // namespace
@@ -362,6 +391,14 @@ void registerMemberMethods(rpc::Dispatcher& d)
         c.accountSet()->write([&](store::Database& db) { deleteMemberType(db, id); });
         c.setMessage("");
         return ok();
+    });
+
+    d.add("Delete_Hy_jf_je", [](rpc::MethodCall& c) {
+        const bool points = c.boolean("jf");
+        const bool spending = c.boolean("je");
+        return written(c, [&](store::Database& db) {
+            clearMemberBalances(db, requireAdministrator(db, c.clientId()), points, spending);
+        });
     });
 }
 

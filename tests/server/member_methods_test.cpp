@@ -166,6 +166,33 @@ TEST_F(MemberMethods, TypeRangeTextAndValidation)
     EXPECT_EQ(scalar("select count(*) from Member_Type"), "2");
 }
 
+TEST_F(MemberMethods, ADiscountRateOfZeroOrBelowIsRefused)
+{
+    const struct {
+        double rate;
+        const char* refusal; // nullptr: saved
+    } cases[] = {{0, "折扣率必须大于0！"},      {-0.5, "折扣率必须大于0！"}, {-0.0001, "折扣率必须大于0！"},
+                 {0.0001, nullptr},              {1, nullptr},                {1.01, "折扣率必须在0到1之间！"}};
+    int saved = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::string name = "类型" + std::to_string(saved + 10);
+        Answer a = call(server, "Update_hylx", {"shop", "", typePacket("0", name, c.rate, 0, 0), 0});
+        if (c.refusal) {
+            EXPECT_NE(a.result, 0);
+            EXPECT_EQ(a.message, c.refusal);
+        } else {
+            EXPECT_EQ(a.result, 0) << a.message;
+            ++saved;
+        }
+    }
+    EXPECT_EQ(scalar("select count(*) from Member_Type"), std::to_string(saved));
+    // A change cannot set it either.
+    addType("银卡", 0, 0);
+    EXPECT_EQ(call(server, "Update_hylx", {"shop", "", typePacket(typeId("银卡"), "银卡", 0, 0, 0), 1}).message, "折扣率必须大于0！");
+    EXPECT_EQ(scalar("select Dzl from Member_Type where M_T_Name = '银卡'"), "1.0");
+}
+
 TEST_F(MemberMethods, RenamingATypeCarriesTheNameIntoMembersAndRates)
 {
     addType("银卡", 1000, 5000);
@@ -193,6 +220,83 @@ TEST_F(MemberMethods, DeletingRefusesATypeInUseAndAMemberWithStoredValue)
     EXPECT_EQ(call(server, "Delete_hylx", {"shop", "", typeId("空类型")}).result, 0);
     EXPECT_EQ(scalar("select group_concat(M_ID) from Member"), "1");
     EXPECT_EQ(scalar("select group_concat(M_T_Name) from Member_Type"), "银卡");
+}
+
+// --- clearing every member's points and spending -------------------------------------------------------
+
+class MemberClearing : public MemberMethods {
+protected:
+    void SetUp() override
+    {
+        addType("普通", 0, 0);
+        for (const char* id : {"1", "2"})
+            ASSERT_EQ(call(server, "Update_hyxx", {"shop", "", memberPacket(id, "会员", "普通", 20, 300), 0}).result, 0);
+        server.app().accounts().find("shop")->write([](server::store::Database& db) {
+            db.exec("insert into Users (id, U_Name, U_Pass, U_Ht, U_Member) values ('9', '店员', '', 1, '111111111111')");
+        });
+    }
+    // A program run that registered the operator's login under its own client id.
+    void login(const std::string& client, const std::string& name)
+    {
+        auto a = postRpc(server.port(), "czydl", {"shop", "", name, client, 61}, "qarmun", client);
+        ASSERT_EQ(a.status, 200) << a.body.dump();
+        ASSERT_EQ(a.body["result"].back().get<int>(), 0) << a.body.dump();
+    }
+    Answer clear(const std::string& client, bool points, bool spending)
+    {
+        auto a = postRpc(server.port(), "Delete_Hy_jf_je", {"shop", "", points, spending}, "qarmun", client);
+        EXPECT_EQ(a.status, 200) << a.body.dump();
+        if (a.status != 200) return {};
+        return {a.body["result"].back().get<int>(), a.body["result"][0].get<std::string>(), json()};
+    }
+    std::string balances() { return scalar("select group_concat(M_Integral || '/' || M_Consume, ' ') from Member order by M_ID"); }
+};
+
+TEST_F(MemberClearing, OnlyAProgramWhoseLoggedInOperatorIsAdminMayClear)
+{
+    const std::string before = balances();
+    ASSERT_EQ(before, "10/300.0 10/300.0");
+    login("drovik-CLERK", "店员");
+    login("drovik-ADMIN", "admin");
+
+    Answer nobody = clear("drovik-NOLOGIN", true, true);
+    EXPECT_NE(nobody.result, 0);
+    EXPECT_EQ(nobody.message, "操作员没有在本程序登录，不能清除会员信息！");
+    Answer clerk = clear("drovik-CLERK", true, true);
+    EXPECT_NE(clerk.result, 0);
+    EXPECT_EQ(clerk.message, "该功能只能admin用户操作！");
+    EXPECT_EQ(balances(), before);
+
+    // The last login of a program run counts: a clerk who took over an admin's program cannot clear.
+    login("drovik-ADMIN", "店员");
+    EXPECT_EQ(clear("drovik-ADMIN", true, true).message, "该功能只能admin用户操作！");
+    login("drovik-ADMIN", "admin");
+    Answer admin = clear("drovik-ADMIN", true, true);
+    EXPECT_EQ(admin.result, 0) << admin.message;
+    EXPECT_EQ(balances(), "0/0.0 0/0.0");
+}
+
+TEST_F(MemberClearing, EachBoxClearsItsOwnBalanceAndStoredValueStays)
+{
+    login("drovik-ADMIN", "admin");
+    const struct {
+        bool points, spending;
+        const char* after;
+        const char* logged; // the operation log's newest entry
+    } cases[] = {{false, false, "10/300.0 10/300.0", ""},
+                 {true, false, "0/300.0 0/300.0", "admin:清除会员积分"},
+                 {false, true, "10/0.0 10/0.0", "admin:清除会员消费金额"},
+                 {true, true, "0/0.0 0/0.0", "admin:清除会员积分和会员消费金额"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        server.app().accounts().find("shop")->write(
+            [](server::store::Database& db) { db.exec("update Member set M_Integral = 10, M_Consume = 300; delete from UseLog"); });
+        Answer a = clear("drovik-ADMIN", c.points, c.spending);
+        EXPECT_EQ(a.result, 0) << a.message;
+        EXPECT_EQ(balances(), c.after);
+        EXPECT_EQ(scalar("select U_Name || ':' || Content from UseLog order by id desc limit 1"), c.logged);
+    }
+    EXPECT_EQ(scalar("select group_concat(M_Money) from Member"), "20.0,20.0");
 }
 
 // --- short names and opening balances ------------------------------------------------------------------

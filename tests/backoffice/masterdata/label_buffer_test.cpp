@@ -1,6 +1,7 @@
 // The label buffer as a pure function (layout x barcode present or empty x counts), the run limit, the
 // template name rule, and a printed label of the shipped template whose barcode decodes with zbarimg.
 #include "backoffice/masterdata/label_buffer.h"
+#include "backoffice/masterdata/label_fixture.h"
 #include "common/print/report_renderer.h"
 #include "common/print/report_template.h"
 #include "support/test_server.h"
@@ -13,18 +14,8 @@
 
 namespace {
 
-TLabelProduct product(const char* id, const char* barcode, int count)
-{
-    TLabelProduct p;
-    p.P_ID = id;
-    p.P_Name = QStringLiteral("商品") + id;
-    p.P_Tm = barcode;
-    p.P_Unit = QStringLiteral("罐");
-    p.P_RetailPrice = 12.5;
-    p.P_Member_Price = 11;
-    p.count = count;
-    return p;
-}
+using backoffice_testing::LabelProductFor;
+TLabelProduct product(const char* id, const char* barcode, int count) { return LabelProductFor(id, barcode, count); }
 
 QStringList codes(int n)
 {

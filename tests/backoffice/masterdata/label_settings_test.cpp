@@ -1,6 +1,7 @@
 // The label settings dialog: the templates of BarCode/, the stored choice and the label layout.
 #include "backoffice/core/parameters.h"
 #include "backoffice/masterdata/f_tm_setreport.h"
+#include "backoffice/masterdata/label_print.h"
 #include "backoffice/masterdata/masterdata_fixture.h"
 #include "common/settings/ini_file.h"
 

@@ -34,7 +34,7 @@
 #include "common/print/f_print_setup.h"
 #include "common/print/report_designer.h"
 #include "common/sms/f_send_sms.h"
-#include "support/layout_faults.h"
+#include "backoffice/screen_look.h"
 
 #include <QApplication>
 #include <QDir>
@@ -114,29 +114,9 @@ TEST_F(ScreensLook, EveryControlLiesInsideItsWindowAndEveryCaptionIsReadable)
              return static_cast<QWidget*>(card);
          }, {}},
     };
-    const QString shots = qEnvironmentVariable("DK_SHOTS");
-    // The smallest screen the shops use, and no larger than the screen the test has.
-    const QSize screen = QSize(1024, 768).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()
-                                                    + QSize(16, 40));
     for (const TLookCase& c : cases) {
-        SCOPED_TRACE(c.name);
         std::unique_ptr<QWidget> form(c.create());
-        if (c.size.isValid()) form->resize(c.size);
-        form->show();
-        QCoreApplication::processEvents();
-        const QStringList faults = testing_support::LayoutFaults(form.get());
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-        // A dialog fits on the smallest screen the shops use and is not a speck on it.
-        if (!c.size.isValid()) {
-            EXPECT_LE(form->frameGeometry().width(), 1024) << form->width();
-            EXPECT_LE(form->frameGeometry().height(), screen.height()) << form->height();
-            EXPECT_GE(form->width(), 150);
-        }
-        if (!(form->windowFlags() & Qt::FramelessWindowHint)) {
-            EXPECT_FALSE(form->windowTitle().isEmpty());
-        }
-        if (!shots.isEmpty()) form->grab().save(QDir(shots).filePath(QString::fromLatin1(c.name) + QStringLiteral(".png")));
-        form->close();
+        CheckLook(c.name, form.get(), c.size);
     }
 }
 
