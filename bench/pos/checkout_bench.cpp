@@ -18,7 +18,6 @@
 #include "common/settings/ini_file.h"
 #include "common/settings/program_folder.h"
 #include "common/ui/ui_test_handler.h"
-#include "engine/posting/till_sale_packets.h"
 #include "pos/dm.h"
 #include "pos/form1.h"
 #include "pos/local_schema.h"
@@ -29,6 +28,7 @@
 #include "support/load_runner.h"
 #include "support/table_copy.h"
 #include "support/test_server.h"
+#include "support/till_sale_packets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -250,15 +250,12 @@ engine::Packet LinePacket(int sale)
 
 engine::Packet HeaderPacket(const std::string& key)
 {
-    const double total = kLines * 12.5;
-    engine::Packet p;
-    p.fields = engine::posting::tillSaleHeaderFields();
-    const Money m = Money::fromDouble(total), zero;
-    p.rows.push_back({std::string("M1"), std::string("李娜"), std::string("2026-12-15 11:00:00"), std::string("主仓库"), std::string(),
-                      std::string("admin"), std::string("01"), std::string("01"), total, 0.0, 0.0, 0.0, zero, zero, std::int64_t{0},
-                      std::string("现金"), std::int64_t{0}, m, m, zero, engine::Value{}, false, zero, std::string(), std::string(), zero,
-                      zero, zero, zero, std::string(), key});
-    return p;
+    testing_support::TillHeaderSpec h;
+    h.memberId = "M1";
+    h.memberName = "李娜";
+    h.due = h.received = h.cash = kLines * 12.5;
+    h.key = key;
+    return testing_support::tillHeaderPacket(h);
 }
 
 void BM_OnlineCheckoutTenTills(benchmark::State& state)
