@@ -186,9 +186,11 @@ QString TillId()
 QString GetXSid(engine::posting::Connection& db, const QString& day, const QString& operatorId, const QString& tillId)
 {
     const std::string prefix = Utf8(QStringLiteral("LS") + day + operatorId + QLatin1Char('-') + tillId + QLatin1Char('-'));
+    // The range on id lets the key's index find the day's numbers of this operator and till ("~" sorts
+    // after every digit).
     auto& q = db.query("select coalesce(max(cast(substr(id, length(?1) + 1) as integer)), 5000) from PJ_CK "
-                       "where substr(id, 1, length(?1)) = ?1");
-    q.bind(1, prefix);
+                       "where id > ?1 and id < ?2 and substr(id, 1, length(?1)) = ?1");
+    q.bind(1, prefix).bind(2, prefix + "~");
     const long long last = q.step() ? q.integer(0) : 5000;
     q.run();
     return QString::fromStdString(prefix) + QStringLiteral("%1").arg(last + 1, 4, 10, QLatin1Char('0'));

@@ -137,8 +137,9 @@ void BM_RawOfflineStatements(benchmark::State& state)
         const std::string number = "RAW-" + std::to_string(sale), key = "raw-key-" + std::to_string(sale);
         raw.exec("begin immediate");
         raw.run("select Doc_ID from PostedDocumentKey where Doc_Key = ?", key);
-        raw.run("select coalesce(max(cast(substr(id, length(?1) + 1) as integer)), 5000) from PJ_CK where substr(id, 1, length(?1)) = ?1",
-                std::string("RAW-"));
+        raw.run("select coalesce(max(cast(substr(id, length(?1) + 1) as integer)), 5000) from PJ_CK where id > ?1 and id < ?2 "
+                "and substr(id, 1, length(?1)) = ?1",
+                std::string("RAW-"), std::string("RAW-~"));
         raw.run("select Doc_ID from PostedDocumentKey where Doc_Key = ?", key);
         raw.run("select 1 from WareBasic where W_Name = ?", ware);
         raw.run("select jf_zt, jf_je, jf_jf, jf_Double_zt, rq1, rq2, rq3, jf_Double_sr, jf_Double_sl, jfxf, jf_tjsp from Member_JF limit 1");
