@@ -8,6 +8,7 @@
 #include "common/ui/controls.h"
 #include "engine/posting/document_bookkeeping.h"
 #include "engine/posting/posting_connection.h"
+#include "platform/raw_print/gbk_text.h"
 #include "pos/f_jz.h"
 #include "pos/f_qtzf.h"
 #include "pos/form1.h"
@@ -15,7 +16,9 @@
 #include "pos/till_sale_save.h"
 
 #include <QComboBox>
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,6 +178,38 @@ TEST_F(Checkout, CashOverTheAmountDueShowsTheChangeAndPostsTheSale)
                            number + "'"),
               "86.5|86.5|POS销售:[现金:86.5;]|现金|POS销售");
     EXPECT_EQ(serverScalar("select Part_SL from Stock where P_ID = 'P010'"), "9.0");
+}
+
+TEST_F(Checkout, TheReceiptIsPrintedWhenAskedAndTheChoiceIsRemembered)
+{
+    const QString printer = QDir(QString::fromStdString(programFolder.str())).filePath(QStringLiteral("receipt.prn"));
+    QFile device(printer); // a printer device file, as /dev/usb/lp0 is
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    device.close();
+    TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteString("F_Print_Setup", "Print_Name", printer);
+    TScriptedUiHandler ui;
+    Scan(QStringLiteral("6901234567960"));
+    CheckOut(ui, [](TF_jz* w) {
+        EXPECT_FALSE(w->CheckBox1->isChecked());
+        w->CheckBox1->click();
+        Type(w->AdvEdit_xj, QStringLiteral("100"));
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F5);
+    });
+    ASSERT_TRUE(ui.done());
+    QFile file(printer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray printed = file.readAll();
+    const QString number = form->Label_LastId->text().mid(3);
+    EXPECT_TRUE(printed.contains(ToGbk(QStringLiteral("单号：") + number)));
+    EXPECT_TRUE(printed.contains(ToGbk(QStringLiteral("找零金额：13.50"))));
+    EXPECT_TRUE(printed.contains(ToGbk(QStringLiteral("学饮杯"))));
+    EXPECT_TRUE(TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).ReadBool("F_jz", "CheckBox1", false));
+    Scan(QStringLiteral("6901234567960"));
+    CheckOut(ui, [](TF_jz* w) {
+        EXPECT_TRUE(w->CheckBox1->isChecked());
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(ui.done());
 }
 
 TEST_F(Checkout, EscClosesTheWindowAndTheSaleStays)
