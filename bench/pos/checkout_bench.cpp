@@ -25,6 +25,7 @@
 #include "pos/sale_lines.h"
 #include "pos/till_globals.h"
 #include "pos/till_sale_save.h"
+#include "server/rpc/dispatcher.h"
 #include "server/store/account_sets.h"
 #include "support/load_runner.h"
 #include "support/table_copy.h"
@@ -285,6 +286,27 @@ void BM_OnlineCheckoutTenTills(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OnlineCheckoutTenTills)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The server's own share of one online checkout: Save_HyXs through the dispatcher, without the network.
+void BM_OnlineCheckoutInProcess(benchmark::State& state)
+{
+    Shop& shop = TheShop();
+    testing_support::loginOperator(shop.server.port(), "admin", "drovik-INPROC");
+    static int sale = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::WireMessage request;
+        request.body = {{"params",
+                         {"shop", "", "", engine::packetToJson(LinePacket(sale % 16)),
+                          engine::packetToJson(HeaderPacket("inproc-" + std::to_string(sale)))}}};
+        const std::string body = engine::serializeWire(request);
+        ++sale;
+        state.ResumeTiming();
+        auto out = shop.server.app().dispatcher().call("Save_HyXs", body, "drovik-INPROC");
+        if (out.resultForLog != "0") state.SkipWithError(out.body.body.dump().c_str());
+    }
+}
+BENCHMARK(BM_OnlineCheckoutInProcess)->Unit(benchmark::kMillisecond);
 
 void BM_EchoTenTills(benchmark::State& state)
 {
