@@ -6,9 +6,12 @@
 #include "backoffice/core/home/f_set_other.h"
 #include "backoffice/core/set_update_db.h"
 #include "backoffice/sales/f_s_xs.h"
+#include "backoffice/settlement/f_fk.h"
+#include "backoffice/settlement/f_sk.h"
 #include "backoffice/masterdata/f_part.h"
 #include "backoffice/masterdata/f_chain.h"
 #include "backoffice/masterdata/f_company.h"
+#include "backoffice/masterdata/f_set_barcode.h"
 #include "backoffice/masterdata/f_set_customer.h"
 #include "backoffice/masterdata/f_set_parameter.h"
 #include "backoffice/masterdata/f_set_personnel.h"
@@ -18,6 +21,7 @@
 #include "backoffice/masterdata/f_set_warehouse.h"
 #include "backoffice/members/f_member_hylx.h"
 #include "backoffice/members/f_member_jffa.h"
+#include "backoffice/promotions/f_cxfa.h"
 #include "common/core/public_globals.h"
 #include "common/ui/controls.h"
 
@@ -123,7 +127,7 @@ std::vector<TScreenEntry>& Table()
         Tab(E::PurchaseReceipt, "采购入库", R(M::U_Purchase, 1), "F_P_Purchase", "TF_P_Purchase"),
         Tab(E::PurchaseReturn, "采购退货", R(M::U_Purchase, 3), "F_P_TH", "TF_P_TH"),
         Tab(E::PurchaseQuery, "进退货查询", R(M::U_Purchase, 5), "F_P_RKTH", "TF_P_RKTH"),
-        Tab(E::SupplierAccount, "付款分析", R(M::U_Purchase, 6), "f_fk", "TF_FK"),
+        Tab(E::SupplierAccount, "付款分析", R(M::U_Purchase, 6), "f_fk", "TF_FK", &TabFactory<TF_FK>),
         Tab(E::PurchaseOrder, "采购订单", R(M::U_Purchase, 12), "F_p_DD", "TF_p_DD"),
         Tab(E::PurchaseSummary, "采购汇总报表", R(M::U_Purchase, 18), "F_P_cghz", "TF_P_cghz"),
         Tab(E::SupplierProductSales, "供货商商品销售查询", R(M::U_Purchase, 19), "F_p_ghsspxs", "TF_p_ghsspxs"),
@@ -138,7 +142,7 @@ std::vector<TScreenEntry>& Table()
         Tab(E::Sale, "商品销售", R(M::U_Sale, 1), "F_S_XS", "TF_S_XS", &TabFactory<TF_S_XS>),
         Tab(E::SalesReturn, "销售退货", R(M::U_Sale, 3), "F_S_XSTH", "TF_S_XSTH"),
         Tab(E::SalesQuery, "销售查询", R(M::U_Sale, 5), "F_S_XS_TH", "TF_S_XS_TH"),
-        Tab(E::CustomerAccount, "收款分析", R(M::U_Sale, 6), "F_SK", "TF_SK"),
+        Tab(E::CustomerAccount, "收款分析", R(M::U_Sale, 6), "F_SK", "TF_SK", &TabFactory<TF_SK>),
         Tab(E::Exchange, "销售换货", R(M::U_Sale, 13), "F_S_hh", "TF_S_HH"),
         Tab(E::SalesOrder, "销售订单", R(M::U_Sale, 15), "F_s_DD", "TF_S_DD"),
         Tab(E::ProductSalesAnalysis, "商品销售跟踪分析", R(M::U_Sale, 23), "F_spxsfx", "TF_spxsfx"),
@@ -202,9 +206,9 @@ std::vector<TScreenEntry>& Table()
         Tab(E::Staff, "员工设置", R(M::U_Setup, 10), "F_Set_Personnel", "TF_Set_Personnel", TabFactory<TF_Set_Personnel>),
         Modal(E::Operators, "操作员设置", R(M::U_Setup, 11), "F_Set_Use", "TF_Set_Use", ModalFactory<TF_Set_Use>),
         Modal(E::OtherSettings, "其它设置", NoRight, "F_Set_Other", "TF_Set_Other", ModalFactory<TF_Set_Other>),
-        Tab(E::Promotions, "促销方案", R(M::U_Sale, 20), "F_cxfa", "TF_cxfa"),
+        Tab(E::Promotions, "促销方案", R(M::U_Sale, 20), "F_cxfa", "TF_cxfa", TabFactory<TF_cxfa>),
         Tab(E::OpeningStock, "期初建账", R(M::U_Setup, 20), "F_PartBegin", "TF_PartBegin"),
-        Tab(E::BarcodeLabels, "条码打印", NoRight, "F_Set_BarCode", "TF_Set_BarCode"),
+        Tab(E::BarcodeLabels, "条码打印", NoRight, "F_Set_BarCode", "TF_Set_BarCode", TabFactory<TF_Set_BarCode>),
         Modal(E::Parameters, "参数设置", R(M::U_Setup, 18), "F_Set_Parameter", "TF_Set_Parameter",
               ModalFactory<TF_Set_Parameter>),
         Message(E::Backup, "数据备份", R(M::U_Setup, 12), "请使用数据服务端备份数据库！"),

@@ -127,3 +127,9 @@ bool LabelProductsForLines(const std::vector<TLabelLine>& lines, std::vector<TLa
     }
     return true;
 }
+
+bool PrintDocumentLabels(const TClientDataSet& lines, TLabelOutput output)
+{
+    std::vector<TLabelProduct> products;
+    return LabelProductsForLines(LabelLinesOf(lines), products) && PrintLabelRun(products, output);
+}

@@ -42,5 +42,9 @@ std::vector<TLabelLine> LabelLinesOf(const TClientDataSet& lines);
 // exist get no labels. False (the gateway has shown its message) when the products could not be read.
 bool LabelProductsForLines(const std::vector<TLabelLine>& lines, std::vector<TLabelProduct>& products);
 
+// The labels of a document's lines (LabelLinesOf, LabelProductsForLines, PrintLabelRun in one): what
+// a goods receipt prints for its received quantities.
+bool PrintDocumentLabels(const TClientDataSet& lines, TLabelOutput output = TLabelOutput::Preview);
+
 // How many labels a line quantity gives: rounded up, none for 0 or less.
 int LabelCountOfQuantity(double quantity);

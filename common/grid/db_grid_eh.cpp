@@ -1,5 +1,6 @@
 #include "common/grid/db_grid_eh.h"
 
+#include "common/grid/cell_button.h"
 #include "common/grid/grid_find.h"
 
 #include "common/settings/ini_file.h"
@@ -8,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -107,7 +109,139 @@ private:
 
 QString lowerKey(const QString& key) { return key.toLower(); }
 
+// The column lines of `view` go on below its last row down to the bottom of its viewport.
+void PaintLinesBelowRows(QTableView* view, const QList<int>& columns)
+{
+    const int rows = view->model()->rowCount();
+    int top = 0;
+    if (rows > 0) {
+        const int last = view->verticalHeader()->logicalIndex(rows - 1);
+        top = view->rowViewportPosition(last) + view->rowHeight(last);
+    }
+    QWidget* port = view->viewport();
+    if (top >= port->height()) return;
+    QPainter painter(port);
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    const int gridHint = view->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, view);
+    painter.setPen(QColor::fromRgba(static_cast<QRgb>(gridHint)));
+    for (int column : columns) {
+        if (view->isColumnHidden(column)) continue;
+        const int x = view->columnViewportPosition(column) + view->columnWidth(column) - 1;
+        if (x < 0 || x > port->width()) continue;
+        painter.drawLine(x, top, x, port->height());
+    }
+}
+
+// The text of the cell under the pointer as its hint.
+void ShowCellHint(QAbstractItemView* view, QHelpEvent* help)
+{
+    const QModelIndex index = view->indexAt(help->pos());
+    const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+    if (text.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), text, view->viewport(), view->visualRect(index));
+}
+
+// True when `pos` (in the view's viewport) lies on the caption button of a button column.
+bool OnCaptionButton(QAbstractItemView* view, const QPoint& pos)
+{
+    const QModelIndex index = view->indexAt(pos);
+    if (!index.isValid()) return false;
+    const auto* button = qobject_cast<TCellButton*>(view->itemDelegateForColumn(index.column()));
+    return button && !button->Caption().isEmpty() && button->ButtonRectIn(view->visualRect(index)).contains(pos);
+}
+
 } // namespace
+
+// ================================================================================================
+// TFrozenView: the frozen columns, drawn over the grid's left edge
+// ================================================================================================
+
+class TFrozenView : public QTableView {
+public:
+    explicit TFrozenView(TDBGridEh* grid) : QTableView(grid), grid_(grid)
+    {
+        setObjectName(QStringLiteral("FrozenView"));
+        setModel(grid->model());
+        setSelectionModel(grid->selectionModel());
+        setItemDelegate(grid->itemDelegate());
+        for (int column = 0; column < grid->ColumnCount(); ++column)
+            if (QAbstractItemDelegate* d = grid->itemDelegateForColumn(column)) setItemDelegateForColumn(column, d);
+        // Clicks here give the focus to the grid: the keys are always the grid's.
+        setFocusPolicy(Qt::ClickFocus);
+        setFocusProxy(grid);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollMode(ScrollPerPixel);
+        setHorizontalScrollMode(ScrollPerPixel);
+        setAutoScroll(false);
+        verticalHeader()->hide();
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        QHeaderView* header = horizontalHeader();
+        header->setSectionsClickable(true);
+        header->setSectionsMovable(false);
+        header->setHighlightSections(false);
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::Interactive);
+        footer = new TSumFooter(this, grid->Model(), this);
+        footer->hide();
+    }
+
+    // Runs an edit of a frozen cell here, where the cell can be seen.
+    bool EditHere(const QModelIndex& index, EditTrigger trigger, QEvent* event) { return edit(index, trigger, event); }
+
+    TSumFooter* footer = nullptr;
+
+protected:
+    void updateGeometries() override
+    {
+        QTableView::updateGeometries();
+        // The grid's scroll range leads (it makes room for the footer strip).
+        QScrollBar* mine = verticalScrollBar();
+        const QScrollBar* theirs = grid_->verticalScrollBar();
+        mine->setRange(theirs->minimum(), theirs->maximum());
+        mine->setPageStep(theirs->pageStep());
+        mine->setValue(theirs->value());
+    }
+
+    void scrollTo(const QModelIndex&, ScrollHint) override {}   // the grid scrolls both
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QTableView::paintEvent(event);
+        if (grid_->ExtendVertLines() && showGrid()) PaintLinesBelowRows(this, grid_->FrozenColumns());
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (OnCaptionButton(this, event->position().toPoint())) {
+            mousePressEvent(event);
+            return;
+        }
+        QTableView::mouseDoubleClickEvent(event);
+    }
+
+    bool viewportEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip && grid_->ShowHint()) {
+            ShowCellHint(this, static_cast<QHelpEvent*>(event));
+            return true;
+        }
+        if (event->type() == QEvent::ContextMenu) {
+            // The grid's pop-up menu, at the same place.
+            auto* menu = static_cast<QContextMenuEvent*>(event);
+            const QPoint at = grid_->viewport()->mapFromGlobal(viewport()->mapToGlobal(menu->pos()));
+            QContextMenuEvent forwarded(menu->reason(), at, menu->globalPos(), menu->modifiers());
+            QCoreApplication::sendEvent(grid_->viewport(), &forwarded);
+            return true;
+        }
+        return QTableView::viewportEvent(event);
+    }
+
+private:
+    TDBGridEh* grid_;
+};
 
 // ================================================================================================
 // TColumnEh
@@ -165,6 +299,10 @@ TDBGridEh::TDBGridEh(QWidget* parent)
     connect(model_, &TDataSetModel::footerChanged, this, &TDBGridEh::updateFooterShown);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { verticalHeader()->viewport()->update(); });
+    // The frozen part follows every change of the columns' widths, order and visibility.
+    for (auto signal : {&QHeaderView::sectionResized, &QHeaderView::sectionMoved})
+        connect(header, signal, this, [this] { if (frozen_) layoutFrozen(); });
+    connect(header, &QHeaderView::sectionCountChanged, this, [this] { if (frozen_) layoutFrozen(); });
 }
 
 TDBGridEh::~TDBGridEh() = default;
@@ -304,15 +442,23 @@ int TDBGridEh::RowHeight() const { return verticalHeader()->defaultSectionSize()
 void TDBGridEh::SetRowHeight(int height)
 {
     if (height <= 0) return;
-    verticalHeader()->setMinimumSectionSize(std::min(height, verticalHeader()->minimumSectionSize()));
-    verticalHeader()->setDefaultSectionSize(height);
+    for (QTableView* view : {static_cast<QTableView*>(this), FrozenView()}) {
+        if (!view) continue;
+        view->verticalHeader()->setMinimumSectionSize(std::min(height, view->verticalHeader()->minimumSectionSize()));
+        view->verticalHeader()->setDefaultSectionSize(height);
+    }
 }
 
 int TDBGridEh::TitleHeight() const { return horizontalHeader()->height(); }
 
 void TDBGridEh::SetTitleHeight(int height)
 {
-    if (height > 0) horizontalHeader()->setFixedHeight(height);
+    if (height <= 0) return;
+    horizontalHeader()->setFixedHeight(height);
+    if (frozen_) {
+        frozen_->horizontalHeader()->setFixedHeight(height);
+        layoutFrozen();
+    }
 }
 
 void TDBGridEh::SetExtendVertLines(bool on)
@@ -374,11 +520,29 @@ void TDBGridEh::updateGeometries()
 {
     QTableView::updateGeometries();
     layoutFooter();
+    if (frozen_) layoutFrozen();
+}
+
+void TDBGridEh::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    if (frozen_) layoutFrozen();
 }
 
 void TDBGridEh::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
+    QScrollBar* across = horizontalScrollBar();
+    const int before = across->value();
     QTableView::scrollTo(index, hint);
+    if (index.isValid() && FrozenWidth() > 0) {
+        if (IsFrozenColumn(index.column())) {
+            across->setValue(before);   // a frozen cell is always in sight
+        } else {
+            // A cell that would lie under the frozen columns comes out to their right.
+            const int left = visualRect(index).left();
+            if (left < FrozenWidth()) across->setValue(across->value() - (FrozenWidth() - left));
+        }
+    }
     if (!index.isValid() || !FooterShown()) return;
     const int limit = viewport()->height() - footerHeight();
     const QRect r = visualRect(index);
@@ -417,42 +581,156 @@ void TDBGridEh::focusOutEvent(QFocusEvent* event)
 void TDBGridEh::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
-    if (extendVertLines_ && showGrid()) paintExtendedLines();
-}
-
-// The column lines go on below the last row down to the bottom of the grid.
-void TDBGridEh::paintExtendedLines()
-{
-    const int rows = model_->rowCount();
-    int top = 0;
-    if (rows > 0) {
-        const int last = verticalHeader()->logicalIndex(rows - 1);
-        top = rowViewportPosition(last) + rowHeight(last);
-    }
-    if (top >= viewport()->height()) return;
-    QPainter painter(viewport());
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const int gridHint = style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this);
-    painter.setPen(QColor::fromRgba(static_cast<QRgb>(gridHint)));
-    for (int column : ColumnsInGridOrder(true)) {
-        const int x = columnViewportPosition(column) + columnWidth(column) - 1;
-        if (x < 0 || x > viewport()->width()) continue;
-        painter.drawLine(x, top, x, viewport()->height());
-    }
+    if (extendVertLines_ && showGrid()) PaintLinesBelowRows(this, ColumnsInGridOrder(true));
 }
 
 bool TDBGridEh::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip && showHint_) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const QModelIndex index = indexAt(help->pos());
-        const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
-        if (text.isEmpty()) QToolTip::hideText();
-        else QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+        ShowCellHint(this, static_cast<QHelpEvent*>(event));
         return true;
     }
     return QTableView::viewportEvent(event);
+}
+
+void TDBGridEh::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Two quick clicks on a caption button are two presses of it, not a double click on the row.
+    if (OnCaptionButton(this, event->position().toPoint())) {
+        mousePressEvent(event);
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+bool TDBGridEh::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // A frozen cell is edited where it is seen.
+    if (frozen_ && index.isValid() && IsFrozenColumn(index.column()) && FrozenWidth() > 0)
+        return frozen_->EditHere(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
+}
+
+// --- button columns -----------------------------------------------------------------------------
+
+TColumnEh TDBGridEh::AddButtonColumn(const QString& name, const QString& caption, std::function<void(int row)> action,
+                                     const QString& title, int width)
+{
+    TColumnEh column = AddColumn(name, title.isEmpty() ? caption : title, width);
+    column.SetReadOnly();
+    TCellButton::InstallCaption(this, column.Column(), caption, std::move(action));
+    return column;
+}
+
+void TDBGridEh::SetColumnDelegate(int column, QAbstractItemDelegate* delegate)
+{
+    setItemDelegateForColumn(column, delegate);
+    if (frozen_) frozen_->setItemDelegateForColumn(column, delegate);
+}
+
+// --- frozen columns -----------------------------------------------------------------------------
+
+void TDBGridEh::SetFrozenCols(int count)
+{
+    frozenCols_ = std::max(0, count);
+    if (frozenCols_ > 0 && !frozen_) {
+        frozen_ = new TFrozenView(this);
+        QHeaderView* header = frozen_->horizontalHeader();
+        header->setFixedHeight(TitleHeight());
+        connect(header, &QHeaderView::sectionClicked, this, &TDBGridEh::titleClicked);
+        // Widening a frozen column widens the grid's.
+        connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+            if (!syncingFrozen_ && width > 0) SetColumnWidth(column, width);
+        });
+        QScrollBar* mine = verticalScrollBar();
+        QScrollBar* theirs = frozen_->verticalScrollBar();
+        connect(mine, &QScrollBar::valueChanged, theirs, &QScrollBar::setValue);
+        connect(theirs, &QScrollBar::valueChanged, mine, &QScrollBar::setValue);
+        connect(mine, &QScrollBar::rangeChanged, theirs, &QScrollBar::setRange);
+        for (auto signal : {&QAbstractItemView::pressed, &QAbstractItemView::clicked, &QAbstractItemView::doubleClicked,
+                            &QAbstractItemView::activated})
+            connect(frozen_, signal, this, signal);
+        SetRowHeight(RowHeight());
+        setSortIndicators();
+    }
+    if (frozen_) layoutFrozen();
+}
+
+QList<int> TDBGridEh::FrozenColumns() const
+{
+    if (frozenCols_ <= 0) return {};
+    QList<int> columns = ColumnsInGridOrder(true);
+    if (columns.size() > frozenCols_) columns.resize(frozenCols_);
+    return columns;
+}
+
+bool TDBGridEh::IsFrozenColumn(int column) const { return FrozenColumns().contains(column); }
+
+int TDBGridEh::FrozenWidth() const
+{
+    if (!frozen_ || frozen_->isHidden()) return 0;
+    return frozen_->width();
+}
+
+QTableView* TDBGridEh::FrozenView() const { return frozen_; }
+
+TSumFooter* TDBGridEh::FrozenFooter() const { return frozen_ ? frozen_->footer : nullptr; }
+
+// The frozen view shows the grid's frozen columns, in its order and at its widths, and nothing else.
+void TDBGridEh::syncFrozenColumns()
+{
+    QHeaderView* mine = horizontalHeader();
+    QHeaderView* theirs = frozen_->horizontalHeader();
+    if (theirs->count() != mine->count()) return;   // the frozen view is still taking the model's change
+    const QList<int> frozen = FrozenColumns();
+    syncingFrozen_ = true;
+    for (int visual = 0; visual < mine->count(); ++visual) {
+        const int column = mine->logicalIndex(visual);
+        if (theirs->visualIndex(column) != visual) theirs->moveSection(theirs->visualIndex(column), visual);
+    }
+    for (int column = 0; column < mine->count(); ++column) {
+        const bool shown = frozen.contains(column);
+        if (theirs->isSectionHidden(column) == shown) theirs->setSectionHidden(column, !shown);
+        if (shown && theirs->sectionSize(column) != mine->sectionSize(column)) theirs->resizeSection(column, mine->sectionSize(column));
+    }
+    syncingFrozen_ = false;
+}
+
+void TDBGridEh::syncFrozenLook()
+{
+    if (frozen_->palette() != palette()) frozen_->setPalette(palette());
+    if (frozen_->font() != font()) frozen_->setFont(font());
+    frozen_->setShowGrid(showGrid());
+    frozen_->setSelectionBehavior(selectionBehavior());
+    frozen_->setSelectionMode(selectionMode());
+    frozen_->setEditTriggers(editTriggers());
+    frozen_->setDragEnabled(dragEnabled());
+}
+
+void TDBGridEh::layoutFrozen()
+{
+    syncFrozenColumns();
+    syncFrozenLook();
+    int width = 0;
+    for (int column : FrozenColumns()) width += columnWidth(column);
+    const QRect area = viewport()->geometry();
+    if (width <= 0 || area.width() <= 0) {
+        frozen_->hide();
+        return;
+    }
+    const int titles = horizontalHeader()->height();
+    frozen_->setGeometry(area.left(), area.top() - titles, std::min(width, area.width()), area.height() + titles);
+    frozen_->show();
+    frozen_->raise();
+    TSumFooter* footer = frozen_->footer;
+    if (FooterShown()) {
+        const int h = footerHeight();
+        footer->setGeometry(0, frozen_->height() - h, frozen_->width(), h);
+        footer->show();
+        footer->raise();
+    } else {
+        footer->hide();
+    }
 }
 
 // --- sorting by title click ---------------------------------------------------------------------
@@ -467,18 +745,27 @@ void TDBGridEh::SetSortMarker(int column, TSortMarkerEh marker)
     }
     sortColumn_ = column;
     sortMarker_ = marker;
-    horizontalHeader()->setSortIndicatorShown(true);
-    // Ascending ("down", smDownEh) shows ▲ and descending ▼. The program's style (Fusion) draws Qt's
-    // AscendingOrder as ▼, so the header is told the other order.
-    horizontalHeader()->setSortIndicator(column, marker == smDownEh ? Qt::DescendingOrder : Qt::AscendingOrder);
+    setSortIndicators();
 }
 
 void TDBGridEh::ClearSortMarkers()
 {
     sortColumn_ = -1;
     sortMarker_ = smNoneEh;
-    horizontalHeader()->setSortIndicatorShown(false);
-    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortIndicators();
+}
+
+void TDBGridEh::setSortIndicators()
+{
+    for (QTableView* view : {static_cast<QTableView*>(this), FrozenView()}) {
+        if (!view) continue;
+        QHeaderView* header = view->horizontalHeader();
+        header->setSortIndicatorShown(sortColumn_ >= 0);
+        // Ascending ("down", smDownEh) shows ▲ and descending ▼. The program's style (Fusion) draws Qt's
+        // AscendingOrder as ▼, so the header is told the other order.
+        if (sortColumn_ < 0) header->setSortIndicator(-1, Qt::AscendingOrder);
+        else header->setSortIndicator(sortColumn_, sortMarker_ == smDownEh ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
 }
 
 void TDBGridEh::ClickTitle(int column)
@@ -547,6 +834,7 @@ void TDBGridEh::modelWasReset()
     // A reload drops the sort ("px"), and with it the marker.
     if (!ds || ds->IndexName().compare(QLatin1String("px"), Qt::CaseInsensitive) != 0) ClearSortMarkers();
     updateFooterShown();
+    if (frozen_) layoutFrozen();
 }
 
 void TDBGridEh::columnsChanged()
@@ -558,6 +846,7 @@ void TDBGridEh::columnsChanged()
     resetHeader();
     applyLayout(kAllRestoreParams);
     updateFooterShown();
+    if (frozen_) layoutFrozen();
 }
 
 // Every section shown, in the model's order, at the default width: the state a layout applies to.

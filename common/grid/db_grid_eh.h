@@ -10,7 +10,9 @@
 //   - sort markers on the column titles and a title-click handler (DsSort on the lists);
 //   - the row indicator with record numbers, pick lists on columns, hints, Enter as Tab;
 //   - its layout kept in Grid.ini (RestoreGridLayoutIni / SaveGridLayoutIni).
-//   - Ctrl+F opens the find dialog (grid_find.h).
+//   - Ctrl+F opens the find dialog (grid_find.h);
+//   - frozen columns: the first FrozenCols() shown columns stay in place while the others scroll;
+//   - button columns (cell_button.h): cells that are buttons with a caption.
 //
 //     DBGridEh1 = new TDBGridEh(this);
 //     DBGridEh1->setObjectName("DBGridEh1");
@@ -47,6 +49,7 @@ constexpr TDBGridEhRestoreParams kAllRestoreParams = TDBGridEhRestoreParams(0x3F
 class TDBGridEh;
 class TSumFooter;
 class TIniFile;
+class TFrozenView;
 
 // A handle on one column of a grid for chained settings: AddColumn(...).SetFooter(...).SetReadOnly().
 class TColumnEh {
@@ -102,6 +105,25 @@ public:
     // The columns in the order the grid shows them; visibleOnly leaves out the hidden ones.
     QList<int> ColumnsInGridOrder(bool visibleOnly = false) const;
 
+    // A column of buttons showing `caption` (the title, unless one is given); a click on a row's button,
+    // or Space on its cell, runs `action` with the row. The column shows no data of the data set.
+    TColumnEh AddButtonColumn(const QString& name, const QString& caption, std::function<void(int row)> action,
+                              const QString& title = QString(), int width = -1);
+    // Draws and edits the cells of `column` through `delegate`, in the frozen part as well.
+    void SetColumnDelegate(int column, QAbstractItemDelegate* delegate);
+
+    // --- frozen columns ------------------------------------------------------------------------------
+    // The first `count` shown columns in grid order stay in place at the left edge while the others
+    // scroll sideways; 0: none (the default). They are drawn by a second view over the grid's left edge
+    // that shares its model and selection; clicks there act on the grid, the keys stay with the grid.
+    int FrozenCols() const { return frozenCols_; }
+    void SetFrozenCols(int count);
+    QList<int> FrozenColumns() const;               // the logical columns frozen now
+    bool IsFrozenColumn(int column) const;
+    int FrozenWidth() const;                        // pixels the frozen columns take; 0 when none
+    QTableView* FrozenView() const;                 // null until columns are frozen
+    TSumFooter* FrozenFooter() const;               // the footer under the frozen columns
+
     // Pick lists: an editable column with a pick list edits through a drop-down of its items.
     void SetColumnPickList(int column, const QStringList& items);
     QStringList ColumnPickList(int column) const;
@@ -126,6 +148,7 @@ public:
     // Whole-row selection without editing (lists) or cell editing (line grids).
     void SetRowSelect(bool rowSelect);
     void SetEditing(bool editing);
+    using QTableView::edit;   // edit(index): a frozen cell opens its editor in the frozen part
     // True while a cell editor is open.
     bool Editing() const { return state() == EditingState; }
 
@@ -161,8 +184,12 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class TFrozenView;
     struct TColumnLayout {
         QString key;             // the key's spelling in the file: the field name (and "#2"... for a repeat)
         int index = -1;
@@ -191,7 +218,10 @@ private:
     void updateFooterShown();
     void layoutFooter();
     int footerHeight() const;
-    void paintExtendedLines();
+    void layoutFrozen();
+    void syncFrozenColumns();
+    void syncFrozenLook();
+    void setSortIndicators();
 
     TDataSetModel* model_;
     TSumFooter* footer_;
@@ -208,4 +238,7 @@ private:
     QHash<int, int> hiddenWidths_;                // logical column -> width before it was hidden
     QPointer<TDataSetCursorLink> link_;
     bool footerWasShown_ = false;
+    int frozenCols_ = 0;
+    TFrozenView* frozen_ = nullptr;
+    bool syncingFrozen_ = false;
 };

@@ -249,7 +249,11 @@ TReportDesigner::TReportDesigner(const QString& fileName, const QString& title, 
     Select(-1, -1);
 }
 
-TReportDesigner::~TReportDesigner() = default;
+TReportDesigner::~TReportDesigner()
+{
+    // The page is destroyed after the model: the selection it loses then must not reach the panel.
+    if (scene_) disconnect(scene_, nullptr, this, nullptr);
+}
 
 void TReportDesigner::buildWindow()
 {
@@ -483,9 +487,12 @@ void TReportDesigner::SetFieldList(const QStringList& variables, const QStringLi
     for (const QString& v : variables) FieldList->addItem(QLatin1Char('[') + v + QLatin1Char(']'));
     for (const QString& s : sources) {
         for (const QString& f : fields) FieldList->addItem(QStringLiteral("[%1.%2]").arg(s, f));
-        FieldList->addItem(QStringLiteral("[sum(%1.sl)]").arg(s));
-        FieldList->addItem(QStringLiteral("[sum(%1.zje)|0.00]").arg(s));
-        FieldList->addItem(QStringLiteral("[sum(%1.zje)|upper]").arg(s));
+        // The sums of the document lines, for sources that have those fields (labels have none).
+        if (fields.contains(QStringLiteral("sl"))) FieldList->addItem(QStringLiteral("[sum(%1.sl)]").arg(s));
+        if (fields.contains(QStringLiteral("zje"))) {
+            FieldList->addItem(QStringLiteral("[sum(%1.zje)|0.00]").arg(s));
+            FieldList->addItem(QStringLiteral("[sum(%1.zje)|upper]").arg(s));
+        }
     }
     for (const char* special : {"[Line]", "[Page]", "[Pages]"}) FieldList->addItem(QString::fromLatin1(special));
 }

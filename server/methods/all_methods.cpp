@@ -18,6 +18,7 @@ void registerAllMethods(Dispatcher& d)
     methods::registerMasterdataToolsMethods(d);
     methods::registerTillPriceMethods(d);
     methods::registerTillSaleMethods(d);
+    methods::registerSettlementMethods(d);
 }
 
 } // namespace server::rpc

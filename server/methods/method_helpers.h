@@ -24,5 +24,6 @@ void registerPromotionMethods(rpc::Dispatcher& d);
 void registerMasterdataToolsMethods(rpc::Dispatcher& d);
 void registerTillPriceMethods(rpc::Dispatcher& d);
 void registerTillSaleMethods(rpc::Dispatcher& d);
+void registerSettlementMethods(rpc::Dispatcher& d);
 
 } // namespace server::methods

@@ -1,6 +1,7 @@
 // The grid of the screens: SetDBGrid by tag, the title-click sort, the sum footer under the rows, the
 // column chooser and the layouts kept in Grid.ini.
 #include "grid_test_data.h"
+#include "grid_test_screen.h"
 #include "support/test_server.h"
 
 #include "common/grid/column_chooser.h"
@@ -35,56 +36,9 @@
 using grid_test::AddProductColumns;
 using grid_test::ManyRowsPacket;
 using grid_test::ProductsPacket;
+using grid_test::TTestScreen;
+using GridFolder = grid_test::TGridFolder;
 
-namespace {
-
-// A screen with one grid, as the list screens build it.
-struct TTestScreen {
-    explicit TTestScreen(const QString& name = QStringLiteral("F_Test"), int tag = 0, bool declareColumns = true)
-    {
-        form.setObjectName(name);
-        grid = new TDBGridEh(&form);
-        grid->setObjectName(QStringLiteral("DBGridEh1"));
-        grid->SetTag(tag);
-        grid->SetDataSet(&data);
-        if (declareColumns) AddProductColumns(*grid);
-        auto* layout = new QVBoxLayout(&form);
-        layout->addWidget(grid);
-        form.resize(700, 300);
-        SetDBGrid(&form);
-    }
-    void show()
-    {
-        form.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-        QApplication::processEvents();
-    }
-    QStringList ids() const
-    {
-        QStringList out;
-        for (int r = 0; r < grid->Model()->rowCount(); ++r) out << grid->Model()->index(r, grid->ColumnOfField("P_ID")).data().toString();
-        return out;
-    }
-    void clickTitle(int column)
-    {
-        QHeaderView* header = grid->horizontalHeader();
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    }
-
-    QWidget form;
-    TClientDataSet data;
-    TDBGridEh* grid = nullptr;
-};
-
-class GridFolder : public ::testing::Test {
-protected:
-    void SetUp() override { SetProgramFolderForTests(QString::fromStdString(folder.str())); }
-    void TearDown() override { SetProgramFolderForTests(QString()); }
-    testing_support::TempFolder folder;
-};
-
-} // namespace
 
 // --- SetDBGrid ------------------------------------------------------------------------------------
 

@@ -248,3 +248,18 @@ TEST_F(ReportDesigner, DetailBandTakesLabelColumns)
     ASSERT_TRUE(d.Save());
     EXPECT_EQ(TReportTemplate::Load(file)->bands[detail].columns, 3);
 }
+
+TEST_F(ReportDesigner, ClosesWithAnObjectSelected)
+{
+    // Destroying the window clears its page; the selection it loses then must not reach the panel
+    // of a designer that is half gone.
+    for (int band = 0; band < 3; ++band) {
+        SCOPED_TRACE(band);
+        auto d = std::make_unique<TReportDesigner>(file, QStringLiteral("销售单"));
+        d->Select(band, -1);
+        d->AddObject(TObjectKind::Text, QStringLiteral("[单号]"));
+        d->AddObject(TObjectKind::Barcode, QStringLiteral("[单号]"));
+        d->Save();
+        d.reset();
+    }
+}

@@ -8,13 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QPainter>
-#include <QProcess>
 
 namespace {
 
-using backoffice_testing::LabelProductFor;
+using namespace backoffice_testing;
 TLabelProduct product(const char* id, const char* barcode, int count) { return LabelProductFor(id, barcode, count); }
 
 QStringList codes(int n)
@@ -92,26 +89,10 @@ TEST(LabelBuffer, TemplateNameIsAPlainFileInTheFolder)
 TEST(LabelBuffer, PrintedLabelBarcodeDecodes)
 {
     QString error;
-    const auto report = TReportTemplate::Load(QStringLiteral(DK_FIXTURES "/../../BarCode/标准价签.dkr"), &error);
+    const auto report = TReportTemplate::Load(ShippedLabelFolder() + QLatin1Char('/') + kPriceLabel, &error);
     ASSERT_TRUE(report) << error.toStdString();
     ASSERT_EQ(FillLabelBuffer({product("A1", "6901234567892", 2), product("B1", "", 1)}, 2, nullptr), 3);
     TReportRenderer renderer(*report, LabelReportData(3));
     ASSERT_EQ(renderer.PageCount(), 1);
-    const double dpi = 300;
-    QImage page(int(210 / 25.4 * dpi), int(297 / 25.4 * dpi), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        renderer.PaintPage(painter, 0, dpi);
-    }
-    testing_support::TempFolder folder;
-    const QString png = QString::fromStdString((folder.path() / "labels.png").string());
-    ASSERT_TRUE(page.save(png));
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), png});
-    ASSERT_TRUE(zbar.waitForFinished(30000));
-    QStringList decoded = QString::fromUtf8(zbar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    decoded.removeDuplicates();  // zbarimg reports equal symbols of one image once
-    decoded.sort();
-    EXPECT_EQ(decoded, (QStringList{"6901234567892", "B1"}));
+    EXPECT_EQ(DecodedBarcodes(LabelPageImage(renderer)), (QStringList{"6901234567892", "B1"}));
 }

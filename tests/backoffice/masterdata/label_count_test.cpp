@@ -1,6 +1,6 @@
 // The label count dialog stores the typed count and closes with OK only when it was stored.
 #include "backoffice/masterdata/f_tm_sl.h"
-#include "backoffice/masterdata/masterdata_fixture.h"
+#include "backoffice/masterdata/label_fixture.h"
 
 #include <QLabel>
 
@@ -55,15 +55,7 @@ TEST_F(LabelCount, AFailedStoreKeepsTheDialogOpen)
 {
     TF_TM_SL dialog;
     dialog.ShowProduct("A'1", "奶粉", "罐", "", "", 4);
-    TScriptedUiHandler ui;
-    ui.onDialog("F_TM_SL", [&](QDialog*) {
-        sql("alter table PartBasic rename column TM_SL to TM_SL_gone");
-        Retype(dialog.AdvEdit1, "5");
-        dialog.Button1->click();
-        EXPECT_TRUE(dialog.isVisible());
-        dialog.Button2->click();
-    });
-    ui.expectMessageContaining(QString(), QStringLiteral("服务器返回错误"));
-    EXPECT_EQ(ShowModal(dialog), QDialog::Rejected);
-    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(';').toStdString();
+    ExpectRefusedSaveKeepsDialogOpen(
+        dialog, dialog.Button1, dialog.Button2, [&] { sql("alter table PartBasic rename column TM_SL to TM_SL_gone"); },
+        [&] { Retype(dialog.AdvEdit1, "5"); });
 }

@@ -6,11 +6,20 @@
 #include "backoffice/masterdata/masterdata_fixture.h"
 #include "common/data/client_data_set.h"
 #include "common/print/report_job.h"
+#include "common/print/report_renderer.h"
 #include "common/settings/ini_file.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+
+#include <functional>
+#include <optional>
 
 namespace backoffice_testing {
 
@@ -35,12 +44,58 @@ inline TLabelProduct LabelProductFor(const char* id, const char* barcode, int co
     return p;
 }
 
+// The first page of a label report painted at 300 dpi on white A4.
+inline QImage LabelPageImage(const TReportRenderer& renderer)
+{
+    const double dpi = 300;
+    QImage page(int(210 / 25.4 * dpi), int(297 / 25.4 * dpi), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    renderer.PaintPage(painter, 0, dpi);
+    return page;
+}
+
+// What zbarimg reads from a page image: each distinct symbol once, sorted (empty when nothing reads).
+inline QStringList DecodedBarcodes(const QImage& page)
+{
+    testing_support::TempFolder folder;
+    const QString png = QString::fromStdString((folder.path() / "labels.png").string());
+    if (!page.save(png)) return {QStringLiteral("(the page image could not be written)")};
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), png});
+    if (!zbar.waitForFinished(30000)) return {QStringLiteral("(zbarimg did not finish)")};
+    QStringList decoded = QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    decoded.removeDuplicates(); // zbarimg reports equal symbols of one image once
+    decoded.sort();
+    return decoded;
+}
+
+// Saves in a dialog after `breakStore` made the server refuse the statement: the gateway's message
+// shows, the dialog stays open, and its exit button then closes it with Cancel.
+inline void ExpectRefusedSaveKeepsDialogOpen(QDialog& dialog, QAbstractButton* save, QAbstractButton* quit,
+                                             const std::function<void()>& breakStore, const std::function<void()>& edit)
+{
+    TScriptedUiHandler ui;
+    ui.onDialog(dialog.objectName(), [&](QDialog*) {
+        breakStore();
+        edit();
+        save->click();
+        EXPECT_TRUE(dialog.isVisible());
+        quit->click();
+    });
+    ui.expectMessageContaining(QString(), QStringLiteral("服务器返回错误"));
+    EXPECT_EQ(ShowModal(dialog), QDialog::Rejected);
+    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(';').toStdString();
+}
+
 // One job as the report layer received it: template file name, preview or printer, and the labels
 // (one row a label: the ten label variables in field order).
 struct TLabelJob {
     QString templateName;
     bool preview = true;
     std::vector<QStringList> labels;
+    TReportData data;
+    std::optional<TReportTemplate> report;
 };
 
 class LabelSession : public MasterDataSession {
@@ -53,10 +108,12 @@ protected:
                                 QDir(LabelTemplateFolder()).filePath(kPriceLabel)));
         chooseTemplate(kPriceLabel);
         Tm_lx = 0;
-        SetReportSinkForTests([this](const TReportJob& job, const TReportTemplate&) {
+        SetReportSinkForTests([this](const TReportJob& job, const TReportTemplate& report) {
             TLabelJob seen;
             seen.templateName = QFileInfo(job.templateFile).fileName();
             seen.preview = job.showPreview;
+            seen.data = job.data;
+            seen.report = report;
             TClientDataSet* labels = job.data.Source(QStringLiteral("DataSet1"));
             ASSERT_NE(labels, nullptr);
             for (labels->First(); !labels->Eof(); labels->Next()) {

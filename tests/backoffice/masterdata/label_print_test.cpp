@@ -82,10 +82,8 @@ TEST_F(LabelPrint, DocumentLinesTakeTheirUnitsPrices)
     }
     lines.First();
 
-    std::vector<TLabelProduct> products;
-    ASSERT_TRUE(LabelProductsForLines(LabelLinesOf(lines), products));
+    ASSERT_TRUE(PrintDocumentLabels(lines));
     EXPECT_EQ(lines.RecNo(), 1) << "the caller's current line stays";
-    ASSERT_TRUE(PrintLabelRun(products));
     ASSERT_EQ(jobs.size(), 1u);
     const auto& labels = jobs[0].labels;
     ASSERT_EQ(labels.size(), 4u) << "2 in the main unit, 1.5 boxes round up to 2, a deleted product and a zero quantity none";
@@ -98,4 +96,16 @@ TEST(LabelCountOfQuantity, RoundsUpToWholeLabels)
 {
     const std::pair<double, int> cases[] = {{0, 0}, {-2, 0}, {1, 1}, {3.0000000001, 3}, {2.5, 3}, {0.2, 1}, {1e9, 1001}};
     for (const auto& [quantity, labels] : cases) EXPECT_EQ(LabelCountOfQuantity(quantity), labels) << quantity;
+}
+
+TEST_F(LabelPrint, ProductsThatCannotBeReadPrintNoLabels)
+{
+    sql("insert into PartBasic (P_ID, P_Name, P_Specifications, P_Tm) values ('N1', '奶粉', '00000001', '6901')");
+    sql("alter table PartBasic rename column P_A_RetailPrice to P_A_RetailPrice_gone");
+    std::vector<TLabelProduct> products{product("stale", "690", 1)};
+    TScriptedUiHandler ui;
+    ui.expectMessageContaining(QString(), QStringLiteral("服务器返回错误"));
+    EXPECT_FALSE(LabelProductsForLines({{"N1", "罐", "6901", 2}}, products));
+    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(';').toStdString();
+    EXPECT_TRUE(products.empty()) << "no products of an earlier run are left to print";
 }

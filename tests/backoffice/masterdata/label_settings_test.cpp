@@ -2,7 +2,7 @@
 #include "backoffice/core/parameters.h"
 #include "backoffice/masterdata/f_tm_setreport.h"
 #include "backoffice/masterdata/label_print.h"
-#include "backoffice/masterdata/masterdata_fixture.h"
+#include "backoffice/masterdata/label_fixture.h"
 #include "common/settings/ini_file.h"
 
 #include <QDir>
@@ -43,4 +43,22 @@ TEST_F(LabelSettings, ListsTemplatesAndSavesTheChoiceAndLayout)
     EXPECT_EQ(Tm_lx, 2);
     EXPECT_EQ(value("select Tm_lx from Sys_Setup"), "2");
     EXPECT_EQ(TIniFile("SysSetup.ini").ReadString("TM_Report", "AdvComboBox1"), "b.dkr");
+}
+
+TEST_F(LabelSettings, AFailedSaveKeepsEverySettingAndTheDialogOpen)
+{
+    QDir().mkpath(LabelTemplateFolder());
+    QFile f(QDir(LabelTemplateFolder()).filePath("b.dkr"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    TIniFile("SysSetup.ini").WriteString("TM_Report", "AdvComboBox1", "a.dkr");
+    Tm_lx = 0;
+    TF_TM_SetReport dialog;
+    ExpectRefusedSaveKeepsDialogOpen(
+        dialog, dialog.Button1, dialog.Button2, [&] { sql("alter table Sys_Setup rename column Tm_lx to Tm_lx_gone"); },
+        [&] {
+            dialog.AdvComboBox1->setCurrentIndex(dialog.AdvComboBox1->findText("b.dkr"));
+            dialog.RadioButton2->setChecked(true);
+        });
+    EXPECT_EQ(Tm_lx, 0);
+    EXPECT_EQ(TIniFile("SysSetup.ini").ReadString("TM_Report", "AdvComboBox1"), "a.dkr");
 }

@@ -12,6 +12,7 @@
 #include "backoffice/masterdata/f_part_basic.h"
 #include "backoffice/masterdata/f_select_ghs.h"
 #include "backoffice/masterdata/f_select_kh.h"
+#include "backoffice/masterdata/f_set_barcode.h"
 #include "backoffice/masterdata/f_set_customer.h"
 #include "backoffice/masterdata/f_set_customer_add.h"
 #include "backoffice/masterdata/f_set_parameter.h"
@@ -27,6 +28,8 @@
 #include "backoffice/masterdata/f_set_ware_add.h"
 #include "backoffice/masterdata/f_set_warehouse.h"
 #include "backoffice/masterdata/f_sl.h"
+#include "backoffice/masterdata/f_tm_setreport.h"
+#include "backoffice/masterdata/f_tm_sl.h"
 #include "backoffice/masterdata/f_unit.h"
 #include "backoffice/masterdata/pickers/f_select_sp.h"
 #include "backoffice/masterdata/pickers/f_select_sp1.h"
@@ -80,6 +83,9 @@ TEST_F(ScreensLook, EveryControlLiesInsideItsWindowAndEveryCaptionIsReadable)
         {"TF_Set_Customer_1024", Make<TF_Set_Customer>(), smallTabRoom},
         {"TF_Set_Provide", Make<TF_Set_Provide>(), smallTabRoom},
         {"TF_Set_Personnel", Make<TF_Set_Personnel>(), smallTabRoom},
+        {"TF_Set_BarCode", Make<TF_Set_BarCode>(), smallTabRoom},
+        {"TF_TM_SL", MakeDialog<TF_TM_SL>(), {}},
+        {"TF_TM_SetReport", MakeDialog<TF_TM_SetReport>(), {}},
         {"TF_PartBasic", MakeDialog<TF_PartBasic>(), {}},
         {"TF_Unit", MakeDialog<TF_Unit>(), {}},
         {"TF_SelectSP", MakeDialog<TF_SelectSP>(), {}},
