@@ -11,6 +11,7 @@
 #include "engine/packet/packet_codec.h"
 #include "server/rpc/dispatcher.h"
 #include "server/store/database.h"
+#include "support/load_runner.h"
 #include "support/sale_packets.h"
 #include "support/test_server.h"
 
@@ -146,11 +147,6 @@ BENCHMARK(BM_Raw200LedgerRowsCommitted)->Unit(benchmark::kMillisecond)->Iteratio
 
 // ---------------------------------------------------------------------------------------------
 
-double benchSeconds()
-{
-    const char* s = std::getenv("DK_BENCH_SECONDS");
-    return s ? std::atof(s) : 10.0;
-}
 
 struct ThroughputShop {
     testing_support::TestServer server;
@@ -164,81 +160,6 @@ struct ThroughputShop {
         });
     }
 };
-
-struct LoadResult {
-    long long calls = 0, failures = 0;
-    std::vector<double> latencies; // ms
-};
-
-template <typename Call>
-LoadResult runLoad(ThroughputShop& shop, int clients, double seconds, Call call)
-{
-    std::vector<LoadResult> perClient(static_cast<std::size_t>(clients));
-    std::vector<std::thread> threads;
-    std::atomic<int> ready{0};
-    std::atomic<bool> go{false};
-    for (int c = 0; c < clients; ++c) {
-        threads.emplace_back([&, c] {
-            LoadResult& mine = perClient[static_cast<std::size_t>(c)];
-            std::unique_ptr<TDSConnection> connection;
-            std::unique_ptr<TServerMethods1Client> proxy;
-            for (int attempt = 0; attempt < 3 && !proxy; ++attempt) {
-                try {
-                    connection = std::make_unique<TDSConnection>();
-                    connection->HostName = "127.0.0.1";
-                    connection->Port = QString::number(shop.server.port());
-                    connection->DSAuthenticationUser = QString("drovik-LOAD%1").arg(c);
-                    connection->DSAuthenticationPassword = "qarmun";
-                    connection->Open();
-                    proxy = std::make_unique<TServerMethods1Client>(*connection);
-                    QString message;
-                    proxy->czydl("shop", message, "admin", connection->DSAuthenticationUser, 61);
-                } catch (const std::exception& e) {
-                    std::fprintf(stderr, "client %d could not connect: %s\n", c, e.what());
-                    proxy.reset();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                }
-            }
-            ++ready;
-            while (!go) std::this_thread::yield();
-            if (!proxy) {
-                ++mine.failures;
-                return;
-            }
-            const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-            int n = 0;
-            while (Clock::now() < end) {
-                const auto started = Clock::now();
-                bool ok = false;
-                try {
-                    ok = call(*proxy, c, n++);
-                } catch (const std::exception& e) {
-                    std::fprintf(stderr, "client %d: %s\n", c, e.what());
-                }
-                mine.latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
-                ++mine.calls;
-                if (!ok) ++mine.failures;
-            }
-        });
-    }
-    while (ready < clients) std::this_thread::yield();
-    go = true;
-    for (auto& t : threads) t.join();
-    LoadResult all;
-    for (auto& r : perClient) {
-        all.calls += r.calls;
-        all.failures += r.failures;
-        all.latencies.insert(all.latencies.end(), r.latencies.begin(), r.latencies.end());
-    }
-    return all;
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
-}
 
 ThroughputShop& throughputShop()
 {
@@ -258,7 +179,7 @@ void BM_HttpFiveLineSales(benchmark::State& state)
         const long long salesBefore = std::stoll(db->scalar("select count(*) from PJ_CK"));
         const std::vector<SaleLineSpec> lines = {{"T1", 25, 1}, {"T2", 8, 2}, {"T3", 9.9, 3}, {"T4", 89, 1}, {"T5", 15, 1}};
         const engine::Variant linePacket = engine::Variant::ofPacket(testing_support::saleLinePacket(lines));
-        LoadResult load = runLoad(shop, clients, benchSeconds(), [&](TServerMethods1Client& proxy, int c, int n) {
+        testing_support::LoadResult load = testing_support::runLoad(shop.server.port(), clients, testing_support::benchSeconds(), [&](TServerMethods1Client& proxy, int c, int n) {
             SaleHeaderSpec h;
             h.due = h.paid = 25 + 16 + 29.7 + 89 + 15;
             h.docKey = "r" + std::to_string(r) + "c" + std::to_string(c) + "n" + std::to_string(n);
@@ -281,9 +202,9 @@ void BM_HttpFiveLineSales(benchmark::State& state)
         const double stockGap = std::stod(db->scalar(
             "select coalesce(sum(abs(s.Part_SL - (1000000 - coalesce((select sum(Unit_SL) from StockChange c where "
             "c.P_ID = s.P_ID and c.W_Name = s.W_Name), 0)))), 0) from Stock s where P_ID like 'T%'"));
-        state.counters["sales_per_s"] = static_cast<double>(load.calls - load.failures) / benchSeconds();
-        state.counters["p99_ms"] = percentile(load.latencies, 0.99);
-        state.counters["p50_ms"] = percentile(load.latencies, 0.50);
+        state.counters["sales_per_s"] = static_cast<double>(load.calls - load.failures) / testing_support::benchSeconds();
+        state.counters["p99_ms"] = testing_support::percentile(load.latencies, 0.99);
+        state.counters["p50_ms"] = testing_support::percentile(load.latencies, 0.50);
         state.counters["failed"] = static_cast<double>(load.failures);
         // Every sale the clients saw posted is there once, and nothing else is: one row per key.
         state.counters["lost_or_doubled"] =
@@ -299,11 +220,11 @@ void BM_HttpEchoBaseline(benchmark::State& state)
     auto& shop = throughputShop();
     const int clients = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        LoadResult load = runLoad(shop, clients, benchSeconds(), [](TServerMethods1Client& proxy, int, int) {
+        testing_support::LoadResult load = testing_support::runLoad(shop.server.port(), clients, testing_support::benchSeconds(), [](TServerMethods1Client& proxy, int, int) {
             return proxy.EchoString("母婴") == "母婴";
         });
-        state.counters["calls_per_s"] = static_cast<double>(load.calls - load.failures) / benchSeconds();
-        state.counters["p99_ms"] = percentile(load.latencies, 0.99);
+        state.counters["calls_per_s"] = static_cast<double>(load.calls - load.failures) / testing_support::benchSeconds();
+        state.counters["p99_ms"] = testing_support::percentile(load.latencies, 0.99);
         state.counters["failed"] = static_cast<double>(load.failures);
     }
 }

@@ -17,6 +17,7 @@
 #include "pos/appearance.h"
 #include "pos/dm.h"
 #include "pos/f_dl_zt.h"
+#include "pos/f_jz.h"
 #include "pos/f_select_unit.h"
 #include "pos/grid_routines.h"
 #include "pos/member_box.h"
@@ -360,6 +361,8 @@ void TForm1::BuildKeys()
         keys->on(key, [] {});
         keys->on(key, [] {}, Qt::KeypadModifier);
     }
+    // The checkout: the keypad's "/" or "=" (the key map does not tell the keypad's keys apart).
+    keys->on(Qt::Key_Slash, [this] { jz(*this); }).on(Qt::Key_Equal, [this] { jz(*this); });
 }
 
 // --- creation ---------------------------------------------------------------------------------------
@@ -617,6 +620,7 @@ void TForm1::NextSheet()
 {
     CDS_Ls.EmptyDataSet();
     Temp_id.clear();
+    SaleKey.clear();
     ResetMember();
     LinesChanged();
 }

@@ -32,6 +32,7 @@ public:
     TClientDataSet CDS_Ls;   // the sale's lines (the layout checkout, holding and posting read)
     TClientDataSet CDS_Temp; // the lookup's rows
     QString Temp_id;         // the held sale taken back, empty otherwise
+    QString SaleKey;         // the till's own key of this sale, given at its first posting (till_sale_save.h)
 
     // Member state (the member routines fill it; empty: no member on the sale).
     QString hyid; // the member number shown (M_ID)

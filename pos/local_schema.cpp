@@ -175,6 +175,12 @@ std::vector<TSchemaGroup> BuildScript()
                     "drop table Part_Class", "alter table Part_Class_rates rename to Part_Class",
                     "create index Part_Class_by_code on Part_Class (Child_Num)",
                     "create index Part_Class_by_parent on Part_Class (Father_Num)"});
+    // The sale keys of the sales posted offline, with their local numbers, for the upload to send.
+    // The open batches that every offline sale line consumes, indexed as on the server, so that a line
+    // costs the same however many sales the file holds.
+    s.at(63).one("create table PostedDocumentKey (Doc_Key varchar(80) collate nocase not null primary key, Method " + kText50 +
+                 ", Doc_ID " + kText50 + ", Posted_At " + kText50 + ")")
+        .one("create index StockChange_open_batches on StockChange (P_ID, W_Name, Useful_Life, Auto_ID) where T_SL > 0");
     return std::move(s.groups);
 }
 

@@ -207,6 +207,15 @@ void TReceiptSettings::Write() const
     if (!ini.UpdateFile()) throw std::runtime_error(ini.ErrorString().toStdString());
 }
 
+void PrintReceiptBytes(const TReceiptSettings& settings, const QByteArray& bytes)
+{
+    Send(settings, [&] {
+        TReceipt r;
+        r.Raw(bytes);
+        return r;
+    });
+}
+
 void SetReceiptClockForTests(std::function<QDateTime()> now) { Clock() = std::move(now); }
 
 QByteArray TopUpReceiptBytes(const TPrint_Hycz& hyxx, const TReceiptSettings& settings) { return TopUp(hyxx, settings).Bytes(); }

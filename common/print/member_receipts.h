@@ -32,5 +32,8 @@ void Print_hyjc(const TPrint_Hycz& hyxx);
 QByteArray TopUpReceiptBytes(const TPrint_Hycz& hyxx, const TReceiptSettings& settings);
 QByteArray ServiceReceiptBytes(const TPrint_Hycz& hyxx, const TReceiptSettings& settings);
 
+// Sends receipt bytes made elsewhere (the till's sale receipt) to the receipt printer, alike.
+void PrintReceiptBytes(const TReceiptSettings& settings, const QByteArray& bytes);
+
 // The clock of "打印时间："; tests give a fixed time (empty: the clock again).
 void SetReceiptClockForTests(std::function<QDateTime()> now);

@@ -17,6 +17,7 @@ void registerAllMethods(Dispatcher& d)
     methods::registerPromotionMethods(d);
     methods::registerMasterdataToolsMethods(d);
     methods::registerTillPriceMethods(d);
+    methods::registerTillSaleMethods(d);
     methods::registerSettlementMethods(d);
 }
 

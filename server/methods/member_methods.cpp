@@ -340,19 +340,7 @@ void clearMemberBalances(store::Database& db, const std::string& operatorName, b
 
 void applyMemberUpgrade(store::Database& db, const std::string& memberId)
 {
-    store::Statement member(db.handle(), "select M_Consume from Member where M_ID = ? and zdsj <> 0");
-    member.bind(1, memberId);
-    if (!member.step()) return;
-    const engine::Money spending = engine::Money::fromDouble(member.real(0));
-    std::vector<engine::MemberTypeRange> types;
-    store::Statement list(db.handle(), "select M_T_Name, sx, xx from Member_Type order by id");
-    while (list.step())
-        types.push_back({list.text(0), engine::Money::fromDouble(list.real(1)), engine::Money::fromDouble(list.real(2))});
-    const std::string type = engine::upgradedMemberType(types, spending);
-    if (type.empty()) return;
-    store::Statement move(db.handle(), "update Member set M_Type = ? where M_ID = ?");
-    move.bind(1, type).bind(2, memberId);
-    move.step();
+    engine::applyMemberUpgrade(db.posting(), memberId);
 }
 
 void registerMemberMethods(rpc::Dispatcher& d)

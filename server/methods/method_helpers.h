@@ -23,6 +23,7 @@ void registerPurchaseMethods(rpc::Dispatcher& d);
 void registerPromotionMethods(rpc::Dispatcher& d);
 void registerMasterdataToolsMethods(rpc::Dispatcher& d);
 void registerTillPriceMethods(rpc::Dispatcher& d);
+void registerTillSaleMethods(rpc::Dispatcher& d);
 void registerSettlementMethods(rpc::Dispatcher& d);
 
 } // namespace server::methods

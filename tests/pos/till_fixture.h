@@ -3,6 +3,7 @@
 // account set "shop" reached through the real proxy, and helpers that put rows on the server and copy
 // tables into the local file (as the download will) so that both modes can be driven alike.
 #include "support/client_session.h"
+#include "support/table_copy.h"
 #include "support/test_server.h"
 
 #include "common/core/public_globals.h"
@@ -127,24 +128,8 @@ protected:
     {
         QString message;
         ASSERT_TRUE(dm->Local.Connected() || dm->Local.Conn_ClientADO(message)) << message.toStdString();
-        server::store::Database& local = dm->Local.Db();
         auto source = server.app().accounts().find("shop")->connect();
-        for (const std::string& table : tables) {
-            server::store::Statement ddl(source->handle(), "select sql from sqlite_master where tbl_name = ? and sql is not null");
-            ddl.bind(1, table);
-            local.exec("drop table if exists " + table);
-            while (ddl.step()) local.exec(ddl.text(0));
-            const engine::Packet rows = server::store::queryToPacket(*source, "select * from " + table);
-            std::string insert = "insert into " + table + " values (";
-            for (std::size_t i = 0; i < rows.fields.size(); ++i) insert += i ? ",?" : "?";
-            insert += ")";
-            server::store::Statement ins(local.handle(), insert);
-            for (const engine::Row& row : rows.rows) {
-                for (std::size_t i = 0; i < row.size(); ++i) bindValue(ins, static_cast<int>(i + 1), row[i]);
-                ins.step();
-                ins.reset();
-            }
-        }
+        testing_support::copyTables(*source, dm->Local.Db(), tables);
     }
 
     testing_support::TempFolder programFolder;
@@ -152,17 +137,6 @@ protected:
     std::unique_ptr<TDM> dm;
     int exits = 0;
     int waited = 0;
-
-private:
-    static void bindValue(server::store::Statement& st, int index, const engine::Value& v)
-    {
-        if (auto* i = std::get_if<std::int64_t>(&v)) st.bind(index, static_cast<long long>(*i));
-        else if (auto* d = std::get_if<double>(&v)) st.bind(index, *d);
-        else if (auto* b = std::get_if<bool>(&v)) st.bind(index, static_cast<long long>(*b));
-        else if (auto* s = std::get_if<std::string>(&v)) st.bind(index, std::string_view(*s));
-        else if (auto* m = std::get_if<engine::Money>(&v)) st.bind(index, m->toDouble());
-        else st.bindNull(index);
-    }
 };
 
 } // namespace pos_testing

@@ -1,0 +1,179 @@
+#include "engine/posting/till_sale_posting.h"
+
+#include "engine/common/money.h"
+#include "engine/members/member_upgrade.h"
+#include "engine/posting/ledger_credit.h"
+
+#include <cmath>
+
+namespace engine::posting {
+
+namespace {
+
+constexpr double kMoneyEpsilon = 0.00005;
+constexpr const char* kTillSaleText = "POS销售";
+
+std::string plainAmount(double value)
+{
+    std::string text = Money::fromDouble(value).toString(4);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+void checkLines(const std::vector<TillSaleLine>& lines)
+{
+    if (lines.empty()) throw PostingRefused("单据中没有商品，不能保存！");
+    for (const TillSaleLine& l : lines) {
+        const MovementLine& m = l.movement;
+        if (m.productId.empty()) throw PostingRefused("商品编号不能为空，不能保存！");
+        if (!std::isfinite(m.quantity) || !std::isfinite(m.price) || !std::isfinite(m.discount) || !std::isfinite(l.amount))
+            throw PostingRefused("商品[" + m.productId + "]的数量或价格不正确，不能保存！");
+    }
+}
+
+void checkPayment(const TillSaleHeader& h)
+{
+    const TillPayment& p = h.paid;
+    for (double v : {h.due, h.received, h.discount, p.total()})
+        if (!std::isfinite(v)) throw PostingRefused("单据金额不正确，不能保存！");
+    if (!p.signsFollow(h.received)) throw PostingRefused("付款金额的正负与应收金额不符，不能保存！");
+    if (std::fabs(p.total() - h.received) > 0.005) throw PostingRefused("付款金额与实收金额不符，不能保存！");
+    if (h.memberId.empty() && (std::fabs(p.storedValue) > kMoneyEpsilon || std::fabs(p.points) > kMoneyEpsilon))
+        throw PostingRefused("没有会员的销售不能用储值卡或积分付款！");
+}
+
+struct MemberBalances {
+    double storedValue = 0;
+    long long points = 0;
+};
+
+MemberBalances memberBalances(Connection& db, const TillSaleHeader& h)
+{
+    Query& q = db.query("select coalesce(M_Money, 0), coalesce(M_Integral, 0) from Member where M_ID = ?");
+    q.bind(1, h.memberId);
+    if (!q.step()) throw PostingRefused("会员[" + h.memberId + "]不存在，不能保存！");
+    MemberBalances b{q.real(0), q.integer(1)};
+    q.run();
+    return b;
+}
+
+void checkMemberCanPay(const MemberBalances& b, const TillSaleHeader& h, long long pointsSpent)
+{
+    if (h.paid.storedValue > b.storedValue + kMoneyEpsilon) throw PostingRefused("储值卡内余额不足，请选择其它付款方式！");
+    if (pointsSpent > 0 && pointsSpent > b.points) throw PostingRefused("会员积分不足，请选择其它付款方式！");
+}
+
+MovementHeader movementHeader(const TillSaleHeader& h, const std::string& number, const PostingTime& at)
+{
+    MovementHeader m;
+    m.documentId = number;
+    m.kind = StockChangeKind::Sale;
+    m.kindText = kTillSaleText;
+    m.warehouse = h.warehouse;
+    m.date = at.dateTime;
+    m.enteredAt = at.dateTime;
+    m.operatorName = h.operatorName;
+    m.handler = h.handler;
+    m.partnerId = h.memberId;
+    m.partnerName = h.memberName;
+    m.settlement = h.paymentKind;
+    m.chainId = h.chainId;
+    return m;
+}
+
+void writeLedgerRow(Connection& db, const TillSaleHeader& h, const TillSaleResult& r, const PostingTime& at)
+{
+    const TillPayment& p = h.paid;
+    Query& q = db.query(
+        "insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, InvoiceNO, YS_je, SS_je, YH_je, Personnel_Name, bz, Dj_zt, "
+        "Settlement, SS, sm, HK_Date_Time, YH, FK_xj, FK_Czk, FK_Xyk, FK_Djq, U_Name, jf, XS_CB, POSXS_ZT, Chain_ID, FK_JF, "
+        "XF_Jf, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2, ZfbWx_ID, yfk_je) "
+        "values (?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, 1, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
+    q.bindAll(r.number, at.dateTime, h.memberId, h.memberName, h.warehouse, roundMoney(h.due), roundMoney(h.received),
+              roundMoney(h.discount), h.handler, kTillSaleText, h.paymentKind, roundMoney(h.received), tillPaymentSummary(p),
+              roundMoney(h.discount), roundMoney(p.cash), roundMoney(p.storedValue), roundMoney(p.bankCard), roundMoney(p.voucher),
+              h.operatorName, static_cast<long long>(r.points), roundMoney(r.cost), h.chainId, roundMoney(p.points),
+              static_cast<long long>(r.pointsSpent), roundMoney(p.alipay), roundMoney(p.wechat), roundMoney(p.other1),
+              roundMoney(p.other2), h.paymentRemark);
+    q.run();
+}
+
+void updateMember(Connection& db, const TillSaleHeader& h, const TillSaleResult& r, const PostingTime& at)
+{
+    Query& q = db.query("update Member set M_Integral = coalesce(M_Integral, 0) + ?, M_Money = round(coalesce(M_Money, 0) - ?, 4), "
+                        "M_Consume = round(coalesce(M_Consume, 0) + ?, 4), End_Rq = ? where M_ID = ?");
+    q.bindAll(static_cast<long long>(r.points - r.pointsSpent), roundMoney(h.paid.storedValue), roundMoney(h.received), at.dateTime,
+              h.memberId);
+    q.run();
+    applyMemberUpgrade(db, h.memberId);
+}
+
+} // namespace
+
+bool TillPayment::signsFollow(double due) const
+{
+    for (double v : {cash, storedValue, bankCard, voucher, points, alipay, wechat, other1, other2}) {
+        if (std::fabs(v) <= kMoneyEpsilon) continue;
+        if ((v > 0) != (due > 0) || std::fabs(due) <= kMoneyEpsilon) return false;
+    }
+    return true;
+}
+
+std::string tillPaymentSummary(const TillPayment& p)
+{
+    std::string text = "POS销售:[";
+    const struct {
+        double amount;
+        const char* name;
+        const char* end;
+    } parts[] = {{p.cash, "现金:", ";"},  {p.storedValue, "储值卡:", ";"}, {p.bankCard, "信用卡:", ";"}, {p.voucher, "代金券:", ""},
+                 {p.alipay, "支付宝:", ""}, {p.wechat, "微信:", ""},          {p.other1, "其它1:", ""},     {p.other2, "其它2:", ""}};
+    for (const auto& part : parts)
+        if (std::fabs(part.amount) > kMoneyEpsilon) text += part.name + plainAmount(part.amount) + part.end;
+    return text + "]";
+}
+
+TillSaleResult postTillSale(Connection& db, const TillSaleHeader& h, const std::vector<TillSaleLine>& lines, const PostingTime& at,
+                            const StockRules& rules, const members::PointsDay& day, const std::string& lunarMonthDay)
+{
+    if (auto first = postedNumberForKey(db, h.saleKey, kTillSaleMethod)) return {*first, true, 0, 0, 0};
+
+    checkLines(lines);
+    checkPayment(h);
+    if (h.warehouse.empty()) throw PostingRefused("请选择销售仓库！");
+    if (!keyExists(db, "select 1 from WareBasic where W_Name = ?", h.warehouse))
+        throw PostingRefused("仓库[" + h.warehouse + "]不存在，不能保存！");
+
+    TillSaleResult r;
+    const bool member = !h.memberId.empty();
+    const members::PointsScheme scheme = members::readPointsScheme(db);
+    r.pointsSpent = static_cast<long long>(std::trunc(scheme.pointsValueRate * h.paid.points + (h.paid.points >= 0 ? 1e-9 : -1e-9)));
+    if (member) checkMemberCanPay(memberBalances(db, h), h, r.pointsSpent);
+
+    r.number = !h.number.empty() ? h.number : nextDocumentNumber(db, DocIdPrefix::TillSale, at.day, "PJ_CK");
+    if (keyExists(db, "select 1 from PJ_CK where id = ?", r.number)) throw PostingRefused("单号[" + r.number + "]已经存在，不能保存！");
+
+    const MovementHeader movement = movementHeader(h, r.number, at);
+    StockPoster poster(db, rules);
+    std::vector<members::PointsLine> pointsLines;
+    pointsLines.reserve(lines.size());
+    for (const TillSaleLine& line : lines) {
+        r.cost += poster.post(movement, line.movement).cost;
+        pointsLines.push_back({line.movement.productId, line.amount, line.movement.quantity, line.movement.specialPrice,
+                               line.specialPoints, line.pointsPerUnit, 0});
+    }
+    if (member) r.points = members::pointsEarned(db, h.memberId, std::move(pointsLines), h.received - h.paid.points, day, lunarMonthDay);
+
+    writeLedgerRow(db, h, r, at);
+    if (member) updateMember(db, h, r, at);
+    if (!h.heldSaleId.empty()) {
+        Query& held = db.query("delete from TempSheet where id = ?");
+        held.bind(1, h.heldSaleId);
+        held.run();
+    }
+    recordDocumentKey(db, h.saleKey, kTillSaleMethod, r.number, at);
+    return r;
+}
+
+} // namespace engine::posting

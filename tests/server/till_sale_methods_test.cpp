@@ -1,0 +1,117 @@
+// Save_HyXs on the real server: what the server itself refuses of a till sale (a split that does not
+// add up or has the wrong sign, stored value or points without a member or beyond the member's
+// balance, short stock, an operator not logged in), each leaving nothing behind; and a sale key sent
+// twice posting once.
+#include "support/test_server.h"
+#include "support/till_sale_packets.h"
+
+#include "server/store/account_sets.h"
+#include "server/store/database.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::TillHeaderSpec;
+using testing_support::TillLineSpec;
+
+namespace {
+
+class TillSaleMethods : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.started());
+        ASSERT_TRUE(testing_support::loginOperator(server.port(), "admin"));
+        sql("insert into PartBasic (P_ID, P_Name, P_Unit) values ('P010', '学饮杯', '个');"
+            "insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('P010', '主仓库', 1, 40);"
+            "insert into Member_Type (M_T_Name, M_T_Jf) values ('普通会员', 10);"
+            "insert into Member (M_ID, M_Name, M_Type, M_Integral, M_Money) values ('M1', '李娜', '普通会员', 5000, 30);"
+            "update Member_JF set jf_zt = 1, jfxf = 100;"
+            "update Sys_Setup set Fkc = 0;");
+    }
+    void sql(const std::string& text)
+    {
+        server.app().accounts().find("shop")->write([&](server::store::Database& db) { db.exec(text); });
+    }
+    std::string text(const std::string& query)
+    {
+        auto db = server.app().accounts().find("shop")->connect();
+        return db->scalar(query);
+    }
+    std::string state()
+    {
+        return text("select (select group_concat(Part_SL) from Stock) || '|' || (select count(*) from StockChange) || '|' || "
+                    "(select count(*) from PJ_CK) || '|' || (select M_Integral || ':' || M_Money from Member) || '|' || "
+                    "(select count(*) from PostedDocumentKey)");
+    }
+
+    testing_support::TestServer server;
+};
+
+TillHeaderSpec Cash(double amount)
+{
+    TillHeaderSpec h;
+    h.due = h.received = h.cash = amount;
+    return h;
+}
+TillHeaderSpec Member(TillHeaderSpec h)
+{
+    h.memberId = "M1";
+    h.memberName = "李娜";
+    return h;
+}
+
+struct RefusalCase {
+    const char* what;
+    TillHeaderSpec header;
+    double quantity;
+    const char* client;
+    const char* message;
+};
+
+class TillSaleRefusals : public TillSaleMethods, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(TillSaleRefusals, AnswerTheReasonAndLeaveNothing)
+{
+    const RefusalCase& c = GetParam();
+    const std::string before = state();
+    const auto a = testing_support::postTillSale(server.port(), {{"P010", 86.5, c.quantity}}, c.header, c.client);
+    ASSERT_EQ(a.status, 200) << c.what;
+    EXPECT_NE(a.result, 0) << c.what;
+    EXPECT_NE(a.message.find(c.message), std::string::npos) << c.what << ": " << a.message;
+    EXPECT_EQ(state(), before) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TillSaleRefusals,
+    ::testing::Values(
+        RefusalCase{"channels short of the amount received", [] { auto h = Cash(86.5); h.cash = 50; return h; }(), 1, "drovik-TEST",
+                    "付款金额与实收金额不符"},
+        RefusalCase{"a channel of the wrong sign", [] { auto h = Cash(86.5); h.cash = 96.5; h.bankCard = -10; return h; }(), 1,
+                    "drovik-TEST", "付款金额的正负与应收金额不符"},
+        RefusalCase{"stored value without a member", [] { auto h = Cash(86.5); h.cash = 0; h.storedValue = 86.5; return h; }(), 1,
+                    "drovik-TEST", "没有会员的销售不能用储值卡或积分付款"},
+        RefusalCase{"stored value beyond the balance",
+                    [] { auto h = Member(Cash(86.5)); h.cash = 46.5; h.storedValue = 40; return h; }(), 1, "drovik-TEST",
+                    "储值卡内余额不足"},
+        RefusalCase{"points beyond the member's", [] { auto h = Member(Cash(86.5)); h.cash = 26.5; h.points = 60; return h; }(), 1,
+                    "drovik-TEST", "会员积分不足"},
+        RefusalCase{"an unknown member", [] { auto h = Member(Cash(86.5)); h.memberId = "MX"; return h; }(), 1, "drovik-TEST",
+                    "会员[MX]不存在"},
+        RefusalCase{"more than the stock", Cash(173), 2, "drovik-TEST", "[学饮杯]库存数量小于销售数量。"},
+        RefusalCase{"an operator who did not log in from this program", Cash(86.5), 1, "drovik-OTHER", "没有在本程序登录"}));
+
+TEST_F(TillSaleMethods, ASaleKeySentTwicePostsOnceAndAnswersTheFirstNumber)
+{
+    TillHeaderSpec h = Member(Cash(86.5));
+    h.key = "drovik-TILL-7";
+    const auto first = testing_support::postTillSale(server.port(), {{"P010", 86.5, 1}}, h);
+    ASSERT_EQ(first.result, 0) << first.message;
+    const auto again = testing_support::postTillSale(server.port(), {{"P010", 86.5, 1}}, h);
+    ASSERT_EQ(again.result, 0) << again.message;
+    EXPECT_EQ(again.number, first.number);
+    EXPECT_EQ(text("select count(*) || '|' || (select Part_SL from Stock) || '|' || (select M_Integral from Member) from PJ_CK"),
+              "1|0.0|5008"); // 86.50 at 10 a point
+    EXPECT_EQ(text("select XS_CB || '|' || jf || '|' || C_id from PJ_CK"), "40.0|8.0|M1");
+}
+
+} // namespace
