@@ -127,12 +127,13 @@ TEST_P(MemberLookup, TypedTextFindsTheMemberByTelephoneNumberNameOrInitials)
     EXPECT_EQ(form->MemberBar->Label_Hymc->text(), QStringLiteral("会员姓名：") + form->hymc);
 }
 
+// The quoting case has no "=": typed into a member field that key is routed to the product box as checkout.
 INSTANTIATE_TEST_SUITE_P(
     Paths, MemberLookup,
     ::testing::Combine(::testing::Values(TLookupCase{"13851234567", "880001", nullptr}, TLookupCase{"880003", "880003", nullptr},
                                          TLookupCase{"晓梅", "880001", nullptr}, TLookupCase{"LXM", "880001", nullptr},
                                          TLookupCase{"王", "880004", "丽"}, TLookupCase{"孙静", nullptr, nullptr},
-                                         TLookupCase{"999999", nullptr, nullptr}, TLookupCase{"' or ''='", nullptr, nullptr},
+                                         TLookupCase{"999999", nullptr, nullptr}, TLookupCase{"x' or 'a'<'b", nullptr, nullptr},
                                          TLookupCase{"%", "880001", "晓"}),
                        ::testing::Bool()));
 
