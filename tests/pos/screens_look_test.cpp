@@ -5,6 +5,7 @@
 #include "common/ui/controls.h"
 #include "pos/f_account.h"
 #include "pos/f_dl_zt.h"
+#include "pos/f_jz.h"
 #include "pos/f_login.h"
 #include "pos/form1.h"
 #include "common/grid/db_grid_eh.h"
@@ -79,6 +80,14 @@ TEST_P(TillLook, TheSalesScreenAndItsDialogsFitTheScreenAndNothingIsCutOff)
     TF_Account account;
     account.show();
     Check(&account, QStringLiteral("account"));
+
+    // The checkout window, for a walk-in customer and for a member with a balance and points.
+    for (const bool member : {false, true}) {
+        TF_jz checkout;
+        checkout.Start(engine::Money::fromDouble(1234.5), member, engine::Money::fromDouble(888.88), 12345);
+        checkout.show();
+        Check(&checkout, member ? QStringLiteral("checkout_member") : QStringLiteral("checkout"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, TillLook, ::testing::Values(QSize(1024, 768), QSize(1366, 768)),

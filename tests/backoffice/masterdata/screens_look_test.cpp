@@ -10,6 +10,10 @@
 #include "backoffice/masterdata/f_company.h"
 #include "backoffice/masterdata/f_part.h"
 #include "backoffice/masterdata/f_part_basic.h"
+#include "backoffice/masterdata/f_pltj.h"
+#include "backoffice/masterdata/f_select_price.h"
+#include "backoffice/masterdata/f_setprice.h"
+#include "backoffice/masterdata/f_update_lx.h"
 #include "backoffice/masterdata/f_select_ghs.h"
 #include "backoffice/masterdata/f_select_kh.h"
 #include "backoffice/masterdata/f_set_barcode.h"
@@ -44,6 +48,7 @@
 #include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -76,6 +81,8 @@ TEST_F(ScreensLook, EveryControlLiesInsideItsWindowAndEveryCaptionIsReadable)
     QTemporaryDir folder;
     const QString receipt = folder.filePath(QStringLiteral("rkd.dkr"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR "/report/rkd.dkr"), receipt));
+    TF_Part products;
+    QTreeWidget classTree;
     const TLookCase cases[] = {
         {"TF_Part", Make<TF_Part>(), tabRoom},
         {"TF_Part_1024", Make<TF_Part>(), smallTabRoom},
@@ -114,6 +121,10 @@ TEST_F(ScreensLook, EveryControlLiesInsideItsWindowAndEveryCaptionIsReadable)
         {"TF_Print_Setup", MakeDialog<TF_Print_Setup>(), {}},
         {"TF_Send_SMS", MakeDialog<TF_Send_SMS>(), {}},
         {"TReportDesigner", [&] { return static_cast<QWidget*>(new TReportDesigner(receipt, QStringLiteral("入库单"))); }, {}},
+        {"TF_pltj", MakeDialog<TF_pltj>(), {}},
+        {"TF_SelectPrice", MakeDialog<TF_SelectPrice>(), {}},
+        {"TF_SetPrice", [&] { return static_cast<QWidget*>(new TF_SetPrice(products.CDS_Spxx)); }, {}},
+        {"TF_Update_Lx", [&] { return static_cast<QWidget*>(new TF_Update_Lx(&classTree)); }, {}},
         {"TF_Image_res", [] {
              auto* card = new TF_Image_res;
              card->ShowPicture(1);
