@@ -6,6 +6,7 @@
 #include "backoffice/core/f_set_initialization.h"
 #include "backoffice/core/home/f_set_other.h"
 #include "backoffice/core/set_update_db.h"
+#include "backoffice/documents/f_temp_dj.h"
 #include "backoffice/purchasing/f_p_purchase.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "backoffice/settlement/f_fk.h"
@@ -137,8 +138,8 @@ std::vector<TScreenEntry>& Table()
         Tab(E::PurchasePriceAnalysis, "商品进价分析", R(M::U_Purchase, 21), "F_p_jjfx", "TF_p_jjfx"),
         Tab(E::PurchaseMonthAnalysis, "商品进货月分析", R(M::U_Purchase, 22), "F_p_jhyfx", "TF_p_jhyfx"),
         Tab(E::BusinessHistory, "经营历程", R(M::U_Other, 1), "fzhcx", "TFzhcx"),
-        Tab(E::PurchaseTempDocuments, "临时保存记录", R(M::U_Purchase, 15), "F_Temp_dj", "TF_Temp_dj", nullptr,
-            PurchaseSideTempDocuments),
+        Tab(E::PurchaseTempDocuments, "临时保存记录", R(M::U_Purchase, 15), "F_Temp_dj", "TF_Temp_dj",
+            &TabFactory<TF_Temp_dj>, PurchaseSideTempDocuments),
 
         // Sales
         Tab(E::Sale, "商品销售", R(M::U_Sale, 1), "F_S_XS", "TF_S_XS", &TabFactory<TF_S_XS>),
@@ -159,8 +160,8 @@ std::vector<TScreenEntry>& Table()
         Tab(E::ProductSalesMonth, "商品销售月分析", R(M::U_Sale, 31), "F_s_xsyfx", "TF_s_xsyfx"),
         Tab(E::SalesSummary, "销售汇总报表", R(M::U_Sale, 22), "F_s_xshz", "TF_s_xshz"),
         Tab(E::TillSalesQuery, "前台POS销售", R(M::U_Sale, 33), "F_POS_xscx", "TF_POS_xscx"),
-        Tab(E::SaleTempDocuments, "临时保存记录", R(M::U_Sale, 18), "F_Temp_dj", "TF_Temp_dj", nullptr,
-            SaleSideTempDocuments),
+        Tab(E::SaleTempDocuments, "临时保存记录", R(M::U_Sale, 18), "F_Temp_dj", "TF_Temp_dj",
+            &TabFactory<TF_Temp_dj>, SaleSideTempDocuments),
 
         // Inventory
         Action(E::TransferMenu, "库存调拨"),

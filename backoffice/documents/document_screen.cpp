@@ -238,6 +238,7 @@ void TDocumentScreen::BuildLines()
     DBGridEh2 = new TDBGridEh(Panel4);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     DBGridEh2->SetDataSet(&CDS_Sp);
+    DBGridEh2->SetFrozenCols(2); // the product's code and name stay in sight while the rest scroll
     Button3 = NewButton(Panel4, QStringLiteral("选中"), "Button3");
     Button5 = NewButton(Panel4, QStringLiteral("取消"), "Button5");
     auto* panel = new QVBoxLayout(Panel4);

@@ -80,8 +80,14 @@ std::vector<TLabelLine> LabelLinesOf(const TClientDataSet& lines)
 int LabelCountOfQuantity(double quantity)
 {
     if (!(quantity > 0)) return 0;
-    // A quantity typed as 3 may arrive as 3.0000000001 after unit arithmetic: that is still 3 labels.
-    const double labels = std::ceil(quantity - 1e-6);
+    // Rounded to the nearest whole label, a half to the even one. A quantity typed as 3.5 may arrive as
+    // 3.4999999999 after unit arithmetic: within the tolerance it is still a half.
+    constexpr double kTolerance = 1e-6;
+    const double whole = std::floor(quantity);
+    const double fraction = quantity - whole;
+    const bool half = std::fabs(fraction - 0.5) <= kTolerance;
+    const bool oddWhole = std::fmod(whole, 2) != 0;
+    const double labels = whole + ((half ? oddWhole : fraction > 0.5) ? 1 : 0);
     return labels > kLabelBufferSize + 1 ? kLabelBufferSize + 1 : int(labels);
 }
 

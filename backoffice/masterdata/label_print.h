@@ -46,5 +46,6 @@ bool LabelProductsForLines(const std::vector<TLabelLine>& lines, std::vector<TLa
 // a goods receipt prints for its received quantities.
 bool PrintDocumentLabels(const TClientDataSet& lines, TLabelOutput output = TLabelOutput::Preview);
 
-// How many labels a line quantity gives: rounded up, none for 0 or less.
+// How many labels a line quantity gives: rounded to the nearest whole number, a half to the even one;
+// none for 0.5 or less.
 int LabelCountOfQuantity(double quantity);

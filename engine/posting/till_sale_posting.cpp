@@ -150,6 +150,7 @@ TillSaleResult postTillSale(Connection& db, const TillSaleHeader& h, const std::
     const members::PointsScheme scheme = members::readPointsScheme(db);
     r.pointsSpent = static_cast<long long>(std::trunc(scheme.pointsValueRate * h.paid.points + (h.paid.points >= 0 ? 1e-9 : -1e-9)));
     if (member) checkMemberCanPay(memberBalances(db, h), h, r.pointsSpent);
+    members::takeCountedServiceUses(db, h.memberId, h.countedServiceUses);
 
     r.number = !h.number.empty() ? h.number : nextDocumentNumber(db, DocIdPrefix::TillSale, at.day, "PJ_CK");
     if (keyExists(db, "select 1 from PJ_CK where id = ?", r.number)) throw PostingRefused("单号[" + r.number + "]已经存在，不能保存！");

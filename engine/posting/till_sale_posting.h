@@ -2,8 +2,9 @@
 // Posting of a till sale, written once for the server (a sale posted online) and for the till's local
 // file (a sale posted offline): one StockChange row of kind 4 ("POS销售") per line through the stock
 // posting, the sales-ledger row (PJ_CK, kind 1) with its payment split, cost and points, the member's
-// points, stored value and spending with the automatic type upgrade, and the held sale it was recalled
-// from. Runs inside the caller's one transaction; a sale key posted before answers the first number.
+// points, stored value and spending with the automatic type upgrade, the uses of the member's counted-
+// service cards, and the held sale it was recalled from. Runs inside the caller's one transaction; a sale key posted before answers the first number.
+#include "engine/members/counted_service_uses.h"
 #include "engine/members/points_earned.h"
 #include "engine/posting/document_bookkeeping.h"
 #include "engine/posting/posting_connection.h"
@@ -44,6 +45,8 @@ struct TillSaleHeader {
     double received = 0; // ssje
     double discount = 0; // yhje
     TillPayment paid;
+    // The member's counted-service card uses (lines with Jcxf); the till's offline sale carries none.
+    std::vector<members::CountedServiceUse> countedServiceUses;
 };
 
 struct TillSaleLine {

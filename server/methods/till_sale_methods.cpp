@@ -1,5 +1,7 @@
 // The till's sale posted online: Save_HyXs numbers the sale "LS" + day + sequence and posts it with the
-// same rules as the till's offline posting (engine/posting/till_sale_posting.h).
+// same rules as the till's offline posting (engine/posting/till_sale_posting.h), taking the member's
+// counted-service card uses its lines name, which only the online sale carries.
+#include "engine/members/counted_service_uses.h"
 #include "engine/posting/packet_rows.h"
 #include "engine/posting/till_sale_posting.h"
 #include "server/methods/document_checks.h"
@@ -67,11 +69,13 @@ std::vector<engine::posting::TillSaleLine> tillSaleLines(const engine::Packet& p
 void registerTillSaleMethods(rpc::Dispatcher& d)
 {
     d.add("Save_HyXs", [](rpc::MethodCall& c) {
-        const auto header = tillSaleHeader(c.packet("v2"));
-        const auto lines = tillSaleLines(c.packet("v1"));
+        auto header = tillSaleHeader(c.packet("v2"));
+        const engine::Packet linePacket = c.packet("v1");
+        const auto lines = tillSaleLines(linePacket);
         std::string number;
         postDocument(c, [&](engine::posting::Connection& db) {
             requireOperator(db, header.operatorName, c.clientId());
+            header.countedServiceUses = engine::members::countedServiceUses(linePacket);
             number = engine::posting::postTillSale(db, header, lines, engine::posting::PostingTime::now(),
                                                    engine::posting::StockRules::fromParameters(db),
                                                    engine::members::PointsDay::today(), std::string())

@@ -13,11 +13,13 @@
 #include "backoffice/core/screen_entries.h"
 #include "backoffice/core/tab_screen.h"
 #include "backoffice/core/tab_sheets.h"
+#include "backoffice/documents/f_temp_dj.h"
 #include "common/core/public_globals.h"
 #include "common/net/server_gateway.h"
 #include "common/settings/program_folder.h"
 #include "support/client_session.h"
 #include "support/layout_faults.h"
+#include "support/shop_sql.h"
 #include "support/test_server.h"
 #include "common/settings/ini_file.h"
 #include "common/grid/db_grid_eh.h"
@@ -683,20 +685,36 @@ TEST_F(MainWindowEntries, ADeniedRightIsAskedAndNothingOpens)
 
 TEST_F(MainWindowEntries, TemporaryDocumentsOpenOnceAndTakeTheSideOfTheLastLink)
 {
+    const std::string today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    testing_support::ShopSql(server).exec(
+        "insert into ProvideBasic (Provide_id, Provide_Name) values ('G01', '贝乐供货');"
+        "insert into CustomerBasic (C_ID, C_Name) values ('K01', '童趣母婴店');"
+        "insert into TempSheet (id, zt, SaveZT, P_ID, sl, dj, dzl, W_Name, Provide_id, Date_Time) values "
+        "('RK-T1', 2, 0, 'P1', 2, 10, 1, '主仓库', 'G01', '" + today + "'), "
+        "('XS-T1', 4, 0, 'P1', 1, 20, 1, '主仓库', 'K01', '" + today + "');");
+    // The list each link opens, as its user asks for it.
+    auto listed = [](TF_Temp_dj& list) {
+        QTest::mouseClick(list.BitBtn1, Qt::LeftButton);
+        return list.CDS_Ddcx.RecordCount() == 1 ? list.CDS_Ddcx.FieldByName(QStringLiteral("id")).AsString() : QString();
+    };
+
     UseStandIns();
     TForm1& w = Window();
     QTest::mouseClick(w.AdvShapeButton10, Qt::LeftButton);
     QTest::mouseClick(w.F_Purchase1->Label9, Qt::LeftButton, {}, w.F_Purchase1->Label9->rect().center());
-    QWidget* screen = FindFormByName(QStringLiteral("F_Temp_dj"));
+    auto* screen = qobject_cast<TF_Temp_dj*>(FindFormByName(QStringLiteral("F_Temp_dj")));
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->property("zt").toInt(), 6);
+    EXPECT_EQ(ActiveScreen(w), screen);
+    EXPECT_EQ(screen->zt, 6);
+    EXPECT_EQ(listed(*screen), QStringLiteral("RK-T1"));
 
     w.AdvPageControl1->setCurrentIndex(0);
     QTest::mouseClick(w.AdvShapeButton11, Qt::LeftButton);
     QTest::mouseClick(w.F_Sale1->Label14, Qt::LeftButton, {}, w.F_Sale1->Label14->rect().center());
     EXPECT_EQ(ActiveScreen(w), screen);
-    EXPECT_EQ(screen->property("zt").toInt(), 7);
-    EXPECT_EQ(TStandInScreen::created, 1);
+    EXPECT_EQ(screen->zt, 7);
+    EXPECT_EQ(listed(*screen), QStringLiteral("XS-T1"));
+    EXPECT_EQ(TStandInScreen::created, 0);
 }
 
 TEST_F(MainWindowEntries, ProductChangesHideTwoLabelsAndRenameTheScreenEachTime)

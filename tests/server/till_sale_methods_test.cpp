@@ -1,7 +1,7 @@
 // Save_HyXs on the real server: what the server itself refuses of a till sale (a split that does not
 // add up or has the wrong sign, stored value or points without a member or beyond the member's
-// balance, short stock, an operator not logged in), each leaving nothing behind; and a sale key sent
-// twice posting once.
+// balance, short stock, an operator not logged in), each leaving nothing behind; a sale key sent
+// twice posting once; and the member's counted-service card uses taken with the sale.
 #include "support/test_server.h"
 #include "support/till_sale_packets.h"
 
@@ -113,5 +113,57 @@ TEST_F(TillSaleMethods, ASaleKeySentTwicePostsOnceAndAnswersTheFirstNumber)
               "1|0.0|5008"); // 86.50 at 10 a point
     EXPECT_EQ(text("select XS_CB || '|' || jf || '|' || C_id from PJ_CK"), "40.0|8.0|M1");
 }
+
+class TillSaleCountedServiceUses : public TillSaleMethods {
+protected:
+    void SetUp() override
+    {
+        TillSaleMethods::SetUp();
+        sql("insert into PartBasic (P_ID, P_Name, P_Unit) values ('S001', '婴儿游泳', '次');"
+            "insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('S001', '主仓库', 10, 0);"
+            "insert into Member (M_ID, M_Name, M_Type) values ('M2', '王芳', '普通会员');"
+            "insert into M_JckjfMx (id, Jckjf_ID, P_ID, M_ID, KyCs, SyCs) values (7, 'JC1', 'S001', 'M1', 5, 2), "
+            "(8, 'JC2', 'S001', 'M2', 5, 5);");
+    }
+    std::string usesLeft() { return text("select group_concat(SyCs, ',') from (select SyCs from M_JckjfMx order by id)"); }
+};
+
+TEST_F(TillSaleCountedServiceUses, ASaleWithACardUsePostsAndLowersTheUsesLeft)
+{
+    const auto a = testing_support::postTillSale(server.port(), {{"P010", 86.5, 1}, {"S001", 0, 2, 1, {}, 7}}, Member(Cash(86.5)));
+    ASSERT_EQ(a.result, 0) << a.message;
+    EXPECT_EQ(usesLeft(), "0,5");
+    EXPECT_EQ(text("select count(*) from StockChange where id = '" + a.number + "'"), "2");
+}
+
+struct CardUseRefusal {
+    const char* what;
+    const char* memberId;
+    long long item;
+    double quantity;
+    const char* message;
+};
+
+class TillSaleCardUseRefusals : public TillSaleCountedServiceUses, public ::testing::WithParamInterface<CardUseRefusal> {};
+
+TEST_P(TillSaleCardUseRefusals, RefuseTheWholeSaleAndLeaveNothing)
+{
+    const CardUseRefusal& c = GetParam();
+    TillHeaderSpec h = Cash(86.5);
+    h.memberId = c.memberId;
+    const std::string before = state() + "|" + usesLeft();
+    const auto a = testing_support::postTillSale(server.port(), {{"P010", 86.5, 1}, {"S001", 0, c.quantity, 1, {}, c.item}}, h);
+    ASSERT_EQ(a.status, 200) << c.what;
+    EXPECT_NE(a.result, 0) << c.what;
+    EXPECT_NE(a.message.find(c.message), std::string::npos) << c.what << ": " << a.message;
+    EXPECT_EQ(state() + "|" + usesLeft(), before) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TillSaleCardUseRefusals,
+    ::testing::Values(CardUseRefusal{"more uses than are left", "M1", 7, 3, "剩余次数不足"},
+                      CardUseRefusal{"another member's card", "M1", 8, 1, "不属于该会员"},
+                      CardUseRefusal{"a card use without a member", "", 7, 1, "不属于该会员"},
+                      CardUseRefusal{"a card item that does not exist", "M1", 99, 1, "计次项目不存在"}));
 
 } // namespace

@@ -12,6 +12,7 @@ struct TillLineSpec {
     std::string productId;
     double dj = 0, sl = 1, dzl = 1;
     std::string unit = {};
+    long long jcxf = 0; // the counted-service card item the line uses
 };
 
 struct TillHeaderSpec {
@@ -30,10 +31,10 @@ inline engine::Packet tillLinePacket(const std::vector<TillLineSpec>& lines)
     p.fields = {{"P_id", FieldType::String, 50}, {"T_P_Unit", FieldType::String, 50}, {"DZL", FieldType::Float, 0},
                 {"sl", FieldType::Float, 0},     {"zje", FieldType::Money, 0},        {"dj", FieldType::Money, 0},
                 {"bz", FieldType::String, 20},   {"spbz", FieldType::String, 100},    {"sptj", FieldType::Boolean, 0},
-                {"p_jf_zt", FieldType::Boolean, 0}, {"p_jf", FieldType::Integer, 0}};
+                {"p_jf_zt", FieldType::Boolean, 0}, {"p_jf", FieldType::Integer, 0}, {"Jcxf", FieldType::Integer, 0}};
     for (const auto& l : lines)
         p.rows.push_back({l.productId, l.unit, l.dzl, l.sl, engine::Money::fromDouble(l.dj * l.dzl * l.sl), engine::Money::fromDouble(l.dj),
-                          std::string(), std::string(), false, false, std::int64_t{0}});
+                          std::string(), std::string(), false, false, std::int64_t{0}, std::int64_t{l.jcxf}});
     return p;
 }
 

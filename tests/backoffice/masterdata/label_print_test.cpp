@@ -86,15 +86,17 @@ TEST_F(LabelPrint, DocumentLinesTakeTheirUnitsPrices)
     EXPECT_EQ(lines.RecNo(), 1) << "the caller's current line stays";
     ASSERT_EQ(jobs.size(), 1u);
     const auto& labels = jobs[0].labels;
-    ASSERT_EQ(labels.size(), 4u) << "2 in the main unit, 1.5 boxes round up to 2, a deleted product and a zero quantity none";
+    ASSERT_EQ(labels.size(), 4u) << "2 in the main unit, 1.5 boxes round to 2, a deleted product and a zero quantity none";
     EXPECT_EQ(labels[0], (QStringList{"N'1", "奶粉", "6901", "10.00", "9.00", "罐", "900g", "金装", "荷兰", ""}));
     EXPECT_EQ(labels[2], (QStringList{"N'1", "奶粉", "6902", "58.00", "55.00", "箱", "900g", "金装", "荷兰", ""}));
     EXPECT_EQ(labels[3], labels[2]);
 }
 
-TEST(LabelCountOfQuantity, RoundsUpToWholeLabels)
+TEST(LabelCountOfQuantity, RoundsToTheNearestWholeLabelAndAHalfToTheEvenOne)
 {
-    const std::pair<double, int> cases[] = {{0, 0}, {-2, 0}, {1, 1}, {3.0000000001, 3}, {2.5, 3}, {0.2, 1}, {1e9, 1001}};
+    const std::pair<double, int> cases[] = {{0, 0},      {-2, 0},          {1, 1},    {3.0000000001, 3}, {2.5, 2},
+                                            {3.5, 4},    {3.4999999999, 4}, {0.5, 0}, {0.51, 1},         {0.2, 0},
+                                            {2.49, 2},   {1.9999999, 2},    {1e9, 1001}};
     for (const auto& [quantity, labels] : cases) EXPECT_EQ(LabelCountOfQuantity(quantity), labels) << quantity;
 }
 

@@ -119,6 +119,7 @@ TEST_F(ReceiptScreen, QuickEntryFindsEveryProductNotStoppedAndAsksTheProductionD
     sql("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, Kc_SP, P_tm, Lately_PurchasePrice) values "
         "('S1', '包装服务', '次', '00000001', 1, '7001', 2), ('S2', '旧款奶瓶', '个', '00000001', 0, '7002', 3)");
     sql("update PartBasic set P_StopUse = 1 where P_ID = 'S2'; update PartBasic set P_Useful_Life = 365 where P_ID = 'P1'");
+    EXPECT_EQ(form->DBGridEh2->FrozenCols(), 2); // the quick-entry results keep code and name in sight
     quickEntry(QStringLiteral("7001")); // a non-stock item without a stock row
     ASSERT_EQ(form->CDS_RK.RecordCount(), 1);
     ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("商品不存在，请重新输入！"));

@@ -89,6 +89,7 @@ TEST_F(SaleScreen, TheCustomerPickerOpensFromTheNameBoxAndItsChoiceIsPosted)
     EXPECT_EQ(form->KhID, QStringLiteral("K02"));
 
     chooseHeader();
+    EXPECT_EQ(form->DBGridEh2->FrozenCols(), 2); // the quick-entry results keep code and name in sight
     quickEntry(QStringLiteral("6902"));
     saveAs("RadioButton2");
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
