@@ -3,6 +3,7 @@
 #include "common/settings/ini_file.h"
 #include "common/settings/program_folder.h"
 #include "engine/packet/packet.h"
+#include "engine/posting/posting_connection.h"
 #include "server/store/database.h"
 #include "server/store/result_packet.h"
 
@@ -156,12 +157,22 @@ bool TLocalDatabase::Conn_ClientADO(QString& message)
     }
 }
 
-void TLocalDatabase::Close() { db_.reset(); }
+void TLocalDatabase::Close()
+{
+    rules_.reset();
+    db_.reset();
+}
 
 server::store::Database& TLocalDatabase::Db()
 {
     if (!db_) throw NotOpen();
     return *db_;
+}
+
+engine::posting::Connection& TLocalDatabase::Rules()
+{
+    if (!rules_) rules_ = std::make_unique<engine::posting::SqliteConnection>(Db().handle());
+    return *rules_;
 }
 
 engine::Packet TLocalDatabase::Query(const QString& sql) { return server::store::queryToPacket(Db(), sql.toStdString()); }

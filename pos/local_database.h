@@ -10,6 +10,7 @@
 
 namespace engine { struct Packet; }
 namespace server::store { class Database; }
+namespace engine::posting { class Connection; class SqliteConnection; }
 
 class TLocalDatabase : public TLocalSql {
 public:
@@ -34,9 +35,13 @@ public:
     // The open connection for the commands that run several statements in one transaction; throws when
     // the file is not open.
     server::store::Database& Db();
+    // The open file for the posting and pricing rules. It keeps their statements prepared from one call
+    // to the next (a scan prices its line every time); throws when the file is not open.
+    engine::posting::Connection& Rules();
 
 private:
     std::unique_ptr<server::store::Database> db_;
+    std::unique_ptr<engine::posting::SqliteConnection> rules_; // on db_, ended before it
 };
 
 // The tables the delivered file holds, as statements (one transaction creates them in a new file).

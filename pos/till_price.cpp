@@ -55,8 +55,7 @@ bool GetHyXsJe_Client(TLocalDatabase& local, const engine::pricing::LinePriceReq
             ShowQueryError(message);
             return false;
         }
-        engine::posting::SqliteConnection conn(local.Db().handle());
-        answer = engine::pricing::linePrice(conn, request, engine::pricing::priceDay());
+        answer = engine::pricing::linePrice(local.Rules(), request, engine::pricing::priceDay());
         return true;
     } catch (const std::exception& e) {
         ShowQueryError(QString::fromUtf8(e.what()));

@@ -7,11 +7,8 @@
 //   BM_OfflineCheckout       SaveXS_Client on the sales screen for the same sale: the posting through the
 //                            posting rules, the previous-sale box and the screen's data cleared (its
 //                            repaint is not timed);
-//   BM_OnlineCheckoutTenTills / BM_EchoTenTills
-//                            10 tills posting 20-line sales through Save_HyXs at once for a fixed time
-//                            (DK_BENCH_SECONDS, default 10) on loopback, p99 latency; beside EchoString
-//                            from the same 10 clients as the transport's baseline.
-// Goals: the offline checkout within 2x of its raw statements; online p99 under 50 ms.
+// The online checkout (the server on plain SQLite, as a shop runs it) is in bench/till_checkout_bench.cpp.
+// Goal: the offline checkout within 2x of its raw statements.
 //
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-release bench_pos_checkout_bench
 //   build-release/bin/bench_pos_checkout_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -25,12 +22,10 @@
 #include "pos/sale_lines.h"
 #include "pos/till_globals.h"
 #include "pos/till_sale_save.h"
-#include "server/rpc/dispatcher.h"
 #include "server/store/account_sets.h"
-#include "support/load_runner.h"
 #include "support/table_copy.h"
+#include "support/checkout_shop.h"
 #include "support/test_server.h"
-#include "support/till_sale_packets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -59,15 +54,7 @@ struct Shop {
 
     Shop()
     {
-        server.app().accounts().find("shop")->write([](server::store::Database& db) {
-            db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(kProducts) +
-                    ") insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, P_Member_Price) select printf('P%05d', i), "
-                    "'商品' || i, '个', 10 + i % 90, 9 + i % 90 from n");
-            db.exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) select P_ID, '主仓库', 10000000, 5 from PartBasic");
-            db.exec("insert into Member_Type (M_T_Name, Dzl, M_T_Jf, sx, xx) values ('普通会员', 1, 10, 0, 100000000)");
-            db.exec("insert into Member (M_ID, M_Name, M_Type, M_Integral, M_Money, M_Consume, zdsj) "
-                    "values ('M1', '李娜', '普通会员', 0, 0, 0, 1)");
-        });
+        server.app().accounts().find("shop")->write([](server::store::Database& db) { testing_support::fillCheckoutShop(db, kProducts); });
         SetProgramFolderForTests(folder.path());
         TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteString("POS", "Till_ID", QStringLiteral("B1"));
         dm = std::make_unique<TDM>();
@@ -232,94 +219,6 @@ void BM_OfflineCheckout(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OfflineCheckout)->Unit(benchmark::kMillisecond);
-
-// --- online -------------------------------------------------------------------------------------------
-
-engine::Packet LinePacket(int sale)
-{
-    TClientDataSet lines;
-    CreateLineTable(lines);
-    for (int line = 0; line < kLines; ++line) {
-        lines.Append();
-        lines.FieldByName(QStringLiteral("P_id")).SetAsString(QString::fromStdString(ProductId(LineProduct(sale, line))));
-        lines.FieldByName(QStringLiteral("T_P_Unit")).SetAsString(QStringLiteral("个"));
-        lines.FieldByName(QStringLiteral("P_Unit")).SetAsString(QStringLiteral("个"));
-        lines.FieldByName(QStringLiteral("dj")).SetAsMoney(Money::fromDouble(12.5));
-        lines.FieldByName(QStringLiteral("DZL")).SetAsFloat(1);
-        lines.FieldByName(QStringLiteral("sl")).SetAsFloat(1);
-        lines.FieldByName(QStringLiteral("zje")).SetAsMoney(Money::fromDouble(12.5));
-        lines.Post();
-    }
-    return lines.data();
-}
-
-engine::Packet HeaderPacket(const std::string& key)
-{
-    testing_support::TillHeaderSpec h;
-    h.memberId = "M1";
-    h.memberName = "李娜";
-    h.due = h.received = h.cash = kLines * 12.5;
-    h.key = key;
-    return testing_support::tillHeaderPacket(h);
-}
-
-void BM_OnlineCheckoutTenTills(benchmark::State& state)
-{
-    Shop& shop = TheShop();
-    static std::atomic<int> round{0};
-    std::vector<engine::Variant> lines;
-    for (int s = 0; s < 16; ++s) lines.push_back(engine::Variant::ofPacket(LinePacket(s)));
-    for (auto _ : state) {
-        const int r = round++;
-        auto load = testing_support::runLoad(shop.server.port(), 10, testing_support::benchSeconds(),
-                                             [&](TServerMethods1Client& proxy, int c, int n) {
-                                                 const auto header = engine::Variant::ofPacket(HeaderPacket(
-                                                     "bench-r" + std::to_string(r) + "c" + std::to_string(c) + "n" + std::to_string(n)));
-                                                 QString message, number;
-                                                 return proxy.Save_HyXs("shop", message, number, lines[static_cast<std::size_t>(n % 16)],
-                                                                        header) == 0;
-                                             });
-        state.counters["p99_ms"] = testing_support::percentile(load.latencies, 0.99);
-        state.counters["p50_ms"] = testing_support::percentile(load.latencies, 0.50);
-        state.counters["sales_per_s"] = static_cast<double>(load.calls - load.failures) / testing_support::benchSeconds();
-        state.counters["failed"] = static_cast<double>(load.failures);
-    }
-}
-BENCHMARK(BM_OnlineCheckoutTenTills)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-
-// The server's own share of one online checkout: Save_HyXs through the dispatcher, without the network.
-void BM_OnlineCheckoutInProcess(benchmark::State& state)
-{
-    Shop& shop = TheShop();
-    testing_support::loginOperator(shop.server.port(), "admin", "drovik-INPROC");
-    static int sale = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::WireMessage request;
-        request.body = {{"params",
-                         {"shop", "", "", engine::packetToJson(LinePacket(sale % 16)),
-                          engine::packetToJson(HeaderPacket("inproc-" + std::to_string(sale)))}}};
-        const std::string body = engine::serializeWire(request);
-        ++sale;
-        state.ResumeTiming();
-        auto out = shop.server.app().dispatcher().call("Save_HyXs", body, "drovik-INPROC");
-        if (out.resultForLog != "0") state.SkipWithError(out.body.body.dump().c_str());
-    }
-}
-BENCHMARK(BM_OnlineCheckoutInProcess)->Unit(benchmark::kMillisecond);
-
-void BM_EchoTenTills(benchmark::State& state)
-{
-    Shop& shop = TheShop();
-    for (auto _ : state) {
-        auto load = testing_support::runLoad(shop.server.port(), 10, testing_support::benchSeconds(),
-                                             [](TServerMethods1Client& proxy, int, int) { return proxy.EchoString("母婴") == "母婴"; });
-        state.counters["p99_ms"] = testing_support::percentile(load.latencies, 0.99);
-        state.counters["calls_per_s"] = static_cast<double>(load.calls - load.failures) / testing_support::benchSeconds();
-        state.counters["failed"] = static_cast<double>(load.failures);
-    }
-}
-BENCHMARK(BM_EchoTenTills)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

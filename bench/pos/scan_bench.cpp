@@ -1,11 +1,18 @@
-// The till on its local file of 50,000 products (SQLCipher, offline mode):
-//   BM_RawLookup        the lookup's SQL run with the raw SQLite C API on the same connection, every
-//                       column of its row read: the baseline;
-//   BM_ScanToLine       a barcode typed into the product box and Enter, through the dual-mode gateway,
-//                       the stock check, the line entry and the grid's refresh, to the line shown;
-//   BM_StartToReady     the sales screen from its creation (after the wizard) to shown and ready for the
-//                       first scan.
-// Goals: a scan within 2x of the raw statements and under 20 ms; start to ready under 1 s.
+// The till on its local file of 50,000 products (SQLCipher, offline mode), a scan without a member:
+//   BM_RawScanStatements every statement one scan runs, with the raw SQLite C API on the same
+//                        connection, every column of their rows read: the product lookup and the gift
+//                        scheme query (SQL text with the scanned values, prepared per scan as the screen
+//                        must) and the product's price rule read (prepared once, bound per scan): the
+//                        baseline;
+//   BM_RawLookup         the lookup alone, raw;
+//   BM_GatewayLookup     the lookup through the dual-mode gateway into the screen's data set;
+//   BM_ScanToLine        a barcode typed into the product box and Enter: the lookup, the stock check, the
+//                        line price, the gift schemes and the line entering the table model (the
+//                        repaint is not timed);
+//   BM_ScanToLineShown   the same with the whole window's repaint of the grid and totals after it;
+//   BM_StartToReady      the sales screen from its creation (after the wizard) to shown and ready for the
+//                        first scan.
+// Goals: a scan to line within 2x of its raw statements and under 20 ms shown; start to ready under 1 s.
 //
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-release bench_pos_scan_bench
 //   build-release/bin/bench_pos_scan_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -15,6 +22,7 @@
 #include "pos/dm.h"
 #include "pos/form1.h"
 #include "pos/sale_lines.h"
+#include "pos/till_gifts.h"
 #include "pos/till_globals.h"
 #include "common/net/server_gateway.h"
 #include "server/store/database.h"
@@ -22,6 +30,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -94,24 +103,58 @@ TillFixture& Fixture()
     return fixture;
 }
 
+// The text statement prepared, run to its end with every column read, finalized; its row count.
+int RunText(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+QString ProductOfScan(int i) { return QStringLiteral("P%1").arg(100000 + i); }
+
 void BM_RawLookup(benchmark::State& state)
 {
     sqlite3* db = Fixture().dm->Local.Db().handle();
     int i = 0;
     for (auto _ : state) {
-        const std::string sql = ProductLookupSql(Barcode((i++ * 7919) % kProducts), kWarehouse, false).toStdString();
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
-        int rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        if (rows != 1) state.SkipWithError("the lookup did not find exactly one product");
+        if (RunText(db, ProductLookupSql(Barcode((i++ * 7919) % kProducts), kWarehouse, false).toStdString()) != 1)
+            state.SkipWithError("the lookup did not find exactly one product");
     }
 }
 BENCHMARK(BM_RawLookup)->Unit(benchmark::kMillisecond);
+
+void BM_RawScanStatements(benchmark::State& state)
+{
+    sqlite3* db = Fixture().dm->Local.Db().handle();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    sqlite3_stmt* rule = nullptr;
+    sqlite3_prepare_v2(db,
+                       "select coalesce(dzl,1), coalesce(sptj,0), coalesce(tjje,0), coalesce(hytjje,0), coalesce(rq_zt,0), "
+                       "coalesce(rq1,''), coalesce(rq2,''), coalesce(rq3,''), coalesce(zsz_zt,0) "
+                       "from Part_Money where P_ID = ? order by id limit 1",
+                       -1, &rule, nullptr);
+    int i = 0;
+    for (auto _ : state) {
+        const int n = (i++ * 7919) % kProducts;
+        if (RunText(db, ProductLookupSql(Barcode(n), kWarehouse, false).toStdString()) != 1)
+            state.SkipWithError("the lookup did not find exactly one product");
+        const std::string product = ProductOfScan(n).toStdString();
+        sqlite3_reset(rule);
+        sqlite3_bind_text(rule, 1, product.data(), static_cast<int>(product.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(rule) == SQLITE_ROW)
+            for (int c = 0; c < 9; ++c) benchmark::DoNotOptimize(sqlite3_column_text(rule, c));
+        RunText(db, GiftSchemeSql(ProductOfScan(n), today).toStdString());
+    }
+    sqlite3_finalize(rule);
+}
+BENCHMARK(BM_RawScanStatements)->Unit(benchmark::kMillisecond);
 
 // The same lookup through the dual-mode gateway into the screen's data set (packet, field types, rows).
 void BM_GatewayLookup(benchmark::State& state)
@@ -126,7 +169,8 @@ void BM_GatewayLookup(benchmark::State& state)
 }
 BENCHMARK(BM_GatewayLookup)->Unit(benchmark::kMillisecond);
 
-void BM_ScanToLine(benchmark::State& state)
+// Scans into a shown sales screen; `repaint` also times the window's repaint after each scan.
+void ScanToLine(benchmark::State& state, bool repaint)
 {
     Fixture();
     TForm1 form;
@@ -139,16 +183,20 @@ void BM_ScanToLine(benchmark::State& state)
     for (auto _ : state) {
         form.AdvEdit1->setText(Barcode((i++ * 7919) % kProducts));
         QTest::keyClick(form.AdvEdit1, Qt::Key_Return);
+        if (!repaint) state.PauseTiming();
         QApplication::processEvents(); // the grid and the totals are repainted
         if (form.CDS_Ls.RecordCount() != (i - 1) % 50 + 1) state.SkipWithError("the scan did not add its line");
-        if (i % 50 == 0) {
-            state.PauseTiming();
-            form.NextSheet();
-            state.ResumeTiming();
-        }
+        if (repaint) state.PauseTiming();
+        if (i % 50 == 0) form.NextSheet();
+        state.ResumeTiming();
     }
 }
+
+void BM_ScanToLine(benchmark::State& state) { ScanToLine(state, false); }
 BENCHMARK(BM_ScanToLine)->Unit(benchmark::kMillisecond);
+
+void BM_ScanToLineShown(benchmark::State& state) { ScanToLine(state, true); }
+BENCHMARK(BM_ScanToLineShown)->Unit(benchmark::kMillisecond);
 
 void BM_StartToReady(benchmark::State& state)
 {
