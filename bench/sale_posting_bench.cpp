@@ -82,7 +82,8 @@ std::vector<SaleLineSpec> linesOf(int count, int offset)
 }
 
 struct LargeLedger {
-    testing_support::TestServer server;
+    // Seeding two million rows is one long statement: on a loaded machine it can outlast the per-call limit.
+    testing_support::TestServer server{[](server::ServerOptions& o) { o.statementTimeLimit = std::chrono::minutes(30); }};
     LargeLedger()
     {
         fillLargeLedger(*server.app().accounts().find("shop"));
