@@ -38,7 +38,7 @@ std::vector<TLabelLine> LabelLinesOf(const TClientDataSet& lines);
 
 // The label products of document lines: names and prices from the product records; a line entered in
 // the product's auxiliary unit shows the auxiliary unit's retail and member prices; the class stays
-// empty. A quantity with a fraction gets a label for the part too. Lines of products that no longer
+// empty. The count of a line is LabelCountOfQuantity of its quantity. Lines of products that no longer
 // exist get no labels. False (the gateway has shown its message) when the products could not be read.
 bool LabelProductsForLines(const std::vector<TLabelLine>& lines, std::vector<TLabelProduct>& products);
 

@@ -28,7 +28,7 @@ public:
 
     // The products with their class name as cx, for every product.
     static QString BaseQuery();
-    // "查询": the products in use matching the search text (code, name, short name, specification,
+    // "查询": the products in use matching the search text (code, name, short name, size,
     // model or barcode).
     void Query();
     // A class chosen in the tree: the products in use of its branch matching the search text (without
