@@ -3,6 +3,7 @@
 // (result -1), which leave nothing; a receipt sent twice; temporary receipts and purchase orders
 // retired by the receipt that posts them.
 #include "support/sale_packets.h"
+#include "support/shop_sql.h"
 #include "support/test_server.h"
 
 #include "engine/posting/document_bookkeeping.h"
@@ -66,16 +67,9 @@ protected:
         sql("update Sys_Setup set PurchasePrice_TS = 0");
     }
 
-    void sql(const std::string& text)
-    {
-        server.app().accounts().find("shop")->write([&](server::store::Database& db) { db.exec(text); });
-    }
-    std::string text(const std::string& query)
-    {
-        auto db = server.app().accounts().find("shop")->connect();
-        return db->scalar(query);
-    }
-    double number(const std::string& query) { return std::stod(text(query)); }
+    void sql(const std::string& text) { shop.exec(text); }
+    std::string text(const std::string& query) { return shop.text(query); }
+    double number(const std::string& query) { return shop.number(query); }
     long long count(const std::string& query) { return std::stoll(text(query)); }
 
     // Save_cgjh(Client_Database, Result_Str, djid, lines, header): the answer holds Result_Str, djid, result.
@@ -112,6 +106,7 @@ protected:
     std::string today() const { return engine::posting::PostingTime::now().day; }
 
     testing_support::TestServer server;
+    testing_support::ShopSql shop{server};
 };
 
 // A case of 奶粉 at 720 into a dated batch, 4 tins at 110 and 20 packs of 湿巾 at 3.5:

@@ -2,6 +2,7 @@
 // sale leaves, worked out by hand; the refusals, which leave nothing; a sale sent twice; temporary
 // sales and orders retired by the sale that posts them.
 #include "support/sale_packets.h"
+#include "support/shop_sql.h"
 #include "support/test_server.h"
 
 #include "engine/posting/document_bookkeeping.h"
@@ -43,16 +44,9 @@ protected:
         sql("update Settlement set dqje = 1000 where Settlement = '现金'");
     }
 
-    void sql(const std::string& text)
-    {
-        server.app().accounts().find("shop")->write([&](server::store::Database& db) { db.exec(text); });
-    }
-    std::string text(const std::string& query)
-    {
-        auto db = server.app().accounts().find("shop")->connect();
-        return db->scalar(query);
-    }
-    double number(const std::string& query) { return std::stod(text(query)); }
+    void sql(const std::string& text) { shop.exec(text); }
+    std::string text(const std::string& query) { return shop.text(query); }
+    double number(const std::string& query) { return shop.number(query); }
     long long count(const std::string& query) { return std::stoll(text(query)); }
 
     SaveAnswer post(const std::vector<SaleLineSpec>& lines, SaleHeaderSpec header)
@@ -76,6 +70,7 @@ protected:
     std::string today() const { return engine::posting::PostingTime::now().day; }
 
     testing_support::TestServer server;
+    testing_support::ShopSql shop{server};
 };
 
 // The sale of the case of 奶粉 from its own batch, two tins by earliest expiry and 10 packs of 湿巾, the

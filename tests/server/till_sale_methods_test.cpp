@@ -2,6 +2,7 @@
 // add up or has the wrong sign, stored value or points without a member or beyond the member's
 // balance, short stock, an operator not logged in), each leaving nothing behind; a sale key sent
 // twice posting once; and the member's counted-service card uses taken with the sale.
+#include "support/shop_sql.h"
 #include "support/test_server.h"
 #include "support/till_sale_packets.h"
 
@@ -28,15 +29,8 @@ protected:
             "update Member_JF set jf_zt = 1, jfxf = 100;"
             "update Sys_Setup set Fkc = 0;");
     }
-    void sql(const std::string& text)
-    {
-        server.app().accounts().find("shop")->write([&](server::store::Database& db) { db.exec(text); });
-    }
-    std::string text(const std::string& query)
-    {
-        auto db = server.app().accounts().find("shop")->connect();
-        return db->scalar(query);
-    }
+    void sql(const std::string& text) { shop.exec(text); }
+    std::string text(const std::string& query) { return shop.text(query); }
     std::string state()
     {
         return text("select (select group_concat(Part_SL) from Stock) || '|' || (select count(*) from StockChange) || '|' || "
@@ -45,6 +39,7 @@ protected:
     }
 
     testing_support::TestServer server;
+    testing_support::ShopSql shop{server};
 };
 
 TillHeaderSpec Cash(double amount)
