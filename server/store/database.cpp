@@ -151,9 +151,7 @@ void Database::configure()
     // A busy database makes the caller wait rather than fail, unless the call is over its time or the server stops.
     sqlite3_busy_handler(db_, &Database::onBusy, this);
     sqlite3_progress_handler(db_, 1000, &Database::onProgress, this);
-    // A posted document reads the ledger's indexes page by page; a 64 MiB page cache (grown only as used)
-    // keeps them in memory instead of re-reading them from the file on every call.
-    exec("pragma journal_mode=wal; pragma synchronous=" + settings_.synchronous + "; pragma foreign_keys=off; pragma cache_size=-65536;");
+    exec("pragma journal_mode=wal; pragma synchronous=" + settings_.synchronous + "; pragma foreign_keys=off;");
     engine::sql::registerSqlFunctions(db_);
 }
 
