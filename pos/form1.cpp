@@ -701,7 +701,10 @@ void TForm1::PlaceBigPanel()
                        Money2(CDS_Ls.FieldByName(QStringLiteral("zhj")).AsMoney()) + QStringLiteral(" 总金额：") +
                        Money2(CDS_Ls.FieldByName(QStringLiteral("zje")).AsMoney()));
     const int rowHeight = DBGridEh1->RowHeight();
-    const int panelHeight = std::max(Label_Big->sizeHint().height() + 8, 32);
+    // One line of this font is as tall whatever the product: measured once, as laying the text out at
+    // every scan costs more than the scan's own queries.
+    if (bigPanelHeight_ == 0) bigPanelHeight_ = std::max(Label_Big->sizeHint().height() + 8, 32);
+    const int panelHeight = bigPanelHeight_;
     int top = DBGridEh1->TitleHeight() + CDS_Ls.RecNo() * rowHeight + 5;
     if (top + panelHeight > DBGridEh1->height()) top = DBGridEh1->height() - 5 * rowHeight - panelHeight;
     Panel_Big->setGeometry(0, std::max(0, top), DBGridEh1->width(), panelHeight);

@@ -161,6 +161,7 @@ private:
 
     QTimer* Timer_Clock;
     QList<int> declaredWidths_;
+    int bigPanelHeight_ = 0;   // the big-text panel's height, measured at its first line
 };
 
 extern TForm1* Form1;

@@ -57,15 +57,17 @@ QString ProductLookupSql(const QString& text, const QString& warehouse, bool par
 
 double MainUnitsOnSale(const TClientDataSet& lines, const QString& productId, double unitsPerAuxiliary)
 {
-    TClientDataSet& rows = const_cast<TClientDataSet&>(lines);
+    // Read in place: moving the current record would drag the grid and the big-text panel along.
+    const int id = lines.FieldIndex(QStringLiteral("P_id"));
+    const int soldUnit = lines.FieldIndex(QStringLiteral("T_P_Unit"));
+    const int mainUnit = lines.FieldIndex(QStringLiteral("P_Unit"));
+    const int quantity = lines.FieldIndex(QStringLiteral("sl"));
     double total = 0;
-    const int bookmark = rows.RecNo();
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-        if (rows.FieldByName(QStringLiteral("P_id")).AsString().compare(productId, Qt::CaseInsensitive) != 0) continue;
-        const bool auxiliary = rows.FieldByName(QStringLiteral("T_P_Unit")).AsString() != rows.FieldByName(QStringLiteral("P_Unit")).AsString();
-        total += rows.FieldByName(QStringLiteral("sl")).AsFloat() * (auxiliary ? unitsPerAuxiliary : 1.0);
+    for (int row = 0; row < lines.RecordCount(); ++row) {
+        if (lines.StringAt(row, id).compare(productId, Qt::CaseInsensitive) != 0) continue;
+        const bool auxiliary = lines.StringAt(row, soldUnit) != lines.StringAt(row, mainUnit);
+        total += lines.FloatAt(row, quantity) * (auxiliary ? unitsPerAuxiliary : 1.0);
     }
-    if (bookmark > 0) rows.SetRecNo(bookmark);
     return total;
 }
 

@@ -612,6 +612,9 @@ const Value& TClientDataSet::value(int row, int field) const
     return rows_[static_cast<std::size_t>(rowIndexAt(row))][static_cast<std::size_t>(field)];
 }
 
+QString TClientDataSet::StringAt(int row, int field) const { return toQString(value(row, field)); }
+double TClientDataSet::FloatAt(int row, int field) const { return toFloat(value(row, field)); }
+
 const engine::Row& TClientDataSet::row(int row) const
 {
     if (row < 0 || row >= visibleCount()) fail(QStringLiteral("Record index out of range"));

@@ -207,6 +207,9 @@ public:
     const engine::Value& value(int row, int field) const;    // posted value
     const engine::Value& currentValue(int field) const;      // the active record's value (edit buffer)
     const engine::Row& row(int row) const;
+    // A posted value read as TField reads it, without moving the current record (so without a signal).
+    QString StringAt(int row, int field) const;
+    double FloatAt(int row, int field) const;
     // A hint that rows from this one on are about to be read in order (a grid scrolling down): fetches
     // the memory of the next rows ahead of time. Costs nothing visible when the rows are read otherwise.
     void prefetchRows(int row) const;

@@ -39,7 +39,27 @@ class TIndicatorHeader : public QHeaderView {
 public:
     explicit TIndicatorHeader(QTableView* grid) : QHeaderView(Qt::Vertical, grid), grid_(grid) {}
 
+    // Qt measures the captions of up to 200 rows whenever a row comes or goes. Every caption here is a
+    // record number, so the widest is the last one and only the count's number of digits changes the hint.
+    QSize sizeHint() const override
+    {
+        const int rows = count();
+        const int digits = static_cast<int>(QString::number(rows).size());
+        if (!cachedHint_.isValid() || digits != cachedDigits_) {
+            cachedHint_ = rows > 0 ? sectionSizeFromContents(logicalIndex(rows - 1)).expandedTo(sectionSizeFromContents(logicalIndex(0)))
+                                   : QHeaderView::sizeHint();
+            cachedDigits_ = digits;
+        }
+        return cachedHint_;
+    }
+
 protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) cachedHint_ = QSize();
+        return QHeaderView::event(e);
+    }
+
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
     {
         QHeaderView::paintSection(painter, rect, logicalIndex);
@@ -60,6 +80,8 @@ protected:
 
 private:
     QPointer<QTableView> grid_;
+    mutable QSize cachedHint_;
+    mutable int cachedDigits_ = 0;
 };
 
 // Cell editors: a drop-down of the column's pick list where it has one; a refused value is reported
@@ -815,13 +837,15 @@ void TDBGridEh::captureLayout()
 {
     for (int column = 0; column < ColumnCount() && column < horizontalHeader()->count(); ++column) {
         const QString key = layoutKey(column);
-        TColumnLayout& entry = layout_[lowerKey(key)];
+        const QString lower = lowerKey(key);
+        TColumnLayout& entry = layout_[lower];
         entry.key = key;
         entry.index = ColumnIndex(column);
         entry.width = ColumnWidth(column);
         entry.visible = ColumnVisible(column) ? 1 : 0;
-        entry.dropDownRows = ColumnDropDownRows(column);
-        entry.dropDownWidth = ColumnDropDownWidth(column);
+        const auto extra = extras_.constFind(lower);
+        entry.dropDownRows = extra == extras_.constEnd() ? kDefaultDropDownRows : extra->dropDownRows;
+        entry.dropDownWidth = extra == extras_.constEnd() ? 0 : extra->dropDownWidth;
     }
 }
 

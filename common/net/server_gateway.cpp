@@ -193,6 +193,14 @@ bool RunLocally(const std::function<void()>& step)
     }
 }
 
+// A fresh answer comes in load order. Only an index in use is dropped: dropping one re-sorts and
+// resets every grid on the data set, which a lookup per scan cannot afford twice over.
+void ClearIndex(TClientDataSet& dataSet)
+{
+    if (!dataSet.IndexName().isEmpty()) dataSet.SetIndexName(QString());
+    if (!dataSet.IndexFieldNames().isEmpty()) dataSet.SetIndexFieldNames(QString());
+}
+
 } // namespace
 
 bool Select_SQL_From(const QString& SQL_Str, TClientDataSet& CDS_Select, QString& message, int& result)
@@ -200,8 +208,7 @@ bool Select_SQL_From(const QString& SQL_Str, TClientDataSet& CDS_Select, QString
     if (TLocalSql* local = LocalSql()) {
         return RunLocally([&] {
             engine::Packet packet = local->Query(SQL_Str);
-            CDS_Select.SetIndexName(QString());
-            CDS_Select.SetIndexFieldNames(QString());
+            ClearIndex(CDS_Select);
             CDS_Select.setData(std::move(packet));
         });
     }
@@ -211,8 +218,7 @@ bool Select_SQL_From(const QString& SQL_Str, TClientDataSet& CDS_Select, QString
     });
     if (!ok) return false;
     // Outside the wrapper's error handling: a packet that cannot be loaded reaches the caller.
-    CDS_Select.SetIndexName(QString());
-    CDS_Select.SetIndexFieldNames(QString());
+    ClearIndex(CDS_Select);
     if (!data.isPacket()) throw EServerError(QStringLiteral("服务器没有返回数据包"));
     // The answer's packet has no other owner: move its rows in instead of copying them.
     auto& packet = const_cast<engine::Packet&>(*data.packet);
