@@ -103,6 +103,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setObjectName("Form1");
     CDS_Ls.setObjectName("CDS_Ls");
     CDS_Temp.setObjectName("CDS_Temp");
+    CDS_Pick.setObjectName("CDS_Pick");
     Hyxx_SQL = MemberQuerySql();
     BuildControls();
     // After the grid's columns: columns declared over an open data set lose their widths.
@@ -266,7 +267,8 @@ void TForm1::BuildLineTable()
     DBGridEh2 = new TDBGridEh(this);
     DBGridEh2->setObjectName("DBGridEh2");
     DBGridEh2->SetTag(0);
-    DBGridEh2->SetDataSet(&CDS_Temp);
+    // Not bound to CDS_Temp: a grid on the lookup's rows would be rebuilt at every scan, shown or not.
+    DBGridEh2->SetDataSet(&CDS_Pick);
     DBGridEh2->AddColumn(QStringLiteral("P_ID"), QStringLiteral("商品编码"), 100).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
     DBGridEh2->AddColumn(QStringLiteral("P_Name"), QStringLiteral("商品名称"), 200).SetFooter(TFooterKind::Count);
     DBGridEh2->AddColumn(QStringLiteral("P_Unit"), QStringLiteral("单位"), 50);
@@ -279,7 +281,7 @@ void TForm1::BuildLineTable()
     DBGridEh2->AddColumn(QStringLiteral("bz"), QStringLiteral("备注"), 80);
     DBGridEh2->setVisible(false);
     DBGridEh2->installEventFilter(this);
-    connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, [this] { SelectSP(); });
+    connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, [this] { SelectPicked(); });
 
     Panel_Big = new QFrame(DBGridEh1);
     Panel_Big->setObjectName("Panel_Big");
@@ -346,7 +348,7 @@ void TForm1::BuildKeys()
         }
     });
     keys->onEnter(AdvEdit1, [this] { LookUpProduct(); })
-        .onEnter(DBGridEh2, [this] { SelectSP(); })
+        .onEnter(DBGridEh2, [this] { SelectPicked(); })
         .onEnter(AdvComboBox_ck, [this] { AdvEdit1->setFocus(); })
         .onEnter(AdvComboBox_yg, [this] { AdvEdit1->setFocus(); })
         .on(Qt::Key_F1, [this] {
@@ -492,8 +494,17 @@ void TForm1::LookUpProduct()
         SelectSP();
         return;
     }
-    CDS_Temp.First();
+    CDS_Pick.CopyFrom(CDS_Temp);
+    CDS_Pick.First();
     ShowPickList(true);
+}
+
+bool TForm1::SelectPicked()
+{
+    if (CDS_Pick.IsEmpty()) return false;
+    // The pick list may be sorted by a title click: its row is found in the lookup's by the product.
+    if (!CDS_Temp.Locate(QStringLiteral("P_ID"), CDS_Pick.FieldByName(QStringLiteral("P_ID")).AsString())) return false;
+    return SelectSP();
 }
 
 void TForm1::ShowPickList(bool show)
@@ -708,8 +719,9 @@ void TForm1::PlaceBigPanel()
     int top = DBGridEh1->TitleHeight() + CDS_Ls.RecNo() * rowHeight + 5;
     if (top + panelHeight > DBGridEh1->height()) top = DBGridEh1->height() - 5 * rowHeight - panelHeight;
     Panel_Big->setGeometry(0, std::max(0, top), DBGridEh1->width(), panelHeight);
+    if (Panel_Big->isVisible()) return;
     Panel_Big->setVisible(true);
-    Panel_Big->raise();
+    Panel_Big->raise(); // over the grid's rows; it stays there while shown (the footer is below the rows)
 }
 
 // Fits the line grid's columns to its width, in the proportions they were declared with.

@@ -31,6 +31,7 @@ public:
     // --- the sale -----------------------------------------------------------------------------------
     TClientDataSet CDS_Ls;   // the sale's lines (the layout checkout, holding and posting read)
     TClientDataSet CDS_Temp; // the lookup's rows
+    TClientDataSet CDS_Pick; // the pick list's rows: a copy of the lookup's when it found several
     QString Temp_id;         // the held sale taken back, empty otherwise
     QString SaleKey;         // the till's own key of this sale, given at its first posting (till_sale_save.h)
 
@@ -92,6 +93,8 @@ public:
 
     // Adds the current row of CDS_Temp as a line; false when nothing was added.
     bool SelectSP();
+    // Enter or a double click in the pick list: the product of its current row as a line.
+    bool SelectPicked();
     // Empties the line table, forgets the held sale and the member.
     void NextSheet();
     // The stock of a product in a warehouse, through the dual-mode gateway.

@@ -5,8 +5,7 @@
 #include "common/net/server_gateway.h"
 #include "common/stock/f_select_yxq.h"
 #include "common/ui/cursor_guard.h"
-
-#include <QDate>
+#include "engine/pricing/line_price.h"
 
 #include <cmath>
 
@@ -124,7 +123,8 @@ QString GiftLinesSql(const QString& schemeId)
 bool cxfa(TClientDataSet& lines, const QString& productId, const QString& warehouse)
 {
     TClientDataSet scheme;
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    // The day the line's price was ruled for.
+    const QString today = QString::fromStdString(engine::pricing::priceDay());
     if (!Select_SQL(GiftSchemeSql(productId, today), scheme) || scheme.IsEmpty()) return false;
     scheme.First();
     if (!(scheme.FieldByName(QStringLiteral("xssl")).AsFloat() >= 1)) return false; // a scheme without a sale quantity gives nothing

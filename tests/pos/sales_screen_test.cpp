@@ -95,8 +95,11 @@ TEST_F(SalesScreen, PartialMatchOfSeveralProductsOpensThePickList)
 
     Scan(QStringLiteral("6901234567"));
     ASSERT_TRUE(form->DBGridEh2->isVisible());
-    form->CDS_Temp.Locate(QStringLiteral("P_ID"), QStringLiteral("P005"));
-    form->CDS_Temp.Locate(QStringLiteral("P_ID"), QStringLiteral("P001"));
+    // Down the list to P001.
+    for (int row = 0; row < form->CDS_Pick.RecordCount() && form->CDS_Pick.FieldByName(QStringLiteral("P_ID")).AsString() != QStringLiteral("P001");
+         ++row)
+        QTest::keyClick(form->DBGridEh2, Qt::Key_Down);
+    ASSERT_EQ(form->CDS_Pick.FieldByName(QStringLiteral("P_ID")).AsString(), QStringLiteral("P001"));
     QTest::keyClick(form->DBGridEh2, Qt::Key_Return);
     EXPECT_EQ(LineIds(), QStringList{QStringLiteral("P001")});
     EXPECT_FALSE(form->DBGridEh2->isVisible());
