@@ -21,6 +21,7 @@
 #include "server/store/database.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -79,25 +80,30 @@ engine::posting::TillSaleHeader PostingHeader(TForm1& form, const TJZ& r)
     return h;
 }
 
-std::vector<engine::posting::TillSaleLine> PostingLines(TClientDataSet& lines)
+std::vector<engine::posting::TillSaleLine> PostingLines(const TClientDataSet& lines)
 {
+    // Read in place: walking the current record would drag the grid along for every line.
+    auto field = [&lines](const char* name) { return lines.FieldIndex(QString::fromLatin1(name)); };
+    const int id = field("P_id"), unit = field("T_P_Unit"), barcode = field("T_P_Tm"), batch = field("Useful_Life"), status = field("bz"),
+              remark = field("spbz"), price = field("dj"), discount = field("DZL"), quantity = field("sl"), special = field("sptj"),
+              amount = field("zje"), specialPoints = field("p_jf_zt"), points = field("p_jf");
     std::vector<engine::posting::TillSaleLine> out;
     out.reserve(static_cast<std::size_t>(lines.RecordCount()));
-    for (lines.First(); !lines.Eof(); lines.Next()) {
+    for (int row = 0; row < lines.RecordCount(); ++row) {
         engine::posting::TillSaleLine l;
         auto& m = l.movement;
-        m.productId = Utf8(LineText(lines, "P_id"));
-        m.unit = Utf8(LineText(lines, "T_P_Unit"));
-        m.barcode = Utf8(LineText(lines, "T_P_Tm"));
-        m.batch = Utf8(LineText(lines, "Useful_Life"));
-        m.note = Utf8(LineText(lines, "bz") + QLatin1Char(';') + LineText(lines, "spbz"));
-        m.price = lines.FieldByName(QStringLiteral("dj")).AsMoney().toDouble();
-        m.discount = lines.FieldByName(QStringLiteral("DZL")).AsFloat();
-        m.quantity = lines.FieldByName(QStringLiteral("sl")).AsFloat();
-        m.specialPrice = lines.FieldByName(QStringLiteral("sptj")).AsBoolean();
-        l.amount = lines.FieldByName(QStringLiteral("zje")).AsMoney().toDouble();
-        l.specialPoints = lines.FieldByName(QStringLiteral("p_jf_zt")).AsBoolean();
-        l.pointsPerUnit = lines.FieldByName(QStringLiteral("p_jf")).AsInteger();
+        m.productId = Utf8(lines.StringAt(row, id));
+        m.unit = Utf8(lines.StringAt(row, unit));
+        m.barcode = Utf8(lines.StringAt(row, barcode));
+        m.batch = Utf8(lines.StringAt(row, batch));
+        m.note = Utf8(lines.StringAt(row, status) + QLatin1Char(';') + lines.StringAt(row, remark));
+        m.price = lines.MoneyAt(row, price).toDouble();
+        m.discount = lines.FloatAt(row, discount);
+        m.quantity = lines.FloatAt(row, quantity);
+        m.specialPrice = lines.BooleanAt(row, special);
+        l.amount = lines.MoneyAt(row, amount).toDouble();
+        l.specialPoints = lines.BooleanAt(row, specialPoints);
+        l.pointsPerUnit = lines.IntegerAt(row, points);
         out.push_back(std::move(l));
     }
     return out;
@@ -151,8 +157,11 @@ QString MinimumPrice(TForm1& form)
 {
     TCursorGuard cursor;
     TClientDataSet& lines = form.CDS_Ls;
+    const int idField = lines.FieldIndex(QStringLiteral("P_id"));
+    const int nameField = lines.FieldIndex(QStringLiteral("p_name"));
+    const int priceField = lines.FieldIndex(QStringLiteral("zhj"));
     QStringList ids;
-    for (lines.First(); !lines.Eof(); lines.Next()) ids << QuotedStr(LineText(lines, "P_id"));
+    for (int row = 0; row < lines.RecordCount(); ++row) ids << QuotedStr(lines.StringAt(row, idField));
     if (ids.isEmpty()) return {};
     TClientDataSet minimum;
     if (!Select_SQL(QStringLiteral("select P_ID,P_MinimumPrice from PartBasic where P_ID in (") + ids.join(QLatin1Char(',')) +
@@ -160,13 +169,12 @@ QString MinimumPrice(TForm1& form)
                     minimum))
         return {};
     QString text;
-    for (lines.First(); !lines.Eof(); lines.Next()) {
-        const QString id = LineText(lines, "P_id");
-        if (!minimum.Locate(QStringLiteral("P_ID"), id, loCaseInsensitive)) continue;
+    for (int row = 0; row < lines.RecordCount(); ++row) {
+        if (!minimum.Locate(QStringLiteral("P_ID"), lines.StringAt(row, idField), loCaseInsensitive)) continue;
         const QString stored = minimum.FieldByName(QStringLiteral("P_MinimumPrice")).AsString();
-        const Money price = lines.FieldByName(QStringLiteral("zhj")).AsMoney();
+        const Money price = lines.MoneyAt(row, priceField);
         if (price >= minimum.FieldByName(QStringLiteral("P_MinimumPrice")).AsMoney()) continue;
-        text += QStringLiteral("商品名称：") + LineText(lines, "p_name") + QStringLiteral("  最低售价：") + stored +
+        text += QStringLiteral("商品名称：") + lines.StringAt(row, nameField) + QStringLiteral("  最低售价：") + stored +
                 QStringLiteral("元  本次售价：") + Money2(price) + QStringLiteral("元") + QChar(13);
     }
     return text;
@@ -174,12 +182,22 @@ QString MinimumPrice(TForm1& form)
 
 QString TillId()
 {
-    TIniFile ini(ProgramFile(QStringLiteral("SysSetup.ini")));
+    // Read again only when the settings file changed: every posting asks.
+    static struct {
+        QString path;
+        QDateTime modified;
+        QString id;
+    } known;
+    const QString path = ProgramFile(QStringLiteral("SysSetup.ini"));
+    const QDateTime modified = QFileInfo(path).lastModified();
+    if (!known.id.isEmpty() && known.path == path && known.modified == modified && modified.isValid()) return known.id;
+    TIniFile ini(path);
     QString id = ini.ReadString("POS", "Till_ID").trimmed();
     if (id.isEmpty()) {
         id = QUuid::createUuid().toString(QUuid::Id128).left(6).toUpper();
         ini.WriteString("POS", "Till_ID", id);
     }
+    known = {path, QFileInfo(path).lastModified(), id};
     return id;
 }
 

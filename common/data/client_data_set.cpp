@@ -614,6 +614,9 @@ const Value& TClientDataSet::value(int row, int field) const
 
 QString TClientDataSet::StringAt(int row, int field) const { return toQString(value(row, field)); }
 double TClientDataSet::FloatAt(int row, int field) const { return toFloat(value(row, field)); }
+Money TClientDataSet::MoneyAt(int row, int field) const { return toMoney(value(row, field)); }
+int TClientDataSet::IntegerAt(int row, int field) const { return static_cast<int>(toInt(value(row, field))); }
+bool TClientDataSet::BooleanAt(int row, int field) const { return toBool(value(row, field)); }
 
 const engine::Row& TClientDataSet::row(int row) const
 {

@@ -210,6 +210,9 @@ public:
     // A posted value read as TField reads it, without moving the current record (so without a signal).
     QString StringAt(int row, int field) const;
     double FloatAt(int row, int field) const;
+    engine::Money MoneyAt(int row, int field) const;
+    int IntegerAt(int row, int field) const;
+    bool BooleanAt(int row, int field) const;
     // A hint that rows from this one on are about to be read in order (a grid scrolling down): fetches
     // the memory of the next rows ahead of time. Costs nothing visible when the rows are read otherwise.
     void prefetchRows(int row) const;
