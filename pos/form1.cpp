@@ -23,6 +23,7 @@
 #include "pos/member_box.h"
 #include "pos/till_member.h"
 #include "pos/sale_lines.h"
+#include "pos/till_gifts.h"
 #include "pos/till_globals.h"
 #include "pos/till_price.h"
 
@@ -551,6 +552,9 @@ bool TForm1::SelectSP()
         else AdvEdit1->setFocus();
         return false;
     }
+    // With the other queries of the scan, while their code is still in the processor's caches.
+    TGiftScheme gifts;
+    const bool giftsRead = ReadGiftScheme(CDS_Temp.FieldByName(QStringLiteral("P_ID")).AsString(), gifts);
     const double rate = ruled.rate.toDouble();
     const engine::Money mainPrice = ruled.price;
     const bool specialPrice = ruled.special;
@@ -585,7 +589,7 @@ bool TForm1::SelectSP()
         return false;
     }
     AppendLine(unit, barcode, price, rate, specialPrice, batch);
-    ApplyGifts(CDS_Temp.FieldByName(QStringLiteral("P_ID")).AsString());
+    if (giftsRead) ApplyGifts(gifts);
 
     AdvEdit1->clear();
     ShowPickList(false);

@@ -18,6 +18,7 @@ class QTimer;
 class TDBGridEh;
 class TMemberBox;
 class TSwipeGuard;
+struct TGiftScheme;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -86,6 +87,7 @@ public:
     // --- lines and their gifts (form1_gifts.cpp) ---------------------------------------------------------
     // The product's buy-and-get scheme applied to the sale (after a line was added, changed or deleted).
     void ApplyGifts(const QString& productId);
+    void ApplyGifts(const TGiftScheme& scheme); // the scheme read before the line was added
     // Delete: the current line goes without a question; its product's gifts follow its sets.
     void DeleteLine();
     // Insert: every line goes.

@@ -12,6 +12,11 @@ void TForm1::ApplyGifts(const QString& productId)
     if (cxfa(CDS_Ls, productId, AdvComboBox_ck->currentText())) LinesChanged();
 }
 
+void TForm1::ApplyGifts(const TGiftScheme& scheme)
+{
+    if (cxfa(CDS_Ls, scheme, AdvComboBox_ck->currentText())) LinesChanged();
+}
+
 void TForm1::DeleteLine()
 {
     AdvEdit1->setFocus();

@@ -120,18 +120,34 @@ QString GiftLinesSql(const QString& schemeId)
            QuotedStr(schemeId) + QStringLiteral(" order by cxfamx.id");
 }
 
+bool ReadGiftScheme(const QString& productId, TGiftScheme& scheme)
+{
+    scheme = TGiftScheme{productId, {}, 0};
+    TClientDataSet rows;
+    // The day the line's price was ruled for.
+    if (!Select_SQL(GiftSchemeSql(productId, QString::fromStdString(engine::pricing::priceDay())), rows)) return false;
+    if (rows.IsEmpty()) return true;
+    rows.First();
+    scheme.id = rows.FieldByName(QStringLiteral("id")).AsString();
+    scheme.saleQuantity = rows.FieldByName(QStringLiteral("xssl")).AsFloat();
+    return true;
+}
+
 bool cxfa(TClientDataSet& lines, const QString& productId, const QString& warehouse)
 {
-    TClientDataSet scheme;
-    // The day the line's price was ruled for.
+    TGiftScheme scheme;
+    return ReadGiftScheme(productId, scheme) && cxfa(lines, scheme, warehouse);
+}
+
+bool cxfa(TClientDataSet& lines, const TGiftScheme& scheme, const QString& warehouse)
+{
+    if (scheme.id.isEmpty()) return false;
+    if (!(scheme.saleQuantity >= 1)) return false; // a scheme without a sale quantity gives nothing
     const QString today = QString::fromStdString(engine::pricing::priceDay());
-    if (!Select_SQL(GiftSchemeSql(productId, today), scheme) || scheme.IsEmpty()) return false;
-    scheme.First();
-    if (!(scheme.FieldByName(QStringLiteral("xssl")).AsFloat() >= 1)) return false; // a scheme without a sale quantity gives nothing
     TCursorGuard cursor; // the gifts take a query each
 
     TClientDataSet gifts;
-    if (!Select_SQL(GiftLinesSql(scheme.FieldByName(QStringLiteral("id")).AsString()), gifts)) return false;
+    if (!Select_SQL(GiftLinesSql(scheme.id), gifts)) return false;
     const int current = lines.RecNo();
     lines.DisableControls();
     for (gifts.First(); !gifts.Eof(); gifts.Next()) {

@@ -29,3 +29,14 @@ QString GiftLinesSql(const QString& schemeId);
 // was current stays current. True when the product has a scheme that applied (the lines may have
 // changed), false when it has none.
 bool cxfa(TClientDataSet& lines, const QString& productId, const QString& warehouse);
+
+// The product's scheme of today, read on its own: a scan reads it with its other queries, before the
+// line goes on the sale. False when the query failed (its message has been shown).
+struct TGiftScheme {
+    QString productId;
+    QString id;              // empty: the product has no scheme today
+    double saleQuantity = 0; // xssl
+};
+bool ReadGiftScheme(const QString& productId, TGiftScheme& scheme);
+// cxfa with the scheme read before.
+bool cxfa(TClientDataSet& lines, const TGiftScheme& scheme, const QString& warehouse);
