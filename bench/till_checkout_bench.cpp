@@ -108,6 +108,10 @@ engine::Variant backOfficeHeader(const std::string& key)
 
 void reportLoad(benchmark::State& state, const testing_support::LoadResult& load)
 {
+    // How often the log was copied back into the file beside the commits, and how often a commit caught up.
+    const auto& checkpoints = theShop().server.app().accounts().find("shop")->checkpointer();
+    state.counters["wal_copies"] = static_cast<double>(checkpoints.backgroundCheckpoints());
+    state.counters["wal_catch_ups"] = static_cast<double>(checkpoints.catchUpCopies());
     state.counters["p99_ms"] = testing_support::percentile(load.latencies, 0.99);
     state.counters["p50_ms"] = testing_support::percentile(load.latencies, 0.50);
     state.counters["sales_per_s"] = static_cast<double>(load.calls - load.failures) / testing_support::benchSeconds();

@@ -42,8 +42,8 @@ std::string existingFolder(std::string dataDir)
 
 } // namespace
 
-AccountSet::AccountSet(std::string name, std::string path, const ConnectionSettings* settings)
-    : name_(std::move(name)), path_(std::move(path)), settings_(settings)
+AccountSet::AccountSet(std::string name, std::string path, const ConnectionSettings* settings, WalCheckpointer::Limits checkpoints)
+    : name_(std::move(name)), path_(std::move(path)), settings_(settings), checkpointer_(path_, settings, checkpoints)
 {
 }
 
@@ -64,7 +64,9 @@ AccountSet::Lease AccountSet::connect()
             return Lease(*this, std::move(db));
         }
     }
-    return Lease(*this, settings_ ? std::make_unique<Database>(path_, *settings_) : std::make_unique<Database>(path_));
+    auto db = settings_ ? std::make_unique<Database>(path_, *settings_) : std::make_unique<Database>(path_);
+    checkpointer_.watch(*db);
+    return Lease(*this, std::move(db));
 }
 
 void AccountSet::closeIdle()
@@ -82,20 +84,30 @@ struct AccountSet::PendingWrite {
 void AccountSet::write(const std::function<void(Database&)>& work)
 {
     PendingWrite mine{work, false, nullptr};
-    {
-        std::lock_guard queued(queueMutex_);
-        queue_.push_back(&mine);
-    }
-    std::lock_guard lock(writeMutex_);
-    if (!mine.done) {
-        // The writer that gets the lock commits every write waiting by then, its own among them.
-        std::vector<PendingWrite*> batch;
-        {
-            std::lock_guard queued(queueMutex_);
-            batch.swap(queue_);
+    std::unique_lock queued(queueMutex_);
+    queue_.push_back(&mine);
+    // One writer at a time leads: it commits every write waiting when it starts, its own among them.
+    // The others wait only for the commit of their own write, not for the lock, so a write committed
+    // in one batch is answered at once and not after the batch that follows it.
+    while (!mine.done) {
+        if (leading_) {
+            committed_.wait(queued, [&] { return mine.done || !leading_; });
+            continue;
         }
-        commitTogether(batch);
+        leading_ = true;
+        std::vector<PendingWrite*> batch;
+        batch.swap(queue_);
+        queued.unlock();
+        {
+            std::lock_guard lock(writeMutex_);
+            commitTogether(batch);
+        }
+        queued.lock();
+        for (PendingWrite* w : batch) w->done = true; // only now: each write is committed or has failed
+        leading_ = false;
+        committed_.notify_all();
     }
+    queued.unlock();
     if (mine.error) std::rethrow_exception(mine.error);
 }
 
@@ -110,12 +122,11 @@ void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
     try {
         db->exec("begin immediate");
     } catch (...) {
-        for (PendingWrite* w : batch) { w->error = std::current_exception(); w->done = true; }
+        for (PendingWrite* w : batch) w->error = std::current_exception();
         return;
     }
     for (std::size_t i = 0; i < batch.size(); ++i) {
         PendingWrite* w = batch[i];
-        w->done = true;
         try {
             db->startCall(); // each write has the statement time limit to itself
             db->exec("savepoint one_write");
@@ -135,10 +146,7 @@ void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
             try {
                 db->exec("begin immediate");
             } catch (...) {
-                for (std::size_t j = i + 1; j < batch.size(); ++j) {
-                    batch[j]->error = std::current_exception();
-                    batch[j]->done = true;
-                }
+                for (std::size_t j = i + 1; j < batch.size(); ++j) batch[j]->error = std::current_exception();
                 return;
             }
         }

@@ -2,7 +2,9 @@
 // The account sets of a data folder: a small registry and one SQLite database file per set.
 #include "engine/packet/packet.h"
 #include "server/store/database.h"
+#include "server/store/wal_checkpointer.h"
 
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,9 +16,11 @@ namespace server::store {
 
 class AccountSet {
 public:
-    AccountSet(std::string name, std::string path, const ConnectionSettings* settings = nullptr);
+    AccountSet(std::string name, std::string path, const ConnectionSettings* settings = nullptr,
+               WalCheckpointer::Limits checkpoints = {});
     const std::string& name() const { return name_; }
     const std::string& path() const { return path_; }
+    const WalCheckpointer& checkpointer() const { return checkpointer_; }
 
     // A connection lent to the calling thread for the duration of one call.
     class Lease {
@@ -52,11 +56,14 @@ private:
     std::string name_;
     std::string path_;
     const ConnectionSettings* settings_;
+    WalCheckpointer checkpointer_; // before the pool: its connections report to it until they close
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Database>> idle_;
-    std::mutex writeMutex_;
-    std::mutex queueMutex_;
+    std::mutex writeMutex_;  // the one writer: a batch's leader, or exclusive work
+    std::mutex queueMutex_;  // guards the three below and each queued write's outcome
     std::vector<PendingWrite*> queue_;
+    bool leading_ = false;
+    std::condition_variable committed_;
 };
 
 struct AccountInfo {

@@ -7,36 +7,56 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-TEST(GroupCommit, AFailedWriteAmongConcurrentWritesLeavesNothingAndTheOthersStay)
+namespace {
+
+// The shop's account set with an empty table Probe (n integer).
+server::store::AccountSet* shopWithProbe(testing_support::TestServer& server)
 {
-    testing_support::TestServer server;
     auto* set = server.app().accounts().find("shop");
     set->write([](server::store::Database& db) { db.exec("create table Probe (n integer)"); });
-    constexpr int kWriters = 24;
-    std::vector<std::thread> writers;
-    std::atomic<int> refused{0};
+    return set;
+}
+
+// Runs body(0) ... body(count - 1) on threads of their own, all let go at once; returns when all are done.
+void runTogether(int count, const std::function<void(int)>& body)
+{
+    std::vector<std::thread> threads;
     std::atomic<bool> go{false};
-    for (int n = 0; n < kWriters; ++n) {
-        writers.emplace_back([&, n] {
+    for (int n = 0; n < count; ++n) {
+        threads.emplace_back([&, n] {
             while (!go) std::this_thread::yield();
-            try {
-                set->write([n](server::store::Database& db) {
-                    db.exec("insert into Probe values (" + std::to_string(n) + ")");
-                    db.exec("insert into Probe values (" + std::to_string(n + 1000) + ")");
-                    if (n % 3 == 0) throw std::runtime_error("refused");
-                });
-            } catch (const std::runtime_error&) {
-                ++refused;
-            }
+            body(n);
         });
     }
     go = true;
-    for (auto& t : writers) t.join();
+    for (auto& t : threads) t.join();
+}
+
+} // namespace
+
+TEST(GroupCommit, AFailedWriteAmongConcurrentWritesLeavesNothingAndTheOthersStay)
+{
+    testing_support::TestServer server;
+    auto* set = shopWithProbe(server);
+    constexpr int kWriters = 24;
+    std::atomic<int> refused{0};
+    runTogether(kWriters, [&](int n) {
+        try {
+            set->write([n](server::store::Database& db) {
+                db.exec("insert into Probe values (" + std::to_string(n) + ")");
+                db.exec("insert into Probe values (" + std::to_string(n + 1000) + ")");
+                if (n % 3 == 0) throw std::runtime_error("refused");
+            });
+        } catch (const std::runtime_error&) {
+            ++refused;
+        }
+    });
     EXPECT_EQ(refused, kWriters / 3);
     auto db = set->connect();
     EXPECT_EQ(db->scalar("select count(*) from Probe"), std::to_string(2 * (kWriters - kWriters / 3)));
@@ -44,4 +64,21 @@ TEST(GroupCommit, AFailedWriteAmongConcurrentWritesLeavesNothingAndTheOthersStay
     // A write after them runs as before.
     set->write([](server::store::Database& d) { d.exec("insert into Probe values (-1)"); });
     EXPECT_EQ(db->scalar("select count(*) from Probe where n = -1"), "1");
+}
+
+TEST(GroupCommit, AWriterReturnsOnlyOnceItsWriteIsCommitted)
+{
+    testing_support::TestServer server;
+    auto* set = shopWithProbe(server);
+    std::atomic<int> unseen{0};
+    runTogether(16, [&](int n) {
+        // A connection of its own, outside the set's pool: it sees only what is committed.
+        server::store::Database reader(set->path());
+        for (int i = 0; i < 10; ++i) {
+            const std::string value = std::to_string(n * 100 + i);
+            set->write([&](server::store::Database& db) { db.exec("insert into Probe values (" + value + ")"); });
+            if (reader.scalar("select count(*) from Probe where n = " + value) != "1") ++unseen;
+        }
+    });
+    EXPECT_EQ(unseen, 0);
 }

@@ -1,0 +1,102 @@
+#include "server/store/wal_checkpointer.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace server::store {
+
+WalCheckpointer::WalCheckpointer(std::string path, const ConnectionSettings* settings, Limits limits)
+    : path_(std::move(path)), settings_(settings), limits_(limits)
+{
+}
+
+WalCheckpointer::~WalCheckpointer()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wakeUp_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void WalCheckpointer::watch(Database& db) { sqlite3_wal_hook(db.handle(), &WalCheckpointer::onCommit, this); }
+
+int WalCheckpointer::onCommit(void* self, sqlite3* db, const char* schema, int frames)
+{
+    auto* me = static_cast<WalCheckpointer*>(self);
+    if (frames < me->limits_.backgroundFrames && frames < me->limits_.inlineFrames) return SQLITE_OK;
+    // Called after the commit, while this connection is still the set's only writer (the set's write
+    // lock is held around the whole batch): a copy here sees no new commits, so it catches up and the
+    // next write starts the log from its beginning again.
+    const bool catchUp = frames >= me->limits_.inlineFrames || me->takeCopied();
+    if (catchUp) {
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        std::lock_guard lock(me->mutex_);
+        ++me->catchUps_;
+    } else {
+        me->wake();
+    }
+    return SQLITE_OK;
+}
+
+bool WalCheckpointer::takeCopied()
+{
+    std::lock_guard lock(mutex_);
+    if (state_ != State::Copied) return false;
+    state_ = State::Idle;
+    return true;
+}
+
+void WalCheckpointer::wake()
+{
+    std::lock_guard lock(mutex_);
+    if (stopping_ || state_ != State::Idle) return;
+    state_ = State::Copying;
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    wakeUp_.notify_one();
+}
+
+void WalCheckpointer::run()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wakeUp_.wait(lock, [this] { return state_ == State::Copying || stopping_; });
+        if (stopping_) return;
+        lock.unlock();
+        copyInBackground();
+        lock.lock();
+        ++background_;
+        state_ = State::Copied;
+    }
+}
+
+void WalCheckpointer::copyInBackground()
+{
+    // A connection of its own for each copy, so that no file stays open between copies. A passive copy
+    // waits for no writer or reader: commits go on meanwhile, and what they add is left to the short
+    // copy of the next commit. With the set's synchronous mode the log is flushed before the copy and
+    // the file after it.
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec)) return; // never create the file anew
+    try {
+        auto db = settings_ ? std::make_unique<Database>(path_, *settings_) : std::make_unique<Database>(path_);
+        sqlite3_wal_checkpoint_v2(db->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } catch (const DbError&) {
+        // The file cannot be opened now; the next commit past the size tries again, and the bound still holds.
+    }
+}
+
+std::uint64_t WalCheckpointer::backgroundCheckpoints() const
+{
+    std::lock_guard lock(mutex_);
+    return background_;
+}
+
+std::uint64_t WalCheckpointer::catchUpCopies() const
+{
+    std::lock_guard lock(mutex_);
+    return catchUps_;
+}
+
+} // namespace server::store

@@ -1,0 +1,87 @@
+// The account set's log copied back into its file beside the commits: the log stays bounded under a
+// steady stream of writers and nothing written is lost or damaged by the copies.
+#include "support/test_server.h"
+
+#include "server/store/account_sets.h"
+#include "server/store/database.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using server::store::AccountSet;
+using server::store::Database;
+using server::store::WalCheckpointer;
+
+namespace {
+
+constexpr std::uintmax_t kFrameBytes = 4096 + 24;
+
+std::uintmax_t sizeOf(const std::string& path)
+{
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+// Writers on many threads, each write some pages of padding, the log's largest size seen after a write.
+std::uintmax_t writeConcurrently(AccountSet& set, int threads, int writesEach)
+{
+    std::atomic<std::uintmax_t> largestLog{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t) {
+        writers.emplace_back([&, t] {
+            for (int n = 0; n < writesEach; ++n) {
+                set.write([&](Database& db) {
+                    db.exec("insert into Probe values (" + std::to_string(t * 100000 + n) + ", randomblob(6000))");
+                });
+                const auto now = sizeOf(set.path() + "-wal");
+                auto seen = largestLog.load();
+                while (now > seen && !largestLog.compare_exchange_weak(seen, now)) {}
+            }
+        });
+    }
+    for (auto& w : writers) w.join();
+    return largestLog;
+}
+
+} // namespace
+
+TEST(WalCheckpointer, KeepsTheLogBoundedUnderSteadyWritesAndLosesNothing)
+{
+    testing_support::TempFolder folder;
+    server::store::ConnectionSettings settings; // synchronous=full, as the server runs
+    AccountSet set("probe", (folder.path() / "probe.db").string(), &settings, WalCheckpointer::Limits{40, 300});
+    set.write([](Database& db) { db.exec("create table Probe (n integer primary key, pad blob)"); });
+
+    const auto largestLog = writeConcurrently(set, 6, 80);
+
+    // SQLite's own copy inside the commit would let the log reach 1,000 pages; without any copy it
+    // would hold every page written (well over 1,000 here).
+    EXPECT_LT(largestLog, 400 * kFrameBytes);
+    EXPECT_GT(set.checkpointer().backgroundCheckpoints(), 0u);
+    Database reader(set.path());
+    EXPECT_EQ(reader.scalar("select count(*) from Probe"), "480");
+    EXPECT_EQ(reader.scalar("pragma integrity_check"), "ok");
+}
+
+TEST(WalCheckpointer, ACommitPastTheBoundCopiesTheLogItself)
+{
+    testing_support::TempFolder folder;
+    // The thread is never woken: only the bound copies.
+    AccountSet set("probe", (folder.path() / "probe.db").string(), nullptr, WalCheckpointer::Limits{1'000'000, 100});
+    set.write([](Database& db) { db.exec("create table Probe (n integer primary key, pad blob)"); });
+
+    const auto largestLog = writeConcurrently(set, 1, 200);
+
+    EXPECT_LT(largestLog, 200 * kFrameBytes) << largestLog / kFrameBytes;
+    EXPECT_EQ(set.checkpointer().backgroundCheckpoints(), 0u);
+    EXPECT_GT(set.checkpointer().catchUpCopies(), 0u);
+    Database reader(set.path());
+    EXPECT_EQ(reader.scalar("select count(*) from Probe"), "200");
+}
