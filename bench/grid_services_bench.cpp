@@ -9,6 +9,7 @@
 #include "common/grid/grid_print_document.h"
 #include "common/grid/save_excel.h"
 #include "common/grid/set_db_grid.h"
+#include "support/screen_bench_main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -133,12 +134,4 @@ BENCHMARK(BM_PrintGrid_LayoutAndFirstPage_10000)->Unit(benchmark::kMillisecond)-
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return testing_support::RunScreenBenchmarks(argc, argv); }

@@ -15,6 +15,7 @@
 #include "server/store/database.h"
 #include "support/client_session.h"
 #include "support/test_server.h"
+#include "support/screen_bench_main.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -162,11 +163,5 @@ BENCHMARK(BM_SalesPickerOpens)->Unit(benchmark::kMillisecond)->Repetitions(5)->C
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    testing_support::EndClientSession();
-    return 0;
+    return testing_support::RunScreenBenchmarks(argc, argv, [] { testing_support::EndClientSession(); });
 }

@@ -11,6 +11,7 @@
 #include "common/print/report_designer.h"
 #include "common/print/report_renderer.h"
 #include "common/print/report_template.h"
+#include "support/screen_bench_main.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -122,12 +123,4 @@ BENCHMARK(BM_Baseline_TemplateLoad)->Unit(benchmark::kMillisecond)->Iterations(2
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return testing_support::RunScreenBenchmarks(argc, argv); }

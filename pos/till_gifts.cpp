@@ -122,7 +122,7 @@ QString GiftLinesSql(const QString& schemeId)
 
 bool ReadGiftScheme(const QString& productId, TGiftScheme& scheme)
 {
-    scheme = TGiftScheme{productId, {}, 0};
+    scheme = TGiftScheme{};
     TClientDataSet rows;
     // The day the line's price was ruled for.
     if (!Select_SQL(GiftSchemeSql(productId, QString::fromStdString(engine::pricing::priceDay())), rows)) return false;

@@ -33,7 +33,6 @@ bool cxfa(TClientDataSet& lines, const QString& productId, const QString& wareho
 // The product's scheme of today, read on its own: a scan reads it with its other queries, before the
 // line goes on the sale. False when the query failed (its message has been shown).
 struct TGiftScheme {
-    QString productId;
     QString id;              // empty: the product has no scheme today
     double saleQuantity = 0; // xssl
 };

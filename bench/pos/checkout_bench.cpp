@@ -26,6 +26,7 @@
 #include "support/table_copy.h"
 #include "support/checkout_shop.h"
 #include "support/test_server.h"
+#include "support/screen_bench_main.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -222,13 +223,4 @@ BENCHMARK(BM_OfflineCheckout)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetUiTestMode(true); // an unexpected message fails at once instead of waiting for a person
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return testing_support::RunScreenBenchmarks(argc, argv); }

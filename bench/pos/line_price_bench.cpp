@@ -23,6 +23,7 @@
 #include "pos/till_price.h"
 #include "server/store/database.h"
 #include "server/store/schema.h"
+#include "support/screen_bench_main.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -211,14 +212,4 @@ BENCHMARK(BM_MemberChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetUiTestMode(true); // an unexpected message fails at once instead of waiting for a person
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fixture.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return testing_support::RunScreenBenchmarks(argc, argv, [] { fixture.reset(); }); }

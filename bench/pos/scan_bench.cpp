@@ -31,6 +31,7 @@
 #include "common/net/server_gateway.h"
 #include "server/store/database.h"
 #include "server/store/schema.h"
+#include "support/screen_bench_main.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -283,13 +284,4 @@ BENCHMARK(BM_StartToReady)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetUiTestMode(true); // an unexpected message fails at once instead of waiting for a person
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return testing_support::RunScreenBenchmarks(argc, argv); }
