@@ -151,6 +151,7 @@ void Database::configure()
     // A busy database makes the caller wait rather than fail, unless the call is over its time or the server stops.
     sqlite3_busy_handler(db_, &Database::onBusy, this);
     sqlite3_progress_handler(db_, 1000, &Database::onProgress, this);
+    sqlite3_set_authorizer(db_, &Database::onAuthorize, this);
     exec("pragma journal_mode=wal; pragma synchronous=" + settings_.synchronous + "; pragma foreign_keys=off;");
     engine::sql::registerSqlFunctions(db_);
 }
@@ -166,6 +167,12 @@ bool Database::mustStop() const
         return true;
     }
     return false;
+}
+
+int Database::onAuthorize(void* self, int action, const char* arg1, const char* arg2, const char*, const char*)
+{
+    const StatementChecker checker = static_cast<Database*>(self)->checker_;
+    return checker ? checker(action, arg1, arg2) : SQLITE_OK;
 }
 
 int Database::onProgress(void* self) { return static_cast<Database*>(self)->mustStop() ? 1 : 0; }

@@ -80,11 +80,17 @@ public:
     // Statements of the call that starts now are ended once it runs past the time limit.
     void startCall();
     void endCall();
+    // What a statement prepared from now on may do: the checker answers SQLite's authorizer questions
+    // (SQLITE_OK, SQLITE_DENY); none lets everything through. The connection's authorizer is installed
+    // once, when it opens: installing one expires every statement the connection keeps prepared.
+    using StatementChecker = int (*)(int action, const char* arg1, const char* arg2);
+    void setStatementChecker(StatementChecker checker) { checker_ = checker; }
 
 private:
     friend class Transaction;
     static int onProgress(void* self);
     static int onBusy(void* self, int attempts);
+    static int onAuthorize(void* self, int action, const char* arg1, const char* arg2, const char*, const char*);
     bool mustStop() const;
     void open(const std::string& path);
     void configure();
@@ -94,6 +100,7 @@ private:
     ConnectionSettings settings_;
     std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
     std::chrono::steady_clock::time_point busySince_{};
+    StatementChecker checker_ = nullptr;
 };
 
 // Commits when committed explicitly, rolls back on every other way out of the scope.

@@ -204,7 +204,7 @@ bool allowedFunction(const char* name)
 // SQL text from the programs may read and write the account set's tables, but not open other
 // files, end the transaction the server holds, change the connection's settings, create virtual
 // tables or call functions other than the computing ones above.
-int clientSqlAuthorizer(void*, int action, const char* arg1, const char* arg2, const char*, const char*)
+int clientSqlAuthorizer(int action, const char* arg1, const char* arg2)
 {
     switch (action) {
     case SQLITE_ATTACH:
@@ -229,9 +229,9 @@ public:
     {
         // SQLite reads a text only up to a NUL; what follows would be silently ignored or never reached.
         if (sql.find('\0') != std::string_view::npos) throw DbError("SQL语句中含有空字符（NUL），已拒绝执行");
-        sqlite3_set_authorizer(db_.handle(), clientSqlAuthorizer, nullptr);
+        db_.setStatementChecker(clientSqlAuthorizer);
     }
-    ~ClientSqlGuard() { sqlite3_set_authorizer(db_.handle(), nullptr, nullptr); }
+    ~ClientSqlGuard() { db_.setStatementChecker(nullptr); }
 
 private:
     Database& db_;
