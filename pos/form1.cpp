@@ -44,6 +44,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -119,7 +121,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     TickClock();
 
     connect(&CDS_Ls, &TClientDataSet::dataSetChanged, this, &TForm1::LinesChanged);
-    connect(&CDS_Ls, &TClientDataSet::rowInserted, this, &TForm1::LinesChanged);
+    connect(&CDS_Ls, &TClientDataSet::rowInserted, this, &TForm1::LineAdded);
     connect(&CDS_Ls, &TClientDataSet::rowRemoved, this, &TForm1::LinesChanged);
     connect(&CDS_Ls, &TClientDataSet::rowChanged, this, &TForm1::LinesChanged);
     connect(&CDS_Ls, &TClientDataSet::currentChanged, this, &TForm1::PlaceBigPanel);
@@ -668,19 +670,30 @@ void TForm1::RefreshTotals()
     TDataSetModel* model = DBGridEh1->Model();
     const double quantity = model->FooterValue(model->ColumnOfField(QStringLiteral("sl"))).toDouble();
     const engine::Money amount = model->FooterMoney(model->ColumnOfField(QStringLiteral("zje")));
-    Edit_Zsl->setText(QString::number(quantity, 'g', 10));
+    // Whole quantities, nearly always, without the cost of formatting a double.
+    const bool whole = std::abs(quantity) < 1e9 && quantity == std::trunc(quantity);
+    Edit_Zsl->setText(whole ? QString::number(static_cast<qint64>(quantity)) : QString::number(quantity, 'g', 10));
     Edit_Zje->setText(Money2(amount));
 }
 
-void TForm1::LinesChanged()
+// The totals and the warehouse choice; false while a line is being filled (they follow once it is posted).
+bool TForm1::RefreshSaleState()
 {
-    if (CDS_Ls.State() == dsInsert || CDS_Ls.State() == dsEdit) return; // a line being filled: once it is posted
+    if (CDS_Ls.State() == dsInsert || CDS_Ls.State() == dsEdit) return false;
     RefreshTotals();
     const bool empty = CDS_Ls.IsEmpty();
     AdvComboBox_ck->setEnabled(empty);
     if (empty) Temp_id.clear();
-    PlaceBigPanel();
+    return true;
 }
+
+void TForm1::LinesChanged()
+{
+    if (RefreshSaleState()) PlaceBigPanel();
+}
+
+// A posted new line becomes the current one right after it is inserted, and the panel follows it then.
+void TForm1::LineAdded() { RefreshSaleState(); }
 
 void TForm1::WarehouseChanged(int index) { Settings().WriteInteger("Form1", "AdvComboBox_ck", index); }
 

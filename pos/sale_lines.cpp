@@ -36,10 +36,15 @@ void CreateLineTable(TClientDataSet& lines)
 // its stock row of the warehouse. Left to itself the planner walks every stock row of the warehouse.
 QString ProductLookupSql(const QString& text, const QString& warehouse, bool partial)
 {
-    const QString columns = QStringLiteral(
+    // The fixed parts of the text are put together once.
+    static const QString columns = QStringLiteral(
         "PartBasic.P_ID,P_Name,P_Unit,P_Type,P_Brand,%1 as Part_SL,%2 as Part_CB,P_Address,P_A_Unit,Unit_Connec,"
         "P_TradePrice1,P_TradePrice2,P_TradePrice3,P_A_RetailPrice,P_A_Member_Price,P_jf,P_jf_zt,P_Useful_Life,"
         "P_RetailPrice,P_Member_Price,P_tm,P_tm1,Kc_SP");
+    static const QString stockItems = QStringLiteral("select ") + columns.arg(QStringLiteral("Stock.Part_SL"), QStringLiteral("Stock.Part_CB")) +
+                                      QStringLiteral(" from PartBasic cross join Stock on PartBasic.P_ID=Stock.P_ID where Stock.W_Name=");
+    static const QString otherItems = QStringLiteral(" union all select ") + columns.arg(QStringLiteral("0"), QStringLiteral("0")) +
+                                      QStringLiteral(" from PartBasic where Kc_SP=1 and P_StopUse=0");
     QString match;
     if (partial) {
         const QString like = QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
@@ -47,12 +52,10 @@ QString ProductLookupSql(const QString& text, const QString& warehouse, bool par
                     .arg(like);
     } else {
         const QString exact = QuotedStr(text);
-        match = QStringLiteral(" and (PartBasic.P_ID=%1 or p_tm=%1 or p_tm1=%1)").arg(exact);
+        match = QStringLiteral(" and (PartBasic.P_ID=") + exact + QStringLiteral(" or p_tm=") + exact + QStringLiteral(" or p_tm1=") + exact +
+                QLatin1Char(')');
     }
-    return QStringLiteral("select ") + columns.arg(QStringLiteral("Stock.Part_SL"), QStringLiteral("Stock.Part_CB")) +
-           QStringLiteral(" from PartBasic cross join Stock on PartBasic.P_ID=Stock.P_ID where Stock.W_Name=") + QuotedStr(warehouse) +
-           QStringLiteral(" and P_StopUse=0 and Kc_SP=0") + match + QStringLiteral(" union all select ") +
-           columns.arg(QStringLiteral("0"), QStringLiteral("0")) + QStringLiteral(" from PartBasic where Kc_SP=1 and P_StopUse=0") + match;
+    return stockItems + QuotedStr(warehouse) + QStringLiteral(" and P_StopUse=0 and Kc_SP=0") + match + otherItems + match;
 }
 
 double MainUnitsOnSale(const TClientDataSet& lines, const QString& productId, double unitsPerAuxiliary)

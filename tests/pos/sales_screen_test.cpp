@@ -147,6 +147,13 @@ TEST_F(SalesScreen, AScanAddsALineOfOneAtTheRetailPrice)
     EXPECT_FALSE(form->AdvComboBox_ck->isEnabled()); // the warehouse stays while the sale has lines
     EXPECT_TRUE(form->Panel_Big->isVisible());
     EXPECT_EQ(form->Label_Big->text(), QStringLiteral("品名：包装服务 售价：5.00 总金额：5.00"));
+    EXPECT_EQ(form->Panel_Big->y(), form->DBGridEh1->TitleHeight() + 2 * form->DBGridEh1->RowHeight() + 5); // under the new line
+    // A part quantity (weighed goods) shows in the total as it is.
+    form->CDS_Ls.First();
+    form->CDS_Ls.Edit();
+    form->CDS_Ls.FieldByName(QStringLiteral("sl")).SetAsFloat(1.25);
+    form->CDS_Ls.Post();
+    EXPECT_EQ(form->Edit_Zsl->text(), QStringLiteral("2.25"));
 
     form->Temp_id = QStringLiteral("T001");
     form->NextSheet();
