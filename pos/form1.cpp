@@ -121,7 +121,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     TickClock();
 
     connect(&CDS_Ls, &TClientDataSet::dataSetChanged, this, &TForm1::LinesChanged);
-    connect(&CDS_Ls, &TClientDataSet::rowInserted, this, &TForm1::LineAdded);
+    // A posted new line becomes current right after it is inserted: the big-text panel follows it then.
+    connect(&CDS_Ls, &TClientDataSet::rowInserted, this, [this] { RefreshSaleState(); });
     connect(&CDS_Ls, &TClientDataSet::rowRemoved, this, &TForm1::LinesChanged);
     connect(&CDS_Ls, &TClientDataSet::rowChanged, this, &TForm1::LinesChanged);
     connect(&CDS_Ls, &TClientDataSet::currentChanged, this, &TForm1::PlaceBigPanel);
@@ -691,9 +692,6 @@ void TForm1::LinesChanged()
 {
     if (RefreshSaleState()) PlaceBigPanel();
 }
-
-// A posted new line becomes the current one right after it is inserted, and the panel follows it then.
-void TForm1::LineAdded() { RefreshSaleState(); }
 
 void TForm1::WarehouseChanged(int index) { Settings().WriteInteger("Form1", "AdvComboBox_ck", index); }
 

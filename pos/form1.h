@@ -108,8 +108,6 @@ public:
     // After every change of the lines: totals, the warehouse choice (only while the sale is empty), the
     // big-text panel.
     void LinesChanged();
-    // A line was added: as LinesChanged, but the big-text panel waits for the new line to become current.
-    void LineAdded();
     // Lines at a special price and gift lines are drawn in red (row of the line grid, from 0).
     bool LineDrawnInRed(int row) const;
     // The question and checks of closing the till; true when it may close.

@@ -29,6 +29,7 @@
 #include "pos/till_gifts.h"
 #include "pos/till_globals.h"
 #include "common/net/server_gateway.h"
+#include "engine/pricing/line_price.h"
 #include "server/store/database.h"
 #include "server/store/schema.h"
 #include "support/screen_bench_main.h"
@@ -140,11 +141,7 @@ class PriceRuleStatement {
 public:
     explicit PriceRuleStatement(sqlite3* db)
     {
-        sqlite3_prepare_v2(db,
-                           "select coalesce(dzl,1), coalesce(sptj,0), coalesce(tjje,0), coalesce(hytjje,0), coalesce(rq_zt,0), "
-                           "coalesce(rq1,''), coalesce(rq2,''), coalesce(rq3,''), coalesce(zsz_zt,0) "
-                           "from Part_Money where P_ID = ? order by id limit 1",
-                           -1, &st_, nullptr);
+        sqlite3_prepare_v2(db, engine::pricing::kPriceRuleSql, -1, &st_, nullptr);
     }
     ~PriceRuleStatement() { sqlite3_finalize(st_); }
     void run(const std::string& product)

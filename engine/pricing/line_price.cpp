@@ -35,14 +35,16 @@ LinePriceRequest linePriceRequestFromPacket(const Packet& packet)
     return r;
 }
 
+const char* const kPriceRuleSql = "select coalesce(dzl,1), coalesce(sptj,0), coalesce(tjje,0), coalesce(hytjje,0), coalesce(rq_zt,0), "
+                                 "coalesce(rq1,''), coalesce(rq2,''), coalesce(rq3,''), coalesce(zsz_zt,0) "
+                                 "from Part_Money where P_ID = ? order by id limit 1";
+
 namespace {
 
 // The product's rule: the first row of Part_Money, or the defaults (no discount, no special price).
 PriceRule readRule(posting::Connection& db, const std::string& productId)
 {
-    auto& q = db.query("select coalesce(dzl,1), coalesce(sptj,0), coalesce(tjje,0), coalesce(hytjje,0), coalesce(rq_zt,0), "
-                       "coalesce(rq1,''), coalesce(rq2,''), coalesce(rq3,''), coalesce(zsz_zt,0) "
-                       "from Part_Money where P_ID = ? order by id limit 1");
+    auto& q = db.query(kPriceRuleSql);
     q.bind(1, productId);
     PriceRule rule;
     if (!q.step()) return rule;

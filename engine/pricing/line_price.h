@@ -37,6 +37,8 @@ LinePriceRequest linePriceRequestFromPacket(const Packet& packet);
 // The price on the given day "yyyy-mm-dd" from the price tables of db. Throws what the connection
 // throws when the tables cannot be read.
 LinePriceAnswer linePrice(posting::Connection& db, const LinePriceRequest& request, std::string_view today);
+// The statement linePrice reads a product's rule with (one parameter, the product id).
+extern const char* const kPriceRuleSql;
 
 // Today "yyyy-mm-dd" in local time, the day both modes price by.
 std::string priceDay();

@@ -64,7 +64,7 @@ AccountSet::Lease AccountSet::connect()
             return Lease(*this, std::move(db));
         }
     }
-    auto db = settings_ ? std::make_unique<Database>(path_, *settings_) : std::make_unique<Database>(path_);
+    auto db = std::make_unique<Database>(path_, settings_ ? *settings_ : ConnectionSettings{});
     checkpointer_.watch(*db);
     return Lease(*this, std::move(db));
 }

@@ -80,7 +80,7 @@ void WalCheckpointer::copyInBackground()
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec)) return; // never create the file anew
     try {
-        auto db = settings_ ? std::make_unique<Database>(path_, *settings_) : std::make_unique<Database>(path_);
+        auto db = std::make_unique<Database>(path_, settings_ ? *settings_ : ConnectionSettings{});
         sqlite3_wal_checkpoint_v2(db->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     } catch (const DbError&) {
         // The file cannot be opened now; the next commit past the size tries again, and the bound still holds.
