@@ -8,7 +8,7 @@
 #include "backoffice/core/rights.h"
 #include "backoffice/core/startup.h"
 #include "backoffice/core/startup_services.h"
-#include "backoffice/masterdata/excel_import_wizard.h"
+#include "backoffice/masterdata/imports/excel_import_wizard.h"
 #include "common/grid/column_chooser.h"
 #include "common/ui/application.h"
 #include "platform/single_instance.h"

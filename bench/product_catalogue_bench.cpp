@@ -5,7 +5,7 @@
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-release -j3 bench_product_catalogue_bench
 //   QT_QPA_PLATFORM=offscreen build-release/bin/bench_product_catalogue_bench
 #include "backoffice/core/class_trees.h"
-#include "backoffice/masterdata/f_part.h"
+#include "backoffice/masterdata/products/f_part.h"
 #include "backoffice/masterdata/pickers/f_select_sp.h"
 #include "backoffice/masterdata/pickers/f_select_spck.h"
 #include "common/core/public_globals.h"

@@ -3,7 +3,7 @@
 // live for the run.
 #include "common/data/client_data_set.h"
 #include "common/net/ds_connection.h"
-#include "pos/local_database.h"
+#include "pos/local/local_database.h"
 
 #include <QObject>
 

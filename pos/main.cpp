@@ -3,7 +3,7 @@
 #include "common/ui/messages.h"
 #include "platform/single_instance.h"
 #include "pos/dm.h"
-#include "pos/form1.h"
+#include "pos/sale/form1.h"
 #include "pos/till_globals.h"
 
 #include <QLineEdit>

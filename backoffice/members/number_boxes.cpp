@@ -1,6 +1,6 @@
 #include "backoffice/members/number_boxes.h"
 
-#include "backoffice/masterdata/numeric_key_filter.h"
+#include "backoffice/masterdata/forms/numeric_key_filter.h"
 #include "common/ui/messages.h"
 
 #include <QLineEdit>

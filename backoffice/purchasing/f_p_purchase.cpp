@@ -2,8 +2,8 @@
 
 #include "backoffice/core/rights.h"
 #include "backoffice/documents/cell_button.h"
-#include "backoffice/masterdata/f_select_ghs.h"
-#include "backoffice/masterdata/label_print.h"
+#include "backoffice/masterdata/partners/f_select_ghs.h"
+#include "backoffice/masterdata/labels/label_print.h"
 #include "backoffice/masterdata/pickers/document_lines.h"
 #include "backoffice/masterdata/pickers/f_select_sp.h"
 #include "common/core/sql_text.h"

@@ -1,7 +1,7 @@
 #include "backoffice/settlement/partner_pickers.h"
 
-#include "backoffice/masterdata/f_select_ghs.h"
-#include "backoffice/masterdata/f_select_kh.h"
+#include "backoffice/masterdata/partners/f_select_ghs.h"
+#include "backoffice/masterdata/partners/f_select_kh.h"
 #include "common/ui/dialogs.h"
 
 #include <QLineEdit>

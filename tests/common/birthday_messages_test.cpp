@@ -1,7 +1,7 @@
 // The birthday run: solar and lunar birthdays today, once a year, members without a telephone, a
 // failed send that leaves the member to be greeted again, against the real server and the local gateway.
 #include "common/shop_connection.h"
-#include "common/sms_gateway_fixture.h"
+#include "sms_gateway/sms_gateway_fixture.h"
 
 #include "common/data/client_data_set.h"
 #include "common/sms/birthday_messages.h"

@@ -1,7 +1,7 @@
 // Event text messages: templates, the send dialog and its checks, the send jobs and their log rows,
 // the settings with the start-up log-in, against the real server and the local gateway.
 #include "common/shop_connection.h"
-#include "common/sms_gateway_fixture.h"
+#include "sms_gateway/sms_gateway_fixture.h"
 
 #include "common/core/public_globals.h"
 #include "common/core/scrambler.h"

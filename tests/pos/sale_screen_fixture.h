@@ -4,7 +4,7 @@
 #include "pos/till_fixture.h"
 
 #include "common/ui/ui_test_handler.h"
-#include "pos/form1.h"
+#include "pos/sale/form1.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -3,11 +3,11 @@
 #include "pos/till_fixture.h"
 
 #include "common/ui/controls.h"
-#include "pos/f_account.h"
-#include "pos/f_dl_zt.h"
-#include "pos/f_jz.h"
-#include "pos/f_login.h"
-#include "pos/form1.h"
+#include "pos/start/f_account.h"
+#include "pos/start/f_dl_zt.h"
+#include "pos/checkout/f_jz.h"
+#include "pos/start/f_login.h"
+#include "pos/sale/form1.h"
 #include "common/grid/db_grid_eh.h"
 #include <QHeaderView>
 #include <QScrollBar>

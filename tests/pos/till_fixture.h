@@ -15,7 +15,7 @@
 #include "engine/packet/packet.h"
 #include "pos/dm.h"
 #include "pos/till_globals.h"
-#include "pos/till_login.h"
+#include "pos/start/till_login.h"
 #include "server/store/database.h"
 #include "server/store/result_packet.h"
 

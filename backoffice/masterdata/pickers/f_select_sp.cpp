@@ -2,7 +2,7 @@
 
 #include "backoffice/core/class_trees.h"
 #include "backoffice/core/rights.h"
-#include "backoffice/masterdata/f_part_basic.h"
+#include "backoffice/masterdata/products/f_part_basic.h"
 #include "common/ui/dialogs.h"
 
 #include <QPushButton>

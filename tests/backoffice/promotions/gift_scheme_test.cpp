@@ -3,7 +3,7 @@
 // the editor's refusals.
 #include "backoffice/promotions/promotion_fixture.h"
 
-#include "backoffice/masterdata/adv_edit_btn.h"
+#include "backoffice/masterdata/products/adv_edit_btn.h"
 #include "backoffice/promotions/f_cxfa_set.h"
 #include "backoffice/promotions/product_lookup_panel.h"
 

@@ -3,7 +3,7 @@
 // refusals, and a refusal of the server keeping the editor open.
 #include "backoffice/promotions/promotion_fixture.h"
 
-#include "backoffice/masterdata/f_pltj.h"
+#include "backoffice/promotions/f_pltj.h"
 #include "backoffice/promotions/f_selectcxsp.h"
 
 #include <QDateEdit>

@@ -4,7 +4,7 @@
 #include "backoffice/masterdata/masterdata_fixture.h"
 
 #include "backoffice/core/class_trees.h"
-#include "backoffice/masterdata/class_chooser_panel.h"
+#include "backoffice/masterdata/products/class_chooser_panel.h"
 #include "backoffice/promotions/f_cxfa.h"
 #include "common/data/client_data_set.h"
 #include "common/grid/db_grid_eh.h"

@@ -5,7 +5,7 @@
 
 #include "backoffice/core/appearance.h"
 #include "backoffice/core/screen_entries.h"
-#include "backoffice/masterdata/adv_edit_btn.h"
+#include "backoffice/masterdata/products/adv_edit_btn.h"
 #include "backoffice/promotions/f_cxfa_set.h"
 #include "backoffice/promotions/f_selectcxsp.h"
 #include "backoffice/promotions/product_lookup_panel.h"

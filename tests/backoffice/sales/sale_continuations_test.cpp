@@ -4,8 +4,8 @@
 
 #include "backoffice/documents/f_temp_dj.h"
 #include "backoffice/documents/modal_screen.h"
-#include "backoffice/masterdata/f_excel_in.h"
-#include "backoffice/masterdata/f_sl.h"
+#include "backoffice/masterdata/imports/f_excel_in.h"
+#include "backoffice/masterdata/pickers/f_sl.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "common/stock/f_select_yxq.h"
 

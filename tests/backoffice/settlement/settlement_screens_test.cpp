@@ -4,8 +4,8 @@
 #include "backoffice/masterdata/masterdata_fixture.h"
 #include "backoffice/session_fixture.h"
 
-#include "backoffice/masterdata/f_select_ghs.h"
-#include "backoffice/masterdata/f_select_kh.h"
+#include "backoffice/masterdata/partners/f_select_ghs.h"
+#include "backoffice/masterdata/partners/f_select_kh.h"
 #include "backoffice/settlement/f_fk.h"
 #include "backoffice/settlement/f_fk_fkd.h"
 #include "backoffice/settlement/f_sk.h"

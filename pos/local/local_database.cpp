@@ -1,0 +1,180 @@
+#include "pos/local/local_database.h"
+
+#include "common/settings/ini_file.h"
+#include "common/settings/program_folder.h"
+#include "engine/packet/packet.h"
+#include "engine/posting/posting_connection.h"
+#include "server/store/database.h"
+#include "server/store/result_packet.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kShippedPassword = QStringLiteral("tovel907382");
+
+std::runtime_error NotOpen() { return std::runtime_error("本地数据库没有打开"); }
+
+} // namespace
+
+const char* DeliveredTablesSql()
+{
+    // Flags are integers (0/1, the till also reads -1 as true), money "money real", dates text.
+    return R"sql(
+        create table if not exists PJ_CK (
+            id varchar(50) collate nocase not null primary key,
+            Date_Time varchar(50) collate nocase default '',
+            C_id varchar(50) collate nocase default '',
+            C_Name varchar(200) collate nocase default '',
+            W_Name varchar(50) collate nocase default '',
+            InvoiceNO varchar(100) collate nocase default '',
+            YS_je money real default 0,
+            SS_je money real default 0,
+            YH_je money real default 0,
+            Personnel_Name varchar(50) collate nocase default '',
+            bz varchar(250) collate nocase default '',
+            dj_zt integer default 0,
+            Settlement varchar(50) collate nocase default '',
+            SS money real default 0,
+            sm varchar(250) collate nocase default '',
+            HK_Date_Time varchar(50) collate nocase default '',
+            YH money real default 0,
+            FK_xj money real default 0,
+            FK_Czk money real default 0,
+            FK_Xyk money real default 0,
+            FK_Djq money real default 0,
+            U_Name varchar(50) collate nocase default '',
+            jf money real default 0,
+            XS_CB money real default 0,
+            POSXS_ZT integer default 0,
+            Chain_ID varchar(50) collate nocase default '',
+            FK_JF money real default 0,
+            XF_Jf money real default 0,
+            FK_Zfb money real default 0,
+            FK_Wx money real default 0,
+            FK_Qt1 money real default 0,
+            FK_Qt2 money real default 0,
+            ZfbWx_ID varchar(50) collate nocase default ''
+        );
+        create index if not exists PJ_CK_by_upload on PJ_CK (POSXS_ZT);
+        create table if not exists StockChange (
+            Auto_ID integer primary key autoincrement,
+            id varchar(50) collate nocase default '',
+            Zt integer default 0,
+            Ztsm varchar(50) collate nocase default '',
+            P_ID varchar(50) collate nocase default '',
+            Dj money real default 0,
+            Sl float default 0,
+            Cb money real default 0,
+            Date_Time varchar(50) collate nocase default '',
+            U_Name varchar(50) collate nocase default '',
+            W_Name varchar(50) collate nocase default '',
+            DW_Name varchar(200) collate nocase default '',
+            bz varchar(250) collate nocase default '',
+            Settlement varchar(50) collate nocase default '',
+            DW_ID varchar(50) collate nocase default '',
+            Personnel_Name varchar(50) collate nocase default '',
+            KC_sl float default 0,
+            InvoiceNO varchar(100) collate nocase default '',
+            T_P_Unit varchar(50) collate nocase default '',
+            T_P_Tm varchar(50) collate nocase default '',
+            Useful_Life varchar(50) collate nocase default '',
+            T_SL float default 0,
+            Unit_SL float default 0,
+            Chain_ID varchar(50) collate nocase default '',
+            tcje money real default 0,
+            dzl float default 1,
+            yj money real default 0,
+            sptj integer default 0
+        );
+        create index if not exists StockChange_by_sale on StockChange (id);
+        create table if not exists TempSheet (
+            Auto_ID integer primary key autoincrement,
+            id varchar(50) collate nocase default '',
+            P_ID varchar(50) collate nocase default '',
+            sl float default 0,
+            dj money real default 0,
+            W_Name varchar(50) collate nocase default '',
+            Provide_id varchar(50) collate nocase default '',
+            Zt integer default 0,
+            Provide_Name varchar(200) collate nocase default '',
+            Date_Time varchar(50) collate nocase default '',
+            InvoiceNO varchar(100) collate nocase default '',
+            bz varchar(250) collate nocase default '',
+            Savezt integer default 0,
+            Personnel_Name varchar(50) collate nocase default '',
+            T_P_Unit varchar(50) collate nocase default '',
+            T_P_Tm varchar(50) collate nocase default '',
+            Useful_Life varchar(50) collate nocase default '',
+            dzl float default 1,
+            Chain_ID varchar(100) collate nocase default '',
+            JhRQ varchar(50) collate nocase default '',
+            YFJE money real default 0,
+            Settlement varchar(100) collate nocase default '',
+            dj_bz varchar(250) collate nocase default '',
+            U_Name varchar(50) collate nocase default '',
+            Temp_DateTime varchar(50) collate nocase default '',
+            sptj integer default 0,
+            Jcxf integer default 0
+        );
+        create index if not exists TempSheet_by_sheet on TempSheet (id);
+    )sql";
+}
+
+TLocalDatabase::TLocalDatabase() = default;
+TLocalDatabase::~TLocalDatabase() = default;
+
+QString TLocalDatabase::FilePath() { return ProgramFile(QStringLiteral("data/POS_Date.dat")); }
+
+QString TLocalDatabase::Password()
+{
+    const QString configured = TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).ReadString("POS", "DB_Password");
+    return configured.isEmpty() ? kShippedPassword : configured;
+}
+
+bool TLocalDatabase::Conn_ClientADO(QString& message)
+{
+    Close();
+    const QString path = FilePath();
+    const bool isNew = !QFileInfo::exists(path);
+    try {
+        if (isNew && !QDir().mkpath(QFileInfo(path).absolutePath()))
+            throw std::runtime_error("无法建立文件夹 " + QFileInfo(path).absolutePath().toStdString());
+        std::string key = Password().toStdString();
+        auto db = std::make_unique<server::store::Database>(path.toStdString(), key);
+        std::fill(key.begin(), key.end(), '\0');
+        db->exec("pragma synchronous=full"); // a sale written offline survives a power cut
+        server::store::Transaction tx(*db); // a file left half made by a failed first start is completed
+        db->exec(DeliveredTablesSql());
+        tx.commit();
+        db_ = std::move(db);
+        message = QStringLiteral("连接本地数据库成功！");
+        return true;
+    } catch (const std::exception& e) {
+        message = QStringLiteral("更新数据失败：连接本地数据库失败！") + QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+void TLocalDatabase::Close()
+{
+    rules_.reset();
+    db_.reset();
+}
+
+server::store::Database& TLocalDatabase::Db()
+{
+    if (!db_) throw NotOpen();
+    return *db_;
+}
+
+engine::posting::Connection& TLocalDatabase::Rules()
+{
+    if (!rules_) rules_ = std::make_unique<engine::posting::SqliteConnection>(Db().handle());
+    return *rules_;
+}
+
+engine::Packet TLocalDatabase::Query(const QString& sql) { return server::store::queryToPacket(Db(), sql.toStdString()); }
+
+void TLocalDatabase::Execute(const QString& sql) { server::store::executeStatements(Db(), sql.toStdString()); }

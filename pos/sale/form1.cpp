@@ -1,0 +1,814 @@
+#include "pos/sale/form1.h"
+
+#include "common/core/public_globals.h"
+#include "common/core/sql_text.h"
+#include "common/data/data_set_model.h"
+#include "common/grid/db_grid_eh.h"
+#include "common/net/server_gateway.h"
+#include "common/settings/ini_file.h"
+#include "common/settings/program_folder.h"
+#include "common/stock/f_select_yxq.h"
+#include "common/sms/sms_settings.h"
+#include "common/ui/cursor_guard.h"
+#include "common/ui/dialogs.h"
+#include "common/ui/key_map.h"
+#include "common/ui/messages.h"
+#include "engine/packet/packet.h"
+#include "pos/sale/appearance.h"
+#include "pos/dm.h"
+#include "pos/start/f_dl_zt.h"
+#include "pos/checkout/f_jz.h"
+#include "pos/sale/f_select_unit.h"
+#include "pos/sale/grid_routines.h"
+#include "pos/member/member_box.h"
+#include "pos/member/till_member.h"
+#include "pos/sale/sale_lines.h"
+#include "pos/sale/till_gifts.h"
+#include "pos/till_globals.h"
+#include "pos/sale/till_price.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const QString kHintText = QStringLiteral("切换网络状态：Ctrl+1  上传本地数据：Ctrl+2  下载服务器数据：Ctrl+3");
+const QString kCaption = QStringLiteral("[澜岳] 母婴用品销售系统POS端 v8.8");
+const QString kApplicationTitle = QStringLiteral("[澜岳]母婴用品销售POS端");
+
+TIniFile Settings() { return TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))); }
+
+QLabel* NewLabel(QWidget* parent, const QString& text, const char* name)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QLineEdit* NewTotalBox(QWidget* parent, const char* name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight);
+    box->setProperty("Tag", 1);
+    QFont font = box->font();
+    font.setPointSize(20);
+    font.setBold(true);
+    box->setFont(font);
+    return box;
+}
+
+QString Money2(engine::Money m) { return QString::fromStdString(m.toString(2)); }
+
+// The keys the till keeps for its line commands: typed into the product box they are swallowed.
+const int kCommandKeys[] = {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Equal, Qt::Key_Slash, Qt::Key_Asterisk,
+                            Qt::Key_BracketLeft, Qt::Key_BracketRight, Qt::Key_Backslash};
+
+class TLineColours : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (Form1 && index.model() == Form1->DBGridEh1->model() && Form1->LineDrawnInRed(index.row())) {
+            option->palette.setColor(QPalette::Text, Qt::red);
+            option->palette.setColor(QPalette::HighlightedText, QColor(255, 210, 210));
+        }
+    }
+};
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    Form1 = this;
+    setObjectName("Form1");
+    CDS_Ls.setObjectName("CDS_Ls");
+    CDS_Temp.setObjectName("CDS_Temp");
+    CDS_Pick.setObjectName("CDS_Pick");
+    Hyxx_SQL = MemberQuerySql();
+    BuildControls();
+    // After the grid's columns: columns declared over an open data set lose their widths.
+    CreateLineTable(CDS_Ls);
+    BuildKeys();
+    ResetMember();
+
+    Timer_Clock = new QTimer(this);
+    Timer_Clock->setObjectName("Timer_Clock");
+    connect(Timer_Clock, &QTimer::timeout, this, &TForm1::TickClock);
+    Timer_Clock->start(1000);
+    TickClock();
+
+    connect(&CDS_Ls, &TClientDataSet::dataSetChanged, this, &TForm1::LinesChanged);
+    // A posted new line becomes current right after it is inserted: the big-text panel follows it then.
+    connect(&CDS_Ls, &TClientDataSet::rowInserted, this, [this] { RefreshSaleState(); });
+    connect(&CDS_Ls, &TClientDataSet::rowRemoved, this, &TForm1::LinesChanged);
+    connect(&CDS_Ls, &TClientDataSet::rowChanged, this, &TForm1::LinesChanged);
+    connect(&CDS_Ls, &TClientDataSet::currentChanged, this, &TForm1::PlaceBigPanel);
+    LinesChanged();
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this) Form1 = nullptr;
+}
+
+// --- layout -----------------------------------------------------------------------------------------
+
+void TForm1::BuildControls()
+{
+    Label_Title = NewLabel(this, kCaption, "Label_Title");
+    Label_Title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = Label_Title->font();
+    titleFont.setPointSize(14);
+    titleFont.setBold(true);
+    Label_Title->setFont(titleFont);
+    Label_Clock = NewLabel(this, QString(), "Label_Clock");
+
+    auto* productCaption = NewLabel(this, QStringLiteral("商品编号或条码："), "Label_Product");
+    AdvEdit1 = new QLineEdit(this);
+    AdvEdit1->setObjectName("AdvEdit1");
+    QFont big = AdvEdit1->font();
+    big.setPointSize(18);
+    AdvEdit1->setFont(big);
+    productCaption->setFont(big);
+    Label_Hint = NewLabel(this, kHintText, "Label_Hint");
+
+    BuildLineTable();
+
+    Edit_Zje = NewTotalBox(this, "Edit_Zje");
+    Edit_Zsl = NewTotalBox(this, "Edit_Zsl");
+    auto* totals = new QFormLayout;
+    totals->addRow(NewLabel(this, QStringLiteral("本单总额"), "Label_Zje"), Edit_Zje);
+    totals->addRow(NewLabel(this, QStringLiteral("本单总数"), "Label_Zsl"), Edit_Zsl);
+
+    GroupBox_Last = new QGroupBox(QStringLiteral("上一单"), this);
+    GroupBox_Last->setObjectName("GroupBox_Last");
+    Label_LastId = NewLabel(GroupBox_Last, QStringLiteral("单号："), "Label_LastId");
+    Label_LastZje = NewLabel(GroupBox_Last, QStringLiteral("合计："), "Label_LastZje");
+    Label_LastSl = NewLabel(GroupBox_Last, QStringLiteral("数量："), "Label_LastSl");
+    Label_LastSs = NewLabel(GroupBox_Last, QStringLiteral("实收："), "Label_LastSs");
+    Label_LastZl = NewLabel(GroupBox_Last, QStringLiteral("找零："), "Label_LastZl");
+    auto* last = new QGridLayout(GroupBox_Last);
+    last->addWidget(Label_LastId, 0, 0, 1, 2);
+    last->addWidget(Label_LastZje, 1, 0);
+    last->addWidget(Label_LastSl, 1, 1);
+    last->addWidget(Label_LastSs, 2, 0);
+    last->addWidget(Label_LastZl, 2, 1);
+
+    AdvComboBox_ck = new QComboBox(this);
+    AdvComboBox_ck->setObjectName("AdvComboBox_ck");
+    AdvComboBox_ck->installEventFilter(this);
+    AdvComboBox_yg = new QComboBox(this);
+    AdvComboBox_yg->setObjectName("AdvComboBox_yg");
+    for (QLineEdit* total : {Edit_Zje, Edit_Zsl}) total->installEventFilter(this);
+    connect(AdvComboBox_ck, qOverload<int>(&QComboBox::activated), this, &TForm1::WarehouseChanged);
+    Label_Czy = NewLabel(this, QStringLiteral("操作员："), "Label_Czy");
+    Label_Net = NewLabel(this, QStringLiteral("联网状态："), "Label_Net");
+    Label_Chain = NewLabel(this, QStringLiteral("分店名称："), "Label_Chain");
+    Label_Status = NewLabel(this, QStringLiteral("显示或隐藏快捷键列表：F1"), "Label_Status");
+    Label_IC = NewLabel(this, QStringLiteral("读会员卡：F12"), "Label_IC");
+    Label_IC->setVisible(false);
+    Label_SMS = NewLabel(this, QString(), "Label_SMS");
+    Label_SMS->setContentsMargins(12, 0, 12, 0); // keeps it apart from the key hint beside it
+    // The gateway's log-in answers on a worker; its text arrives here on the UI thread.
+    SetSmsStatusSink([label = QPointer<QLabel>(Label_SMS)](const QString& text) {
+        if (label) label->setText(text);
+    });
+
+    auto* productRow = new QHBoxLayout;
+    productRow->addWidget(productCaption);
+    productRow->addWidget(AdvEdit1, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(totals, 2);
+    bottom->addWidget(GroupBox_Last, 3);
+    auto* status = new QHBoxLayout;
+    status->addWidget(NewLabel(this, QStringLiteral("销售仓库："), "Label_Ck"));
+    status->addWidget(AdvComboBox_ck, 1);
+    status->addWidget(NewLabel(this, QStringLiteral("经办人："), "Label_Yg"));
+    status->addWidget(AdvComboBox_yg, 1);
+    for (QLabel* l : {Label_Czy, Label_Net, Label_Chain, Label_IC}) status->addWidget(l);
+    status->addStretch();
+    status->addWidget(Label_SMS);
+    status->addWidget(Label_Status);
+
+    auto* main = new QVBoxLayout;
+    main->addLayout(productRow);
+    main->addWidget(Label_Hint);
+    main->addWidget(DBGridEh1, 1);
+    MemberBar = new TMemberBox(Qt::Horizontal, QStringLiteral("1"), this);
+    MemberBar->setFrameShape(QFrame::StyledPanel);
+    MemberBar->setVisible(false);
+    main->addWidget(MemberBar);
+    main->addLayout(bottom);
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(main, 1);
+    body->addWidget(BuildSideBar());
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label_Title, 1);
+    top->addWidget(Label_Clock);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->addLayout(top);
+    layout->addLayout(body, 1);
+    layout->addLayout(status);
+
+    DBGridEh2->raise();
+    Panel_Big->raise();
+    pos::SetDBGrid(this);
+    setFocusProxy(AdvEdit1);
+}
+
+void TForm1::BuildLineTable()
+{
+    DBGridEh1 = new TDBGridEh(this);
+    DBGridEh1->setObjectName("DBGridEh1");
+    DBGridEh1->SetTag(0);
+    DBGridEh1->SetDataSet(&CDS_Ls);
+    DBGridEh1->AddColumn(QStringLiteral("bz"), QStringLiteral("状态"), 50);
+    DBGridEh1->AddColumn(QStringLiteral("P_id"), QStringLiteral("商品编号"), 110).SetFooter(TFooterKind::Text, QStringLiteral("记录数"));
+    DBGridEh1->AddColumn(QStringLiteral("p_name"), QStringLiteral("商品名称"), 220).SetFooter(TFooterKind::Count);
+    DBGridEh1->AddColumn(QStringLiteral("T_P_Unit"), QStringLiteral("单位"), 50);
+    DBGridEh1->AddColumn(QStringLiteral("dj"), QStringLiteral("原价"), 80).SetDecimals(2);
+    DBGridEh1->AddColumn(QStringLiteral("DZL"), QStringLiteral("折扣率"), 60).SetDecimals(2);
+    DBGridEh1->AddColumn(QStringLiteral("zhj"), QStringLiteral("售价"), 80).SetDecimals(2);
+    DBGridEh1->AddColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60).SetFooter(TFooterKind::Sum);
+    DBGridEh1->AddColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 90).SetDecimals(2).SetFooter(TFooterKind::Sum);
+    DBGridEh1->AddColumn(QStringLiteral("Part_SL"), QStringLiteral("库存数量"), 84);
+    DBGridEh1->AddColumn(QStringLiteral("sptj"), QStringLiteral("特价"), 0).SetVisible(false);
+    DBGridEh1->setItemDelegate(new TLineColours(DBGridEh1));
+    QFont lineFont = DBGridEh1->font();
+    lineFont.setPointSize(12);
+    DBGridEh1->setFont(lineFont);
+    DBGridEh1->SetRowHeight(QFontMetrics(lineFont).height() + 8);
+    DBGridEh1->setFocusPolicy(Qt::ClickFocus);
+    // The grid never keeps the focus: the product box does.
+    connect(DBGridEh1, &QAbstractItemView::clicked, this, [this] { AdvEdit1->setFocus(); });
+
+    DBGridEh2 = new TDBGridEh(this);
+    DBGridEh2->setObjectName("DBGridEh2");
+    DBGridEh2->SetTag(0);
+    // Not bound to CDS_Temp: a grid on the lookup's rows would be rebuilt at every scan, shown or not.
+    DBGridEh2->SetDataSet(&CDS_Pick);
+    DBGridEh2->AddColumn(QStringLiteral("P_ID"), QStringLiteral("商品编码"), 100).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
+    DBGridEh2->AddColumn(QStringLiteral("P_Name"), QStringLiteral("商品名称"), 200).SetFooter(TFooterKind::Count);
+    DBGridEh2->AddColumn(QStringLiteral("P_Unit"), QStringLiteral("单位"), 50);
+    DBGridEh2->AddColumn(QStringLiteral("P_tm"), QStringLiteral("条码"), 120);
+    DBGridEh2->AddColumn(QStringLiteral("P_Type"), QStringLiteral("规格"), 70);
+    DBGridEh2->AddColumn(QStringLiteral("P_Brand"), QStringLiteral("型号"), 70);
+    DBGridEh2->AddColumn(QStringLiteral("P_RetailPrice"), QStringLiteral("零售价"), 70).SetDecimals(2);
+    DBGridEh2->AddColumn(QStringLiteral("P_Member_Price"), QStringLiteral("会员价"), 70).SetDecimals(2);
+    DBGridEh2->AddColumn(QStringLiteral("Part_SL"), QStringLiteral("库存量"), 60);
+    DBGridEh2->AddColumn(QStringLiteral("bz"), QStringLiteral("备注"), 80);
+    DBGridEh2->setVisible(false);
+    DBGridEh2->installEventFilter(this);
+    connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, [this] { SelectPicked(); });
+
+    Panel_Big = new QFrame(DBGridEh1);
+    Panel_Big->setObjectName("Panel_Big");
+    Panel_Big->setFrameShape(QFrame::Box);
+    Panel_Big->setAutoFillBackground(true);
+    Panel_Big->setStyleSheet(QStringLiteral("QFrame#Panel_Big { background: #fff8dc; border: 1px solid #c8a040; } "
+                                            "QLabel#Label_Big { color: #1a1a1a; }"));
+    Label_Big = NewLabel(Panel_Big, QString(), "Label_Big");
+    QFont font = Label_Big->font();
+    font.setPointSize(16);
+    font.setBold(true);
+    Label_Big->setFont(font);
+    auto* big = new QHBoxLayout(Panel_Big);
+    big->setContentsMargins(8, 2, 8, 2);
+    big->addWidget(Label_Big);
+    Panel_Big->setVisible(false);
+}
+
+QWidget* TForm1::BuildSideBar()
+{
+    auto* side = new QWidget(this);
+    side->setObjectName("Panel_Side");
+    GroupBox_Member = new QGroupBox(QStringLiteral("会员信息"), side);
+    GroupBox_Member->setObjectName("GroupBox_Member");
+    MemberBox = new TMemberBox(Qt::Vertical, QString(), GroupBox_Member);
+    auto* member = new QVBoxLayout(GroupBox_Member);
+    member->setContentsMargins(2, 2, 2, 2);
+    member->addWidget(MemberBox);
+
+    Panel_Keys = new QFrame(side);
+    Panel_Keys->setObjectName("Panel_Keys");
+    Panel_Keys->setFrameShape(QFrame::StyledPanel);
+    auto* keys = new QVBoxLayout(Panel_Keys);
+    keys->addWidget(NewLabel(Panel_Keys, QStringLiteral("快捷键"), "Label_KeysTitle"));
+    const QString lines[] = {QStringLiteral("Enter  查找/确认商品"), QStringLiteral("Esc    退出POS销售"),
+                             QStringLiteral("F1     显示或隐藏快捷键"), QStringLiteral("F11    切换窗口颜色"),
+                             QStringLiteral("Ctrl+1 切换网络状态"), QStringLiteral("Ctrl+2 上传本地数据"),
+                             QStringLiteral("Ctrl+3 下载服务器数据"), QStringLiteral("Delete 删除记录"),
+                             QStringLiteral("Insert 全部删除"), QStringLiteral("Home   会员刷卡"),
+                             QStringLiteral("F9     清除会员")};
+    for (const QString& line : lines) keys->addWidget(new QLabel(line, Panel_Keys));
+    keys->addStretch();
+    Panel_Keys->setVisible(Settings().ReadBool("POS", "Panel2", true));
+
+    auto* layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(GroupBox_Member);
+    layout->addWidget(Panel_Keys, 1);
+    side->setFixedWidth(230);
+    return side;
+}
+
+void TForm1::BuildKeys()
+{
+    auto* keys = new TKeyMap(this);
+    keys->setEnterMovesFocus(false);
+    keys->on(Qt::Key_Escape, [this] {
+        if (DBGridEh2->isVisible()) {
+            ShowPickList(false);
+            AdvEdit1->selectAll(); // the next scan replaces the text
+            AdvEdit1->setFocus();
+        } else {
+            close();
+        }
+    });
+    keys->onEnter(AdvEdit1, [this] { LookUpProduct(); })
+        .onEnter(DBGridEh2, [this] { SelectPicked(); })
+        .onEnter(AdvComboBox_ck, [this] { AdvEdit1->setFocus(); })
+        .onEnter(AdvComboBox_yg, [this] { AdvEdit1->setFocus(); })
+        .on(Qt::Key_F1, [this] {
+            Panel_Keys->setVisible(!Panel_Keys->isVisible());
+            Settings().WriteBool("POS", "Panel1", Panel_Keys->isVisible());
+        })
+        .on(Qt::Key_F11, [] { SwitchColourScheme(); })
+        .on(Qt::Key_Delete, [this] { DeleteLine(); })
+        .on(Qt::Key_Insert, [this] { DeleteAllLines(); });
+    BuildMemberKeys(*keys);
+    for (int key : kCommandKeys) {
+        keys->on(key, [] {});
+        keys->on(key, [] {}, Qt::KeypadModifier);
+    }
+    // The checkout: the keypad's "/" or "=" (the key map does not tell the keypad's keys apart).
+    keys->on(Qt::Key_Slash, [this] { jz(*this); }).on(Qt::Key_Equal, [this] { jz(*this); });
+}
+
+// --- creation ---------------------------------------------------------------------------------------
+
+void TForm1::FormCreate()
+{
+    {
+        TF_dl_zt wizard(*this);
+        if (ShowModal(wizard) != QDialog::Accepted) ExitProgram();
+    }
+    SetBorderStyle(*this);
+    SetWindowsColor(*this);
+    setWindowTitle(kCaption);
+    SetApplicationTitle(kApplicationTitle);
+    Label_Title->setText(kCaption);
+    ResetMember();
+    DLsj = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    ApplyWidth();
+}
+
+void TForm1::ResetMember()
+{
+    hyid.clear();
+    lxdh.clear();
+    hylx.clear();
+    hymc.clear();
+    hyzk = 1;
+    knje = jfje = ljxf = engine::Money();
+    hyjf = 0;
+    zdsj = false;
+    MemberBox->Clear();
+    MemberBar->Clear();
+    MemberBar->setVisible(false);
+    if (DM && DM->CDS_hy.Active()) DM->CDS_hy.EmptyDataSet(); // no member row is left for checkout to read
+}
+
+engine::pricing::LinePriceRequest TForm1::PriceRequest(const QString& productId, engine::Money retail, engine::Money member) const
+{
+    engine::pricing::LinePriceRequest r;
+    r.productId = productId.toStdString();
+    r.retailPrice = retail;
+    r.memberPrice = member;
+    if (!hyid.isEmpty()) {
+        r.memberId = hyid.toStdString();
+        r.memberDiscount = hyzk;
+        r.memberType = hylx.toStdString();
+    }
+    return r;
+}
+
+bool TForm1::RepriceLines()
+{
+    const bool member = !hyid.isEmpty();
+    auto field = [this](const char* name) { return CDS_Ls.FieldByName(QString::fromLatin1(name)); };
+    struct Priced {
+        int recNo;
+        engine::Money dj;
+        double rate;
+    };
+    std::vector<Priced> priced;
+    const int current = CDS_Ls.RecNo();
+    bool ok = true;
+    for (CDS_Ls.First(); !CDS_Ls.Eof(); CDS_Ls.Next()) {
+        if (field("bz").AsString() == QStringLiteral("赠送")) continue;
+        if (member && field("Jcxf").AsInteger() != 0) continue;
+        engine::pricing::LinePriceAnswer ruled;
+        ok = LinePrice(PriceRequest(field("P_id").AsString(), field("P_RetailPrice").AsMoney(), field("P_Member_Price").AsMoney()), ruled);
+        if (!ok) break;
+        const bool auxiliary = field("T_P_Unit").AsString() != field("P_Unit").AsString();
+        const engine::Money dj = !auxiliary ? ruled.price : field(member ? "P_A_Member_Price" : "P_A_RetailPrice").AsMoney();
+        priced.push_back({CDS_Ls.RecNo(), dj, ruled.rate.toDouble()});
+    }
+    if (ok) {
+        CDS_Ls.DisableControls();
+        for (const Priced& p : priced) {
+            CDS_Ls.SetRecNo(p.recNo);
+            const engine::Money zhj = SalePrice(p.dj, p.rate);
+            CDS_Ls.Edit();
+            field("dj").SetAsMoney(p.dj);
+            field("DZL").SetAsFloat(p.rate);
+            field("zhj").SetAsMoney(zhj);
+            field("zje").SetAsMoney(LineAmount(zhj, field("sl").AsFloat()));
+            CDS_Ls.Post();
+        }
+        CDS_Ls.EnableControls();
+    }
+    if (current > 0 && current <= CDS_Ls.RecordCount()) CDS_Ls.SetRecNo(current);
+    LinesChanged();
+    return ok;
+}
+
+void TForm1::ClearMember()
+{
+    ResetMember();
+    // The uses belong to the member who was on the sale; sold without that member they would be free.
+    for (CDS_Ls.First(); !CDS_Ls.Eof();) {
+        if (CDS_Ls.FieldByName(QStringLiteral("Jcxf")).AsInteger() != 0) CDS_Ls.Delete();
+        else CDS_Ls.Next();
+    }
+    if (AdvEdit1->isEnabled()) AdvEdit1->setFocus();
+    RepriceLines();
+}
+
+// --- lookup and line entry ------------------------------------------------------------------------------
+
+void TForm1::LookUpProduct()
+{
+    const QString text = AdvEdit1->text().trimmed();
+    if (text.isEmpty()) return;
+    if (AdvComboBox_ck->currentIndex() < 0) {
+        InfoBox(QStringLiteral("请先选择仓库！"));
+        AdvComboBox_ck->setFocus();
+        return;
+    }
+    {
+        TCursorGuard cursor;
+        if (!Select_SQL(ProductLookupSql(text, AdvComboBox_ck->currentText(), SelectMH), CDS_Temp)) return;
+    }
+    if (CDS_Temp.IsEmpty()) {
+        InfoBox(QStringLiteral("要查询的商品不存在，请重新输入！"));
+        AdvEdit1->selectAll();
+        AdvEdit1->setFocus();
+        return;
+    }
+    if (CDS_Temp.RecordCount() == 1) {
+        CDS_Temp.First();
+        SelectSP();
+        return;
+    }
+    CDS_Pick.CopyFrom(CDS_Temp);
+    CDS_Pick.First();
+    ShowPickList(true);
+}
+
+bool TForm1::SelectPicked()
+{
+    if (CDS_Pick.IsEmpty()) return false;
+    // The pick list may be sorted by a title click: its row is found in the lookup's by the product.
+    if (!CDS_Temp.Locate(QStringLiteral("P_ID"), CDS_Pick.FieldByName(QStringLiteral("P_ID")).AsString())) return false;
+    return SelectSP();
+}
+
+void TForm1::ShowPickList(bool show)
+{
+    if (show) {
+        const QRect area = DBGridEh1->geometry();
+        DBGridEh2->setGeometry(area.x(), area.y(), area.width(), std::min(area.height(), 320));
+        DBGridEh2->raise();
+    }
+    DBGridEh2->setVisible(show);
+    if (show) DBGridEh2->setFocus();
+}
+
+// The sale's total of a stock item against its stock: what is on the sale already plus this line.
+bool TForm1::StockAllows(double quantity)
+{
+    if (Fkc || CDS_Temp.FieldByName(QStringLiteral("Kc_SP")).AsInteger() != 0) return true;
+    const QString id = CDS_Temp.FieldByName(QStringLiteral("P_ID")).AsString();
+    const double perAuxiliary = std::max(1, CDS_Temp.FieldByName(QStringLiteral("Unit_Connec")).AsInteger());
+    const double stock = CDS_Temp.FieldByName(QStringLiteral("Part_SL")).AsFloat();
+    if (stock > 0 && MainUnitsOnSale(CDS_Ls, id, perAuxiliary) + quantity <= stock + 1e-9) return true;
+    InfoBox(QStringLiteral("[") + CDS_Temp.FieldByName(QStringLiteral("P_Name")).AsString() + QStringLiteral("]销售数量大于库存数量，不能销售！"));
+    AdvEdit1->selectAll(); // the next scan replaces the text
+    if (DBGridEh2->isVisible()) DBGridEh2->setFocus();
+    else AdvEdit1->setFocus();
+    return false;
+}
+
+bool TForm1::SelectSP()
+{
+    if (!CDS_Temp.Active() || CDS_Temp.IsEmpty()) return false;
+    if (!StockAllows(1)) return false;
+
+    // Price by the member price rule, online or offline. A line whose price cannot be had is refused,
+    // never entered at 0: the message has been shown, the cashier scans again.
+    const bool member = !hyid.isEmpty();
+    engine::pricing::LinePriceAnswer ruled;
+    if (!LinePrice(PriceRequest(CDS_Temp.FieldByName(QStringLiteral("P_ID")).AsString(),
+                                CDS_Temp.FieldByName(QStringLiteral("P_RetailPrice")).AsMoney(),
+                                CDS_Temp.FieldByName(QStringLiteral("P_Member_Price")).AsMoney()),
+                   ruled)) {
+        AdvEdit1->selectAll();
+        if (DBGridEh2->isVisible()) DBGridEh2->setFocus();
+        else AdvEdit1->setFocus();
+        return false;
+    }
+    // With the other queries of the scan, while their code is still in the processor's caches.
+    TGiftScheme gifts;
+    const bool giftsRead = ReadGiftScheme(CDS_Temp.FieldByName(QStringLiteral("P_ID")).AsString(), gifts);
+    const double rate = ruled.rate.toDouble();
+    const engine::Money mainPrice = ruled.price;
+    const bool specialPrice = ruled.special;
+
+    // Unit.
+    const QString auxiliaryUnit = CDS_Temp.FieldByName(QStringLiteral("P_A_Unit")).AsString();
+    const QString typed = AdvEdit1->text().trimmed();
+    const QString auxiliaryBarcode = CDS_Temp.FieldByName(QStringLiteral("P_tm1")).AsString();
+    bool sellAuxiliary = false;
+    if (!typed.isEmpty() && !auxiliaryBarcode.isEmpty() && typed.compare(auxiliaryBarcode, Qt::CaseInsensitive) == 0) {
+        sellAuxiliary = true;
+    } else if (!auxiliaryUnit.isEmpty()) {
+        TF_Select_Unit dialog(CDS_Temp, this);
+        if (ShowModal(dialog) != QDialog::Accepted) {
+            AdvEdit1->selectAll();
+            AdvEdit1->setFocus();
+            return false;
+        }
+        sellAuxiliary = dialog.CDS_Unit.RecNo() == 2;
+    }
+    if (sellAuxiliary && !StockAllows(std::max(1, CDS_Temp.FieldByName(QStringLiteral("Unit_Connec")).AsInteger()))) return false;
+
+    const QString unit = sellAuxiliary ? auxiliaryUnit : CDS_Temp.FieldByName(QStringLiteral("P_Unit")).AsString();
+    const QString barcode = sellAuxiliary ? auxiliaryBarcode : CDS_Temp.FieldByName(QStringLiteral("P_tm")).AsString();
+    const engine::Money price =
+        sellAuxiliary ? CDS_Temp.FieldByName(member ? QStringLiteral("P_A_Member_Price") : QStringLiteral("P_A_RetailPrice")).AsMoney() : mainPrice;
+    // The batch the goods come from, for products with a shelf life; a cancel adds nothing.
+    QString batch;
+    if (!Select_Yxq(CDS_Temp, batch, AdvComboBox_ck->currentText())) {
+        AdvEdit1->selectAll();
+        AdvEdit1->setFocus();
+        return false;
+    }
+    AppendLine(unit, barcode, price, rate, specialPrice, batch);
+    if (giftsRead) ApplyGifts(gifts);
+
+    AdvEdit1->clear();
+    ShowPickList(false);
+    AdvEdit1->setFocus();
+    return true;
+}
+
+void TForm1::AppendLine(const QString& unit, const QString& barcode, engine::Money price, double rate, bool specialPrice,
+                        const QString& batch)
+{
+    auto from = [this](const char* field) { return CDS_Temp.FieldByName(QString::fromLatin1(field)); };
+    auto to = [this](const char* field) { return CDS_Ls.FieldByName(QString::fromLatin1(field)); };
+    const engine::Money zhj = SalePrice(price, rate);
+    CDS_Ls.Append();
+    to("P_id").SetAsString(from("P_ID").AsString());
+    to("p_name").SetAsString(from("P_Name").AsString());
+    to("T_P_Unit").SetAsString(unit);
+    to("P_Unit").SetAsString(from("P_Unit").AsString());
+    to("T_P_Tm").SetAsString(barcode);
+    to("dj").SetAsMoney(price);
+    to("DZL").SetAsFloat(rate);
+    to("zhj").SetAsMoney(zhj);
+    to("sl").SetAsFloat(1);
+    to("zje").SetAsMoney(LineAmount(zhj, 1));
+    to("Part_SL").SetAsFloat(from("Part_SL").AsFloat());
+    to("bz").SetAsString(QStringLiteral("销售"));
+    to("spbz").SetAsString(QString());
+    to("sptj").SetAsBoolean(specialPrice);
+    to("P_RetailPrice").SetAsMoney(from("P_RetailPrice").AsMoney());
+    to("P_Member_Price").SetAsMoney(from("P_Member_Price").AsMoney());
+    to("kc_sp").SetAsInteger(from("Kc_SP").AsInteger());
+    to("p_jf").SetAsInteger(from("P_jf").AsInteger());
+    to("p_jf_zt").SetAsBoolean(from("P_jf_zt").AsInteger() != 0);
+    to("P_A_RetailPrice").SetAsMoney(from("P_A_RetailPrice").AsMoney());
+    to("P_A_Member_Price").SetAsMoney(from("P_A_Member_Price").AsMoney());
+    to("Part_Class_jf").SetAsInteger(0);
+    to("Useful_Life").SetAsString(batch);
+    to("Jcxf").SetAsInteger(0);
+    CDS_Ls.Post();
+}
+
+void TForm1::NextSheet()
+{
+    CDS_Ls.EmptyDataSet();
+    Temp_id.clear();
+    SaleKey.clear();
+    ResetMember();
+    LinesChanged();
+}
+
+double TForm1::Get_Kcsl(const QString& productId, const QString& warehouse)
+{
+    TClientDataSet stock;
+    const QString sql = QStringLiteral("select part_sl from stock where p_id=") + QuotedStr(productId) +
+                        QStringLiteral(" and w_name=") + QuotedStr(warehouse) + QStringLiteral(" ");
+    if (!Select_SQL(sql, stock) || stock.IsEmpty()) return 0;
+    stock.First();
+    return stock.Field(0).AsFloat();
+}
+
+// Lines at a special price and gift lines are drawn in red.
+bool TForm1::LineDrawnInRed(int row) const
+{
+    const QAbstractItemModel* model = DBGridEh1->model();
+    const int status = DBGridEh1->ColumnOfField(QStringLiteral("bz"));
+    const int special = DBGridEh1->ColumnOfField(QStringLiteral("sptj"));
+    if (row < 0 || row >= model->rowCount()) return false;
+    return model->index(row, special).data(TDataSetModel::RawValueRole).toBool() ||
+           model->index(row, status).data(Qt::DisplayRole).toString() == QStringLiteral("赠送");
+}
+
+// --- totals, warehouse, the big-text panel ------------------------------------------------------------
+
+void TForm1::RefreshTotals()
+{
+    TDataSetModel* model = DBGridEh1->Model();
+    const double quantity = model->FooterValue(model->ColumnOfField(QStringLiteral("sl"))).toDouble();
+    const engine::Money amount = model->FooterMoney(model->ColumnOfField(QStringLiteral("zje")));
+    // Whole quantities, nearly always, without the cost of formatting a double.
+    const bool whole = std::abs(quantity) < 1e9 && quantity == std::trunc(quantity);
+    Edit_Zsl->setText(whole ? QString::number(static_cast<qint64>(quantity)) : QString::number(quantity, 'g', 10));
+    Edit_Zje->setText(Money2(amount));
+}
+
+// The totals and the warehouse choice; false while a line is being filled (they follow once it is posted).
+bool TForm1::RefreshSaleState()
+{
+    if (CDS_Ls.State() == dsInsert || CDS_Ls.State() == dsEdit) return false;
+    RefreshTotals();
+    const bool empty = CDS_Ls.IsEmpty();
+    AdvComboBox_ck->setEnabled(empty);
+    if (empty) Temp_id.clear();
+    return true;
+}
+
+void TForm1::LinesChanged()
+{
+    if (RefreshSaleState()) PlaceBigPanel();
+}
+
+void TForm1::WarehouseChanged(int index) { Settings().WriteInteger("Form1", "AdvComboBox_ck", index); }
+
+void TForm1::WarehouseEntered()
+{
+    if (PosRight(4)) return;
+    QTimer::singleShot(0, this, [this] { AdvEdit1->setFocus(); });
+    CheckPosRight(4);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (eventFilterMember(watched, event)) return true;
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == AdvComboBox_ck) WarehouseEntered();
+        else if (watched == Edit_Zje || watched == Edit_Zsl) QTimer::singleShot(0, this, [this] { AdvEdit1->setFocus(); });
+    } else if (event->type() == QEvent::FocusOut && watched == DBGridEh2) {
+        // The pick list hides whenever it loses the focus (to a dialog of its own it keeps showing).
+        QTimer::singleShot(0, this, [this] {
+            if (DBGridEh2->isVisible() && !DBGridEh2->hasFocus() && !QApplication::activeModalWidget()) DBGridEh2->setVisible(false);
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::PlaceBigPanel()
+{
+    if (CDS_Ls.IsEmpty() || CDS_Ls.State() != dsBrowse) {
+        Panel_Big->setVisible(CDS_Ls.IsEmpty() ? false : Panel_Big->isVisible());
+        return;
+    }
+    Label_Big->setText(QStringLiteral("品名：") + CDS_Ls.FieldByName(QStringLiteral("p_name")).AsString() + QStringLiteral(" 售价：") +
+                       Money2(CDS_Ls.FieldByName(QStringLiteral("zhj")).AsMoney()) + QStringLiteral(" 总金额：") +
+                       Money2(CDS_Ls.FieldByName(QStringLiteral("zje")).AsMoney()));
+    const int rowHeight = DBGridEh1->RowHeight();
+    // One line of this font is as tall whatever the product: measured once, as laying the text out at
+    // every scan costs more than the scan's own queries.
+    if (bigPanelHeight_ == 0) bigPanelHeight_ = std::max(Label_Big->sizeHint().height() + 8, 32);
+    const int panelHeight = bigPanelHeight_;
+    int top = DBGridEh1->TitleHeight() + CDS_Ls.RecNo() * rowHeight + 5;
+    if (top + panelHeight > DBGridEh1->height()) top = DBGridEh1->height() - 5 * rowHeight - panelHeight;
+    Panel_Big->setGeometry(0, std::max(0, top), DBGridEh1->width(), panelHeight);
+    if (Panel_Big->isVisible()) return;
+    Panel_Big->setVisible(true);
+    Panel_Big->raise(); // over the grid's rows; it stays there while shown (the footer is below the rows)
+}
+
+// Fits the line grid's columns to its width, in the proportions they were declared with.
+void TForm1::FitLineColumns(bool fit)
+{
+    if (declaredWidths_.isEmpty())
+        for (int c = 0; c < DBGridEh1->ColumnCount(); ++c) declaredWidths_ << (DBGridEh1->ColumnVisible(c) ? DBGridEh1->ColumnWidth(c) : 0);
+    const int available = DBGridEh1->viewport()->width();
+    int declared = 0;
+    for (int w : declaredWidths_) declared += w;
+    for (int c = 0; c < declaredWidths_.size(); ++c)
+        if (declaredWidths_[c] > 0) DBGridEh1->SetColumnWidth(c, fit && declared > 0 && available > 0 ? declaredWidths_[c] * available / declared : declaredWidths_[c]);
+}
+
+void TForm1::ApplyWidth()
+{
+    const int w = width();
+    GroupBox_Member->setVisible(w != 800);
+    FitLineColumns(w != 800);
+    PlaceBigPanel();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // After the layout has given the grid its new width.
+    QTimer::singleShot(0, this, &TForm1::ApplyWidth);
+}
+
+void TForm1::TickClock() { Label_Clock->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))); }
+
+// --- closing ----------------------------------------------------------------------------------------------
+
+bool TForm1::CanClose()
+{
+    if (!AskYesNo(QStringLiteral("是否要退出POS销售?"))) return false;
+    if (!OfflineSellingExists()) return true;
+    // Unsent offline sales stay in the file whatever happens here; the question only offers the upload.
+    if (Net_zt != kNetOffline) {
+        if (!QFileInfo::exists(TLocalDatabase::FilePath())) return true;
+        QString message;
+        if (!DM->Local.Connected() && !DM->Local.Conn_ClientADO(message)) {
+            InfoBox(QStringLiteral("无法打开本地数据库，不能检查未上传的销售数据；这些数据仍保存在本地数据库中，不会丢失。\n") + message);
+            return true;
+        }
+    }
+    qint64 pending = 0;
+    try {
+        const engine::Packet count = DM->Local.Query(QStringLiteral("select count(*) from pj_ck where POSXS_ZT=0"));
+        if (!count.rows.empty() && !count.rows.front().empty()) {
+            const engine::Value& v = count.rows.front().front();
+            if (auto* i = std::get_if<std::int64_t>(&v)) pending = *i;
+            else if (auto* d = std::get_if<double>(&v)) pending = static_cast<qint64>(*d);
+        }
+    } catch (const std::exception& e) {
+        InfoBox(QStringLiteral("无法读取本地数据库，不能检查未上传的销售数据；这些数据仍保存在本地数据库中，不会丢失。\n") +
+                QString::fromUtf8(e.what()));
+        return true;
+    }
+    if (pending > 0 && AskYesNo(QStringLiteral("本地数据库中有数据需要上传，现在需要上传吗?"))) {
+        if (UploadLocalSales) UploadLocalSales();
+        else InfoBox(QStringLiteral("本版本还不能上传本地数据，未上传的销售数据保存在本地数据库中，不会丢失。"));
+    }
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (CanClose()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    AdvEdit1->setFocus();
+}

@@ -1,0 +1,233 @@
+// The local database file, its schema script and the dual-mode SQL gateway.
+#include "pos/till_fixture.h"
+
+#include "common/data/client_data_set.h"
+#include "engine/posting/document_bookkeeping.h"
+#include "engine/posting/posting_connection.h"
+#include "pos/local/local_schema.h"
+#include "pos/sale/sale_lines.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+
+#include <set>
+
+using pos_testing::TillSession;
+
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::string SchemaText(server::store::Database& db)
+{
+    server::store::Statement st(db.handle(),
+                                "select type || ' ' || name || ' ' || coalesce(sql, '') from sqlite_master where name <> 'LocalSchemaStep' "
+                                "order by type, name");
+    std::string all;
+    while (st.step()) all += st.text(0) + "\n";
+    return all;
+}
+
+// The column names in upper case.
+std::set<std::string> Columns(server::store::Database& db, const std::string& table)
+{
+    server::store::Statement st(db.handle(), "pragma table_info(" + table + ")");
+    std::set<std::string> names;
+    while (st.step()) names.insert(QString::fromStdString(st.text(1)).toUpper().toStdString());
+    return names;
+}
+
+QStringList FieldNames(const TClientDataSet& ds)
+{
+    QStringList names;
+    for (const auto& f : ds.Fields()) names << QString::fromStdString(f.name);
+    return names;
+}
+
+class LocalDatabase : public TillSession {};
+
+TEST_F(LocalDatabase, FirstOpenCreatesAnEncryptedFileWithTheDeliveredTables)
+{
+    QString message;
+    ASSERT_TRUE(dm->Local.Conn_ClientADO(message)) << message.toStdString();
+    EXPECT_EQ(message, QStringLiteral("连接本地数据库成功！"));
+    EXPECT_EQ(TLocalDatabase::FilePath(), ProgramFile(QStringLiteral("data/POS_Date.dat")));
+    for (const char* table : {"PJ_CK", "StockChange", "TempSheet"})
+        EXPECT_FALSE(Columns(dm->Local.Db(), table).empty()) << table;
+    dm->Local.Execute(QStringLiteral("insert into PJ_CK (id, POSXS_ZT) values ('LS1', 0)"));
+    dm->Local.Close();
+
+    // Nothing of the file is readable without the password, and the password appears nowhere in it.
+    const QByteArray bytes = FileBytes(TLocalDatabase::FilePath());
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
+    EXPECT_FALSE(bytes.contains("PJ_CK"));
+    EXPECT_FALSE(bytes.contains(TLocalDatabase::Password().toUtf8()));
+
+    ASSERT_TRUE(dm->Local.Conn_ClientADO(message)); // opening again simply reconnects
+    EXPECT_EQ(dm->Local.Query(QStringLiteral("select count(*) from pj_ck where POSXS_ZT=0")).rows.size(), 1u);
+}
+
+TEST_F(LocalDatabase, AWrongPasswordFailsAndLeavesTheFileAsItWas)
+{
+    QString message;
+    ASSERT_TRUE(dm->Local.Conn_ClientADO(message));
+    dm->Local.Execute(QStringLiteral("insert into PJ_CK (id, POSXS_ZT) values ('LS1', 0)"));
+    dm->Local.Close();
+    const QByteArray before = FileBytes(TLocalDatabase::FilePath());
+
+    TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteString("POS", "DB_Password", QStringLiteral("another-key"));
+    EXPECT_FALSE(dm->Local.Conn_ClientADO(message));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("更新数据失败：连接本地数据库失败！"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("another-key")));
+    EXPECT_FALSE(dm->Local.Connected());
+    EXPECT_EQ(FileBytes(TLocalDatabase::FilePath()), before);
+
+    TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteString("POS", "DB_Password", QString());
+    ASSERT_TRUE(dm->Local.Conn_ClientADO(message));
+    EXPECT_EQ(dm->Local.Db().scalar("select id from PJ_CK"), "LS1");
+}
+
+TEST_F(LocalDatabase, SchemaScriptRunsEachStepOnceAndASecondRunChangesNothing)
+{
+    copyToLocal({"PartBasic", "Users", "WareBasic", "Sys_Setup"});
+    server::store::Database& db = dm->Local.Db();
+    // Older copies: a member table without its later columns, a customer-type table without its tree columns.
+    db.exec("create table Member (M_ID varchar(50) collate nocase primary key, M_Name varchar(200), M_Type varchar(100))");
+    db.exec("create table Customer_Type (id integer primary key autoincrement, Type_Name varchar(50) collate nocase)");
+    db.exec("insert into Customer_Type (Type_Name) values ('批发')");
+
+    QPlainTextEdit memo;
+    EXPECT_GT(Update_Client_Database(db, &memo), 0);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("升级本地数据库结构完成！"));
+    const std::string once = SchemaText(db);
+    for (const char* column : {"CHAIN_ID", "SRSMS_ZT", "ZDSJ", "END_RQ"}) EXPECT_TRUE(Columns(db, "Member").count(column)) << column;
+    for (const char* column : {"YFK_JE", "FK_JF", "XF_JF", "DQJE", "CK_JRRQ", "FK_ZFB", "ZFBWX_ID"})
+        EXPECT_TRUE(Columns(db, "PJ_CK").count(column)) << column;
+    for (const char* column : {"JRRQ", "W_NAME_KCDB", "YJ", "SPTJ"}) EXPECT_TRUE(Columns(db, "StockChange").count(column)) << column;
+    EXPECT_EQ(db.scalar("select count(*) from Member_JF"), "1");
+    EXPECT_EQ(db.scalar("select count(*) from U_Ware"), db.scalar("select count(*) from Users, WareBasic"));
+    EXPECT_EQ(db.scalar("select count(*) from Customer_Type where Child_Num = '00000001'"), "1");
+    EXPECT_EQ(db.scalar("select NoteName || '/' || Father_Num from Customer_Type where Type_Name = '批发'"), "批发/00000001");
+    EXPECT_EQ(db.scalar("select count(*) from Provide_Type"), "1");
+
+    EXPECT_EQ(Update_Client_Database(db), 0);
+    EXPECT_EQ(SchemaText(db), once);
+    EXPECT_EQ(db.scalar("select count(*) from Member_JF"), "1");
+    EXPECT_EQ(db.scalar("select count(*) from Customer_Type"), "2");
+}
+
+TEST_F(LocalDatabase, AGroupOnAMissingTableFailsWholeAndRunsOnceTheTableExists)
+{
+    QString message;
+    ASSERT_TRUE(dm->Local.Conn_ClientADO(message));
+    server::store::Database& db = dm->Local.Db();
+    Update_Client_Database(db);
+    EXPECT_EQ(db.scalar("select count(*) from sqlite_master where name = 'U_Ware'"), "0"); // its fill found no Users: undone whole
+    EXPECT_EQ(db.scalar("select count(*) from LocalSchemaStep where id = '4.6'"), "0");
+
+    copyToLocal({"Users", "WareBasic"});
+    Update_Client_Database(db);
+    EXPECT_EQ(db.scalar("select count(*) from LocalSchemaStep where id = '4.6'"), "1");
+    EXPECT_EQ(db.scalar("select group_concat(U_Name || ':' || w_name) from U_Ware"), "admin:主仓库");
+}
+
+TEST_F(LocalDatabase, OutOfRangePositionsDoNothing)
+{
+    QString message;
+    ASSERT_TRUE(dm->Local.Conn_ClientADO(message));
+    for (int position : {0, 1, 6, 62, -3}) EXPECT_EQ(Update_Data(position, dm->Local.Db()), 0) << position;
+}
+
+// --- the gateway in both modes ----------------------------------------------------------------------
+
+class DualModeGateway : public TillSession {
+protected:
+    void SetUp() override
+    {
+        TillSession::SetUp();
+        addProduct({"P001", "婴儿湿巾", "6901234567892", "", "包", "", 12.8, 0, 0});
+        addProduct({"P002", "纸尿裤L码", "6901234567908", "6901234567915", "片", "包", 2.5, 120, 50});
+        addProduct({"S001", "包装服务", "", "", "次", "", 5, 0, 0, 1});
+        addStock("P001", "主仓库", 10);
+        addStock("P002", "主仓库", 500);
+        copyToLocal({"PartBasic", "Stock"});
+    }
+};
+
+TEST_F(DualModeGateway, TheSameTextFillsTheDataSetWithTheSameColumnsInBothModes)
+{
+    const QString texts[] = {
+        ProductLookupSql(QStringLiteral("P00"), QStringLiteral("主仓库"), true),
+        ProductLookupSql(QStringLiteral("6901234567915"), QStringLiteral("主仓库"), false),
+        QStringLiteral("select P_ID, P_Name as mc, P_RetailPrice * 2 as twice, count(*) as n from PartBasic group by P_ID order by P_ID"),
+        QStringLiteral("select part_sl from stock where p_id='P001' and w_name='主仓库' "),
+    };
+    for (const QString& text : texts) {
+        TClientDataSet online, offline;
+        SetNetMode(kNetOnline);
+        ASSERT_TRUE(Select_SQL(text, online)) << text.toStdString();
+        SetNetMode(kNetOffline);
+        ASSERT_TRUE(Select_SQL(text, offline)) << text.toStdString();
+        EXPECT_EQ(FieldNames(offline), FieldNames(online)) << text.toStdString();
+        for (std::size_t i = 0; i < online.Fields().size(); ++i)
+            EXPECT_EQ(offline.Fields()[i].type, online.Fields()[i].type) << text.toStdString() << " " << online.Fields()[i].name;
+        EXPECT_EQ(offline.data().rows, online.data().rows) << text.toStdString();
+    }
+}
+
+TEST_F(DualModeGateway, AFailingOfflineQueryShowsTheLocalMessageAndKeepsTheDataSet)
+{
+    SetNetMode(kNetOffline);
+    TClientDataSet ds;
+    ASSERT_TRUE(Select_SQL(QStringLiteral("select P_ID from PartBasic order by P_ID"), ds));
+    const engine::Packet before = ds.data();
+    for (const char* bad : {"select nothing from NoSuchTable", "select P_ID from PartBasic; delete from PartBasic",
+                            "delete from PartBasic"}) {
+        TScriptedUiHandler ui;
+        ui.expectMessageContaining(QString(), QStringLiteral("本地提示：\r"));
+        EXPECT_FALSE(Select_SQL(QString::fromUtf8(bad), ds)) << bad;
+        EXPECT_TRUE(ui.done());
+        EXPECT_EQ(ds.data(), before) << bad;
+    }
+    EXPECT_EQ(dm->Local.Db().scalar("select count(*) from PartBasic"), "3");
+}
+
+TEST_F(DualModeGateway, OfflineStatementsRunLocallyAndAFailureIsReported)
+{
+    SetNetMode(kNetOffline);
+    EXPECT_TRUE(Exec_SQL(QStringLiteral("update Stock set Part_SL = 7 where P_ID = 'P001'")));
+    EXPECT_EQ(dm->Local.Db().scalar("select Part_SL from Stock where P_ID = 'P001'"), "7.0");
+    EXPECT_EQ(serverScalar("select Part_SL from Stock where P_ID = 'P001'"), "10.0"); // the server is not touched
+    {
+        TScriptedUiHandler ui;
+        ui.expectMessageContaining(QString(), QStringLiteral("本地提示："));
+        EXPECT_FALSE(Exec_SQL(QStringLiteral("update NoSuchTable set x = 1")));
+    }
+    SetNetMode(kNetOnline);
+    EXPECT_TRUE(Exec_SQL(QStringLiteral("update Stock set Part_SL = 9 where P_ID = 'P001'")));
+    EXPECT_EQ(serverScalar("select Part_SL from Stock where P_ID = 'P001'"), "9.0");
+    EXPECT_EQ(dm->Local.Db().scalar("select Part_SL from Stock where P_ID = 'P001'"), "7.0");
+}
+
+} // namespace
+
+namespace {
+
+// The posting code the till shares with the server runs on the local file's SQLite as well.
+TEST_F(LocalDatabase, SharedDocumentNumberingRunsOnTheLocalFile)
+{
+    copyToLocal({"DocumentSequence"});
+    engine::posting::SqliteConnection connection(dm->Local.Db().handle());
+    EXPECT_EQ(engine::posting::nextDocumentNumber(connection, "LS", "20261215", "PJ_CK"), "LS202612150001");
+    dm->Local.Execute(QStringLiteral("insert into PJ_CK (id, POSXS_ZT) values ('LS202612150002', 0)"));
+    EXPECT_EQ(engine::posting::nextDocumentNumber(connection, "LS", "20261215", "PJ_CK"), "LS202612150003");
+    EXPECT_EQ(dm->Local.Db().scalar("select Last_No from DocumentSequence where Stem = 'LS20261215'"), "3");
+}
+
+} // namespace
