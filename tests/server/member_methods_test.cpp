@@ -6,6 +6,7 @@
 #include "engine/common/password.h"
 #include "engine/packet/packet_codec.h"
 #include "server/store/database.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -328,6 +329,13 @@ struct OpeningCase {
     double accountGain;       // what the account received
 };
 
+void PrintTo(const OpeningCase& c, std::ostream* os)
+{
+    const auto amount = [](double v) { return (v < 0 ? "minus " : "") + std::to_string(static_cast<long long>(v < 0 ? -v : v)); };
+    *os << "balance " << amount(c.balance) << " received " << amount(c.received) << " into " << (*c.account ? c.account : "none")
+        << (c.zt == 1 ? " on an edit" : "");
+}
+
 class MemberOpeningBalance : public MemberMethods, public ::testing::WithParamInterface<OpeningCase> {};
 
 TEST_P(MemberOpeningBalance, NewMembersBalanceIsRecordedAsACardPayment)
@@ -380,6 +388,6 @@ INSTANTIATE_TEST_SUITE_P(
                       OpeningCase{0, 0, "", 0, nullptr, nullptr, 0},                              // no balance, no payment
                       OpeningCase{100, 100, "", 0, "请选择收款账户！", nullptr, 0},
                       OpeningCase{100, 100, "无此账户", 0, "收款账户[无此账户]不存在，不能保存！", nullptr, 0},
-                      OpeningCase{100, 100, "现金", 1, nullptr, nullptr, 0}));                     // an edit pays nothing in
+                      OpeningCase{100, 100, "现金", 1, nullptr, nullptr, 0}), testing_support::PrintedName());                     // an edit pays nothing in
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "server/master_record_calls.h"
 
 #include "engine/common/password.h"
+#include "support/case_names.h"
 
 #include <functional>
 
@@ -252,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteCase{"a payment method on a movement", "insert into StockChange (id, Zt, P_ID, Settlement) values ('S', 4, 'P', '现金')",
                    "Exe_SQL", "delete from Settlement where Settlement='现金'", "该付款方式已经在使用，不能删除！"},
         DeleteCase{"an account with a balance", "update Settlement set dqje=0.01", "Exe_SQL",
-                   "delete from Settlement where Settlement='现金'", "该付款方式的余额不为零，不能删除！"}));
+                   "delete from Settlement where Settlement='现金'", "该付款方式的余额不为零，不能删除！"}), testing_support::NamedBy<&DeleteCase::what>());
 
 TEST_F(Organisation, RecordsThatNoRowNamesAreDeletedWithTheirOwnRows)
 {
@@ -424,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
         TierCase{"a reversed band", 2, {{2000, 1000, 1}}, "等级上限不能大于等级下限！2000.00至1000.00", 0},
         TierCase{"profit mode keeps no tiers", 3, {{0, 100, 1}}, "", 0},
         TierCase{"no commission keeps no tiers", 0, {{0, 100, 1}}, "", 0},
-        TierCase{"per-product mode keeps no tiers", 1, {{0, 100, 1}}, "", 0}));
+        TierCase{"per-product mode keeps no tiers", 1, {{0, 100, 1}}, "", 0}), testing_support::NamedBy<&TierCase::what>());
 
 // --- payment methods and company -----------------------------------------------------------------------
 

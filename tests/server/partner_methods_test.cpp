@@ -1,6 +1,7 @@
 // Suppliers and customers on the real server: numbering, the supplier record with its balance,
 // deletes and moves between partner types.
 #include "server/master_record_calls.h"
+#include "support/case_names.h"
 
 using namespace master_record_testing;
 using engine::FieldType;
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "该供货商已经发生过业务，不能删除！"},
         PartnerDeleteCase{"a supplier we owe", "Delete_Ghsxx", "G1", "update ProvideBasic set Provide_Money=-5 where Provide_id='G1'",
                           "该供货商还有未结清的往来余额，不能删除！"},
-        PartnerDeleteCase{"an unknown customer", "Delete_KHxx", "K9", "", "客户不存在：K9"}));
+        PartnerDeleteCase{"an unknown customer", "Delete_KHxx", "K9", "", "客户不存在：K9"}), testing_support::NamedBy<&PartnerDeleteCase::what>());
 
 TEST_F(Partners, MovesListedPartnersToAnExistingType)
 {

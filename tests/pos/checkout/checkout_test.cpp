@@ -436,6 +436,8 @@ TEST_F(Checkout, OnlineAndOfflinePostingOfTheSameSaleLeaveTheSameRows)
     EXPECT_EQ(local.scalar("select Doc_ID from PostedDocumentKey"), number);
 }
 
+const auto ByNetMode = [](const ::testing::TestParamInfo<int>& info) { return info.param == kNetOnline ? "Online" : "Offline"; };
+
 class FailureMidPosting : public Checkout, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FailureMidPosting, LeavesNothingAndKeepsTheSaleOnTheScreen)
@@ -475,7 +477,7 @@ TEST_P(FailureMidPosting, LeavesNothingAndKeepsTheSaleOnTheScreen)
     EXPECT_EQ(form->Label_LastId->text(), QStringLiteral("单号："));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, FailureMidPosting, ::testing::Values(kNetOnline, kNetOffline));
+INSTANTIATE_TEST_SUITE_P(BothModes, FailureMidPosting, ::testing::Values(kNetOnline, kNetOffline), ByNetMode);
 
 class RepeatedCheckout : public Checkout, public ::testing::WithParamInterface<int> {};
 
@@ -510,7 +512,7 @@ TEST_P(RepeatedCheckout, GivesTheFirstNumberAndOneSale)
     EXPECT_TRUE(form->SaleKey.isEmpty()); // the next sale gets a key of its own
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, RepeatedCheckout, ::testing::Values(kNetOnline, kNetOffline));
+INSTANTIATE_TEST_SUITE_P(BothModes, RepeatedCheckout, ::testing::Values(kNetOnline, kNetOffline), ByNetMode);
 
 TEST_F(Checkout, LowPricesAreQuestionedOnlineAsOffline)
 {

@@ -5,6 +5,7 @@
 #include "common/grid/db_grid_eh.h"
 #include "common/ui/controls.h"
 #include "pos/sale/form1.h"
+#include "support/case_names.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TLookupCase{"P00", false, nullptr},           // exact match only
                       TLookupCase{"x' or 'a' like 'a", false, nullptr}, TLookupCase{"湿巾", true, "P001"},
                       TLookupCase{"包装", true, "S001"}, TLookupCase{"停售", true, nullptr},
-                      TLookupCase{"%' or 'a' like '%", true, nullptr}));
+                      TLookupCase{"%' or 'a' like '%", true, nullptr}), testing_support::PrintedName());
 
 TEST_F(SalesScreen, PartialMatchOfSeveralProductsOpensThePickList)
 {
@@ -305,6 +306,11 @@ struct TCloseCase {
     bool fileUnreadable;
 };
 
+void PrintTo(const TCloseCase& c, std::ostream* os)
+{
+    *os << c.pendingSales << " pending sales" << (c.fileUnreadable ? ", local file unreadable" : "");
+}
+
 class SalesClosing : public SalesScreen, public ::testing::WithParamInterface<TCloseCase> {};
 
 TEST_P(SalesClosing, WithOfflineSellingThePendingSalesAreOfferedForUploadAndNeverLost)
@@ -346,7 +352,7 @@ TEST_P(SalesClosing, WithOfflineSellingThePendingSalesAreOfferedForUploadAndNeve
 }
 
 INSTANTIATE_TEST_SUITE_P(Pending, SalesClosing,
-                         ::testing::Values(TCloseCase{0, false}, TCloseCase{2, false}, TCloseCase{0, true}));
+                         ::testing::Values(TCloseCase{0, false}, TCloseCase{2, false}, TCloseCase{0, true}), testing_support::PrintedName());
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "pos/sale/form1.h"
 #include "server/rpc/dispatcher.h"
 #include "server/rpc/method_call.h"
+#include "support/case_names.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -98,6 +99,8 @@ struct TModeCase {
     const char* presetServer; // nullptr: the test server's address from the settings
 };
 
+void PrintTo(const TModeCase& c, std::ostream* os) { *os << "SoftVer " << c.softVer; }
+
 class WizardModes : public Wizard, public ::testing::WithParamInterface<TModeCase> {};
 
 TEST_P(WizardModes, FirstPageFollowsTheDeploymentMode)
@@ -125,7 +128,7 @@ TEST_P(WizardModes, FirstPageFollowsTheDeploymentMode)
 
 INSTANTIATE_TEST_SUITE_P(Modes, WizardModes,
                          ::testing::Values(TModeCase{0, false, true, nullptr}, TModeCase{1, false, false, "127.0.0.1"},
-                                           TModeCase{2, true, true, nullptr}, TModeCase{3, true, true, nullptr}));
+                                           TModeCase{2, true, true, nullptr}, TModeCase{3, true, true, nullptr}), testing_support::PrintedName());
 
 // --- the login record's answers by deployment ------------------------------------------------------------
 
@@ -196,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TLoginCase{2, 2, "已在别处登录", "服务器返回信息！已在别处登录", false},
                       TLoginCase{3, 2, "已在别处登录", "服务器返回信息！已在别处登录", false},
                       TLoginCase{2, 5, "密码即将过期", "服务器返回错误！密码即将过期", true},
-                      TLoginCase{0, 7, "该操作员已停用", "服务器返回错误！该操作员已停用", false}));
+                      TLoginCase{0, 7, "该操作员已停用", "服务器返回错误！该操作员已停用", false}), testing_support::PrintedName());
 
 // --- operators, passwords, account sets ------------------------------------------------------------------
 
@@ -257,6 +260,14 @@ struct TAccountCase {
     const char* taken; // nullptr: the account page shows
 };
 
+void PrintTo(const TAccountCase& c, std::ostream* os)
+{
+    *os << c.sets.size() << " sets";
+    for (const auto& [name, isDefault] : c.sets)
+        if (std::string(isDefault) == "1") *os << ", default " << name;
+    *os << (c.taken ? ", takes " : ", chooser shown") << (c.taken ? c.taken : "");
+}
+
 class WizardAccounts : public Wizard, public ::testing::WithParamInterface<TAccountCase> {};
 
 TEST_P(WizardAccounts, OnlyOrDefaultSetIsTakenOtherwiseTheCashierChooses)
@@ -300,7 +311,7 @@ TEST_P(WizardAccounts, OnlyOrDefaultSetIsTakenOtherwiseTheCashierChooses)
 
 INSTANTIATE_TEST_SUITE_P(Sets, WizardAccounts,
                          ::testing::Values(TAccountCase{{{"one", "0"}}, "one"}, TAccountCase{{{"a", "0"}, {"b", "1"}, {"c", "0"}}, "b"},
-                                           TAccountCase{{{"a", "0"}, {"b", "0"}}, nullptr}, TAccountCase{{}, nullptr}));
+                                           TAccountCase{{{"a", "0"}, {"b", "0"}}, nullptr}, TAccountCase{{}, nullptr}), testing_support::PrintedName());
 
 // --- offline ---------------------------------------------------------------------------------------------------
 
@@ -437,6 +448,12 @@ struct TSmsCase {
     const char* status;
 };
 
+void PrintTo(const TSmsCase& c, std::ostream* os)
+{
+    *os << (*c.user ? "user " + std::string(c.user) + " password " + c.password : std::string("no account"))
+        << (c.gatewayUp ? "" : ", gateway down") << (c.autoLogin ? "" : ", no automatic log-in");
+}
+
 class WizardSmsAnswers : public WizardSms, public ::testing::WithParamInterface<TSmsCase> {};
 
 TEST_P(WizardSmsAnswers, StatusLineShowsTheGatewaysAnswer)
@@ -457,7 +474,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TSmsCase{"nobody", "secret", true, true, "短信账号登录失败：用户不存在！"},
                       TSmsCase{"shop", "secret", true, false, "短信账号登录失败：网络错误！"},
                       TSmsCase{"shop", "secret", false, true, ""}, // no automatic log-in
-                      TSmsCase{"", "", true, true, ""}));          // no account
+                      TSmsCase{"", "", true, true, ""}), // no account
+    testing_support::PrintedName());
 
 // A gateway that does not answer until the test lets it.
 class THeldGateway : public TSmsGateway {
