@@ -85,7 +85,8 @@ void refuseLinkedFiles(const std::string& dataDir)
     }
 }
 
-constexpr std::uint64_t kJsonValuesPerRequest = 1'000'000;
+constexpr std::uint64_t kFewestJsonValues = 10'000;
+constexpr std::uint64_t kRequestBytesPerJsonValue = 64;
 
 } // namespace
 
@@ -272,7 +273,6 @@ AppServer::AppServer(ServerOptions options) : options_(std::move(options))
     t.bodyMinBytesPerSecond = settings.bodyMinBytesPerSecond;
     // SQLite's own memory has a bound of its own: a statement beyond it fails, the server goes on.
     if (settings.sqliteHeapBytes > 0) sqlite3_hard_heap_limit64(static_cast<sqlite3_int64>(settings.sqliteHeapBytes));
-    engine::setJsonValuesLimit(kJsonValuesPerRequest);
 
     log_ = std::make_unique<rpc::CallLog>((fs::path(options_.dataDir) / "server.log").string(), options_.logToStderr);
     for (const auto& line : madePrivate) log_->note(line);
@@ -282,6 +282,8 @@ AppServer::AppServer(ServerOptions options) : options_(std::move(options))
     dispatcher_ = std::make_unique<rpc::Dispatcher>(*accounts_);
     // A request's packets, decoded, may take a few times the request's own size.
     dispatcher_->setDecodeBudget(std::max<std::uint64_t>(16ull << 20, 4 * settings.maxRequestBytes));
+    // So may a JSON request's tree: its values are bounded with the request's size.
+    dispatcher_->setJsonValuesLimit(std::max<std::uint64_t>(kFewestJsonValues, settings.maxRequestBytes / kRequestBytesPerJsonValue));
     rpc::registerAllMethods(*dispatcher_);
     front_ = std::make_unique<Front>(*this);
     for (const auto& file : unregisteredSetFiles())

@@ -570,13 +570,10 @@ const char* wireContentType(const WireMessage& message) { return message.attachm
 
 namespace {
 
-std::atomic<std::uint64_t> jsonValuesLimit{UINT64_MAX};
-
 // A tree of JSON values takes many times the text's bytes ("[0,0,...]" about sixteen times and more):
 // the parse counts the values it builds and stops at the limit.
-nlohmann::json parseBounded(std::string_view text)
+nlohmann::json parseBounded(std::string_view text, std::uint64_t limit)
 {
-    const std::uint64_t limit = jsonValuesLimit.load(std::memory_order_relaxed);
     if (limit == UINT64_MAX) return nlohmann::json::parse(text, nullptr, false);
     std::uint64_t values = 0;
     auto count = [&](int, nlohmann::json::parse_event_t event, nlohmann::json&) {
@@ -591,13 +588,11 @@ nlohmann::json parseBounded(std::string_view text)
 
 } // namespace
 
-void setJsonValuesLimit(std::uint64_t values) { jsonValuesLimit = values; }
-
-WireMessage parseWire(std::string_view bytes)
+WireMessage parseWire(std::string_view bytes, std::uint64_t maxJsonValues)
 {
     WireMessage message;
     if (bytes.substr(0, kFrameMagic.size()) != kFrameMagic) {
-        message.body = parseBounded(bytes);
+        message.body = parseBounded(bytes, maxJsonValues);
         if (message.body.is_discarded()) throw PacketError("请求格式错误");
         return message;
     }
@@ -606,7 +601,7 @@ WireMessage parseWire(std::string_view bytes)
     std::size_t bodySize = getFixed(bytes, at, 4);
     at += 4;
     if (bodySize > bytes.size() - at) throw PacketError("数据格式错误");
-    message.body = parseBounded(bytes.substr(at, bodySize));
+    message.body = parseBounded(bytes.substr(at, bodySize), maxJsonValues);
     if (message.body.is_discarded()) throw PacketError("数据格式错误");
     at += bodySize;
     while (at < bytes.size()) {

@@ -103,10 +103,9 @@ std::string serializeWire(const WireMessage& message); // framed when there are 
 // The same bytes as pieces to be written one after another; the attachments move in without a copy.
 std::vector<std::string> serializeWirePieces(WireMessage&& message);
 const char* wireContentType(const WireMessage& message);
-WireMessage parseWire(std::string_view bytes);          // either form; throws PacketError
-// The most JSON values (numbers, texts, arrays, objects...) parseWire builds for one message in this
-// process: a message with more throws PacketError before its tree grows past them. None by default.
-void setJsonValuesLimit(std::uint64_t values);
+// Either form; throws PacketError. A message of more than `maxJsonValues` JSON values (numbers, texts,
+// arrays, objects...) throws too, before its tree grows past them.
+WireMessage parseWire(std::string_view bytes, std::uint64_t maxJsonValues = UINT64_MAX);
 // Puts the rows of every packet in the message into its JSON body in the readable form and drops the
 // attachments, for clients that ask for plain JSON.
 void makeReadable(WireMessage& message);

@@ -18,11 +18,12 @@ CallOutcome callFailure(int status, const std::string& text)
     return out;
 }
 
-std::optional<CallOutcome> readRequest(const engine::rpc::MethodSpec& spec, const std::string& body, engine::WireMessage& message)
+std::optional<CallOutcome> readRequest(const engine::rpc::MethodSpec& spec, const std::string& body, engine::WireMessage& message,
+                                       std::uint64_t maxJsonValues)
 {
     const std::string method = spec.name;
     try {
-        message = engine::parseWire(body);
+        message = engine::parseWire(body, maxJsonValues);
     } catch (const engine::PacketError& e) {
         const std::string text = e.what();
         if (text.find("上限") != std::string::npos) return callFailure(413, text);
@@ -95,7 +96,7 @@ CallOutcome Dispatcher::call(const std::string& method, const std::string& body,
     if (!spec) return failure(404, "服务器没有这个方法：" + method);
 
     engine::WireMessage message;
-    if (auto refused = readRequest(*spec, body, message)) return std::move(*refused);
+    if (auto refused = readRequest(*spec, body, message, jsonValuesLimit_)) return std::move(*refused);
     nlohmann::json& params = message.body["params"];
 
     MethodCall call(*spec, std::move(params), std::move(message.attachments), clientId);
@@ -103,7 +104,12 @@ CallOutcome Dispatcher::call(const std::string& method, const std::string& body,
     CallOutcome out;
     auto refuse = [&](int code, const std::string& text) {
         call.setMessage(text);
-        out.body = call.answer(refusalResult(*spec, code));
+        try {
+            out.body = call.answer(refusalResult(*spec, code));
+        } catch (const engine::PacketError&) {
+            call.dropPackets(); // a packet sent in that cannot go back as it came: the refusal goes without it
+            out.body = call.answer(refusalResult(*spec, code));
+        }
         out.resultForLog = std::to_string(code);
         // Packets sent back as they came are within the body's limit; their conversion is too.
         if (readable) measureReadable(out, accounts_.settings(), std::nullopt);

@@ -36,8 +36,10 @@ extern const char* const kOutOfMemory;
 // The answer to a call that cannot be run: the status and its text.
 CallOutcome callFailure(int status, const std::string& text);
 // Reads the request body of a call to `spec` into `message`, its parameters checked against their kinds
-// and ranges; the answer to give instead when the request is not a valid call.
-std::optional<CallOutcome> readRequest(const engine::rpc::MethodSpec& spec, const std::string& body, engine::WireMessage& message);
+// and ranges; the answer to give instead when the request is not a valid call. A body of more than
+// `maxJsonValues` JSON values is refused (413) before its tree is built.
+std::optional<CallOutcome> readRequest(const engine::rpc::MethodSpec& spec, const std::string& body, engine::WireMessage& message,
+                                       std::uint64_t maxJsonValues = UINT64_MAX);
 
 class Dispatcher {
 public:
@@ -53,11 +55,14 @@ public:
     store::AccountRegistry& accounts() { return accounts_; }
     // The most memory a request's packets may take decoded.
     void setDecodeBudget(std::uint64_t bytes) { decodeBudget_ = bytes; }
+    // The most JSON values a request's body may hold.
+    void setJsonValuesLimit(std::uint64_t values) { jsonValuesLimit_ = values; }
 
 private:
     store::AccountRegistry& accounts_;
     std::map<std::string, Handler> handlers_;
     std::uint64_t decodeBudget_ = UINT64_MAX;
+    std::uint64_t jsonValuesLimit_ = UINT64_MAX;
 };
 
 // Registers the handlers of every business area (one function per file in server/methods).

@@ -193,10 +193,10 @@ bool Database::mustStop() const
     return false;
 }
 
-int Database::onAuthorize(void* self, int action, const char* arg1, const char* arg2, const char*, const char*)
+int Database::onAuthorize(void* self, int action, const char* arg1, const char* arg2, const char* schema, const char*)
 {
     const StatementChecker checker = static_cast<Database*>(self)->checker_;
-    return checker ? checker(action, arg1, arg2) : SQLITE_OK;
+    return checker ? checker(action, arg1, arg2, schema) : SQLITE_OK;
 }
 
 int Database::onProgress(void* self) { return static_cast<Database*>(self)->mustStop() ? 1 : 0; }

@@ -110,9 +110,10 @@ public:
     // (after a large write was rolled back), waiting for readers at most `wait`.
     void truncateWalBeyond(std::uint64_t bytes, std::chrono::milliseconds wait);
     // What a statement prepared from now on may do: the checker answers SQLite's authorizer questions
-    // (SQLITE_OK, SQLITE_DENY); none lets everything through. The connection's authorizer is installed
+    // (SQLITE_OK, SQLITE_DENY) with the schema the action is in ("main", "temp"; null when none); none
+    // lets everything through. The connection's authorizer is installed
     // once, when it opens: installing one expires every statement the connection keeps prepared.
-    using StatementChecker = int (*)(int action, const char* arg1, const char* arg2);
+    using StatementChecker = int (*)(int action, const char* arg1, const char* arg2, const char* schema);
     void setStatementChecker(StatementChecker checker) { checker_ = checker; }
 
 private:

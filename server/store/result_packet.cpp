@@ -216,8 +216,23 @@ bool isSequenceTable(const char* name) { return name && lowerText(name) == "sqli
 // tables or call functions other than the computing ones above. Nothing it makes may outlive the call
 // on the pooled connection or act on other calls' writes: no TEMP objects and no triggers. The table
 // of AUTOINCREMENT counters is the server's to keep.
-int clientSqlAuthorizer(int action, const char* arg1, const char* arg2)
+bool changesSchemaOrData(int action)
 {
+    switch (action) {
+    case SQLITE_READ:
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return false;
+    default:
+        return true;
+    }
+}
+
+int clientSqlAuthorizer(int action, const char* arg1, const char* arg2, const char* schema)
+{
+    // Whatever is made or changed in the connection's TEMP schema would stay with the pooled connection.
+    if (schema && lowerText(schema) == "temp" && changesSchemaOrData(action)) return SQLITE_DENY;
     switch (action) {
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
