@@ -41,6 +41,7 @@ std::string MethodCall::dateTime(const char* name) const
 engine::Variant MethodCall::variant(const char* name) const
 {
     try {
+        engine::DecodeBudget budget(decodeBudget_);
         return engine::variantFromWire(at(name, Kind::Variant), inAttachments_);
     } catch (const engine::PacketError& e) {
         throw Refusal(1, std::string("参数") + name + "：" + e.what());
@@ -86,8 +87,19 @@ std::string MethodCall::message() const
     return pos >= 0 && params_[pos].is_string() ? params_[pos].get<std::string>() : std::string();
 }
 
+void MethodCall::dropPackets()
+{
+    for (std::size_t i = 0; i < spec_.params.size(); ++i) {
+        if (!spec_.params[i].inOut || spec_.params[i].kind != Kind::Variant) continue;
+        params_[i] = nullptr;
+        replaced_[i] = true;
+    }
+    outAttachments_.clear();
+}
+
 engine::WireMessage MethodCall::answer(const nlohmann::json& result)
 {
+    engine::DecodeBudget budget(decodeBudget_);
     nlohmann::json out = nlohmann::json::array();
     for (std::size_t i = 0; i < spec_.params.size(); ++i) {
         if (!spec_.params[i].inOut) continue;

@@ -87,7 +87,7 @@ TEST(Registry, SetFilesTheRegistryDoesNotNameAreReportedAndNeverOverwritten)
     TestServer again(folder, false, 0);
     auto& app = again.app();
     EXPECT_EQ(app.unregisteredSetFiles(), (std::vector<std::string>{(data / "demo.db").string(), (data / "shop.db").string()}));
-    EXPECT_NE(fileText(data / "server.log").find((data / "shop.db").string() + " is not named in accounts.db"), std::string::npos);
+    EXPECT_NE(fileText(data / "server.log").find((data / "shop.db").string() + " 未在 accounts.db 中登记"), std::string::npos);
 
     EXPECT_THROW(app.ensureDemoAccountSet(), server::store::DbError);
     EXPECT_THROW(app.accounts().create({"shop", "新账套", true, ""}), server::store::DbError);
@@ -161,7 +161,7 @@ TEST(Settings, AnUnusableValueStopsTheStartNamingTheLine)
         server::AppServer app(options);
         FAIL() << "started with a bad setting";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("line 2 (statement_time_limit_seconds)"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("第2行（statement_time_limit_seconds）"), std::string::npos) << e.what();
     }
 }
 
