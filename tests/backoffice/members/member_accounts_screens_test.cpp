@@ -35,12 +35,16 @@ protected:
             "insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP) values ('S1', '游泳', '次', 30, 1), ('S2', '抚触', '次', 40, 1)");
         ASSERT_TRUE(CallServer([](TServerMethods1Client& s, QString& m) { return s.czydl(Client_Database, m, U_Name, sGUID, 61); }));
     }
-    std::string rows(const QString& query, const char* field)
+    // The values of one column, numbers written shortest ("5", "-30").
+    std::string rows(const QString& query, const char* field, bool number = false)
     {
         TClientDataSet cds;
         if (!Select_SQL(query, cds)) return "failed";
         QStringList out;
-        for (cds.First(); !cds.Eof(); cds.Next()) out << cds.FieldByName(QString::fromLatin1(field)).AsString();
+        for (cds.First(); !cds.Eof(); cds.Next()) {
+            const TField f = cds.FieldByName(QString::fromLatin1(field));
+            out << (number ? QString::number(f.AsFloat()) : f.AsString());
+        }
         return out.join(QLatin1Char(',')).toStdString();
     }
 };
@@ -51,14 +55,14 @@ TEST_F(MemberAccountScreens, TheHeadOfficeSeesEveryBranchsTopUpsAndABranchOnlyIt
     EXPECT_EQ(rows(TopUpHistorySql(from, to, QString(), QStringLiteral("01")), "M_ID"), "1001,1002");
     EXPECT_EQ(rows(TopUpHistorySql(from, to, QString(), QStringLiteral("02")), "M_ID"), "1002");
     // The last day counts whole; the search matches the number, the name and its initials.
-    EXPECT_EQ(rows(TopUpHistorySql(from, to, QStringLiteral("wf"), QStringLiteral("01")), "zje"), "50.0");
+    EXPECT_EQ(rows(TopUpHistorySql(from, to, QStringLiteral("wf"), QStringLiteral("01")), "zje", true), "50");
     EXPECT_EQ(rows(TopUpHistorySql(from, to, QStringLiteral("O'Neil"), QStringLiteral("01")), "M_ID"), "");
 }
 
 TEST_F(MemberAccountScreens, ThePointsHistoryIsTheAdjustmentsThenPointsEarnedThenPointsPaidNegated)
 {
     const QString sql = PointsHistorySql(QDate(2026, 12, 1), QDate(2026, 12, 31), QString());
-    EXPECT_EQ(rows(sql, "Integral"), "5.0,12.0,-30.0");
+    EXPECT_EQ(rows(sql, "Integral", true), "5,12,-30");
     EXPECT_EQ(rows(sql, "Integral_bz"), "活动,销售积分,积分消费扣除");
     // The history search does not match telephone numbers.
     EXPECT_EQ(rows(PointsHistorySql(QDate(2026, 12, 1), QDate(2026, 12, 31), QStringLiteral("13900000001")), "M_ID"), "");
