@@ -170,6 +170,7 @@ TF_MemberBasic::TF_MemberBasic(QWidget* parent)
     Edit9 = NewNumberBox(other, "Edit9", 0, QStringLiteral("0"));
     Edit9->setMaxLength(2);
     Edit9->setAccessibleName(QStringLiteral("生日日期"));
+    for (QLineEdit* box : {Edit8, Edit9}) box->setFixedWidth(44);
     Edit10 = NewEdit(other, "Edit10", 50);
     Edit11 = NewEdit(other, "Edit11", 50);
     Edit12 = NewEdit(other, "Edit12", 250);
@@ -181,6 +182,7 @@ TF_MemberBasic::TF_MemberBasic(QWidget* parent)
     birthday->addWidget(new QLabel(QStringLiteral("月"), other));
     birthday->addWidget(Edit9);
     birthday->addWidget(new QLabel(QStringLiteral("日"), other));
+    birthday->addStretch();
     otherGrid->addWidget(label(other, "会员生日：", ComboBox3), 0, 0);
     otherGrid->addLayout(birthday, 0, 1);
     otherGrid->addWidget(label(other, "联系电话：", Edit10), 0, 2);
@@ -191,6 +193,8 @@ TF_MemberBasic::TF_MemberBasic(QWidget* parent)
     otherGrid->addWidget(Edit12, 1, 3);
     otherGrid->addWidget(label(other, "备注信息：", Edit13), 2, 0);
     otherGrid->addWidget(Edit13, 2, 1, 1, 3);
+    otherGrid->setColumnStretch(1, 1);
+    otherGrid->setColumnStretch(3, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(basic);
