@@ -5,7 +5,7 @@
 #include "backoffice/members/f_member_hylx.h"
 #include "backoffice/members/f_splxjf.h"
 #include "backoffice/members/f_tssp.h"
-#include "backoffice/members/number_boxes.h"
+#include "common/ui/number_boxes.h"
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"
 #include "common/grid/db_grid_eh.h"

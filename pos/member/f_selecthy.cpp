@@ -7,7 +7,7 @@
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
 #include "pos/sale/grid_routines.h"
-#include "pos/member/member_grid.h"
+#include "common/members/member_grid.h"
 #include "pos/member/till_member.h"
 
 #include <QHBoxLayout>

@@ -382,6 +382,8 @@ TEST_P(MemberOpeningBalance, NewMembersBalanceIsRecordedAsACardPayment)
 INSTANTIATE_TEST_SUITE_P(
     Cases, MemberOpeningBalance,
     ::testing::Values(OpeningCase{500, 450, "银行卡", 0, nullptr, "450.00|50.00|银行卡", 450},     // received less than loaded
+                      OpeningCase{100, 80, "现金", 0, nullptr, "80.00|20.00|现金", 80},
+                      OpeningCase{100, 0, "现金", 0, nullptr, "0.00|100.00|现金", 0},
                       OpeningCase{300, 300, "现金", 0, nullptr, "300.00|0.00|现金", 300},
                       OpeningCase{-50, -50, "现金", 0, nullptr, "-50.00|0.00|现金", -50},         // a debt on the card
                       OpeningCase{200, 0, "现金", 0, nullptr, "0.00|200.00|现金", 0},             // imported: nothing received now
