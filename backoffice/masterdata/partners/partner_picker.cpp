@@ -89,6 +89,7 @@ TPartnerPicker::TPartnerPicker(const TPartnerKind& kind, const QString& formName
         .onEnter(Edit1, [this] { SearchEntered(); })
         .onEnter(DBGridEh1, Button2);
     SetDBGrid(this);
+    Edit1->setFocus();   // the picker opens in its search box
 }
 
 TPartnerPicker::~TPartnerPicker() = default;
