@@ -772,8 +772,11 @@ void TForm1::PlaceBigPanel()
         Panel_Big->setVisible(CDS_Ls.IsEmpty() ? false : Panel_Big->isVisible());
         return;
     }
-    // The rows' places as the grid will show them (it lays a new row out only later).
-    DBGridEh1->doItemsLayout();
+    // The rows' places as the grid will show them (it lays new rows out only later).
+    if (CDS_Ls.RecordCount() != laidOutRows_) {
+        DBGridEh1->doItemsLayout();
+        laidOutRows_ = CDS_Ls.RecordCount();
+    }
     const int current = CDS_Ls.RecNo() - 1;
     const int status = CDS_Ls.FieldIndex(QStringLiteral("bz"));
     int last = current;

@@ -171,6 +171,7 @@ private:
     QTimer* Timer_Clock;
     QList<int> declaredWidths_;
     int bigPanelHeight_ = 0;   // the big-text panel's height, measured at its first line
+    int laidOutRows_ = -1;     // the lines the grid had when the panel last laid its rows out
 };
 
 extern TForm1* Form1;
