@@ -46,9 +46,13 @@ TF_SelectMember::TF_SelectMember(QWidget* parent) : QDialog(parent)
     Button4 = NewButton(this, QStringLiteral("修改会员"), "Button4");
 
     auto* filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(QStringLiteral("会员类型："), this));
+    auto* typeCaption = new QLabel(QStringLiteral("会员类型："), this);
+    typeCaption->setBuddy(ComboBox1);
+    auto* memberCaption = new QLabel(QStringLiteral("会员编号或姓名："), this);
+    memberCaption->setBuddy(Edit1);
+    filters->addWidget(typeCaption);
     filters->addWidget(ComboBox1);
-    filters->addWidget(new QLabel(QStringLiteral("会员编号或姓名："), this));
+    filters->addWidget(memberCaption);
     filters->addWidget(Edit1, 1);
     filters->addWidget(Button_Cx);
     auto* layout = new QVBoxLayout(this);

@@ -37,7 +37,9 @@ TF_selecthy::TF_selecthy(TClientDataSet& members, const QString& hyxxSql, QWidge
     connect(Edit1, &QLineEdit::textEdited, this, &TF_selecthy::Requery);
 
     auto* box = new QHBoxLayout;
-    box->addWidget(new QLabel(QStringLiteral("输入会员信息："), this));
+    auto* caption = new QLabel(QStringLiteral("输入会员信息："), this);
+    caption->setBuddy(Edit1);
+    box->addWidget(caption);
     box->addWidget(Edit1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(box);

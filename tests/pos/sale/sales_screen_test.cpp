@@ -148,7 +148,8 @@ TEST_F(SalesScreen, AScanAddsALineOfOneAtTheRetailPrice)
     EXPECT_FALSE(form->AdvComboBox_ck->isEnabled()); // the warehouse stays while the sale has lines
     EXPECT_TRUE(form->Panel_Big->isVisible());
     EXPECT_EQ(form->Label_Big->text(), QStringLiteral("品名：包装服务 售价：5.00 总金额：5.00"));
-    EXPECT_EQ(form->Panel_Big->y(), form->DBGridEh1->TitleHeight() + 2 * form->DBGridEh1->RowHeight() + 5); // under the new line
+    // Under the new line: the rows start under the titles, inside the grid's frame.
+    EXPECT_EQ(form->Panel_Big->y(), form->DBGridEh1->viewport()->geometry().top() + 2 * form->DBGridEh1->RowHeight() + 5);
     // A part quantity (weighed goods) shows in the total as it is.
     form->CDS_Ls.First();
     form->CDS_Ls.Edit();

@@ -130,6 +130,47 @@ INSTANTIATE_TEST_SUITE_P(Modes, WizardModes,
                          ::testing::Values(TModeCase{0, false, true, nullptr}, TModeCase{1, false, false, "127.0.0.1"},
                                            TModeCase{2, true, true, nullptr}, TModeCase{3, true, true, nullptr}), testing_support::PrintedName());
 
+// A box entered by Enter or Tab shows its text selected: the port typed replaces the one preset.
+class WizardEntry : public Wizard, public ::testing::WithParamInterface<Qt::Key> {};
+
+TEST_P(WizardEntry, TheBoxMovedIntoHasItsTextSelected)
+{
+    writeSettings(2);
+    TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteString("Server", "S_Port", QStringLiteral("8080"));
+    TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteBool("POS", "Update", false); // straight to the login
+    TScriptedUiHandler ui;
+    ui.onDialog("F_dl_zt", [&](QDialog* d) {
+        // The cashier's window has the keyboard, as on the till's screen.
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        auto* port = Control<QLineEdit>(d, "Edit2");
+        ASSERT_EQ(port->text(), QStringLiteral("8080"));
+        Press(d, Qt::Key_F7);
+        Press(d, GetParam());
+        ASSERT_EQ(d->focusWidget(), port);
+        EXPECT_EQ(port->selectedText(), QStringLiteral("8080"));
+        TypeText(port, QString::number(server.port()));
+        EXPECT_EQ(port->text(), QString::number(server.port()));
+        Press(d, Qt::Key_Return); // to "下一步(F4)"
+        Press(d, Qt::Key_Return); // and on with the port typed
+        EXPECT_EQ(Page(d), 4);
+        // The name box entered by Tab from the password: the name typed replaces the one chosen.
+        auto* names = Control<QComboBox>(d, "ComboBox_Czy");
+        const QString chosen = names->currentText();
+        ASSERT_FALSE(chosen.isEmpty());
+        Press(d, Qt::Key_Backtab);
+        EXPECT_EQ(d->focusWidget(), names);
+        EXPECT_EQ(names->lineEdit()->selectedText(), chosen);
+        Press(d, Qt::Key_Escape);
+    });
+    RunWizard();
+    EXPECT_TRUE(ui.done());
+    EXPECT_EQ(TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).ReadString("Server", "S_Port"), QString::number(server.port()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WizardEntry, ::testing::Values(Qt::Key_Return, Qt::Key_Tab),
+                         [](const auto& info) { return info.param == Qt::Key_Return ? std::string("Enter") : std::string("Tab"); });
+
 // --- the login record's answers by deployment ------------------------------------------------------------
 
 struct TLoginCase {
@@ -342,6 +383,26 @@ TEST_F(Wizard, OfflineUsesTheLocalFileWithoutAccountSetOrLoginRecord)
     EXPECT_EQ(form->AdvComboBox_ck->currentText(), QStringLiteral("主仓库"));
 }
 
+// A till that has never downloaded the server's data cannot list its operators offline: it says so in
+// Chinese and stays on the login page.
+TEST_F(Wizard, OfflineBeforeTheFirstDownloadAsksForTheDownload)
+{
+    writeSettings(2);
+    TScriptedUiHandler ui;
+    ui.onDialog("F_dl_zt", [&](QDialog* d) {
+        Press(d, Qt::Key_F6);
+        Press(d, Qt::Key_F4);
+        ASSERT_EQ(Page(d), 3);
+        Press(d, Qt::Key_F4); // skip the refresh
+        EXPECT_EQ(Page(d), 4);
+        EXPECT_EQ(Control<QComboBox>(d, "ComboBox_Czy")->count(), 0);
+        Press(d, Qt::Key_Escape);
+    });
+    ui.expectMessage(QString(), QStringLiteral("本地提示：\r本地数据库中还没有收银所需的数据，请先在联网状态下更新本地数据库（下载服务器数据）。"));
+    EXPECT_EQ(RunWizard(), QDialog::Rejected);
+    EXPECT_TRUE(ui.done());
+}
+
 TEST_F(Wizard, OfflineWithAnUnreadableFileStaysOnTheFirstPage)
 {
     writeSettings(2);
@@ -357,7 +418,8 @@ TEST_F(Wizard, OfflineWithAnUnreadableFileStaysOnTheFirstPage)
         EXPECT_EQ(Page(d), 1);
         Press(d, Qt::Key_Escape);
     });
-    ui.expectMessageContaining(QStringLiteral("系统信息"), QStringLiteral("更新数据失败：连接本地数据库失败！"));
+    ui.expectMessage(QStringLiteral("系统信息"),
+                     QStringLiteral("更新数据失败：连接本地数据库失败！本地数据库文件无法读取：密码不正确或文件已损坏。"));
     EXPECT_EQ(RunWizard(), QDialog::Rejected);
     EXPECT_TRUE(ui.done());
     EXPECT_EQ(Net_zt, kNetOnline);
