@@ -1,5 +1,6 @@
 // Round trips of data packets through the wire form and the readable form, malformed input, variants and base64.
 #include "engine/packet/base64.h"
+#include "engine/packet/bounded_codec.h"
 #include "engine/packet/packet_codec.h"
 
 #include <gtest/gtest.h>
@@ -796,6 +797,6 @@ TEST(WireMessage, AJsonBodyOfTooManyValuesIsRefusedBeforeItsTreeIsBuilt)
     std::string many = "[0";
     for (int i = 0; i < 5000; ++i) many += ",0";
     many += "]";
-    EXPECT_THROW(engine::parseWire(many, 1000), PacketError);
-    EXPECT_EQ(engine::parseWire(many, 10'000).body.size(), 5001u);
+    EXPECT_THROW(engine::parseWireBounded(many, 1000), PacketError);
+    EXPECT_EQ(engine::parseWireBounded(many, 10'000).body.size(), 5001u);
 }
