@@ -1,5 +1,7 @@
 #include "engine/packet/packet_codec.h"
 
+#include "engine/packet/bounded_codec.h"
+
 #include "engine/common/utf8.h"
 #include "engine/packet/base64.h"
 
@@ -588,7 +590,9 @@ nlohmann::json parseBounded(std::string_view text, std::uint64_t limit)
 
 } // namespace
 
-WireMessage parseWire(std::string_view bytes, std::uint64_t maxJsonValues)
+WireMessage parseWire(std::string_view bytes) { return parseWireBounded(bytes, UINT64_MAX); }
+
+WireMessage parseWireBounded(std::string_view bytes, std::uint64_t maxJsonValues)
 {
     WireMessage message;
     if (bytes.substr(0, kFrameMagic.size()) != kFrameMagic) {

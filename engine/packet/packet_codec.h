@@ -11,7 +11,6 @@
 // sent as plain JSON.
 #include "engine/packet/packet.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -49,18 +48,6 @@ private:
     std::uint64_t rows_ = 0;
 };
 void decodeRows(std::string_view bytes, Packet& packet); // packet.fields must be set; throws PacketError
-// While it lives, rows decoded on this thread may take at most `bytes` of memory: a packet beyond it
-// throws PacketError before its rows are built. Without one there is no bound.
-class DecodeBudget {
-public:
-    explicit DecodeBudget(std::uint64_t bytes);
-    ~DecodeBudget();
-    DecodeBudget(const DecodeBudget&) = delete;
-    DecodeBudget& operator=(const DecodeBudget&) = delete;
-
-private:
-    std::uint64_t previous_;
-};
 
 // Decodes rows while their bytes are still arriving: advance() takes the bytes so far (the same string,
 // grown) and decodes every row they hold whole.
@@ -103,45 +90,10 @@ std::string serializeWire(const WireMessage& message); // framed when there are 
 // The same bytes as pieces to be written one after another; the attachments move in without a copy.
 std::vector<std::string> serializeWirePieces(WireMessage&& message);
 const char* wireContentType(const WireMessage& message);
-// Either form; throws PacketError. A message of more than `maxJsonValues` JSON values (numbers, texts,
-// arrays, objects...) throws too, before its tree grows past them.
-WireMessage parseWire(std::string_view bytes, std::uint64_t maxJsonValues = UINT64_MAX);
+WireMessage parseWire(std::string_view bytes);          // either form; throws PacketError
 // Puts the rows of every packet in the message into its JSON body in the readable form and drops the
 // attachments, for clients that ask for plain JSON.
 void makeReadable(WireMessage& message);
-
-// Writes a message in the readable form a piece at a time, converting its packets' rows from their
-// binary form as it goes, so that a large answer never exists whole as text nor as a JSON tree.
-class ReadableWriter {
-public:
-    explicit ReadableWriter(WireMessage message);
-    // The whole text's length, from one conversion pass that keeps nothing; throws PacketError when
-    // rows are malformed or the text would be longer than `maxBytes`. `check` runs after every 64 KB
-    // of text (it may throw to end the pass, at a time limit).
-    std::uint64_t measure(std::uint64_t maxBytes, const std::function<void()>& check = {});
-    // Appends about `bytes` more of the text to `out` (a row is never split); false once all is written.
-    bool next(std::string& out, std::size_t bytes);
-    // The bytes the writer holds (the rows still to convert).
-    std::uint64_t heldBytes() const;
-
-private:
-    struct Segment {
-        std::string text;                // written as it is
-        int attachment = -1;             // or the rows of this attachment
-        std::vector<FieldDef> fields;
-    };
-    void addValue(const nlohmann::json& value, int depth);
-    void rewind();
-    bool produce(std::string& out, std::size_t bytes);
-
-    std::vector<Segment> segments_;
-    std::vector<std::string> attachments_;
-    std::size_t segment_ = 0;   // where the conversion is
-    std::size_t at_ = 0;        // in the segment's attachment
-    std::uint64_t rowsLeft_ = 0;
-    bool inRows_ = false;
-    bool firstRow_ = true;
-};
 
 // Reads a message as it arrives in pieces: each attachment is read straight into a string of its own
 // size, so a large answer is neither grown nor copied as a whole.

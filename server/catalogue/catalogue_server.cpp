@@ -46,6 +46,7 @@ const MethodSpec* findCatalogueMethod(const std::string& name)
 }
 
 constexpr std::uint64_t kMaxBody = 1u << 20; // a barcode or a class request is small
+constexpr std::uint64_t kMaxJsonValues = 10'000;
 
 std::string reversed(std::string text)
 {
@@ -155,7 +156,7 @@ rpc::CallOutcome CatalogueServer::call(const std::string& method, const std::str
     const MethodSpec* spec = findCatalogueMethod(method);
     if (!spec) return rpc::callFailure(404, "服务器没有这个方法：" + method);
     engine::WireMessage message;
-    if (auto refused = rpc::readRequest(*spec, body, message)) return std::move(*refused);
+    if (auto refused = rpc::readRequest(*spec, body, message, kMaxJsonValues)) return std::move(*refused);
     nlohmann::json& params = message.body["params"];
     rpc::MethodCall call(*spec, std::move(params), std::move(message.attachments), "");
     engine::WireMessage answer;

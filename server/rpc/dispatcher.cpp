@@ -23,7 +23,7 @@ std::optional<CallOutcome> readRequest(const engine::rpc::MethodSpec& spec, cons
 {
     const std::string method = spec.name;
     try {
-        message = engine::parseWire(body, maxJsonValues);
+        message = engine::parseWireBounded(body, maxJsonValues);
     } catch (const engine::PacketError& e) {
         const std::string text = e.what();
         if (text.find("上限") != std::string::npos) return callFailure(413, text);

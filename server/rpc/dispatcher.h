@@ -1,6 +1,6 @@
 #pragma once
 // The dispatch table: one handler per remote method, found by the method's name.
-#include "engine/packet/packet_codec.h"
+#include "engine/packet/bounded_codec.h"
 #include "server/rpc/method_call.h"
 
 #include <functional>

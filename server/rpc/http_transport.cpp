@@ -168,7 +168,9 @@ struct HttpTransport::Impl {
     void refuseBusy(tcp::socket socket);
     void noteAuthenticated(const std::string& address);
     void dropSlowestBeyondBudget(const Session* except);
-    bool evictOldestUnauthenticated();
+    // Under sessionsMutex; the sessions it looked at go into `seen`, to be let go once the lock is
+    // released (the last reference to a session may be among them, and its end takes the lock).
+    bool evictOldestUnauthenticated(std::vector<std::shared_ptr<Session>>& seen);
 };
 
 namespace {
@@ -500,6 +502,7 @@ void HttpTransport::Impl::admit(tcp::socket socket)
     beast::error_code ec;
     auto endpoint = socket.remote_endpoint(ec);
     const std::string address = ec ? std::string("?") : endpoint.address().to_string();
+    std::vector<std::shared_ptr<Session>> seen;
     std::shared_ptr<Session> session;
     {
         std::lock_guard lock(sessionsMutex);
@@ -510,7 +513,7 @@ void HttpTransport::Impl::admit(tcp::socket socket)
         const bool known = authenticatedAddresses.count(address) != 0;
         const int reserve = std::max(1, options.maxConnections / 10);
         const int places = known ? options.maxConnections : std::max(1, options.maxConnections - reserve);
-        if (open.load() >= places && !evictOldestUnauthenticated()) {
+        if (open.load() >= places && !evictOldestUnauthenticated(seen)) {
             if (perAddress[address] == 0) perAddress.erase(address);
             return refuseBusy(std::move(socket));
         }
@@ -522,12 +525,13 @@ void HttpTransport::Impl::admit(tcp::socket socket)
     session->start();
 }
 
-// Under sessionsMutex.
-bool HttpTransport::Impl::evictOldestUnauthenticated()
+bool HttpTransport::Impl::evictOldestUnauthenticated(std::vector<std::shared_ptr<Session>>& seen)
 {
     for (auto& weak : sessions) {
         auto s = weak.lock();
-        if (!s || s->authenticated() || s->busy()) continue;
+        if (!s) continue;
+        seen.push_back(s);
+        if (s->authenticated() || s->busy()) continue;
         weak.reset(); // counted once: the slot is freed when the session ends
         s->closeSoon();
         return true;
@@ -552,8 +556,9 @@ void HttpTransport::Impl::dropSlowestBeyondBudget(const Session* except)
     {
         std::lock_guard lock(sessionsMutex);
         for (auto& weak : sessions)
-            if (auto s = weak.lock(); s && s.get() != except && s->waitingForReader() && s->held() > 0) waiting.push_back(std::move(s));
+            if (auto s = weak.lock()) waiting.push_back(std::move(s)); // let go only after the lock
     }
+    std::erase_if(waiting, [&](const auto& s) { return s.get() == except || !s->waitingForReader() || s->held() == 0; });
     std::sort(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) { return a->writeStarted() < b->writeStarted(); });
     std::uint64_t total = held.load();
     for (auto& s : waiting) {

@@ -1,5 +1,6 @@
 #include "server/rpc/method_call.h"
 
+#include "engine/packet/bounded_codec.h"
 #include "engine/packet/packet_codec.h"
 #include "engine/rpc/wire_value.h"
 
