@@ -232,7 +232,9 @@ bool changesSchemaOrData(int action)
 int clientSqlAuthorizer(int action, const char* arg1, const char* arg2, const char* schema)
 {
     // Whatever is made or changed in the connection's TEMP schema would stay with the pooled connection.
-    if (schema && lowerText(schema) == "temp" && changesSchemaOrData(action)) return SQLITE_DENY;
+    // (ALTER TABLE ... RENAME updates the TEMP schema's own table itself; that table takes no direct write.)
+    const bool tempSchemaTable = arg1 && (lowerText(arg1) == "sqlite_temp_master" || lowerText(arg1) == "sqlite_temp_schema");
+    if (schema && lowerText(schema) == "temp" && changesSchemaOrData(action) && !tempSchemaTable) return SQLITE_DENY;
     switch (action) {
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
@@ -251,8 +253,11 @@ int clientSqlAuthorizer(int action, const char* arg1, const char* arg2, const ch
         return allowedFunction(arg2) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_READ:
         return innerTable(arg1) ? SQLITE_DENY : SQLITE_OK;
-    case SQLITE_INSERT:
     case SQLITE_UPDATE:
+        // ALTER TABLE ... RENAME carries a table's counter over to its new name; its value stays the server's.
+        if (isSequenceTable(arg1)) return arg2 && lowerText(arg2) == "name" ? SQLITE_OK : SQLITE_DENY;
+        return innerTable(arg1) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_INSERT:
     case SQLITE_DELETE:
         return isSequenceTable(arg1) || innerTable(arg1) ? SQLITE_DENY : SQLITE_OK;
     default:
