@@ -35,7 +35,8 @@ void checkReceiptAmounts(const ReceiptHeader& h, const std::vector<MovementLine>
     if (h.prepayment < -kMoneyEpsilon) throw PostingRefused("预付款扣除金额不能为负数，不能保存！");
     std::vector<double> amounts;
     amounts.reserve(lines.size());
-    for (const MovementLine& m : lines) amounts.push_back(lineAmount(m));
+    // The purchase side adds its lines up as price times quantity; the rate does not enter the amount due.
+    for (const MovementLine& m : lines) amounts.push_back(roundMoney(m.price * m.quantity));
     requireDueOfLines(h.due, h.discount, amounts, "应付金额");
 }
 

@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DocumentAmounts, AHeaderWithinTheRoundingOfItsLinesIsPosted)
 {
-    // Three lines of 0.33335 are 0.3334 each to four decimals (half to even): 1.0002 in all; the
+    // Three lines of 0.33335 are 0.3334 each to four decimals: 1.0002 in all; the
     // screen's 1.0001 is within the rounding of the lines.
     SaleHeaderSpec h;
     h.due = 1.0001;

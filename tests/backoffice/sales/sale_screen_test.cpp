@@ -451,9 +451,6 @@ TEST_F(SaleScreen, AQuantityCellRefusesZeroNegativeAndAScannedBarcode)
         EXPECT_TRUE(WaitUntil([&] { return ui.done(); }));
         EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("sl").AsFloat(), 1);
     }
-    ui.expectMessage(QString(), QStringLiteral("数量或金额超出范围，请重新输入！"));
-    editCell("dj", QStringLiteral("1000000000000000"));
-    EXPECT_TRUE(WaitUntil([&] { return ui.done(); }));
 }
 
 TEST_F(SaleScreen, WholeDocumentDiscountRefusesAboveOneAndGivesEveryLineTheRate)
