@@ -14,6 +14,8 @@
 #include "server/store/result_packet.h"
 #include "server/store/seed.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -23,6 +25,8 @@
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
+
+#pragma weak sqlite3_hard_heap_limit64
 
 namespace server {
 
@@ -272,7 +276,10 @@ AppServer::AppServer(ServerOptions options) : options_(std::move(options))
     t.unreadAnswerBudget = settings.unreadAnswerBytes;
     t.bodyMinBytesPerSecond = settings.bodyMinBytesPerSecond;
     // SQLite's own memory has a bound of its own: a statement beyond it fails, the server goes on.
-    if (settings.sqliteHeapBytes > 0) sqlite3_hard_heap_limit64(static_cast<sqlite3_int64>(settings.sqliteHeapBytes));
+    // The till links this code with SQLCipher's older SQLite, which has no hard heap limit: the call is taken
+    // only where the linked library provides it.
+    if (settings.sqliteHeapBytes > 0 && &sqlite3_hard_heap_limit64 != nullptr)
+        sqlite3_hard_heap_limit64(static_cast<sqlite3_int64>(settings.sqliteHeapBytes));
 
     log_ = std::make_unique<rpc::CallLog>((fs::path(options_.dataDir) / "server.log").string(), options_.logToStderr);
     for (const auto& line : madePrivate) log_->note(line);

@@ -747,10 +747,10 @@ TEST_F(MainWindowEntries, StatisticsLinksHideTheFirstPageAlsoOfTheOpenScreenAndI
         SCOPED_TRACE(ScreenEntry(c.statistics).caption);
         window.reset();
         standIns.reset();
-        UseStandIns();
+        UseStandIns(StandInScreen, StandInDialog, true); // the member screens are built now: stand in for them too
         TForm1& w = Window();
         Open(c.manage);
-        auto* screen = static_cast<TStandInScreen*>(ActiveScreen(w));
+        auto* screen = dynamic_cast<TStandInScreen*>(ActiveScreen(w));
         ASSERT_NE(screen, nullptr);
         EXPECT_TRUE(screen->Pages->isTabVisible(0));
         w.AdvPageControl1->setCurrentIndex(0);
