@@ -8,6 +8,7 @@
 #include "common/net/server_gateway.h"
 #include "common/ui/cursor_guard.h"
 #include "common/ui/form_builder.h"
+#include "common/ui/key_map.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -63,7 +64,7 @@ THistoryPage::THistoryPage(QWidget* parent, const QString& caption, const char* 
     QMenu* dates = CreateSelectDateMenu(this, DateTimePicker1, DateTimePicker2, Button_Cx);
     connect(MoreDates, &QPushButton::clicked, this, [this, dates] { dates->popup(MoreDates->mapToGlobal(QPoint(0, MoreDates->height()))); });
     connect(Button_Cx, &QPushButton::clicked, this, [this] { Query(); });
-    connect(Edit2, &QLineEdit::returnPressed, this, [this] { Query(); });
+    TKeyMap::OnEnterOfBox(Edit2, [this] { Query(); });
     connect(Button_Dc, &QPushButton::clicked, this, [this] { SaveExcel(Grid); });
     connect(Button_Dy, &QPushButton::clicked, this, [this] { PrintGrid(Grid, caption_); });
     connect(Button_Tc, &QPushButton::clicked, this, &THistoryPage::closeRequested);

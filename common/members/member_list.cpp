@@ -6,6 +6,7 @@
 #include "common/net/server_gateway.h"
 #include "common/ui/cursor_guard.h"
 #include "common/ui/form_builder.h"
+#include "common/ui/key_map.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -45,7 +46,7 @@ TMemberList::TMemberList(QWidget* parent, const char* gridName) : QWidget(parent
     layout->addWidget(Grid, 1);
 
     connect(Button_Cx, &QPushButton::clicked, this, [this] { Query(); });
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Query(); });
+    TKeyMap::OnEnterOfBox(Edit1, [this] { Query(); });
     connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, [this] { Query(); });
     connect(&CDS_Member, &TClientDataSet::currentChanged, this, &TMemberList::memberChanged);
     connect(Grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {

@@ -132,6 +132,17 @@ TKeyMap::~TKeyMap()
     }
 }
 
+void TKeyMap::OnEnterOfBox(QLineEdit* box, TAction action)
+{
+    for (QWidget* w = box->parentWidget(); w; w = w->parentWidget()) {
+        if (TKeyMap* map = Maps().value(w)) {
+            map->onEnter(box, action);
+            break;
+        }
+    }
+    QObject::connect(box, &QLineEdit::returnPressed, box, std::move(action));
+}
+
 TKeyMap::TAction TKeyMap::ClickAction(QAbstractButton* button)
 {
     QPointer<QAbstractButton> target(button);

@@ -21,6 +21,7 @@
 
 class QAbstractButton;
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 // Installs the one event filter that serves every key map and presses a focused push or tool button on
@@ -46,6 +47,10 @@ public:
     // Enter in this control (or a control inside it) runs the action instead of moving on.
     TKeyMap& onEnter(QWidget* control, TAction action);
     TKeyMap& onEnter(QWidget* control, QAbstractButton* button);
+    // Enter in a box of a part that does not know its form (a search box of a shared list) runs the
+    // action: through the map of the nearest form around it that keeps one, which would otherwise move
+    // the focus on, and through the box's own returnPressed where no map takes the key.
+    static void OnEnterOfBox(QLineEdit* box, TAction action);
     // Whether Enter in a field moves to the next control (on by default).
     TKeyMap& setEnterMovesFocus(bool on);
 

@@ -6,12 +6,20 @@
 #include "backoffice/members/f_hygl_hyjc_dialogs.h"
 #include "backoffice/members/f_integral.h"
 #include "backoffice/members/f_m_change.h"
+#include "backoffice/members/f_hyczyh.h"
+#include "backoffice/members/f_member_hycz.h"
+#include "backoffice/members/member_history_page.h"
+#include "common/members/f_m_money.h"
+#include "common/members/member_list.h"
 #include "backoffice/members/member_queries.h"
 #include "common/data/client_data_set.h"
 #include "common/net/server_gateway.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QLineEdit>
 
 using namespace backoffice_testing;
@@ -158,6 +166,69 @@ TEST_F(MemberAccountScreens, ACardChangeSendsTheTrimmedNumberAndAnEmptyNumberIsR
     EXPECT_EQ(dialog.NewId(), QStringLiteral("3001"));
     EXPECT_EQ(value("select M_Name from Member where M_ID = '3001'"), "周小丫");
     EXPECT_EQ(value("select count(*) from Member where M_ID = '1001'"), "0");
+}
+
+TEST_F(MemberAccountScreens, TheTopUpScreenFindsTheMemberTopsUpAndListsTheTopUpInItsHistory)
+{
+    sql("insert into hyczyh (mc, czje, yhje, bz) values ('一档', 100, 10, ''); update Member set M_State = 0");
+    TF_member_hycz screen;
+    screen.resize(1366, 700);
+    screen.show();
+    TMemberList* members = screen.Members;
+    TypeText(members->Edit1, QStringLiteral("wf"));
+    QTest::keyClick(members->Edit1, Qt::Key_Return);
+    ASSERT_EQ(members->CDS_Member.RecordCount(), 1);
+    TScriptedUiHandler ui;
+    ui.onDialog("F_M_Money", [](QDialog* d) {
+        auto* money = static_cast<TF_M_Money*>(d);
+        EXPECT_TRUE(WaitUntil([&] { return money->Edit1->hasFocus(); }));
+        TypeText(money->Edit1, QStringLiteral("150"));
+        QTest::keyClick(money->Edit1, Qt::Key_Return); // leaving the amount proposes the tier's bonus
+        EXPECT_EQ(money->Edit2->text(), QStringLiteral("10.00"));
+        money->AdvComboBox1->setCurrentText(QStringLiteral("现金"));
+        money->Button1->click();
+    });
+    ui.expectMessageContaining(QStringLiteral("系统提示"), QStringLiteral("请确定以前的交费信息是否正确？")).answer(QMessageBox::Yes);
+    screen.Button1->click();
+    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('|')).toStdString();
+    // The list shows the new balance on the same member.
+    EXPECT_EQ(members->Text("M_ID"), QStringLiteral("1002"));
+    EXPECT_EQ(members->Money("M_Money"), engine::Money::fromUnits(160));
+    THistoryPage* history = screen.History;
+    screen.PageControl1->setCurrentWidget(history);
+    history->DateTimePicker1->setDate(QDate::currentDate());
+    history->DateTimePicker2->setDate(QDate::currentDate());
+    TypeText(history->Edit2, QStringLiteral("王"));
+    QTest::keyClick(history->Edit2, Qt::Key_Return);
+    ASSERT_EQ(history->CDS_History.RecordCount(), 1);
+    EXPECT_EQ(history->CDS_History.FieldByName(QStringLiteral("M_ID")).AsString(), QStringLiteral("1002"));
+    EXPECT_EQ(history->CDS_History.FieldByName(QStringLiteral("zje")).AsMoney(), engine::Money::fromUnits(160));
+}
+
+TEST_F(MemberAccountScreens, ABonusTierNeedsANameAndNumbersAndAChangeKeepsItsRow)
+{
+    TF_hyczyh dialog;
+    {
+        TScriptedUiHandler ui;
+        ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("优惠名称不能为空！"));
+        dialog.Button1->click();
+        EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('|')).toStdString();
+    }
+    Retype(dialog.Edit1, QStringLiteral("满两百"));
+    Retype(dialog.Edit2, QStringLiteral("200"));
+    Retype(dialog.Edit3, QStringLiteral("30"));
+    dialog.Button1->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(value("select mc || '|' || printf('%.2f|%.2f', czje, yhje) from hyczyh"), "满两百|200.00|30.00");
+
+    TClientDataSet tiers;
+    ASSERT_TRUE(Select_SQL(QStringLiteral("select id, mc, czje, yhje from hyczyh"), tiers));
+    TF_hyczyh change;
+    change.ShowTier(tiers);
+    EXPECT_EQ(change.Edit1->text(), QStringLiteral("满两百"));
+    Retype(change.Edit3, QStringLiteral("35"));
+    change.Button1->click();
+    EXPECT_EQ(value("select count(*) || '|' || printf('%.2f', yhje) from hyczyh"), "1|35.00");
 }
 
 } // namespace

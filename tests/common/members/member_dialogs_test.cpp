@@ -3,6 +3,7 @@
 // "保存后继续添加".
 #include "common/shop_connection.h"
 #include "support/case_names.h"
+#include "sms_gateway/sms_gateway_fixture.h"
 
 #include "common/core/public_globals.h"
 #include "common/data/client_data_set.h"
@@ -10,6 +11,9 @@
 #include "common/members/f_m_money.h"
 #include "common/members/f_memberbasic.h"
 #include "common/members/member_fees.h"
+#include "common/settings/ini_file.h"
+#include "common/sms/sms_jobs.h"
+#include "common/sms/sms_settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -202,6 +206,65 @@ TEST_F(MemberDialogs, AChangeSendsAStoredDateThatReadsAsNoDateBackUnchanged)
     EXPECT_EQ(scalar("select M_Name || '|' || Add_RQ || '|' || End_Data || '|' || M_Birthday || '|' || BirState || '|' || "
                      "printf('%.2f', M_Money) from Member where M_ID = '1001'"),
               "周小丫改|去年春天|2027-03-01|05-03|1|100.00");
+}
+
+// --- the fee message ------------------------------------------------------------------------------
+
+class MemberFeeMessages : public MemberDialogs {
+protected:
+    void SetUp() override
+    {
+        MemberDialogs::SetUp();
+        ASSERT_TRUE(gateway.started);
+        TIniFile(QStringLiteral("Sys_Setup.ini")).WriteString(QStringLiteral("SMS"), QStringLiteral("Net"), gateway.address());
+        TIniFile(QStringLiteral("SysSetup.ini")).WriteBool(QStringLiteral("SMS"), QStringLiteral("SMS_Send"), true);
+        sql("update Member set M_Tel = '13900000001' where M_ID = '1001'");
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(WaitForSmsJobs());
+        hyjf_SMS = false;
+        MemberDialogs::TearDown();
+    }
+    void storeFeeMessage(bool on)
+    {
+        sql("update SMS_SYS set SMS_Name='shop', SMS_Pass='" + StoredGatewayPassword(QStringLiteral("secret")).toStdString() +
+            "', Auto_dl=-1, hyjf=" + (on ? "1" : "0") + ", hyjf_nr='<会员姓名>充值<交费金额>元，赠送<赠送金额>元，余额<卡内余额>元'");
+        SMS_dl();
+    }
+    void topUp(const char* amount)
+    {
+        TF_M_Money dialog;
+        dialog.SetMember(QStringLiteral("1001"), QStringLiteral("周小丫"), QStringLiteral("普通"), engine::Money::fromUnits(100));
+        dialog.Edit1->setText(QString::fromLatin1(amount));
+        dialog.ProposeBonus();
+        dialog.AdvComboBox1->setCurrentText(QStringLiteral("现金"));
+        TScriptedUiHandler ui;
+        ui.expectMessageContaining(QStringLiteral("系统提示"), QStringLiteral("请确定以前的交费信息是否正确？")).answer(QMessageBox::Yes);
+        dialog.Save();
+        EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(WaitForSmsJobs());
+    }
+    LocalSmsGateway gateway;
+};
+
+TEST_F(MemberFeeMessages, ATopUpTextsTheMemberTheAmountTheBonusAndTheNewBalance)
+{
+    storeFeeMessage(true);
+    topUp("600");
+    const auto sent = gateway.service->Messages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(sent[0].numbers.at(0)), QStringLiteral("13900000001"));
+    EXPECT_EQ(QString::fromStdString(sent[0].text), QStringLiteral("周小丫充值600元，赠送30元，余额730元"));
+    EXPECT_EQ(scalar("select count(*) from SMS_Record where Tel = '13900000001'"), "1");
+}
+
+TEST_F(MemberFeeMessages, WithTheFeeMessageSwitchedOffATopUpTextsNobody)
+{
+    storeFeeMessage(false);
+    topUp("150");
+    EXPECT_TRUE(gateway.service->Messages().empty());
+    EXPECT_EQ(scalar("select printf('%.2f', M_Money) from Member where M_ID = '1001'"), "260.00");
 }
 
 } // namespace

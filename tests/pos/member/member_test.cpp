@@ -7,12 +7,14 @@
 #include "common/ui/controls.h"
 #include "pos/member/f_select_jc.h"
 #include "pos/member/f_select_member.h"
+#include "common/members/f_memberbasic.h"
 #include "pos/member/f_selecthy.h"
 #include "pos/member/member_box.h"
 #include "pos/member/till_member.h"
 #include "support/layout_faults.h"
 #include "support/case_names.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -267,6 +269,57 @@ TEST_F(Members, TheSearchDialogListsMembersByTypeAndTextAndTakesTheChosenOne)
     form->MemberBox->Button_Hy->click();
     EXPECT_TRUE(ui.done());
     EXPECT_EQ(form->hyid, QStringLiteral("880004"));
+}
+
+TEST_F(Members, TheSearchDialogAddsAMemberAndChangesTheChosenOneOnTheSharedEditor)
+{
+    TScriptedUiHandler ui;
+    ui.onDialog("F_SelectMember", [](QDialog* d) {
+        auto* search = static_cast<TF_SelectMember*>(d);
+        search->Button3->click(); // 添加会员: the editor below, then the new member is the one listed
+        ASSERT_EQ(search->CDS_Member.RecordCount(), 1);
+        EXPECT_EQ(search->ChosenId(), QStringLiteral("880100"));
+        search->Button4->click(); // 修改会员 of the listed member
+        EXPECT_EQ(search->CDS_Member.FieldByName(QStringLiteral("M_Tel")).AsString(), QStringLiteral("13700000002"));
+        search->Button1->click();
+    });
+    ui.onDialog("F_MemberBasic", [](QDialog* d) {
+        auto* editor = static_cast<TF_MemberBasic*>(d);
+        editor->CheckBox3->setChecked(false);
+        editor->Edit1->setText(QStringLiteral("880100"));
+        TypeText(editor->Edit2, QStringLiteral("赵小满"));
+        TypeText(editor->Edit10, QStringLiteral("13700000001"));
+        QTest::keyClick(editor, Qt::Key_F5);
+    });
+    ui.onDialog("F_MemberBasic", [](QDialog* d) {
+        auto* editor = static_cast<TF_MemberBasic*>(d);
+        EXPECT_EQ(editor->Edit2->text(), QStringLiteral("赵小满"));
+        EXPECT_FALSE(editor->Edit1->isEnabled());
+        editor->Edit10->clear();
+        TypeText(editor->Edit10, QStringLiteral("13700000002"));
+        editor->Button1->click();
+    });
+    form->MemberBox->Button_Hy->click();
+    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form->hyid, QStringLiteral("880100"));
+    EXPECT_EQ(serverScalar("select M_Name || '|' || M_Tel from Member where M_ID = '880100'"), "赵小满|13700000002");
+}
+
+TEST_F(Members, OfflineTheSearchDialogRefusesToAddOrChangeAMember)
+{
+    GoOffline();
+    TScriptedUiHandler ui;
+    ui.onDialog("F_SelectMember", [](QDialog* d) {
+        auto* search = static_cast<TF_SelectMember*>(d);
+        search->Button3->click();
+        search->Button4->click();
+        d->reject();
+    });
+    ui.expectMessage(QString(), QStringLiteral("断网状态下不能添加或修改会员！"));
+    ui.expectMessage(QString(), QStringLiteral("断网状态下不能添加或修改会员！"));
+    form->MemberBox->Button_Hy->click();
+    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ui.dialogs().count(QStringLiteral("F_MemberBasic")) == 0);
 }
 
 // --- the card reader --------------------------------------------------------------------------------------
