@@ -38,14 +38,18 @@ void requireDiscountRate(const MovementLine& line)
     if (!(line.discount > 0) || line.discount > 1 + 1e-9) throw PostingRefused(productRefusal(line, "折扣率必须大于0且不大于1"));
 }
 
-void requireDueOfLines(double due, double discount, const std::vector<double>& lineAmounts, const std::string& dueName)
+void requireDueOfLines(double due, const std::vector<double>& lineAmounts, const std::string& dueName, double dueRounding)
 {
     double sum = 0;
     for (double a : lineAmounts) sum += a;
-    const double tolerance = kRoundingPerLine * static_cast<double>(lineAmounts.size() + 1);
+    const double tolerance = kRoundingPerLine * static_cast<double>(lineAmounts.size() + 1) + dueRounding;
     if (std::fabs(roundMoney(due) - roundMoney(sum)) > tolerance)
         throw PostingRefused(dueName + Money::fromDouble(due).toString(2) + "与商品金额合计" + Money::fromDouble(sum).toString(2) +
                              "不符，不能保存！");
+}
+
+void requireDiscountWithinDue(double discount, double due, const std::string& dueName)
+{
     if (discount > due + kRoundingPerLine) throw PostingRefused("优惠金额不能大于" + dueName + "，不能保存！");
 }
 

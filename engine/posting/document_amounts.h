@@ -24,8 +24,11 @@ double lineAmount(const MovementLine& line);
 void requireDiscountRate(const MovementLine& line);
 
 // Refuses a header whose amount due differs from the sum of the line amounts by more than the
-// rounding of four decimals per line, or whose discount is above the amount due. `dueName` names
-// the amount due as the screen labels it ("应收金额", "应付金额").
-void requireDueOfLines(double due, double discount, const std::vector<double>& lineAmounts, const std::string& dueName);
+// rounding of four decimals per line and `dueRounding` (a document whose total is charged to the cent
+// passes 0.005). `dueName` names the amount due as the screen labels it ("应收金额", "应付金额").
+void requireDueOfLines(double due, const std::vector<double>& lineAmounts, const std::string& dueName, double dueRounding = 0);
+
+// Refuses a discount above the amount due.
+void requireDiscountWithinDue(double discount, double due, const std::string& dueName);
 
 } // namespace engine::posting

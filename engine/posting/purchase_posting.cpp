@@ -37,7 +37,8 @@ void checkReceiptAmounts(const ReceiptHeader& h, const std::vector<MovementLine>
     amounts.reserve(lines.size());
     // The purchase side adds its lines up as price times quantity; the rate does not enter the amount due.
     for (const MovementLine& m : lines) amounts.push_back(roundMoney(m.price * m.quantity));
-    requireDueOfLines(h.due, h.discount, amounts, "应付金额");
+    requireDueOfLines(h.due, amounts, "应付金额");
+    requireDiscountWithinDue(h.discount, h.due, "应付金额");
 }
 
 void requireSupplier(Connection& db, const ReceiptHeader& h)

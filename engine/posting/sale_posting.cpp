@@ -39,7 +39,8 @@ void checkDueOfLines(const SaleHeader& h, const std::vector<SaleLine>& lines)
     std::vector<double> amounts;
     amounts.reserve(lines.size());
     for (const SaleLine& l : lines) amounts.push_back(lineAmount(l.movement));
-    requireDueOfLines(h.due, h.discount, amounts, "应收金额");
+    requireDueOfLines(h.due, amounts, "应收金额");
+    requireDiscountWithinDue(h.discount, h.due, "应收金额");
 }
 
 // Whether the sale names a customer; refuses a customer that does not exist.

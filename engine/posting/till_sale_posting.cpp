@@ -35,6 +35,17 @@ void checkLines(const std::vector<TillSaleLine>& lines)
     }
 }
 
+// The till charges the lines' total to the cent, so its amount due may differ from the sum of the
+// line amounts by that rounding; its discount is the rounding of the change, which may be negative.
+void checkDueOfLines(const TillSaleHeader& h, const std::vector<TillSaleLine>& lines)
+{
+    constexpr double kCentRounding = 0.005;
+    std::vector<double> amounts;
+    amounts.reserve(lines.size());
+    for (const TillSaleLine& l : lines) amounts.push_back(l.amount);
+    requireDueOfLines(h.due, amounts, "应收金额", kCentRounding);
+}
+
 void checkPayment(const TillSaleHeader& h)
 {
     const TillPayment& p = h.paid;
@@ -144,6 +155,7 @@ TillSaleResult postTillSale(Connection& db, const TillSaleHeader& h, const std::
 
     checkLines(lines);
     checkPayment(h);
+    checkDueOfLines(h, lines);
     if (h.warehouse.empty()) throw PostingRefused("请选择销售仓库！");
     if (!keyExists(db, "select 1 from WareBasic where W_Name = ?", h.warehouse))
         throw PostingRefused("仓库[" + h.warehouse + "]不存在，不能保存！");

@@ -170,6 +170,18 @@ INSTANTIATE_TEST_SUITE_P(
                         return t.receipt({{"P1", 99, 1}}, h);
                     },
                     "应付金额1.00与商品金额合计99.00不符"},
+        RefusedSave{"till_due_below_its_lines", [](DocumentAmounts& t) {
+                        TillHeaderSpec h;
+                        h.due = 1 - 99; // the lines' 99 are added to it
+                        return t.tillSale({{"P1", 99, 1}}, h);
+                    },
+                    "应收金额1.00与商品金额合计99.00不符"},
+        RefusedSave{"till_due_a_cent_above_its_lines", [](DocumentAmounts& t) {
+                        TillHeaderSpec h;
+                        h.due = 0.01;
+                        return t.tillSale({{"P1", 99, 1}}, h);
+                    },
+                    "应收金额99.01与商品金额合计99.00不符"},
         RefusedSave{"receipt_discount_above_the_due", [](DocumentAmounts& t) {
                         ReceiptSpec h;
                         h.discount = 100;
@@ -204,6 +216,21 @@ TEST_F(DocumentAmounts, AHeaderWithinTheRoundingOfItsLinesIsPosted)
     h.due = 1.0001;
     const SaveAnswer a = sale({{"P1", 0.33335, 1}, {"P1", 0.33335, 1}, {"P1", 0.33335, 1}}, h, false);
     EXPECT_EQ(a.result, 0) << a.message;
+}
+
+// The till charges its lines' total to the cent: three lines of 12.3405 add up to 37.0215, due 37.02;
+// its rounding may then charge more than that, with a negative discount.
+TEST_F(DocumentAmounts, ATillSaleChargedToTheCentOfItsLinesIsPosted)
+{
+    TillHeaderSpec h;
+    h.due = 37.02 - 3 * 12.3405;
+    EXPECT_EQ(tillSale({{"P1", 12.3405, 3}}, h).result, 0);
+    TillHeaderSpec roundedUp; // charged 37.10: the till's rounding gives a discount of -0.08
+    roundedUp.due = 37.02 - 3 * 12.3405;
+    roundedUp.received = roundedUp.cash = 37.1;
+    roundedUp.discount = -0.08;
+    const SaveAnswer up = tillSale({{"P1", 12.3405, 3}}, roundedUp);
+    EXPECT_EQ(up.result, 0) << up.message;
 }
 
 TEST_F(DocumentAmounts, ATillGiftLineKeepsItsRateOf0)
