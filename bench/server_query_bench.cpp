@@ -1,5 +1,8 @@
 // A query of 100,000 rows x 20 columns through GetSearchData into a decoded packet on the client,
 // beside reading the same rows straight through the SQLite C API; and a small round trip.
+// Goals: the decoded packet and the readable answer each within 3x the raw read (the three run five
+// repetitions of at least 2 s each, since a single pass mostly measures the first touch of the file),
+// and the server's peak memory during the readable answer under twice the answer's size.
 #include "common/net/ds_connection.h"
 #include "common/net/server_methods_client.h"
 #include "engine/packet/packet_memory.h"
@@ -84,7 +87,7 @@ void BM_RawSqliteRead(benchmark::State& state)
         benchmark::DoNotOptimize(bytes);
     }
 }
-BENCHMARK(BM_RawSqliteRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSqliteRead)->Unit(benchmark::kMillisecond)->MinTime(2)->Repetitions(5);
 
 void BM_GetSearchDataToPacket(benchmark::State& state)
 {
@@ -97,7 +100,7 @@ void BM_GetSearchDataToPacket(benchmark::State& state)
         benchmark::DoNotOptimize(data);
     }
 }
-BENCHMARK(BM_GetSearchDataToPacket)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetSearchDataToPacket)->Unit(benchmark::kMillisecond)->MinTime(2)->Repetitions(5);
 
 // The server's share alone: the query encoded into the answer's pieces, without the network or the client.
 void BM_GetSearchDataServerSide(benchmark::State& state)
@@ -173,7 +176,7 @@ void BM_GetSearchDataReadable(benchmark::State& state)
     }
     state.counters["answer_mb"] = static_cast<double>(total) / (1 << 20);
 }
-BENCHMARK(BM_GetSearchDataReadable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetSearchDataReadable)->Unit(benchmark::kMillisecond)->MinTime(2)->Repetitions(5);
 
 std::uint64_t statusKilobytes(const char* key)
 {
