@@ -60,7 +60,7 @@ const BusinessTable kBusinessTables[] = {
 };
 const char* const kBusinessKeyTables[] = {"DocumentSequence", "PostedDocumentKey", "M_JckjfMx"};
 const char* const kMasterTables[] = {"PartBasic", "Part_image", "Part_Money", "Member_dzl", "cxfa", "cxfamx",
-                                     "ProvideBasic", "PersonnelBasic", "Personnel_Tc", "Member", "Member_JF",
+                                     "ProvideBasic", "PersonnelBasic", "Personnel_Tc", "Member", "Member_JF", "Member_Change",
                                      "P_Unit", "P_Type", "P_Brand", "hjwz", "hyczyh"};
 
 bool tableExists(store::Database& db, const std::string& table)

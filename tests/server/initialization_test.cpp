@@ -32,6 +32,7 @@ protected:
         logIn("admin");
         sql("insert into PartBasic (P_ID, P_Name, P_Unit, P_Useful_Life) values ('P1', '奶粉', '罐', 365), ('P2', '湿巾', '包', 0);"
             "insert into Member (M_ID, M_Name, M_Type, M_Money) values ('M1', '李', '普通会员', 100);"
+            "insert into Member_Change (Old_ID, New_ID, U_Name, Date_Time) values ('M0', 'M1', 'admin', '2026-11-02 09:00');"
             "insert into M_Money (M_ID, M_DataTime, M_M_Money, M_Yh_Money, Settlement) values ('M1', '2026-11-03 10:00', 100, 0, '现金');"
             "update Settlement set S_Money = 500, dqje = 600 where Settlement = '现金';"
             "update Sys_Setup set Fkc = 1, PurchasePrice_TS = 0");
@@ -147,6 +148,8 @@ TEST_P(Initialization, LeavesEveryBalanceEqualToTheRowsThatRemain)
                   "0");
         EXPECT_EQ(scalar("select group_concat(Settlement || '=' || dqje) from Settlement where Settlement = '现金'"), "现金=500.0");
         EXPECT_EQ(scalar("select count(*) from PartBasic"), c.mode == 1 ? "2" : "0");
+        // The card changes go with the members they lead to.
+        EXPECT_EQ(scalar("select count(*) from Member_Change"), c.mode == 1 ? "1" : "0");
         break;
     case 3:
         EXPECT_EQ(scalar("select count(*) from PJ_CK") + "/" + scalar("select count(*) from StockChange where Zt <> 1"), "0/0");
@@ -163,8 +166,9 @@ TEST_P(Initialization, LeavesEveryBalanceEqualToTheRowsThatRemain)
         EXPECT_EQ(openBatches(), batches);
         EXPECT_EQ(scalar("select count(*) from PJ_CK where substr(Date_Time, 1, 7) = '2026-11' and id not like 'QC%'"), "0");
         EXPECT_EQ(scalar("select count(*) from StockChange where substr(Date_Time, 1, 7) = '2026-11' and Zt <> 1"), "0");
-        EXPECT_EQ(scalar("select count(*) from PJ_CK where substr(Date_Time, 1, 10) = '2026-12-15' and id not like 'QC%'"), "2")
-            << "December stays";
+        // The sale of December and the till's sale of today stay.
+        EXPECT_EQ(scalar("select count(*) from PJ_CK where substr(Date_Time, 1, 10) > '2026-11-30' and id not like 'QC%'"), "2")
+            << "what follows the period stays";
         // Clearing the same period again keeps the books as they are.
         ASSERT_EQ(call("Update_Initialization", {"shop", "", c.mode, c.from, c.to, "admin"}).result, 0);
         EXPECT_EQ(storedBalances(), balances);
