@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <fstream>
@@ -149,6 +153,24 @@ TEST(Durability, SetsCommitWithFullSynchronousUnlessTheSettingSaysOtherwise)
     writeFile(folder->path() / "data" / "server.conf", "synchronous=normal\n");
     TestServer relaxed(folder, true, 0);
     EXPECT_EQ(setsPragma(relaxed, "synchronous"), "1");
+}
+
+TEST(Durability, AWriteRolledBackAfterFillingTheLogLeavesNoLargeLogBehind)
+{
+    TestServer server;
+    server::store::AccountSet& shop = *server.app().accounts().find("shop");
+    std::string wal;
+    shop.write([&](server::store::Database& db) { wal = std::string(sqlite3_db_filename(db.handle(), "main")) + "-wal"; });
+    // About 80 MB of pages spill into the log before the write fails and is undone.
+    EXPECT_THROW(shop.write([](server::store::Database& db) {
+        db.exec("create table Spilled (b blob)");
+        db.exec("insert into Spilled select randomblob(4000) from (with recursive n(i) as (select 1 union all select i + 1 "
+                "from n where i < 20000) select i from n)");
+        throw std::runtime_error("undone");
+    }),
+                 std::runtime_error);
+    EXPECT_LT(fs::file_size(wal), 64ull * 1024 * 1024);
+    EXPECT_EQ(shop.connect()->scalar("select count(*) from sqlite_master where name = 'Spilled'"), "0");
 }
 
 TEST(Settings, AnUnusableValueStopsTheStartNamingTheLine)
@@ -411,6 +433,48 @@ TEST(CallLog, ReopenedAfterItWasMovedAwayAndNeverThroughALink)
     fs::create_symlink(folder.path() / "elsewhere", folder.path() / "linked.log");
     EXPECT_THROW(server::rpc::CallLog((folder.path() / "linked.log").string(), false), std::runtime_error);
     EXPECT_FALSE(fs::exists(folder.path() / "elsewhere"));
+}
+
+// A full disk stands in as a file size limit: writes past it fail (EFBIG) as they would with ENOSPC.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        rlimit limited = before_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { lift(); }
+    void lift() { ::setrlimit(RLIMIT_FSIZE, &before_); }
+
+private:
+    rlimit before_{};
+};
+
+TEST(CallLog, LinesTheFullDiskRefusedAreWrittenOnceItTakesThemAgain)
+{
+    TempFolder folder;
+    const fs::path log = folder.path() / "server.log";
+    server::rpc::CallLog calls(log.string(), false);
+    calls.note("before the disk filled");
+    {
+        FileSizeLimit full(fs::file_size(log));
+        for (int i = 0; i < 20; ++i) calls.note("while full " + std::to_string(i));
+        EXPECT_EQ(fileText(log).find("while full"), std::string::npos);
+        full.lift();
+        calls.note("after");
+    }
+    const std::string text = fileText(log);
+    std::size_t at = text.find("before the disk filled");
+    for (int i = 0; i < 20; ++i) {
+        const std::size_t next = text.find("while full " + std::to_string(i) + "\n");
+        ASSERT_NE(next, std::string::npos) << i;
+        EXPECT_GT(next, at);
+        at = next;
+    }
+    EXPECT_GT(text.find("after"), at);
 }
 
 TEST(DataFolder, AServerFileThatIsALinkStopsTheStartAndItsTargetIsLeftAlone)
