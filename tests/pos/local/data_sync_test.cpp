@@ -94,6 +94,8 @@ protected:
             ui.expectMessage(QStringLiteral("系统信息"), answer).withIcon(QMessageBox::Information);
             QTest::keyClick(w, Qt::Key_F5);
             memo = w->Memo1->toPlainText();
+            QDir().mkpath(QString::fromLatin1(kShots));
+            w->grab().save(QString::fromLatin1(kShots) + QStringLiteral("/update_server_run.png"));
             EXPECT_TRUE(w->isVisible()); // the dialog stays open after a run
             QTest::keyClick(w, Qt::Key_F4);
         });
