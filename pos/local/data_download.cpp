@@ -174,7 +174,7 @@ void BindCell(server::store::Statement& insert, int index, const engine::FieldDe
     else insert.bindNull(index);
 }
 
-// Creates the table or adds the columns it lacks; false with the memo lines of the Part's texts.
+// Creates the table or adds the columns it lacks; false with the memo lines that say which failed.
 bool MatchColumns(server::store::Database& local, QPlainTextEdit* memo, const QString& table, const engine::Packet& rows)
 {
     const std::string name = Utf8(table);
