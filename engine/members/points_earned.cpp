@@ -1,6 +1,7 @@
 #include "engine/members/points_earned.h"
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 namespace engine::members {
@@ -86,6 +87,19 @@ PointsDay PointsDay::today()
     char date[16];
     std::strftime(date, sizeof date, "%Y-%m-%d", &local);
     return {date, local.tm_wday + 1, false};
+}
+
+PointsDay PointsDay::of(const std::string& date)
+{
+    int y = 0, m = 0, d = 0;
+    if (date.size() < 10 || std::sscanf(date.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3) return {date.substr(0, 10), 1, false};
+    std::tm day{};
+    day.tm_year = y - 1900;
+    day.tm_mon = m - 1;
+    day.tm_mday = d;
+    day.tm_hour = 12; // away from any daylight-saving edge
+    std::mktime(&day);
+    return {date.substr(0, 10), day.tm_wday + 1, false};
 }
 
 void PointsSums::add(const PointsLine& l)

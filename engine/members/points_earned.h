@@ -54,6 +54,8 @@ struct PointsDay {
     int weekday = 1;     // 1 Sunday .. 7 Saturday
     bool memberBirthday = false;
     static PointsDay today(); // the local date; no birthday
+    // The day of a "yyyy-mm-dd..." text (a sale's own date); its weekday worked out. No birthday.
+    static PointsDay of(const std::string& date);
 };
 
 // Whether the day earns the scheme's multiple.

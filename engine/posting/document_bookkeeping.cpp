@@ -16,6 +16,20 @@ PostingTime PostingTime::now()
     return {day, dateTime};
 }
 
+std::optional<PostingTime> PostingTime::of(const std::string& dateTime)
+{
+    static const char shape[] = "0000-00-00 00:00:00";
+    if (dateTime.size() != sizeof shape - 1) return std::nullopt;
+    for (std::size_t i = 0; i < dateTime.size(); ++i) {
+        const bool digit = dateTime[i] >= '0' && dateTime[i] <= '9';
+        if (shape[i] == '0' ? !digit : dateTime[i] != shape[i]) return std::nullopt;
+    }
+    const int month = std::stoi(dateTime.substr(5, 2)), day = std::stoi(dateTime.substr(8, 2));
+    const int hour = std::stoi(dateTime.substr(11, 2)), minute = std::stoi(dateTime.substr(14, 2)), second = std::stoi(dateTime.substr(17, 2));
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    return PostingTime{dateTime.substr(0, 4) + dateTime.substr(5, 2) + dateTime.substr(8, 2), dateTime};
+}
+
 namespace {
 
 bool numberTaken(Connection& db, const char* table, const std::string& number)

@@ -12,6 +12,9 @@ struct PostingTime {
     std::string day;      // "yyyymmdd"
     std::string dateTime; // "yyyy-mm-dd hh:mm:ss"
     static PostingTime now();
+    // The time of a document made earlier (an offline sale uploaded later): "yyyy-mm-dd hh:mm:ss" as
+    // written; nothing for any other text.
+    static std::optional<PostingTime> of(const std::string& dateTime);
 };
 
 // The next free number prefix + day + four digits (more digits after 9999), e.g. "CK202612150001".

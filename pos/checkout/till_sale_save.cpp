@@ -1,6 +1,5 @@
 #include "pos/checkout/till_sale_save.h"
 
-#include "common/calendar/lunar_calendar.h"
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
@@ -12,6 +11,7 @@
 #include "common/sms/sms_settings.h"
 #include "common/ui/cursor_guard.h"
 #include "common/ui/messages.h"
+#include "engine/calendar/lunar_date.h"
 #include "engine/posting/till_sale_packets.h"
 #include "engine/posting/till_sale_posting.h"
 #include "platform/raw_print/gbk_text.h"
@@ -138,20 +138,6 @@ void SaleDone(TForm1& form, const QString& number, const TJZ& r)
     form.NextSheet();
 }
 
-engine::members::PointsDay Today(const QDate& date)
-{
-    return {Utf8(date.toString(QStringLiteral("yyyy-MM-dd"))), date.dayOfWeek() % 7 + 1, false};
-}
-
-std::string LunarToday(const QDate& date)
-{
-    try {
-        return Utf8(Calendar::FormatDate(date, 1));
-    } catch (const Calendar::ELunarRangeError&) {
-        return {}; // outside the lunar tables: only solar birthdays
-    }
-}
-
 } // namespace
 
 QString MinimumPrice(TForm1& form)
@@ -252,6 +238,7 @@ bool SaveXS_Client(TForm1& form, const TJZ& Jz_Rec)
         server::store::Database& db = DM->Local.Db();
         const QDate today = QDate::currentDate();
         const auto at = engine::posting::PostingTime::now();
+        const auto day = engine::members::PointsDay::of(at.dateTime);
         server::store::Transaction tx(db);
         struct Release {
             engine::posting::SqliteConnection& conn;
@@ -262,8 +249,8 @@ bool SaveXS_Client(TForm1& form, const TJZ& Jz_Rec)
         rules.allowNegativeStock = Fkc;
         const auto known = engine::posting::postedNumberForKey(release.conn, header.saleKey, engine::posting::kTillSaleMethod);
         header.number = known ? *known : Utf8(GetXSid(release.conn, today.toString(QStringLiteral("yyyyMMdd")), Uses_ID, TillId()));
-        number = QString::fromStdString(engine::posting::postTillSale(release.conn, header, PostingLines(form.CDS_Ls), at, rules,
-                                                                      Today(today), LunarToday(today))
+        number = QString::fromStdString(engine::posting::postTillSale(release.conn, header, PostingLines(form.CDS_Ls), at, rules, day,
+                                                                      engine::calendar::lunarMonthDay(day.date))
                                             .number);
         tx.commit();
     } catch (const std::exception& e) {

@@ -181,6 +181,8 @@ std::vector<TSchemaGroup> BuildScript()
     s.at(63).one("create table PostedDocumentKey (Doc_Key varchar(80) collate nocase not null primary key, Method " + kText50 +
                  ", Doc_ID " + kText50 + ", Posted_At " + kText50 + ")")
         .one("create index StockChange_open_batches on StockChange (P_ID, W_Name, Useful_Life, Auto_ID) where T_SL > 0");
+    // The number the server gave an uploaded sale, kept beside the local one.
+    s.at(64).one(add("PJ_CK", "Server_ID", kText50));
     return std::move(s.groups);
 }
 

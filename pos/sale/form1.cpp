@@ -17,6 +17,10 @@
 #include "pos/sale/appearance.h"
 #include "pos/dm.h"
 #include "pos/start/f_dl_zt.h"
+#include "pos/start/f_net_zt.h"
+#include "pos/local/f_data_update.h"
+#include "pos/local/f_update_server.h"
+#include "pos/local/sale_upload.h"
 #include "pos/checkout/f_jz.h"
 #include "pos/sale/f_select_unit.h"
 #include "pos/sale/grid_routines.h"
@@ -137,6 +141,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     CreateLineTable(CDS_Ls);
     BuildKeys();
     ResetMember();
+    UploadLocalSales = [] { scsj(); };
 
     Timer_Clock = new QTimer(this);
     Timer_Clock->setObjectName("Timer_Clock");
@@ -392,7 +397,10 @@ void TForm1::BuildKeys()
         })
         .on(Qt::Key_F11, [] { SwitchColourScheme(); })
         .on(Qt::Key_Delete, [this] { DeleteLine(); })
-        .on(Qt::Key_Insert, [this] { DeleteAllLines(); });
+        .on(Qt::Key_Insert, [this] { DeleteAllLines(); })
+        .on(Qt::Key_1, [this] { qhwl(*this); }, Qt::ControlModifier)
+        .on(Qt::Key_2, [this] { if (!Label_Hint->text().isEmpty()) scsj(); }, Qt::ControlModifier)
+        .on(Qt::Key_3, [this] { if (!Label_Hint->text().isEmpty()) xzsj(); }, Qt::ControlModifier);
     BuildMemberKeys(*keys);
     for (int key : kCommandKeys) {
         keys->on(key, [] {});
@@ -916,12 +924,7 @@ bool TForm1::CanClose()
     }
     qint64 pending = 0;
     try {
-        const engine::Packet count = DM->Local.Query(QStringLiteral("select count(*) from pj_ck where POSXS_ZT=0"));
-        if (!count.rows.empty() && !count.rows.front().empty()) {
-            const engine::Value& v = count.rows.front().front();
-            if (auto* i = std::get_if<std::int64_t>(&v)) pending = *i;
-            else if (auto* d = std::get_if<double>(&v)) pending = static_cast<qint64>(*d);
-        }
+        pending = PendingLocalSales();
     } catch (const std::exception& e) {
         InfoBox(QStringLiteral("无法读取本地数据库，不能检查未上传的销售数据；这些数据仍保存在本地数据库中，不会丢失。\n") +
                 QString::fromUtf8(e.what()));

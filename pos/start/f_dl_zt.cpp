@@ -12,7 +12,8 @@
 #include "pos/dm.h"
 #include "pos/sale/form1.h"
 #include "pos/sale/grid_routines.h"
-#include "pos/local/local_schema.h"
+#include "pos/local/data_download.h"
+#include "pos/local/f_update_server.h"
 #include "pos/till_globals.h"
 #include "pos/start/till_login.h"
 
@@ -55,12 +56,6 @@ QCheckBox* NewCheckBox(QWidget* parent, const QString& caption, const char* name
 }
 
 } // namespace
-
-std::function<bool(TF_dl_zt&)>& TF_dl_zt::DownloadLocalData()
-{
-    static std::function<bool(TF_dl_zt&)> download;
-    return download;
-}
 
 TF_dl_zt::TF_dl_zt(TForm1& salesScreen, QWidget* parent) : QDialog(parent), form_(salesScreen)
 {
@@ -416,23 +411,11 @@ void TF_dl_zt::ToggleNoUpdate()
 
 void TF_dl_zt::StartUpdate()
 {
-    bool ok = false;
-    QString message;
-    if (Net_zt == kNetOffline || DM->Local.Connected() || DM->Local.Conn_ClientADO(message)) {
-        Memo1->appendPlainText(QStringLiteral("连接本地数据库成功！"));
-        try {
-            Update_Client_Database(DM->Local.Db(), Memo1);
-            ProgressBar1->setValue(10);
-            if (DownloadLocalData()) ok = DownloadLocalData()(*this);
-            else Memo1->appendPlainText(QStringLiteral("本版本还不能从服务器下载数据。"));
-        } catch (const std::exception& e) {
-            Memo1->appendPlainText(LocalDatabaseErrorText(e));
-            ok = false;
-        }
-        if (ok) ProgressBar1->setValue(100);
-    } else {
-        Memo1->appendPlainText(message);
-    }
+    if (!Button_Update->isEnabled()) return; // F5 again while a run repaints the page
+    const TUpdate_Client request = RequestOf({{CheckBox_Spxx, CheckBox_Kc, CheckBox_Hyxx, CheckBox_Czy, CheckBox_Ck, CheckBox_Hylx}});
+    Button_Update->setEnabled(false); // the run repaints the page; one run at a time
+    const bool ok = Update_Client(request, Memo1, ProgressBar1);
+    Button_Update->setEnabled(true);
     InfoBox(ok ? QStringLiteral("更新完成！") : QStringLiteral("更新数据时出现错误，请查看日志，或点击“下一步”忽略错误！"));
 }
 

@@ -27,11 +27,6 @@ public:
     explicit TF_dl_zt(TForm1& salesScreen, QWidget* parent = nullptr);
     ~TF_dl_zt() override;
 
-    // What "开始更新数据(F5)" runs to copy the server's data into the local file (after the schema
-    // script); true when it succeeded. Empty: only the schema script runs, and the copy is reported
-    // as not available.
-    static std::function<bool(TF_dl_zt&)>& DownloadLocalData();
-
     int CurrentPage() const; // 1..4
 
     QLabel* Label_Caption;       // the page's caption, as the window title

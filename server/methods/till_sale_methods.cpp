@@ -1,6 +1,12 @@
 // The till's sale posted online: Save_HyXs numbers the sale "LS" + day + sequence and posts it with the
 // same rules as the till's offline posting (engine/posting/till_sale_posting.h), taking the member's
 // counted-service card uses its lines name, which only the online sale carries.
+//
+// A sale the till posted offline comes later with the header field Upload_User, the operator logged in
+// on the uploading program: the sale keeps its own cashier, its own time (rq) and the day by which its
+// points count, and a member card changed since then is followed to its new number.
+#include "engine/calendar/lunar_date.h"
+#include "engine/members/card_change.h"
 #include "engine/members/counted_service_uses.h"
 #include "engine/posting/packet_rows.h"
 #include "engine/posting/till_sale_posting.h"
@@ -64,21 +70,36 @@ std::vector<engine::posting::TillSaleLine> tillSaleLines(const engine::Packet& p
     return out;
 }
 
+// When and on which day an uploaded sale happened, from its header's rq.
+engine::posting::PostingTime uploadedSaleTime(const engine::Packet& header)
+{
+    const std::string rq = PacketRows(header).text(0, "rq");
+    auto at = engine::posting::PostingTime::of(rq);
+    if (!at) throw rpc::Refusal(1, "上传的销售单日期[" + rq + "]不正确，不能保存！");
+    return *at;
+}
+
 } // namespace
 
 void registerTillSaleMethods(rpc::Dispatcher& d)
 {
     d.add("Save_HyXs", [](rpc::MethodCall& c) {
-        auto header = tillSaleHeader(c.packet("v2"));
+        const engine::Packet headerPacket = c.packet("v2");
+        auto header = tillSaleHeader(headerPacket);
+        const std::string uploader = PacketRows(headerPacket).text(0, "Upload_User");
+        const bool uploaded = !uploader.empty();
+        const auto at = uploaded ? uploadedSaleTime(headerPacket) : engine::posting::PostingTime::now();
+        const auto day = uploaded ? engine::members::PointsDay::of(at.dateTime) : engine::members::PointsDay::today();
         const engine::Packet linePacket = c.packet("v1");
         const auto lines = tillSaleLines(linePacket);
         std::string number;
         postDocument(c, [&](engine::posting::Connection& db) {
-            requireOperator(db, header.operatorName, c.clientId());
+            requireOperator(db, uploaded ? uploader : header.operatorName, c.clientId());
+            if (uploaded && !header.memberId.empty())
+                header.memberId = engine::members::currentCardNumber(db, header.memberId);
             header.countedServiceUses = engine::members::countedServiceUses(linePacket);
-            number = engine::posting::postTillSale(db, header, lines, engine::posting::PostingTime::now(),
-                                                   engine::posting::StockRules::fromParameters(db),
-                                                   engine::members::PointsDay::today(), std::string())
+            number = engine::posting::postTillSale(db, header, lines, at, engine::posting::StockRules::fromParameters(db), day,
+                                                   engine::calendar::lunarMonthDay(day.date))
                          .number;
         });
         c.setText("djid", number);

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""Writes common/calendar/lunar_calendar_table.cpp, the lunar tables (lunar years 1901-2050).
+"""Writes engine/calendar/lunar_calendar_table.cpp, the lunar tables (lunar years 1901-2050).
 
 Source: the month starts of python3-lunardate (Debian package), with the four month starts of
 ERRATA corrected. Run once by hand, never at build time; the output is committed:
 
     apt-get install python3-lunardate
-    /usr/bin/python3 common/calendar/tools/gen_lunar_table.py > common/calendar/lunar_calendar_table.cpp
+    /usr/bin/python3 common/calendar/tools/gen_lunar_table.py > engine/calendar/lunar_calendar_table.cpp
 
 The test reference (tests/fixtures/lunar_calendar/) comes from other packages: gen_lunar_reference.py.
 """
@@ -85,7 +85,7 @@ def main():
     out.append("// month starts corrected to the published calendar (1933-6, 1954-11, 1956-11, 1978-8; see the")
     out.append("// generator's ERRATA). Encoding: a set bit is a month of 30 days, month 1 at bit 15,")
     out.append("// a leap month right after the month it repeats; leap months two years a byte, earlier year high.")
-    out.append('#include "common/calendar/lunar_calendar_table.h"')
+    out.append('#include "engine/calendar/lunar_calendar_table.h"')
     out.append("")
     out.append("namespace lunar_tables {")
     out.append("")

@@ -417,7 +417,7 @@ TEST_F(Checkout, OnlineAndOfflinePostingOfTheSameSaleLeaveTheSameRows)
               Rows(local, "select * from StockChange limit 1").at(0).size() - 4);
     EXPECT_EQ(ExpectSameRows(Rows(*db, "select * from PJ_CK where id like 'LS%'"), Rows(local, "select * from PJ_CK where id like 'LS%'"),
                              "PJ_CK"),
-              Rows(local, "select * from PJ_CK limit 1").at(0).size() - 3);
+              Rows(local, "select * from PJ_CK limit 1").at(0).size() - 4); // and the till's own Server_ID
     ExpectSameRows(Rows(*db, "select * from Stock order by P_ID"), Rows(local, "select * from Stock order by P_ID"), "Stock");
     ExpectSameRows(Rows(*db, "select * from Member"), Rows(local, "select * from Member"), "Member");
 

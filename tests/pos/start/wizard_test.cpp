@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -428,7 +429,7 @@ TEST_F(Wizard, OfflineWithAnUnreadableFileStaysOnTheFirstPage)
     EXPECT_EQ(again.readAll(), QByteArray(4096, 'x'));
 }
 
-TEST_F(Wizard, RefreshPageRunsTheSchemaScriptAndF6RemembersTheChoice)
+TEST_F(Wizard, RefreshPageDownloadsTheServersDataAndF6RemembersTheChoice)
 {
     writeSettings(2);
     TScriptedUiHandler ui;
@@ -436,11 +437,14 @@ TEST_F(Wizard, RefreshPageRunsTheSchemaScriptAndF6RemembersTheChoice)
         Press(d, Qt::Key_F4);
         ASSERT_EQ(Page(d), 3);
         Press(d, Qt::Key_F5);
-        EXPECT_TRUE(Control<QPlainTextEdit>(d, "Memo1")->toPlainText().contains(QStringLiteral("升级本地数据库结构完成！")));
+        const QString memo = Control<QPlainTextEdit>(d, "Memo1")->toPlainText();
+        EXPECT_TRUE(memo.contains(QStringLiteral("升级本地数据库结构完成！")));
+        EXPECT_TRUE(memo.contains(QStringLiteral("更新表完成，表：PartBasic")));
+        EXPECT_EQ(Control<QProgressBar>(d, "ProgressBar1")->value(), 100);
         Press(d, Qt::Key_F6);
         Press(d, Qt::Key_Escape);
     });
-    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("更新数据时出现错误，请查看日志，或点击“下一步”忽略错误！"));
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("更新完成！"));
     RunWizard();
     EXPECT_TRUE(ui.done());
     EXPECT_FALSE(TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).ReadBool("POS", "Update", true));

@@ -3,7 +3,7 @@
 // month starts corrected to the published calendar (1933-6, 1954-11, 1956-11, 1978-8; see the
 // generator's ERRATA). Encoding: a set bit is a month of 30 days, month 1 at bit 15,
 // a leap month right after the month it repeats; leap months two years a byte, earlier year high.
-#include "common/calendar/lunar_calendar_table.h"
+#include "engine/calendar/lunar_calendar_table.h"
 
 namespace lunar_tables {
 

@@ -1,0 +1,37 @@
+#pragma once
+// The upload of the sales the till posted offline: each pending local sale (PJ_CK with POSXS_ZT 0) is
+// rebuilt from its local rows and posted with Save_HyXs under the key it was posted with offline, so
+// that a sale the server already holds (an answer lost, a crash or a failed mark after the posting)
+// is answered with its first number instead of being posted again. A posted sale is marked
+// uploaded with the server's number beside the local one; a refused one stays pending with the
+// server's reason in the memo, and the run goes on with the next.
+#include "engine/packet/packet.h"
+
+#include <QString>
+
+class QPlainTextEdit;
+class QProgressBar;
+
+// The local sales not yet uploaded (the local file open); throws on a failure of the file.
+qint64 PendingLocalSales();
+
+// One upload run (Ctrl+2, the exit question): online on the open connection, offline on a connection
+// made for the run and closed after it.
+void Data_Upload(QPlainTextEdit* memo, QProgressBar* progress);
+
+// The login record of the uploading operator on the connection a run opened offline (a till that
+// started offline has sent none); false with its memo line.
+bool UploadLogin(QPlainTextEdit* memo);
+
+// The pending sales posted over the server connection the caller holds; returns how many went up.
+int UploadPendingSales(QPlainTextEdit* memo, QProgressBar* progress);
+
+// The packets of one local sale as Save_HyXs takes them (header with the uploading operator).
+struct TUploadPackets {
+    engine::Packet lines, header;
+};
+TUploadPackets UploadPacketsOf(const engine::Packet& saleRow, const QString& saleKey);
+
+// The key a local sale was posted with offline; a sale without one gets a key made of the till and
+// its number, the same at every upload.
+QString UploadKeyOf(const QString& localId);
