@@ -78,6 +78,9 @@ StockRules StockRules::fromParameters(Connection& db)
     Query& q = db.query("select coalesce(Fkc, 0) from Sys_Setup limit 1");
     if (q.step()) rules.allowNegativeStock = q.integer(0) != 0;
     q.run();
+    Query& draws = db.query("select 1 from sqlite_master where type = 'table' and name = 'StockBatchDraw'");
+    rules.recordBatchDraws = draws.step();
+    draws.run();
     return rules;
 }
 
@@ -137,6 +140,7 @@ void StockPoster::consumeBatches(const MovementHeader& header, const MovementLin
                 Query& update = db_.query("update StockChange set T_SL = ? where Auto_ID = ?");
                 update.bindAll(b.left - take <= kQuantityEpsilon ? 0.0 : b.left - take, b.autoId);
                 update.run();
+                if (rules_.recordBatchDraws) draws_.push_back({b.autoId, take});
                 need -= take;
             }
             if (static_cast<int>(batches.size()) < kRowsPerRead) break;
@@ -144,8 +148,19 @@ void StockPoster::consumeBatches(const MovementHeader& header, const MovementLin
     }
 }
 
+void StockPoster::recordDraws(long long outgoingRow)
+{
+    for (const Draw& d : draws_) {
+        Query& q = db_.query("insert into StockBatchDraw (Out_ID, Batch_ID, Qty) values (?, ?, ?)");
+        q.bindAll(outgoingRow, d.batchRow, d.quantity);
+        q.run();
+    }
+    draws_.clear();
+}
+
 PostedMovement StockPoster::post(const MovementHeader& header, const MovementLine& line)
 {
+    draws_.clear();
     const Product p = product(line.productId);
     const StockChangeKind kind = header.kind;
     const double factor = p.factorOf(line.unit);
@@ -227,6 +242,7 @@ PostedMovement StockPoster::post(const MovementHeader& header, const MovementLin
                 header.invoice, line.note, header.chainId, out.commission, roundMoney(line.price),
                 line.specialPrice ? 1 : 0);
     row.run();
+    if (!draws_.empty()) recordDraws(db_.lastInsertId());
     return out;
 }
 

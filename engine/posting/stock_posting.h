@@ -12,6 +12,7 @@
 #include "engine/posting/posting_connection.h"
 
 #include <optional>
+#include <vector>
 #include <string>
 
 namespace engine::posting {
@@ -59,6 +60,9 @@ struct PostedMovement {
 struct StockRules {
     bool allowNegativeStock = false; // Sys_Setup.Fkc
     bool writeCommission = true;     // the sales kinds get the product's commission in tcje
+    // Each batch row an outgoing row draws on is recorded (StockBatchDraw), so that taking the
+    // document back gives the batches back exactly; on where the account set keeps that table.
+    bool recordBatchDraws = false;
     // Reads the parameter from the account set's one-row Sys_Setup.
     static StockRules fromParameters(Connection& db);
 };
@@ -79,9 +83,15 @@ private:
     struct Product;
     Product product(const std::string& id);
     void consumeBatches(const MovementHeader& header, const MovementLine& line, double mainQuantity);
+    void recordDraws(long long outgoingRow);
 
+    struct Draw {
+        long long batchRow;
+        double quantity;
+    };
     Connection& db_;
     StockRules rules_;
+    std::vector<Draw> draws_; // what the line being posted drew from the batches
 };
 
 } // namespace engine::posting
