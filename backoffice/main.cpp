@@ -13,13 +13,11 @@
 #include "common/ui/application.h"
 #include "platform/single_instance.h"
 
-#include <QLocale>
 #include <QScreen>
 
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv); // carries the application-wide error handler
-    QLocale::setDefault(QLocale::system());
     SetUpApplication(AppTitle());
 
     TSingleInstance instance;

@@ -2,6 +2,7 @@
 // beside reading the same rows straight through the SQLite C API; and a small round trip.
 #include "common/net/ds_connection.h"
 #include "common/net/server_methods_client.h"
+#include "engine/packet/packet_memory.h"
 #include "server/rpc/dispatcher.h"
 #include "server/store/account_sets.h"
 #include "server/store/database.h"
@@ -11,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -109,37 +112,105 @@ void BM_GetSearchDataServerSide(benchmark::State& state)
 }
 BENCHMARK(BM_GetSearchDataServerSide)->Unit(benchmark::kMillisecond);
 
+// Sends a request and reads its answer's body in large pieces, keeping nothing; the body's length, or 0
+// when the connection closed first.
+std::size_t answerBytes(testing_support::RawConnection& c, const std::string& request, std::vector<char>& buffer)
+{
+    c.send(request);
+    std::size_t total = 0, expected = 0;
+    std::string head;
+    while (expected == 0 || total < expected) {
+        ssize_t n = ::recv(c.fd(), buffer.data(), buffer.size(), 0);
+        if (n <= 0) return 0;
+        if (expected == 0) {
+            head.append(buffer.data(), static_cast<std::size_t>(n));
+            auto end = head.find("\r\n\r\n");
+            if (end == std::string::npos) continue;
+            auto at = head.find("Content-Length: ");
+            expected = std::stoull(head.substr(at + 16));
+            total = head.size() - end - 4;
+            continue;
+        }
+        total += static_cast<std::size_t>(n);
+    }
+    return total;
+}
+
+std::string queryRequest(bool framed)
+{
+    const std::string body = nlohmann::json{{"params", {"shop", "", kQuery, nullptr}}}.dump();
+    return testing_support::callHeader("GetSearchData", body.size(), testing_support::basicAuth("bench", "qarmun"),
+                                       framed ? std::string("Accept: ") + engine::kFramedContentType + "\r\n" : std::string()) +
+           body;
+}
+
 // The answer's bytes over a plain socket read in large pieces: the server and the network without the client library.
 void BM_GetSearchDataBytesOnly(benchmark::State& state)
 {
     auto& f = fixture();
-    const std::string body = nlohmann::json{{"params", {"shop", "", kQuery, nullptr}}}.dump();
     testing_support::RawConnection c(f.server.port());
-    const std::string request = testing_support::callHeader("GetSearchData", body.size(), testing_support::basicAuth("bench", "qarmun"),
-                                                            std::string("Accept: ") + engine::kFramedContentType + "\r\n") + body;
+    const std::string request = queryRequest(true);
     std::vector<char> buffer(1 << 20);
     for (auto _ : state) {
-        c.send(request);
-        std::size_t total = 0, expected = 0;
-        std::string head;
-        while (expected == 0 || total < expected) {
-            ssize_t n = ::recv(c.fd(), buffer.data(), buffer.size(), 0);
-            if (n <= 0) { state.SkipWithError("connection closed"); return; }
-            if (expected == 0) {
-                head.append(buffer.data(), static_cast<std::size_t>(n));
-                auto end = head.find("\r\n\r\n");
-                if (end == std::string::npos) continue;
-                auto at = head.find("Content-Length: ");
-                expected = std::stoull(head.substr(at + 16)) ;
-                total = head.size() - end - 4;
-                continue;
-            }
-            total += static_cast<std::size_t>(n);
-        }
+        const std::size_t total = answerBytes(c, request, buffer);
+        if (total == 0) { state.SkipWithError("connection closed"); return; }
         benchmark::DoNotOptimize(total);
     }
 }
 BENCHMARK(BM_GetSearchDataBytesOnly)->Unit(benchmark::kMillisecond);
+
+// The readable JSON form of the same rows, as curl or a script gets it: converted as it is written.
+void BM_GetSearchDataReadable(benchmark::State& state)
+{
+    auto& f = fixture();
+    testing_support::RawConnection c(f.server.port());
+    const std::string request = queryRequest(false);
+    std::vector<char> buffer(1 << 20);
+    std::size_t total = 0;
+    for (auto _ : state) {
+        total = answerBytes(c, request, buffer);
+        if (total < kRows) { state.SkipWithError("no readable answer"); return; }
+    }
+    state.counters["answer_mb"] = static_cast<double>(total) / (1 << 20);
+}
+BENCHMARK(BM_GetSearchDataReadable)->Unit(benchmark::kMillisecond);
+
+std::uint64_t statusKilobytes(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::stoull(line.substr(std::strlen(key)));
+    return 0;
+}
+
+// The server's peak memory while it answers the readable form, beside the answer's size: from an idle
+// server (its kept memory given back), the growth of the process's peak resident memory during one call.
+// The client here keeps nothing of what it reads.
+void BM_GetSearchDataReadablePeakMemory(benchmark::State& state)
+{
+    auto& f = fixture();
+    testing_support::RawConnection c(f.server.port());
+    const std::string request = queryRequest(false);
+    std::vector<char> buffer(1 << 20);
+    double growthMb = 0, answerMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::releaseFreedPacketMemory();
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from what is resident now
+        const std::uint64_t before = statusKilobytes("VmRSS:");
+        state.ResumeTiming();
+        const std::size_t total = answerBytes(c, request, buffer);
+        state.PauseTiming();
+        growthMb = static_cast<double>(statusKilobytes("VmHWM:") - before) / 1024;
+        answerMb = static_cast<double>(total) / (1 << 20);
+        state.ResumeTiming();
+    }
+    state.counters["answer_mb"] = answerMb;
+    state.counters["peak_growth_mb"] = growthMb;
+    state.counters["peak_per_answer"] = answerMb > 0 ? growthMb / answerMb : 0;
+}
+BENCHMARK(BM_GetSearchDataReadablePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // The client's share alone: the answer's rows decoded into a packet.
 void BM_DecodeRowsOnly(benchmark::State& state)

@@ -32,9 +32,12 @@ void openConnection(TDSConnection& con, int port)
     con.Open();
 }
 
+// Every connection here comes from the loopback address, which stands for the shop's many machines.
+void manyMachines(server::ServerOptions& o) { o.maxConnectionsPerAddress = 1'000'000; }
+
 void BM_EchoBesideSlowConnections(benchmark::State& state)
 {
-    static testing_support::TestServer server;
+    static testing_support::TestServer server{manyMachines};
     TDSConnection con;
     openConnection(con, server.port());
     TServerMethods1Client proxy(con);
@@ -63,7 +66,7 @@ void BM_ThousandKeptAliveWriters(benchmark::State& state)
     constexpr int kPrograms = 1000;
     for (auto _ : state) {
         state.PauseTiming();
-        testing_support::TestServer server;
+        testing_support::TestServer server{manyMachines};
         {
             TDSConnection con;
             openConnection(con, server.port());

@@ -7,14 +7,12 @@
 #include "pos/till_globals.h"
 
 #include <QLineEdit>
-#include <QLocale>
 #include <QScreen>
 
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv); // carries the application-wide error handler
     SetUpApplication(QStringLiteral("[澜岳]母婴用品销售POS端")); // the same habits as the back office
-    QLocale::setDefault(QLocale::system());
 
     TSingleInstance instance;
     // A lock file that cannot be made does not keep the till from running; another till does.

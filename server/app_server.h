@@ -23,9 +23,14 @@ struct ServerOptions {
     int threads = 0;                         // worker threads; 0: one per core
     int headerTimeoutSeconds = 10;           // a request header not complete in this time is dropped
     int bodyStallSeconds = 10;               // so is a body that sends nothing for this long
-    std::uint64_t maxBodyBytes = 512ull * 1024 * 1024;
     // These override the data folder's server.conf when set.
+    std::optional<std::uint64_t> maxBodyBytes;
     std::optional<int> maxConnections;
+    std::optional<int> maxConnectionsPerAddress;
+    std::optional<std::uint64_t> sqlTextLimitBytes;
+    std::optional<std::chrono::milliseconds> sqlWriteTimeLimit;
+    std::optional<std::uint64_t> unreadAnswerBytes;
+    std::optional<std::uint64_t> bodyMinBytesPerSecond;
     std::optional<std::chrono::milliseconds> statementTimeLimit;
     std::optional<std::uint64_t> resultLimitBytes;
     std::optional<std::string> synchronous;
@@ -54,6 +59,10 @@ public:
     void ensureDemoAccountSet();
     // Set files in the data folder that the registry does not name (reported at start).
     std::vector<std::string> unregisteredSetFiles();
+    // Opens server.log anew (after it was moved away, or its disk was full).
+    void reopenLog();
+    // Writes a line to server.log.
+    void note(const std::string& line);
 
     class Front; // the HTTP side of the calls: screening, authentication, answers
 
@@ -65,7 +74,10 @@ private:
     std::unique_ptr<rpc::AuthPassword> auth_;
     std::unique_ptr<Front> front_;
     std::unique_ptr<rpc::HttpTransport> transport_;
-    int maxConnections_ = 4096;
+    struct Limits;  // what server.conf and the options set for the transport
+    class Trimmer;  // gives freed memory back to the system once the server is idle
+    std::unique_ptr<Limits> limits_;
+    std::unique_ptr<Trimmer> trimmer_;
     int port_ = 0;
 };
 

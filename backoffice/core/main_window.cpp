@@ -36,6 +36,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -126,6 +127,8 @@ void SetEntryState(QObject* control, bool enabled, const QString& why)
     if (widget) {
         widget->setEnabled(enabled);
         widget->setToolTip(tip);
+        // A screen reader reads the tip as plain text, and reads it also on a disabled control.
+        widget->setAccessibleDescription(QTextDocumentFragment::fromHtml(tip).toPlainText());
     } else {
         action->setEnabled(enabled);
         action->setToolTip(why.isEmpty() ? action->text().remove(QLatin1Char('&')) : why);

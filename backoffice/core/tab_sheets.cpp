@@ -2,13 +2,13 @@
 
 #include "backoffice/core/main_window.h"
 #include "common/ui/cursor_guard.h"
+#include "common/ui/label_links.h"
 #include "common/ui/messages.h"
 
 #include <QApplication>
-#include <QFocusFrame>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <exception>
 
@@ -16,50 +16,54 @@ namespace {
 
 QTabWidget* PageControl() { return Form1 ? Form1->AdvPageControl1 : nullptr; }
 
-// A new, empty tab page at the end of the page control.
-QWidget* AddTabPage(QTabWidget& pages, const QString& name)
+// A new, empty tab page at the end of the page control. The page scrolls a screen that needs more
+// room than the window gives it, so that no screen makes the main window larger than the screen.
+QScrollArea* AddTabPage(QTabWidget& pages, const QString& name)
 {
-    auto* page = new QWidget;
+    auto* page = new QScrollArea;
     page->setObjectName(name);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
+    page->setFrameShape(QFrame::NoFrame);
+    page->setWidgetResizable(true);
     pages.addTab(page, QString());
     return page;
 }
 
 // Creates the screen and places it into its tab page, borderless and filling the page.
-QWidget* DockNewForm(TTabFactory FormClass, QTabWidget& pages, QWidget& page, const QString& Form_Str)
+QWidget* DockNewForm(TTabFactory FormClass, QTabWidget& pages, QScrollArea& page, const QString& Form_Str)
 {
     QWidget* form = FormClass();
     if (!form)
         return nullptr;
     form->setObjectName(Form_Str);
-    form->setParent(&page, Qt::Widget);
-    page.layout()->addWidget(form);
+    page.setWidget(form);
     pages.setTabText(pages.indexOf(&page), form->windowTitle());
+    LinkLabelsToControls(form);
     form->show();
     return form;
+}
+
+// The page's scroll area when it is one of the screens' tab pages.
+QScrollArea* ScreenPage(const QWidget* page)
+{
+    QTabWidget* pages = PageControl();
+    auto* area = qobject_cast<QScrollArea*>(const_cast<QWidget*>(page));
+    return pages && area && pages->indexOf(area) > 0 ? area : nullptr;
 }
 
 } // namespace
 
 QWidget* DockPage(const QWidget* form)
 {
-    QTabWidget* pages = PageControl();
-    QWidget* page = form ? form->parentWidget() : nullptr;
-    return pages && page && pages->indexOf(page) > 0 ? page : nullptr;
+    // The screen lies in the viewport of its page's scroll area.
+    QWidget* viewport = form ? form->parentWidget() : nullptr;
+    QScrollArea* page = ScreenPage(viewport ? viewport->parentWidget() : nullptr);
+    return page && page->widget() == form ? page : nullptr;
 }
 
 QWidget* DockedForm(const QWidget* page)
 {
-    QTabWidget* pages = PageControl();
-    if (!pages || !page || pages->indexOf(const_cast<QWidget*>(page)) <= 0)
-        return nullptr;
-    // The page's one control, the screen; the focus ring may stand beside it.
-    for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!qobject_cast<QFocusFrame*>(child))
-            return child;
-    return nullptr;
+    QScrollArea* area = ScreenPage(page);
+    return area ? area->widget() : nullptr;
 }
 
 QWidget* FindFormByName(const QString& T_Name)
@@ -92,7 +96,7 @@ QWidget* Load_TabSheet(TTabFactory FormClass, QWidget* Form, const QString& Form
         return Form;
     }
 
-    QPointer<QWidget> page = AddTabPage(*pages, Form_Str);
+    QPointer<QScrollArea> page = AddTabPage(*pages, Form_Str);
     try {
         QWidget* form = DockNewForm(FormClass, *pages, *page, Form_Str);
         if (!form) {
@@ -113,11 +117,12 @@ QWidget* Load_TabSheet(TTabFactory FormClass, QWidget* Form, const QString& Form
 void CloseDockForm(QWidget* Form)
 {
     QTabWidget* pages = PageControl();
-    QWidget* page = DockPage(Form);
+    auto* page = static_cast<QScrollArea*>(DockPage(Form));
     if (!pages || !page)
         return;
     pages->setCurrentIndex(pages->indexOf(page) - 1);
     Form->hide();
+    page->takeWidget();
     Form->setParent(nullptr);
     delete page;
 }

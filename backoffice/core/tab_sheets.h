@@ -1,7 +1,8 @@
 #pragma once
 // The tab pages of the main window. A screen opened by Load_TabSheet lives in a closable tab page of
 // Form1->AdvPageControl1: the form and its tab page carry the name text given, the tab shows the form's
-// caption at creation, and the same name is never open twice. A docked screen calls CloseDockForm
+// caption at creation, and the same name is never open twice. The page scrolls a screen larger than
+// its room, so that a screen never widens the main window. A docked screen calls CloseDockForm
 // when it closes (TTabScreen does so).
 #include "backoffice/core/screen_entries.h"
 

@@ -19,16 +19,27 @@ double TDocumentLines::Round4(double value)
     return engine::Money::fromDouble(value).toDouble();
 }
 
+void TDocumentLines::Refuse(const QString& text)
+{
+    if (OnRefused) OnRefused(text);
+    throw EDatabaseError(text);
+}
+
 void TDocumentLines::CellRule(TClientDataSet& ds)
 {
-    const double rate = rateCell_ ? Round4(ds.FieldByName(QStringLiteral("dzl")).AsFloat()) : 1.0;
-    if (rate <= 0 || rate > 1) {
-        const QString text = QStringLiteral("折扣率必须大于0并且不能大于1！");
-        if (OnRefused) OnRefused(text);
-        throw EDatabaseError(text);
-    }
-    const double price = Round4(ds.FieldByName(QStringLiteral("dj")).AsFloat());
-    const double quantity = Round4(ds.FieldByName(QStringLiteral("sl")).AsFloat());
+    const double typedPrice = ds.FieldByName(QStringLiteral("dj")).AsFloat();
+    const double typedQuantity = ds.FieldByName(QStringLiteral("sl")).AsFloat();
+    const double typedRate = rateCell_ ? ds.FieldByName(QStringLiteral("dzl")).AsFloat() : 1.0;
+    // A barcode scanned into the quantity cell is no quantity: its amount is beyond what money holds.
+    if (!engine::isMoneyValue(typedPrice) || !engine::isMoneyValue(typedQuantity) || !engine::isMoneyValue(typedRate) ||
+        !engine::isMoneyValue(typedPrice * typedQuantity) || !engine::isMoneyValue(typedPrice * typedQuantity * typedRate))
+        Refuse(QStringLiteral("数量或金额超出范围，请重新输入！"));
+    const double rate = Round4(typedRate);
+    if (rate <= 0 || rate > 1) Refuse(QStringLiteral("折扣率必须大于0并且不能大于1！"));
+    const double price = Round4(typedPrice);
+    const double quantity = Round4(typedQuantity);
+    // Goods going back are a return document of their own.
+    if (quantity <= 0) Refuse(QStringLiteral("数量必须大于0！"));
     ds.FieldByName(QStringLiteral("dj")).SetAsFloat(price);
     ds.FieldByName(QStringLiteral("sl")).SetAsFloat(quantity);
     if (rateCell_) ds.FieldByName(QStringLiteral("dzl")).SetAsFloat(rate);

@@ -1,7 +1,8 @@
 #pragma once
 // The line table of a document screen and the rules every document keeps on it: a value typed into
 // a price, quantity or rate cell is kept to four decimals and the line amount recomputed; a rate
-// cell refuses a rate of 0 or below and above 1; lines added by the screen itself (pickers, quick
+// cell refuses a rate of 0 or below and above 1, a quantity cell a quantity of 0 or below, and every
+// cell a value whose amount lies beyond the range of money; lines added by the screen itself (pickers, quick
 // entry, dialogs) keep the amounts they come with.
 #include "common/data/client_data_set.h"
 
@@ -29,6 +30,7 @@ public:
 
 private:
     void CellRule(TClientDataSet& lines);
+    [[noreturn]] void Refuse(const QString& text);
     TClientDataSet& lines_;
     bool rateCell_;
     int programmatic_ = 0;

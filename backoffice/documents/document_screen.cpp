@@ -45,6 +45,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 using engine::Money;
 
 namespace {
@@ -344,6 +346,10 @@ void TDocumentScreen::DeclareKeys()
                                                         {AdvEdit_yhje, AdvComboBox_jbr}, {AdvComboBox_jbr, AdvComboBox_fkfs},
                                                         {AdvComboBox_fkfs, AdvEdit_bz}};
     for (const auto& [from, to] : enterOrder) Keys().onEnter(from, [to = to] { to->setFocus(); });
+    // Tab walks the same way from the partner's name to the save button; the other controls follow.
+    QWidget* const tabOrder[] = {PartnerBox, AdvComboBox_ck, AdvEdit_fp, PaidBox, AdvEdit_yhje,
+                                 AdvComboBox_jbr, AdvComboBox_fkfs, AdvEdit_bz, Button1};
+    for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
 }
 
 void TDocumentScreen::Start()

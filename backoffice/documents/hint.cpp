@@ -131,7 +131,9 @@ void TF_Hint::BuildSaveGroup()
 void TF_Hint::RestoreLastChoice()
 {
     const bool temporary = TIniFile(SettingsFile()).ReadBool(kSection, kKey, false);
-    (temporary ? RadioButton1 : RadioButton2)->setChecked(true);
+    QRadioButton* choice = temporary ? RadioButton1 : RadioButton2;
+    choice->setChecked(true);
+    choice->setFocus();   // Space on the focused choice must not switch the mode
 }
 
 void TF_Hint::RememberChoice(bool temporary)
@@ -154,6 +156,7 @@ void TF_Hint::SetAmounts(engine::Money payable, engine::Money paid, engine::Mone
 void TF_Hint::ForbidFinalSave()
 {
     RadioButton1->setChecked(true);
+    RadioButton1->setFocus();
     RadioButton2->setEnabled(false);
 }
 

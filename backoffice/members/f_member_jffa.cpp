@@ -5,7 +5,7 @@
 #include "backoffice/members/f_member_hylx.h"
 #include "backoffice/members/f_splxjf.h"
 #include "backoffice/members/f_tssp.h"
-#include "backoffice/members/number_boxes.h"
+#include "common/ui/number_boxes.h"
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"
 #include "common/grid/db_grid_eh.h"
@@ -199,10 +199,11 @@ QWidget* TF_member_jffa::BuildMultipleGroup()
     dates->addWidget(new QLabel(QStringLiteral("至"), group));
     dates->addWidget(DateTimePicker2);
     dates->addStretch();
-    auto* weekdays = new QHBoxLayout;
-    weekdays->addWidget(RadioButton5);
-    for (int i = 1; i <= 7; ++i) weekdays->addWidget(Weekday[static_cast<std::size_t>(i % 7)]);
-    weekdays->addStretch();
+    // The week in two rows beside its choice, so that the group fits the smallest screens.
+    auto* weekdays = new QGridLayout;
+    weekdays->addWidget(RadioButton5, 0, 0);
+    for (int i = 1; i <= 7; ++i) weekdays->addWidget(Weekday[static_cast<std::size_t>(i % 7)], (i - 1) / 4, 1 + (i - 1) % 4);
+    weekdays->setColumnStretch(5, 1);
     auto* multiple = new QHBoxLayout;
     multiple->addWidget(CheckBox10);
     multiple->addSpacing(20);
@@ -245,12 +246,14 @@ QWidget* TF_member_jffa::BuildClearingGroup()
     CheckBox13 = new QCheckBox(QStringLiteral("清除会员消费金额"), group);
     CheckBox13->setObjectName(QStringLiteral("CheckBox13"));
     Button4 = NewButton(group, QStringLiteral("清除"), "Button4");
-    auto* layout = new QHBoxLayout(group);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(CheckBox12);
+    choices->addWidget(CheckBox13);
+    choices->addStretch();
+    choices->addWidget(Button4);
+    auto* layout = new QVBoxLayout(group);
     layout->addWidget(note);
-    layout->addWidget(CheckBox12);
-    layout->addWidget(CheckBox13);
-    layout->addStretch();
-    layout->addWidget(Button4);
+    layout->addLayout(choices);
     return group;
 }
 

@@ -1,6 +1,6 @@
 #include "backoffice/members/f_splxjf.h"
 
-#include "backoffice/members/number_boxes.h"
+#include "common/ui/number_boxes.h"
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
 

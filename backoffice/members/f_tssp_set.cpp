@@ -1,6 +1,6 @@
 #include "backoffice/members/f_tssp_set.h"
 
-#include "backoffice/members/number_boxes.h"
+#include "common/ui/number_boxes.h"
 #include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
 #include "common/net/server_gateway.h"

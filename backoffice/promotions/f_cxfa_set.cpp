@@ -1,7 +1,7 @@
 #include "backoffice/promotions/f_cxfa_set.h"
 
 #include "backoffice/masterdata/products/adv_edit_btn.h"
-#include "backoffice/masterdata/forms/numeric_key_filter.h"
+#include "common/ui/numeric_key_filter.h"
 #include "backoffice/promotions/product_lookup_panel.h"
 #include "backoffice/promotions/promotion_save.h"
 #include "backoffice/promotions/promotion_sql.h"

@@ -1,6 +1,6 @@
 #include "backoffice/promotions/f_selectcxsp.h"
 
-#include "backoffice/masterdata/forms/numeric_key_filter.h"
+#include "common/ui/numeric_key_filter.h"
 #include "backoffice/promotions/promotion_save.h"
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"

@@ -154,13 +154,17 @@ void TPartnerAccount::BuildFilters(QBoxLayout* layout)
     connect(PartnerButton, &QPushButton::clicked, this, &TPartnerAccount::PickPartner);
     connect(QueryButton, &QPushButton::clicked, this, &TPartnerAccount::Query);
 
-    bar->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    bar->addWidget(DateTimePicker1);
-    bar->addWidget(new QLabel(QStringLiteral("至"), this));
-    bar->addWidget(DateTimePicker2);
-    bar->addWidget(MoreDates);
-    bar->addWidget(new QLabel(QStringLiteral("经办人："), this));
-    bar->addWidget(AdvComboBox1);
+    // The dates and the handler on a row of their own, the partner below, so that the filters fit the
+    // smallest screens.
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(new QLabel(QStringLiteral("查询日期："), this));
+    dateRow->addWidget(DateTimePicker1);
+    dateRow->addWidget(new QLabel(QStringLiteral("至"), this));
+    dateRow->addWidget(DateTimePicker2);
+    dateRow->addWidget(MoreDates);
+    dateRow->addWidget(new QLabel(QStringLiteral("经办人："), this));
+    dateRow->addWidget(AdvComboBox1);
+    dateRow->addStretch();
     TypeBox = nullptr;
     if (side_.receivables) {
         TypeBox = new QLineEdit(QStringLiteral("所有客户"), this);
@@ -188,6 +192,7 @@ void TPartnerAccount::BuildFilters(QBoxLayout* layout)
     bar->addWidget(PartnerBox, 1);
     bar->addWidget(PartnerButton);
     bar->addWidget(QueryButton);
+    layout->addLayout(dateRow);
     layout->addLayout(bar);
 }
 
@@ -227,6 +232,7 @@ void TPartnerAccount::BuildTabs()
     }
     auto* note0 = new QLabel(U8(side_.allAccountsNote), pages[0]);
     note0->setStyleSheet(QStringLiteral("color: blue;"));
+    note0->setWordWrap(true);
     options0->addWidget(note0, 1);
     p0->addLayout(options0);
     p0->addWidget(DBGridEh1, 3);
@@ -239,6 +245,7 @@ void TPartnerAccount::BuildTabs()
         options1->addWidget(CheckBox3);
         auto* note1 = new QLabel(QStringLiteral("显示所有欠款单据是统计出所有的有欠款的单据，与查询条件中的日期无关。"), pages[1]);
         note1->setStyleSheet(QStringLiteral("color: blue;"));
+        note1->setWordWrap(true);
         options1->addWidget(note1, 1);
         p1->addLayout(options1);
     }

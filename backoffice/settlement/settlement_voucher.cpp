@@ -1,7 +1,7 @@
 #include "backoffice/settlement/settlement_voucher.h"
 
 #include "backoffice/documents/document_lines.h"
-#include "backoffice/masterdata/forms/numeric_key_filter.h"
+#include "common/ui/numeric_key_filter.h"
 #include "common/core/date_format.h"
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"

@@ -23,10 +23,24 @@ QString InitializationQuestion(int mode, const QString& from, const QString& to)
 {
     QString cleared;
     switch (mode) {
-    case 1: cleared = QStringLiteral("所有单据、往来账款、库存及库存变动、日志记录（保留商品、客户、供货商、会员等基本信息）"); break;
-    case 2: cleared = QStringLiteral("所有单据、库存、商品、客户、供货商、会员、员工及admin以外的操作员"); break;
-    case 3: cleared = QStringLiteral("所有单据、往来账款及日志记录（保留库存数据）"); break;
-    default: cleared = QStringLiteral("%1至%2之间的单据、库存变动及日志记录").arg(from, to); break;
+    case 1:
+        cleared = QStringLiteral("所有单据、往来账款（含客户和供货商的期初金额）、库存及库存变动、会员储值、积分和消费金额、"
+                                 "会员充值记录、短信记录和日志；付款方式的余额恢复为期初金额（保留商品、客户、供货商、会员、"
+                                 "员工等基本信息）");
+        break;
+    case 2:
+        cleared = QStringLiteral("所有单据、往来账款、库存及库存变动、会员充值记录、短信记录和日志，以及商品、客户（默认客户除外）、"
+                                 "供货商、会员、员工、商品类型、客户类型、供货商类型和admin以外的操作员；付款方式的余额恢复为期初金额");
+        break;
+    case 3:
+        cleared = QStringLiteral("所有单据、往来账款（含客户和供货商的期初金额）、会员储值、积分和消费金额、会员充值记录、"
+                                 "短信记录和日志；付款方式的余额恢复为期初金额（保留库存数据：现有库存及批次转为期初库存）");
+        break;
+    default:
+        cleared = QStringLiteral("%1至%2之间的单据、收付款、库存变动、会员充值记录、短信记录和日志；这些记录留下的往来余额、"
+                                 "付款方式余额、会员储值、库存及批次转为%2的期初数据，各项余额保持不变")
+                      .arg(from, to);
+        break;
     }
     return QStringLiteral("系统初始化将清除：%1。\n清除后不能恢复，是否继续？").arg(cleared);
 }

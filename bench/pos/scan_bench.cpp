@@ -2,24 +2,24 @@
 //   BM_RawScanStatements every statement one scan runs, with the raw SQLite C API on the same
 //                        connection, every column of their rows read: the product lookup and the gift
 //                        scheme query (SQL text with the scanned values, prepared per scan as the screen
-//                        must) and the product's price rule read (prepared once, bound per scan): the
-//                        baseline in a loop of their own;
-//   BM_RawScanStatementsOnScreen
-//                        the same statements with the sales screen shown and repainted between two runs,
-//                        as BM_ScanToLine is: the baseline in the scan's own conditions;
+//                        must) and the product's price rule read (prepared once, bound per scan), in a
+//                        loop of their own: the baseline;
 //   BM_RawLookup         the lookup alone, raw;
 //   BM_GatewayLookup     the lookup through the dual-mode gateway into the screen's data set;
-//   BM_ScanToLine        a barcode typed into the product box and Enter: the lookup, the stock check, the
-//                        line price, the gift schemes and the line entering the table model (the
-//                        repaint is not timed);
-//   BM_ScanToLineShown   the same with the whole window's repaint of the grid and totals after it;
+//   BM_ScanToLine        a barcode typed into the product box and Enter on the shown sales screen: the
+//                        lookup, the stock check, the line price, the gift schemes, the line entering the
+//                        table model and the big-text panel placed (the repaint is not timed);
+//   BM_ScanToLineShown   the same with the window's repaint of the grid, the totals and the panel after
+//                        it: the line painted on the screen, at 1024x768;
 //   BM_StartToReady      the sales screen from its creation (after the wizard) to shown and ready for the
 //                        first scan.
-// Goals: a scan to line within 2x of its raw statements (BM_ScanToLine against
-// BM_RawScanStatementsOnScreen) and under 20 ms shown; start to ready under 1 s.
+// Goals: the scan to the line in the model within 2x of the raw statements (BM_ScanToLine against
+// BM_RawScanStatements), the line painted under 10 ms (BM_ScanToLineShown); start to ready under 1 s.
+// The three goal benchmarks run 5 repetitions each; the summary after the table gives their medians
+// and says whether each goal is met.
 //
-//   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-release bench_pos_scan_bench
-//   build-release/bin/bench_pos_scan_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   BUILD_TYPE=Release: cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-rel bench_pos_scan_bench
+//   build-rel/bin/bench_pos_scan_bench --benchmark_report_aggregates_only=true
 #include "common/settings/program_folder.h"
 #include "common/ui/ui_test_handler.h"
 #include "pos/sale/appearance.h"
@@ -45,7 +45,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -176,7 +179,7 @@ void BM_RawScanStatements(benchmark::State& state)
     for (auto _ : state)
         if (!RawScan(db, rule, (i++ * 7919) % kProducts, today)) state.SkipWithError("the lookup did not find exactly one product");
 }
-BENCHMARK(BM_RawScanStatements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawScanStatements)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // The same lookup through the dual-mode gateway into the screen's data set (packet, field types, rows).
 void BM_GatewayLookup(benchmark::State& state)
@@ -236,30 +239,10 @@ void ScanToLine(benchmark::State& state, bool repaint)
 }
 
 void BM_ScanToLine(benchmark::State& state) { ScanToLine(state, false); }
-BENCHMARK(BM_ScanToLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanToLine)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_ScanToLineShown(benchmark::State& state) { ScanToLine(state, true); }
-BENCHMARK(BM_ScanToLineShown)->Unit(benchmark::kMillisecond);
-
-// The raw statements of a scan in the conditions of BM_ScanToLine: the screen shown and repainted
-// between two runs, so that both start with the caches a painted window leaves (in a loop of their own
-// the statements find SQLite's code and pages hot, which no scan at a till does).
-void BM_RawScanStatementsOnScreen(benchmark::State& state)
-{
-    sqlite3* db = Fixture().dm->Local.Db().handle();
-    ShownScreen screen;
-    for (int n = 0; n < 25; ++n) screen.scan(kProducts - 1 - n); // a sale half as long as the scans' longest
-    PriceRuleStatement rule(db);
-    const QString today = Today();
-    int i = 0;
-    for (auto _ : state) {
-        if (!RawScan(db, rule, (i++ * 7919) % kProducts, today)) state.SkipWithError("the lookup did not find exactly one product");
-        state.PauseTiming();
-        screen.repaintBetweenScans();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_RawScanStatementsOnScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanToLineShown)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_StartToReady(benchmark::State& state)
 {
@@ -279,6 +262,47 @@ void BM_StartToReady(benchmark::State& state)
 }
 BENCHMARK(BM_StartToReady)->Unit(benchmark::kMillisecond);
 
+// The console's table, then the goals: the medians of the goal benchmarks side by side.
+class TScanGoals : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if ((median || single) && !run.error_occurred) medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::ostream& out = GetOutputStream();
+        const auto raw = medians_.find("BM_RawScanStatements");
+        const auto model = medians_.find("BM_ScanToLine");
+        const auto shown = medians_.find("BM_ScanToLineShown");
+        char line[256];
+        if (raw != medians_.end() && model != medians_.end()) {
+            const double ratio = model->second / raw->second;
+            std::snprintf(line, sizeof line, "scan to line in the model: %.3f ms, %.2fx the raw statements in a loop of their own (%.3f ms); goal 2x: %s\n",
+                          model->second, ratio, raw->second, ratio <= 2.0 ? "met" : "NOT met");
+            out << line;
+        }
+        if (shown != medians_.end()) {
+            std::snprintf(line, sizeof line, "scan to line painted on the shown screen (1024x768): %.3f ms; goal under 10 ms: %s\n",
+                          shown->second, shown->second < 10.0 ? "met" : "NOT met");
+            out << line;
+        }
+    }
+
+private:
+    std::map<std::string, double> medians_; // median real time in ms, by benchmark
+};
+
 } // namespace
 
-int main(int argc, char** argv) { return testing_support::RunScreenBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    TScanGoals goals;
+    return testing_support::RunScreenBenchmarks(argc, argv, {}, &goals);
+}

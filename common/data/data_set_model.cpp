@@ -515,7 +515,7 @@ QString TDataSetModel::FooterText(int column) const
     const Column& c = resolved_[static_cast<std::size_t>(column)];
     switch (c.def.Footer) {
     case TFooterKind::Text: return v.toString();
-    case TFooterKind::Count: return QString::number(v.toInt());
+    case TFooterKind::Count: return c.def.FooterText + QString::number(v.toInt());   // "记录数：3" in a list of one column
     case TFooterKind::Sum:
         if (c.type == FieldType::Money) return fixedText(FooterMoney(column).raw(), 4, c.def.Decimals < 0 ? 2 : std::min(c.def.Decimals, 4));
         if (c.type == FieldType::Integer) {

@@ -541,8 +541,13 @@ void TDBGridEh::layoutFooter()
 
 void TDBGridEh::updateGeometries()
 {
+    // The table bounds the rows' scroll range by the viewport's whole height, which would pull rows
+    // scrolled down to clear the footer strip back under it; the strip lengthens the range again, and
+    // the rows keep their place in it.
+    const int down = verticalScrollBar()->value();
     QTableView::updateGeometries();
     layoutFooter();
+    if (verticalScrollBar()->value() != down) verticalScrollBar()->setValue(down);
     if (frozen_) layoutFrozen();
 }
 

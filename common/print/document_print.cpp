@@ -10,6 +10,7 @@
 #include "common/lists/upper_money.h"
 
 #include <cstdlib>
+#include <utility>
 
 std::function<TReportCompany()>& ReportCompanySource()
 {
@@ -272,12 +273,28 @@ QStringList DocumentLineFields()
         .split(QLatin1Char(' '));
 }
 
+namespace {
+
+// The captions of the line fields, as the document screens title their columns.
+QHash<QString, QString> DocumentLineCaptions()
+{
+    static const std::pair<const char*, const char*> captions[] = {
+        {"P_ID", "商品编号"}, {"P_Name", "商品名称"}, {"P_Type", "规格"},   {"T_P_Unit", "单位"}, {"T_P_Tm", "条码"},
+        {"P_Brand", "型号"},  {"dj", "单价"},         {"sl", "数量"},       {"dzl", "折扣率"},    {"zje", "金额"},
+        {"bz", "备注"},       {"Useful_Life", "有效期"}, {"P_Address", "产地"}, {"zhj", "折后价"}};
+    QHash<QString, QString> byField;
+    for (const auto& [field, caption] : captions) byField.insert(QLatin1String(field), QString::fromUtf8(caption));
+    return byField;
+}
+
+} // namespace
+
 void DesignDocumentTemplate(const QString& baseName, QWidget* parent)
 {
     const TDocumentTemplate* kind = FindDocumentTemplate(baseName);
     if (!kind) return;
     TReportDesigner designer(ReportFile(baseName), QString::fromUtf8(kind->title), parent);
-    designer.SetFieldList(kind->variables, kind->sources, DocumentLineFields());
+    designer.SetFieldList(kind->variables, kind->sources, DocumentLineFields(), DocumentLineCaptions());
     ShowModal(designer);
 }
 

@@ -138,7 +138,7 @@ void Items(TReceipt& r, const TPrint_Hycz& h, bool refund)
 
 TReceipt Service(const TPrint_Hycz& h, const TReceiptSettings& s)
 {
-    const bool refund = h.Ysje.raw() < 0;
+    const bool refund = h.Ysje.raw() < 0 || h.Ssje.raw() < 0;
     return Receipt(s, [&](TReceipt& r) {
         r.Titles(s, kDoubleHeight);
         r.Line(refund ? QStringLiteral("         会员计次退费") : QStringLiteral("         会员计次交费"));

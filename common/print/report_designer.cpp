@@ -29,11 +29,13 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QScreen>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -207,6 +209,44 @@ private:
     QRectF start_;
 };
 
+constexpr int kFieldCaptionRole = Qt::UserRole + 1;
+
+// The field list: each field as it is written into a text, with its caption beside it in grey.
+class TFieldCaptionDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString caption = index.data(kFieldCaptionRole).toString();
+        if (caption.isEmpty()) return;
+        const int after = option.fontMetrics.horizontalAdvance(index.data().toString()) + 3 * option.fontMetrics.averageCharWidth();
+        const QRect room = option.rect.adjusted(after, 0, 0, 0);
+        painter->save();
+        painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
+        painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter, caption);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QString caption = index.data(kFieldCaptionRole).toString();
+        if (!caption.isEmpty()) size.rwidth() += 3 * option.fontMetrics.averageCharWidth() + option.fontMetrics.horizontalAdvance(caption);
+        return size;
+    }
+};
+
+// The paper sizes as the list shows them; the template keeps their names.
+QString PaperCaption(const QString& paper)
+{
+    if (paper == QLatin1String("Letter")) return QStringLiteral("信纸（Letter）");
+    if (paper == QLatin1String("Custom")) return QStringLiteral("自定义");
+    if (paper.contains(QChar(0xD7))) return QStringLiteral("连续纸 ") + paper;   // 241×140
+    return paper + QStringLiteral("纸");
+}
+
 } // namespace
 
 // One undoable change: the whole template before and after it.
@@ -280,6 +320,7 @@ void TReportDesigner::buildWindow()
 
     FieldList = Named(new QListWidget(this), "FieldList");
     FieldList->setToolTip(QStringLiteral("双击插入到选中的带区"));
+    FieldList->setItemDelegate(new TFieldCaptionDelegate(FieldList));
     connect(FieldList, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { AddObject(TObjectKind::Text, item->text()); });
     auto* fieldsBox = new QGroupBox(QStringLiteral("变量和字段"), this);
@@ -393,7 +434,7 @@ QWidget* TReportDesigner::buildPanel()
     auto* pf = new QFormLayout(pageBox);
     EditTitle = Named(new QLineEdit(pageBox), "EditTitle");
     ComboPaper = Named(new QComboBox(pageBox), "ComboPaper");
-    for (const auto& [name, size] : TReportTemplate::PaperSizes()) ComboPaper->addItem(name == QLatin1String("Custom") ? QStringLiteral("自定义") : name, name);
+    for (const auto& [name, size] : TReportTemplate::PaperSizes()) ComboPaper->addItem(PaperCaption(name), name);
     EditPaperWidth = MmBox(pageBox, "EditPaperWidth", 2000);
     EditPaperHeight = MmBox(pageBox, "EditPaperHeight", 2000);
     CheckLandscape = Named(new QCheckBox(QStringLiteral("横向"), pageBox), "CheckLandscape");
@@ -481,20 +522,33 @@ QWidget* TReportDesigner::buildPanel()
     return panel;
 }
 
-void TReportDesigner::SetFieldList(const QStringList& variables, const QStringList& sources, const QStringList& fields)
+void TReportDesigner::SetFieldList(const QStringList& variables, const QStringList& sources, const QStringList& fields,
+                                   const QHash<QString, QString>& captions)
 {
     FieldList->clear();
-    for (const QString& v : variables) FieldList->addItem(QLatin1Char('[') + v + QLatin1Char(']'));
+    const auto add = [this](const QString& text, const QString& caption) {
+        auto* item = new QListWidgetItem(text, FieldList);
+        if (caption.isEmpty()) return;
+        item->setData(kFieldCaptionRole, caption);
+        item->setData(Qt::AccessibleTextRole, text + QLatin1Char(' ') + caption);
+        item->setToolTip(caption);
+    };
+    for (const QString& v : variables) add(QLatin1Char('[') + v + QLatin1Char(']'), QString());
     for (const QString& s : sources) {
-        for (const QString& f : fields) FieldList->addItem(QStringLiteral("[%1.%2]").arg(s, f));
+        for (const QString& f : fields) add(QStringLiteral("[%1.%2]").arg(s, f), captions.value(f));
         // The sums of the document lines, for sources that have those fields (labels have none).
-        if (fields.contains(QStringLiteral("sl"))) FieldList->addItem(QStringLiteral("[sum(%1.sl)]").arg(s));
+        const auto sumOf = [&](const char* field, const char* suffix) {
+            const QString caption = captions.value(QLatin1String(field));
+            return caption.isEmpty() ? QString() : caption + QString::fromUtf8(suffix);
+        };
+        if (fields.contains(QStringLiteral("sl"))) add(QStringLiteral("[sum(%1.sl)]").arg(s), sumOf("sl", "合计"));
         if (fields.contains(QStringLiteral("zje"))) {
-            FieldList->addItem(QStringLiteral("[sum(%1.zje)|0.00]").arg(s));
-            FieldList->addItem(QStringLiteral("[sum(%1.zje)|upper]").arg(s));
+            add(QStringLiteral("[sum(%1.zje)|0.00]").arg(s), sumOf("zje", "合计"));
+            add(QStringLiteral("[sum(%1.zje)|upper]").arg(s), sumOf("zje", "合计（大写）"));
         }
     }
-    for (const char* special : {"[Line]", "[Page]", "[Pages]"}) FieldList->addItem(QString::fromLatin1(special));
+    const std::pair<const char*, const char*> specials[] = {{"[Line]", "行号"}, {"[Page]", "页码"}, {"[Pages]", "总页数"}};
+    for (const auto& [special, caption] : specials) add(QString::fromLatin1(special), QString::fromUtf8(caption));
 }
 
 bool TReportDesigner::Modified() const { return !undo_->isClean(); }
@@ -537,8 +591,10 @@ void TReportDesigner::rebuildScene()
                                         Qt::NoPen, QBrush(QColor(0xe4, 0xea, 0xf4)));
         caption->setZValue(-1);
         auto* label = scene_->addSimpleText(BandKindCaption(band.kind) + (band.source.isEmpty() ? QString() : QStringLiteral("（%1）").arg(band.source)));
-        label->setScale(0.35);
-        label->setPos(page.marginLeft + 1, top - kCaptionHeight + 0.4);
+        // Scaled to the strip's height whatever the font, so that the band below does not cover it.
+        const double room = kCaptionHeight - 1.0;
+        label->setScale(room / std::max(1.0, label->boundingRect().height()));
+        label->setPos(page.marginLeft + 1, top - kCaptionHeight + 0.35);
         auto* area = new TBandItem(QRectF(page.marginLeft, top, page.printableWidth(), std::max(0.5, band.height)), int(b));
         area->setZValue(0);
         scene_->addItem(area);

@@ -11,6 +11,7 @@
 #include "common/print/report_template.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 
 #include <optional>
@@ -35,7 +36,9 @@ public:
     ~TReportDesigner() override;
 
     // The names offered in the field list: variables as [name], each source's fields as [source.field].
-    void SetFieldList(const QStringList& variables, const QStringList& sources, const QStringList& fields);
+    // `captions`: the Chinese caption of a field by its name, shown beside it.
+    void SetFieldList(const QStringList& variables, const QStringList& sources, const QStringList& fields,
+                      const QHash<QString, QString>& captions = {});
 
     const TReportTemplate& Template() const { return model_; }
     QString FileName() const { return fileName_; }

@@ -69,17 +69,18 @@ TSmsAccount CurrentSmsAccount() { return {SMS_Name, SMS_Pass, Net_Str, SMS_Auto_
 
 QString StoredGatewayPassword(const QString& password)
 {
-    return password.isEmpty() ? QString() : EncrypStr(password, CardPasswordKey());
+    return password.isEmpty() ? QString() : QLatin1String(kScrambledGatewayPassword) + EncrypStr(password, CardPasswordKey());
 }
 
 QString GatewayPasswordFromStored(const QString& stored)
 {
-    if (stored.isEmpty())
+    const QLatin1String marker(kScrambledGatewayPassword);
+    if (!stored.startsWith(marker))
         return stored;
     try {
-        return UncrypStr(stored, CardPasswordKey());
+        return UncrypStr(stored.mid(marker.size()), CardPasswordKey());
     } catch (const EConvertError&) {
-        return stored;
+        return stored; // a damaged value: the gateway refuses it and says so
     }
 }
 

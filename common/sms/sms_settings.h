@@ -30,8 +30,10 @@ struct TSmsAccount {
 };
 TSmsAccount CurrentSmsAccount();
 
-// SMS_SYS.SMS_Pass holds the password scrambled (EncrypStr under CardPasswordKey()); a value that is
-// not scrambled text (a row written before) reads as it stands.
+// SMS_SYS.SMS_Pass holds the password scrambled (EncrypStr under CardPasswordKey()) behind the marker
+// kScrambledGatewayPassword; a value without the marker (a row written in the clear before) reads as
+// it stands, whatever characters it is made of.
+inline constexpr const char* kScrambledGatewayPassword = "ENC1:";
 QString StoredGatewayPassword(const QString& password);
 QString GatewayPasswordFromStored(const QString& stored);
 

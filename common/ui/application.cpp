@@ -3,10 +3,12 @@
 #include "common/settings/program_folder.h"
 #include "common/ui/focus_ring.h"
 #include "common/ui/key_map.h"
+#include "common/ui/label_links.h"
 #include "common/ui/messages.h"
 
 #include <QDir>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,6 +52,25 @@ public:
         for (const TName& name : names)
             if (text.compare(QLatin1String(name.english), Qt::CaseInsensitive) == 0)
                 return StandardButtonText(name.button);
+        return {};
+    }
+};
+
+// The type names of Qt's file dialog, which Qt's translation file lacks.
+class TFileTypeTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char* context, const char* sourceText, const char* = nullptr, int = -1) const override
+    {
+        if (!context || !sourceText || qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const std::pair<const char*, const char*> names[] = {
+            {"Folder", "文件夹"}, {"File Folder", "文件夹"}, {"Drive", "驱动器"}, {"Shortcut", "快捷方式"},
+            {"Unknown", "未知"},  {"File", "文件"},          {"%1 File", "%1 文件"}};
+        for (const auto& [english, chinese] : names)
+            if (qstrcmp(english, sourceText) == 0)
+                return QString::fromUtf8(chinese);
         return {};
     }
 };
@@ -101,6 +123,8 @@ bool InstallTranslations(const QStringList& folders)
     // Installed first, asked last: Qt's own file wins where it has the text.
     Translators().push_back(std::make_unique<TStandardButtonTranslator>());
     QCoreApplication::installTranslator(Translators().back().get());
+    Translators().push_back(std::make_unique<TFileTypeTranslator>());
+    QCoreApplication::installTranslator(Translators().back().get());
 
     for (const QString& folder : folders.isEmpty() ? DefaultTranslationFolders() : folders) {
         auto qt = std::make_unique<QTranslator>();
@@ -126,8 +150,11 @@ void SetUpApplication(const QString& title)
     // The title is the program's own; Qt's display name is left unset, since Qt appends it to every
     // window title ("系统提示 — 澜岳母婴用品").
     SetApplicationTitle(title);
+    // Chinese dates, month and day names, numbers and Qt's own texts whatever the machine's locale.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
     InstallTranslations();
     UseProgramStyle();
     InstallFocusRing();
     InstallKeyDispatcher();
+    InstallLabelLinks();
 }

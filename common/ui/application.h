@@ -6,12 +6,14 @@
 //
 // SetUpApplication gives every window of the program the same habits, so that no screen has to ask
 // for them:
-//   - Qt's own Chinese translations (the file dialogs, the print preview, the standard buttons), with
-//     the standard buttons in Chinese also where the translation file is missing;
+//   - the Chinese locale as the default and Qt's own Chinese translations (the file dialogs, the date
+//     pop-ups, the print preview, the standard buttons), whatever the machine's locale, with the
+//     standard buttons in Chinese also where the translation file is missing;
 //   - window titles exactly as the screens set them (the application title is never appended);
 //   - the program's style: the focused control carries a clear focus ring, Alt and the access letters
 //     reach the menu bar;
-//   - Enter and Space both press the focused button (Enter in a field keeps its meaning, key_map.h).
+//   - Enter and Space both press the focused button (Enter in a field keeps its meaning, key_map.h);
+//   - every input box is named by its label for screen readers (label_links.h).
 #include <QApplication>
 #include <QString>
 #include <QStringList>

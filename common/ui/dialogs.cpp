@@ -3,12 +3,39 @@
 #include "common/ui/ui_test_handler.h"
 
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 
 #include <exception>
 
 namespace {
+
+// Qt's file dialog writes the files' dates in the machine's locale; this list writes them in the
+// program's, as every other date.
+class TProgramLocaleFileList : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        constexpr int kDateColumn = 3;
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (files && role == Qt::DisplayRole && index.column() == kDateColumn)
+            return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+void UseProgramLocale(QDialog& dialog)
+{
+    auto* files = qobject_cast<QFileDialog*>(&dialog);
+    if (files && !files->proxyModel())
+        files->setProxyModel(new TProgramLocaleFileList(files));
+}
 
 int DriveModal(QDialog& dialog, TUiTestHandler& handler)
 {
@@ -49,6 +76,7 @@ int DriveModal(QDialog& dialog, TUiTestHandler& handler)
 
 int ShowModal(QDialog& dialog)
 {
+    UseProgramLocale(dialog);
     if (TUiTestHandler* handler = CurrentUiTestHandler())
         return DriveModal(dialog, *handler);
     if (UiTestMode()) {

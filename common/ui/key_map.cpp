@@ -87,6 +87,21 @@ QWidget* FieldOf(QWidget* receiver, const QWidget* form)
     return field;
 }
 
+// A text box that Enter moved the focus into shows its text selected, as Tab leaves it (the next
+// keys typed replace the text instead of adding to it). `before` had the focus when Enter was pressed.
+void SelectTextOfEnteredBox(QWidget* window, const QWidget* before)
+{
+    QWidget* now = window ? window->focusWidget() : nullptr;
+    if (!now || now == before)
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(now))
+        edit->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(now); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(now))
+        spin->selectAll();
+}
+
 // A cell editor: a widget inside a grid (not the grid itself).
 bool InCellEditor(const QWidget* receiver, const QWidget* form)
 {
@@ -200,7 +215,10 @@ bool TKeyMap::handleKey(QWidget* receiver, QKeyEvent* event)
             for (const TEnterBinding& b : enterBindings_) {
                 if (b.control == w) {
                     const TAction action = b.action;   // the action may change or delete this map
+                    const QPointer<QWidget> window = receiver->window();
+                    const QPointer<QWidget> before = window->focusWidget();
                     action();
+                    SelectTextOfEnteredBox(window, before);
                     return true;
                 }
             }
@@ -235,7 +253,9 @@ bool TKeyMap::handleKey(QWidget* receiver, QKeyEvent* event)
 
     if (key == Qt::Key_Return && plain && enterMovesFocus_) {
         if (QWidget* field = FieldOf(receiver, form)) {
+            const QPointer<QWidget> before = form->window()->focusWidget();
             FocusNext(form, field);
+            SelectTextOfEnteredBox(form->window(), before);
             return true;
         }
     }

@@ -19,17 +19,24 @@ bool Money::parse(const std::string& text, Money& out)
     }
     std::int64_t fraction = 0;
     int fractionDigits = 0;
+    int fifth = 0;       // the first digit past the fourth decimal
+    bool beyond = false; // a non-zero digit after it
     if (i < text.size() && text[i] == '.') {
         ++i;
         while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            if (fractionDigits < 4) { fraction = fraction * 10 + (text[i] - '0'); ++fractionDigits; }
-            else if (fractionDigits == 4) { if (text[i] >= '5') ++fraction; ++fractionDigits; }
+            const int digit = text[i] - '0';
+            if (fractionDigits < 4) fraction = fraction * 10 + digit;
+            else if (fractionDigits == 4) fifth = digit;
+            else beyond = beyond || digit != 0;
+            ++fractionDigits;
             ++i; ++digits;
         }
     }
     while (i < text.size() && text[i] == ' ') ++i;
     if (digits == 0 || i != text.size()) return false;
     for (int d = fractionDigits < 4 ? fractionDigits : 4; d < 4; ++d) fraction *= 10;
+    // Further decimals round as every amount does: half to even.
+    if (fifth > 5 || (fifth == 5 && (beyond || fraction % 2 != 0))) ++fraction;
     if (units > (INT64_MAX - fraction) / Scale) return false; // beyond the range of the raw amount
     std::int64_t raw = units * Scale + fraction;
     out = fromRaw(negative ? -raw : raw);

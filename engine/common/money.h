@@ -1,5 +1,6 @@
 #pragma once
 // Money as the system holds it: a signed 64-bit amount times 10,000 (four decimals, exact).
+#include <algorithm>
 #include <cmath>
 #include <compare>
 #include <cstdint>
@@ -13,7 +14,8 @@ public:
 
     constexpr Money() = default;
     static constexpr Money fromRaw(std::int64_t raw) { Money m; m.raw_ = raw; return m; }
-    static Money fromDouble(double value) { return fromRaw(static_cast<std::int64_t>(std::llround(value * Scale))); }
+    // Rounds to four decimals by roundScaled; the value must be within range (isMoneyValue).
+    static Money fromDouble(double value) { return fromRaw(static_cast<std::int64_t>(roundScaled(value * Scale))); }
     static constexpr Money fromUnits(std::int64_t units) { return fromRaw(units * Scale); }
     // Parses "12", "-12.3456", "0.05"; returns false on anything else.
     static bool parse(const std::string& text, Money& out);
@@ -30,11 +32,29 @@ public:
     Money& operator-=(Money o) { raw_ -= o.raw_; return *this; }
     constexpr auto operator<=>(const Money&) const = default;
 
+    // The one rounding rule of money: to the nearest whole number, a tie to the even one. A value
+    // within a few units in the last place of a tie counts as the tie, since decimal ties such as
+    // 2.00005 x 10000 are not exact in binary.
+    static double roundScaled(double scaled)
+    {
+        const double below = std::floor(scaled);
+        const double fraction = scaled - below;
+        const double tolerance = std::max(1e-9, std::fabs(scaled) * 3e-16);
+        if (std::fabs(fraction - 0.5) <= tolerance) return std::fmod(below, 2.0) == 0 ? below : below + 1;
+        return std::round(scaled);
+    }
+
 private:
     std::int64_t raw_ = 0;
 };
 
+// The largest amount in yuan that Money holds (INT64_MAX / Scale, rounded down to whole yuan).
+inline constexpr double kMoneyLimit = 922337203685477.0;
+
+// Whether a floating value is an amount that Money holds: finite and within its range.
+inline bool isMoneyValue(double value) { return std::isfinite(value) && std::fabs(value) < kMoneyLimit; }
+
 // Rounds a floating value to four decimals, as money columns enter a packet.
-inline double roundMoney(double value) { return static_cast<double>(std::llround(value * Money::Scale)) / Money::Scale; }
+inline double roundMoney(double value) { return Money::roundScaled(value * Money::Scale) / Money::Scale; }
 
 } // namespace engine

@@ -1,8 +1,14 @@
 #include "engine/packet/packet_codec.h"
 
+#include "engine/packet/bounded_codec.h"
+
+#include "engine/common/utf8.h"
 #include "engine/packet/base64.h"
 
 #include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -269,6 +275,18 @@ bool readRow(Cursor& c, std::size_t width, Row& row)
 
 } // namespace
 
+namespace {
+thread_local std::uint64_t decodedRowsLimit = UINT64_MAX;
+
+std::uint64_t decodedSize(std::uint64_t rows, std::size_t width, std::size_t encodedBytes)
+{
+    return rows * (sizeof(Row) + width * sizeof(Value)) + encodedBytes;
+}
+} // namespace
+
+DecodeBudget::DecodeBudget(std::uint64_t bytes) : previous_(decodedRowsLimit) { decodedRowsLimit = std::min(previous_, bytes); }
+DecodeBudget::~DecodeBudget() { decodedRowsLimit = previous_; }
+
 RowStream::RowStream(std::vector<FieldDef> fields) { packet_.fields = std::move(fields); }
 
 void RowStream::advance(std::string_view bytes, std::size_t totalBytes)
@@ -279,6 +297,10 @@ void RowStream::advance(std::string_view bytes, std::size_t totalBytes)
         if (!c.varint(count_)) return;
         // A cell takes a byte at least; no fields, no rows.
         if (width ? count_ > totalBytes / width : count_ != 0) Reader::fail();
+        // A cell of one byte becomes a value of many: the decoded size is known before a row is built.
+        const std::uint64_t limit = decodedRowsLimit;
+        if (decodedSize(count_, width, totalBytes) > limit)
+            throw PacketError("数据包过大：解开后超过" + std::to_string(limit / (1024 * 1024)) + "MB的上限");
         counted_ = true;
         packet_.rows.reserve(count_);
     }
@@ -548,11 +570,33 @@ void WireReader::bodyDone()
 
 const char* wireContentType(const WireMessage& message) { return message.attachments.empty() ? kJsonContentType : kFramedContentType; }
 
-WireMessage parseWire(std::string_view bytes)
+namespace {
+
+// A tree of JSON values takes many times the text's bytes ("[0,0,...]" about sixteen times and more):
+// the parse counts the values it builds and stops at the limit.
+nlohmann::json parseBounded(std::string_view text, std::uint64_t limit)
+{
+    if (limit == UINT64_MAX) return nlohmann::json::parse(text, nullptr, false);
+    std::uint64_t values = 0;
+    auto count = [&](int, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if (event == nlohmann::json::parse_event_t::value || event == nlohmann::json::parse_event_t::object_start ||
+            event == nlohmann::json::parse_event_t::array_start) {
+            if (++values > limit) throw PacketError("请求数据过大：JSON的值超过" + std::to_string(limit) + "个的上限");
+        }
+        return true;
+    };
+    return nlohmann::json::parse(text, count, false);
+}
+
+} // namespace
+
+WireMessage parseWire(std::string_view bytes) { return parseWireBounded(bytes, UINT64_MAX); }
+
+WireMessage parseWireBounded(std::string_view bytes, std::uint64_t maxJsonValues)
 {
     WireMessage message;
     if (bytes.substr(0, kFrameMagic.size()) != kFrameMagic) {
-        message.body = nlohmann::json::parse(bytes, nullptr, false);
+        message.body = parseBounded(bytes, maxJsonValues);
         if (message.body.is_discarded()) throw PacketError("请求格式错误");
         return message;
     }
@@ -561,7 +605,7 @@ WireMessage parseWire(std::string_view bytes)
     std::size_t bodySize = getFixed(bytes, at, 4);
     at += 4;
     if (bodySize > bytes.size() - at) throw PacketError("数据格式错误");
-    message.body = nlohmann::json::parse(bytes.substr(at, bodySize), nullptr, false);
+    message.body = parseBounded(bytes.substr(at, bodySize), maxJsonValues);
     if (message.body.is_discarded()) throw PacketError("数据格式错误");
     at += bodySize;
     while (at < bytes.size()) {
@@ -628,6 +672,224 @@ Variant variantFromJson(const nlohmann::json& json)
         return Variant::ofBytes(std::move(bytes));
     }
     throw PacketError("参数格式错误");
+}
+
+// --- the readable form, written as it is converted ------------------------------------------------
+
+namespace {
+
+void appendJsonString(std::string& out, std::string_view text)
+{
+    // Most text needs no escape: it goes as it is, once its UTF-8 is checked byte by byte.
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t n = c < 0x80 ? (c >= 0x20 && c != '"' && c != '\\' ? 1 : 0) : utf8SequenceLength(text.substr(i));
+        if (n == 0) {
+            out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            return;
+        }
+        i += n;
+    }
+    out.push_back('"');
+    out.append(text);
+    out.push_back('"');
+}
+
+void appendDouble(std::string& out, double v)
+{
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    char buffer[64];
+    char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, end);
+}
+
+void appendInteger(std::string& out, std::int64_t v)
+{
+    char buffer[24];
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, r.ptr);
+}
+
+// One row of binary cells as a readable JSON array; the cursor moves past it.
+void appendReadableRow(std::string& out, Reader& in, std::size_t width)
+{
+    out.push_back('[');
+    for (std::size_t c = 0; c < width; ++c) {
+        if (c) out.push_back(',');
+        switch (in.byte()) {
+        case TagNull: out += "null"; break;
+        case TagInt: appendInteger(out, in.signedVarint()); break;
+        case TagFloat: {
+            if (in.end - in.p < 8) Reader::fail();
+            double d;
+            std::memcpy(&d, in.p, 8);
+            in.p += 8;
+            appendDouble(out, d);
+            break;
+        }
+        case TagFalse: out += "false"; break;
+        case TagTrue: out += "true"; break;
+        case TagText: {
+            std::uint64_t n = in.varint();
+            if (n > static_cast<std::uint64_t>(in.end - in.p)) Reader::fail();
+            appendJsonString(out, std::string_view(reinterpret_cast<const char*>(in.p), n));
+            in.p += n;
+            break;
+        }
+        case TagMoney: appendDouble(out, Money::fromRaw(in.signedVarint()).toDouble()); break;
+        case TagBytes: {
+            std::uint64_t n = in.varint();
+            if (n > static_cast<std::uint64_t>(in.end - in.p)) Reader::fail();
+            out.push_back('"');
+            out += base64Encode(std::string(reinterpret_cast<const char*>(in.p), n));
+            out.push_back('"');
+            in.p += n;
+            break;
+        }
+        default: Reader::fail();
+        }
+    }
+    out.push_back(']');
+}
+
+std::string dumpReadable(const nlohmann::json& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool isAttachedPacket(const nlohmann::json& value)
+{
+    return value.is_object() && value.contains("fields") && value.contains("attachment");
+}
+
+} // namespace
+
+ReadableWriter::ReadableWriter(WireMessage message) : attachments_(std::move(message.attachments))
+{
+    segments_.emplace_back();
+    addValue(message.body, 0);
+}
+
+// The same walk as makeReadable: packets are found down to the same depth.
+void ReadableWriter::addValue(const nlohmann::json& value, int depth)
+{
+    if (depth <= 8 && isAttachedPacket(value)) {
+        const auto& att = value["attachment"];
+        if (!att.is_number_unsigned() || att.get<std::size_t>() >= attachments_.size()) throw PacketError("数据包格式错误");
+        Segment rows;
+        rows.fields = fieldsFromJson(value["fields"]);
+        rows.attachment = static_cast<int>(att.get<std::size_t>());
+        Packet header;
+        header.fields = rows.fields;
+        segments_.back().text += "{\"fields\":" + dumpReadable(fieldsToJson(header)) + ",\"rows\":[";
+        segments_.push_back(std::move(rows));
+        segments_.emplace_back().text = "]}";
+        return;
+    }
+    if (depth <= 8 && value.is_array()) {
+        segments_.back().text.push_back('[');
+        bool first = true;
+        for (const auto& item : value) {
+            if (!first) segments_.back().text.push_back(',');
+            first = false;
+            addValue(item, depth + 1);
+        }
+        segments_.back().text.push_back(']');
+        return;
+    }
+    if (depth <= 8 && value.is_object()) {
+        segments_.back().text.push_back('{');
+        bool first = true;
+        for (const auto& [key, item] : value.items()) {
+            if (!first) segments_.back().text.push_back(',');
+            first = false;
+            segments_.back().text += dumpReadable(key) + ":";
+            addValue(item, depth + 1);
+        }
+        segments_.back().text.push_back('}');
+        return;
+    }
+    segments_.back().text += dumpReadable(value);
+}
+
+void ReadableWriter::rewind()
+{
+    segment_ = 0;
+    at_ = 0;
+    rowsLeft_ = 0;
+    inRows_ = false;
+    firstRow_ = true;
+}
+
+bool ReadableWriter::produce(std::string& out, std::size_t bytes)
+{
+    const std::size_t until = out.size() + bytes;
+    while (segment_ < segments_.size() && out.size() < until) {
+        Segment& seg = segments_[segment_];
+        if (seg.attachment < 0) {
+            out += seg.text;
+            ++segment_;
+            continue;
+        }
+        const std::string& rows = attachments_[static_cast<std::size_t>(seg.attachment)];
+        Reader in{reinterpret_cast<const unsigned char*>(rows.data()) + at_, reinterpret_cast<const unsigned char*>(rows.data()) + rows.size()};
+        if (!inRows_) {
+            rowsLeft_ = in.varint();
+            if (seg.fields.empty() ? rowsLeft_ != 0 : rowsLeft_ > rows.size() / seg.fields.size()) Reader::fail();
+            inRows_ = true;
+            firstRow_ = true;
+        }
+        while (rowsLeft_ > 0 && out.size() < until) {
+            if (!firstRow_) out.push_back(',');
+            firstRow_ = false;
+            appendReadableRow(out, in, seg.fields.size());
+            --rowsLeft_;
+        }
+        at_ = static_cast<std::size_t>(in.p - reinterpret_cast<const unsigned char*>(rows.data()));
+        if (rowsLeft_ == 0) {
+            if (at_ != rows.size()) Reader::fail();
+            inRows_ = false;
+            at_ = 0;
+            ++segment_;
+        }
+    }
+    return segment_ < segments_.size();
+}
+
+std::uint64_t ReadableWriter::measure(std::uint64_t maxBytes, const std::function<void()>& check)
+{
+    rewind();
+    std::uint64_t total = 0;
+    std::string scratch;
+    scratch.reserve(1 << 16);
+    for (bool more = true; more;) {
+        scratch.clear();
+        more = produce(scratch, 1 << 16);
+        total += scratch.size();
+        if (total > maxBytes) throw PacketError("查询结果超过" + std::to_string(maxBytes / (1024 * 1024)) + "MB的上限，请缩小查询范围");
+        if (check) check();
+    }
+    rewind();
+    return total;
+}
+
+bool ReadableWriter::next(std::string& out, std::size_t bytes)
+{
+    produce(out, bytes);
+    if (segment_ < segments_.size()) return true;
+    // All written: the rows are no longer needed.
+    std::vector<std::string>().swap(attachments_);
+    return false;
+}
+
+std::uint64_t ReadableWriter::heldBytes() const
+{
+    std::uint64_t n = 0;
+    for (const auto& a : attachments_) n += a.size();
+    return n;
 }
 
 } // namespace engine

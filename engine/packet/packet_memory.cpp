@@ -17,4 +17,8 @@ void keepFreedPacketMemory()
     });
 }
 
+void releaseFreedPacketMemory() { malloc_trim(0); }
+
+void boundHeapArenas(int arenas) { mallopt(M_ARENA_MAX, arenas); }
+
 } // namespace engine

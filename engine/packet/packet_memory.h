@@ -6,5 +6,10 @@
 namespace engine {
 
 void keepFreedPacketMemory();
+// Gives the memory kept that way back to the system (an idle server calls it).
+void releaseFreedPacketMemory();
+// Bounds the heaps the C library keeps, one per group of threads: what each keeps for reuse is
+// bounded, and so then is their sum. For a process of many threads (the server), before they start.
+void boundHeapArenas(int arenas);
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/posting/purchase_posting.h"
 
 #include "engine/common/money.h"
+#include "engine/posting/document_amounts.h"
 #include "engine/packet/packet.h"
 #include "engine/posting/ledger_credit.h"
 #include "engine/posting/sale_posting.h"
@@ -20,31 +21,30 @@ void checkReceiptLines(const std::vector<MovementLine>& lines)
     if (lines.empty()) throw PostingRefused("单据中没有商品，不能保存！");
     for (const MovementLine& m : lines) {
         if (m.productId.empty()) throw PostingRefused("商品编号不能为空，不能保存！");
-        if (!std::isfinite(m.quantity) || !std::isfinite(m.price) || !std::isfinite(m.discount) || m.price < 0 ||
-            m.discount < 0)
-            throw PostingRefused("商品[" + m.productId + "]的数量或进价不正确，不能保存！");
+        requireLineAmounts(m);
+        if (m.price < 0) throw PostingRefused("商品[" + m.productId + "]的数量或进价不正确，不能保存！");
+        requireDiscountRate(m);
         // Goods given back to the supplier are a purchase return, not a receipt of a negative quantity.
-        if (m.quantity <= 0) throw PostingRefused("商品[" + m.productId + "]的进货数量必须大于0，不能保存！");
+        if (!(m.quantity > 0)) throw PostingRefused("商品[" + m.productId + "]的进货数量必须大于0，不能保存！");
     }
 }
 
-void checkReceiptAmounts(const ReceiptHeader& h)
+void checkReceiptAmounts(const ReceiptHeader& h, const std::vector<MovementLine>& lines)
 {
-    for (double v : {h.due, h.paid, h.discount, h.prepayment})
-        if (!std::isfinite(v)) throw PostingRefused("单据金额不正确，不能保存！");
+    requireMoneyAmounts({h.due, h.paid, h.discount, h.prepayment});
     if (h.prepayment < -kMoneyEpsilon) throw PostingRefused("预付款扣除金额不能为负数，不能保存！");
+    std::vector<double> amounts;
+    amounts.reserve(lines.size());
+    // The purchase side adds its lines up as price times quantity; the rate does not enter the amount due.
+    for (const MovementLine& m : lines) amounts.push_back(roundMoney(m.price * m.quantity));
+    requireDueOfLines(h.due, h.discount, amounts, "应付金额");
 }
 
-// The supplier's balance Provide_Money: positive what we owe, negative our prepayment.
-double supplierBalance(Connection& db, const ReceiptHeader& h)
+void requireSupplier(Connection& db, const ReceiptHeader& h)
 {
     if (h.supplierId.empty()) throw PostingRefused("请选择供货商！");
-    Query& q = db.query("select coalesce(Provide_Money, 0) from ProvideBasic where Provide_id = ?");
-    q.bind(1, h.supplierId);
-    if (!q.step()) throw PostingRefused("供货商[" + h.supplierId + "]不存在，不能保存！");
-    const double balance = q.real(0);
-    q.run();
-    return balance;
+    if (!keyExists(db, "select 1 from ProvideBasic where Provide_id = ?", h.supplierId))
+        throw PostingRefused("供货商[" + h.supplierId + "]不存在，不能保存！");
 }
 
 struct PurchasePrice {
@@ -130,17 +130,15 @@ ReceiptResult postReceipt(Connection& db, const ReceiptHeader& h, const std::vec
     if (auto first = postedNumberForKey(db, h.docKey, kReceiptMethod)) return {*first, true};
 
     checkReceiptLines(lines);
-    checkReceiptAmounts(h);
+    checkReceiptAmounts(h, lines);
     if (!isDocumentDate(h.date)) throw PostingRefused("单据日期不正确：" + h.date);
     if (h.warehouse.empty()) throw PostingRefused("请选择入库仓库！");
     if (!keyExists(db, "select 1 from WareBasic where W_Name = ?", h.warehouse))
         throw PostingRefused("仓库[" + h.warehouse + "]不存在，不能保存！");
     if (!h.settlement.empty() && !keyExists(db, "select 1 from Settlement where Settlement = ?", h.settlement))
         throw PostingRefused("付款方式[" + h.settlement + "]不存在，不能保存！");
-    const double balance = supplierBalance(db, h);
-    if (h.prepayment > kMoneyEpsilon && h.prepayment > -balance + kMoneyEpsilon)
-        throw PostingRefused("预付款扣除金额大于我方预付款" + Money::fromDouble(std::max(0.0, -balance)).toString(2) +
-                             "，不能保存！");
+    requireSupplier(db, h);
+    if (h.prepayment > kMoneyEpsilon) requireCredit(db, kPurchaseLedger, h.supplierId, h.prepayment, "我方预付款");
     checkPriceWarning(db, lines);
 
     retireTempSource(db, h.oldId, {TempSheetKind::GoodsReceipt, TempSheetKind::PurchaseOrder}, TempSheetKind::PurchaseOrder);
@@ -176,9 +174,10 @@ ReceiptResult postReceipt(Connection& db, const ReceiptHeader& h, const std::vec
     Query& owe = db.query("update ProvideBasic set Provide_Money = round(coalesce(Provide_Money, 0) + ?, 4) where Provide_id = ?");
     owe.bind(1, roundMoney(h.due - h.paid - h.discount)).bind(2, h.supplierId);
     owe.run();
-    if (h.prepayment > kMoneyEpsilon)
+    if (h.prepayment > kMoneyEpsilon &&
         useSupplierCredit(db, h.supplierId, result.number, h.prepayment, PurchaseLedgerKind::GoodsReceipt, at, h.date,
-                          h.settlement);
+                          h.settlement) > kMoneyEpsilon)
+        throw PostingRefused("我方预付款不足以扣除，不能保存！");
     recordDocumentKey(db, h.docKey, kReceiptMethod, result.number, at);
     return result;
 }

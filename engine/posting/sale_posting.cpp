@@ -1,6 +1,7 @@
 #include "engine/posting/sale_posting.h"
 
 #include "engine/common/money.h"
+#include "engine/posting/document_amounts.h"
 #include "engine/posting/ledger_credit.h"
 #include "engine/posting/temp_sheet.h"
 
@@ -15,36 +16,39 @@ constexpr double kMoneyEpsilon = 0.00005;
 
 void checkAmounts(const SaleHeader& h)
 {
-    for (double v : {h.due, h.paid, h.discount, h.prepayment})
-        if (!std::isfinite(v)) throw PostingRefused("单据金额不正确，不能保存！");
+    requireMoneyAmounts({h.due, h.paid, h.discount, h.prepayment});
     if (h.prepayment < -kMoneyEpsilon) throw PostingRefused("预付款扣除金额不能为负数，不能保存！");
 }
 
+// A sale's lines sell goods: a quantity of 0 or below would take nothing or put goods back, which is
+// what the sales return is for.
 void checkLines(const std::vector<SaleLine>& lines)
 {
     if (lines.empty()) throw PostingRefused("单据中没有商品，不能保存！");
     for (const SaleLine& l : lines) {
         const MovementLine& m = l.movement;
         if (m.productId.empty()) throw PostingRefused("商品编号不能为空，不能保存！");
-        if (!std::isfinite(m.quantity) || !std::isfinite(m.price) || !std::isfinite(m.discount))
-            throw PostingRefused("商品[" + m.productId + "]的数量或价格不正确，不能保存！");
-        if (m.discount > 1 + 1e-9 || m.discount < 0)
-            throw PostingRefused("商品[" + m.productId + "]的折扣率必须在0到1之间，不能保存！");
+        requireLineAmounts(m, l.amount);
+        requireDiscountRate(m);
+        if (!(m.quantity > 0)) throw PostingRefused("商品[" + m.productId + "]的销售数量必须大于0，不能保存！");
     }
 }
 
-// The customer's balance C_Money, or nothing when the sale names no customer.
-double customerBalance(Connection& db, const SaleHeader& h, bool& found)
+void checkDueOfLines(const SaleHeader& h, const std::vector<SaleLine>& lines)
 {
-    found = false;
-    if (h.customerId.empty()) return 0;
-    Query& q = db.query("select coalesce(C_Money, 0) from CustomerBasic where C_ID = ?");
-    q.bind(1, h.customerId);
-    if (!q.step()) throw PostingRefused("客户[" + h.customerId + "]不存在，不能保存！");
-    found = true;
-    const double balance = q.real(0);
-    q.run();
-    return balance;
+    std::vector<double> amounts;
+    amounts.reserve(lines.size());
+    for (const SaleLine& l : lines) amounts.push_back(lineAmount(l.movement));
+    requireDueOfLines(h.due, h.discount, amounts, "应收金额");
+}
+
+// Whether the sale names a customer; refuses a customer that does not exist.
+bool namesCustomer(Connection& db, const SaleHeader& h)
+{
+    if (h.customerId.empty()) return false;
+    if (!keyExists(db, "select 1 from CustomerBasic where C_ID = ?", h.customerId))
+        throw PostingRefused("客户[" + h.customerId + "]不存在，不能保存！");
+    return true;
 }
 
 void writeLedgerRow(Connection& db, const std::string& number, const SaleHeader& h, double cost, double accountBalance,
@@ -88,18 +92,17 @@ SaleResult postSale(Connection& db, const SaleHeader& h, const std::vector<SaleL
 
     checkLines(lines);
     checkAmounts(h);
+    checkDueOfLines(h, lines);
     if (!isDocumentDate(h.date)) throw PostingRefused("单据日期不正确：" + h.date);
     if (h.warehouse.empty()) throw PostingRefused("请选择出货仓库！");
     if (!keyExists(db, "select 1 from WareBasic where W_Name = ?", h.warehouse))
         throw PostingRefused("仓库[" + h.warehouse + "]不存在，不能保存！");
     if (!h.settlement.empty() && !keyExists(db, "select 1 from Settlement where Settlement = ?", h.settlement))
         throw PostingRefused("付款方式[" + h.settlement + "]不存在，不能保存！");
-    bool hasCustomer = false;
-    const double balance = customerBalance(db, h, hasCustomer);
+    const bool hasCustomer = namesCustomer(db, h);
     if (h.prepayment > kMoneyEpsilon) {
         if (!hasCustomer) throw PostingRefused("没有客户的销售单不能扣除预付款！");
-        if (h.prepayment > -balance + kMoneyEpsilon)
-            throw PostingRefused("预付款扣除金额大于客户的预付款" + Money::fromDouble(std::max(0.0, -balance)).toString(2) + "，不能保存！");
+        requireCredit(db, kSalesLedger, h.customerId, h.prepayment, "客户的预付款");
     }
 
     retireTempSource(db, h.oldId, {TempSheetKind::Sale, TempSheetKind::SalesOrder}, TempSheetKind::SalesOrder);
@@ -131,8 +134,10 @@ SaleResult postSale(Connection& db, const SaleHeader& h, const std::vector<SaleL
         Query& owe = db.query("update CustomerBasic set C_Money = round(coalesce(C_Money, 0) + ?, 4) where C_ID = ?");
         owe.bind(1, roundMoney(h.due - h.paid - h.discount)).bind(2, h.customerId);
         owe.run();
-        if (h.prepayment > kMoneyEpsilon)
-            useCustomerCredit(db, h.customerId, result.number, h.prepayment, SalesLedgerKind::Sale, at, h.date, h.settlement);
+        if (h.prepayment > kMoneyEpsilon &&
+            useCustomerCredit(db, h.customerId, result.number, h.prepayment, SalesLedgerKind::Sale, at, h.date, h.settlement) >
+                kMoneyEpsilon)
+            throw PostingRefused("客户的预付款不足以扣除，不能保存！");
     }
     recordDocumentKey(db, h.docKey, kSaleMethod, result.number, at);
     return result;

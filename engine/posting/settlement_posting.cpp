@@ -236,6 +236,8 @@ void deleteSettlement(Connection& db, const SettlementSide& side, const std::str
     find.run();
     if (kind != kVoucherKind)
         throw PostingRefused(std::string("非") + side.voucherWord + "不能删除，请选择" + side.voucherWord + "！");
+    // The opening amount's row goes with the partner's opening amount, which the partner record keeps.
+    if (id.rfind(DocIdPrefix::Opening, 0) == 0) throw PostingRefused("期初金额不能删除，请在往来单位资料中修改期初金额！");
     if (lent != kZero || keyExists(db, (std::string("select 1 from ") + side.ledger.allocations + " where FkTo_ID = ?").c_str(), id))
         throw PostingRefused(std::string("该") + side.voucherWord + "的预付款已经被其他单据使用，不能删除！");
 

@@ -185,8 +185,11 @@ PostedMovement StockPoster::post(const MovementHeader& header, const MovementLin
             average = find.real(2);
             find.run();
         } else {
-            Query& create = db_.query("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?, ?, 0, 0, 0)");
-            create.bind(1, line.productId).bind(2, header.warehouse);
+            // Nothing is known yet of the goods' cost in this warehouse: they are costed at the line's
+            // price after its discount until goods come in.
+            average = roundMoney(line.price * line.discount / factor);
+            Query& create = db_.query("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?, ?, 0, ?, 0)");
+            create.bind(1, line.productId).bind(2, header.warehouse).bind(3, average);
             create.run();
             stockId = db_.lastInsertId();
         }

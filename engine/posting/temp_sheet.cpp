@@ -77,17 +77,17 @@ std::string storeTemporaryDocument(Connection& db, const TempHeader& header, con
     std::string number = header.oldId;
     std::string sourceId = header.sourceId;
     if (!header.oldId.empty()) {
+        // Numbers come from the sequence: a number that names no stored document is not the client's to choose.
         const TempSource old = findTempDocument(db, header.oldId);
-        if (old.exists) {
-            if (old.kind != header.kind)
-                throw PostingRefused("单据[" + header.oldId + "]是" + kindName(old.kind) + "，不能保存为" + kindName(header.kind) + "！");
-            refuseDone(header.oldId, old);
-            // A reopened document keeps the order it was made from, though the screen no longer knows it.
-            if (sourceId.empty()) sourceId = old.sourceId;
-            Query& remove = db.query("delete from TempSheet where id = ?");
-            remove.bind(1, header.oldId);
-            remove.run();
-        }
+        if (!old.exists) throw PostingRefused("临时单据[" + header.oldId + "]不存在，不能保存！");
+        if (old.kind != header.kind)
+            throw PostingRefused("单据[" + header.oldId + "]是" + kindName(old.kind) + "，不能保存为" + kindName(header.kind) + "！");
+        refuseDone(header.oldId, old);
+        // A reopened document keeps the order it was made from, though the screen no longer knows it.
+        if (sourceId.empty()) sourceId = old.sourceId;
+        Query& remove = db.query("delete from TempSheet where id = ?");
+        remove.bind(1, header.oldId);
+        remove.run();
     } else {
         number = nextDocumentNumber(db, DocIdPrefix::Temporary, at.day, "TempSheet");
     }

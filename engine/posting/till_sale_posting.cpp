@@ -1,6 +1,7 @@
 #include "engine/posting/till_sale_posting.h"
 
 #include "engine/common/money.h"
+#include "engine/posting/document_amounts.h"
 #include "engine/members/member_upgrade.h"
 #include "engine/posting/ledger_credit.h"
 
@@ -27,16 +28,18 @@ void checkLines(const std::vector<TillSaleLine>& lines)
     for (const TillSaleLine& l : lines) {
         const MovementLine& m = l.movement;
         if (m.productId.empty()) throw PostingRefused("商品编号不能为空，不能保存！");
-        if (!std::isfinite(m.quantity) || !std::isfinite(m.price) || !std::isfinite(m.discount) || !std::isfinite(l.amount))
-            throw PostingRefused("商品[" + m.productId + "]的数量或价格不正确，不能保存！");
+        requireLineAmounts(m, l.amount);
+        // A gift line is given away at the rate 0 and the amount 0; every other line needs a rate.
+        const bool gift = m.discount == 0 && std::fabs(l.amount) <= kMoneyEpsilon;
+        if (!gift) requireDiscountRate(m);
     }
 }
 
 void checkPayment(const TillSaleHeader& h)
 {
     const TillPayment& p = h.paid;
-    for (double v : {h.due, h.received, h.discount, p.total()})
-        if (!std::isfinite(v)) throw PostingRefused("单据金额不正确，不能保存！");
+    requireMoneyAmounts({h.due, h.received, h.discount, p.cash, p.storedValue, p.bankCard, p.voucher, p.points, p.alipay,
+                         p.wechat, p.other1, p.other2, p.total()});
     if (!p.signsFollow(h.received)) throw PostingRefused("付款金额的正负与应收金额不符，不能保存！");
     if (std::fabs(p.total() - h.received) > 0.005) throw PostingRefused("付款金额与实收金额不符，不能保存！");
     if (h.memberId.empty() && (std::fabs(p.storedValue) > kMoneyEpsilon || std::fabs(p.points) > kMoneyEpsilon))

@@ -23,7 +23,58 @@ namespace {
 constexpr int kConnectTimeoutMs = 3000;
 constexpr int kWriteTimeoutMs = 10000;
 
-QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+// What the operating system answered, in the cashier's words; the system's own text only in brackets
+// after a general one where no better text is known.
+QString SystemErrorText(int code)
+{
+    switch (code) {
+    case ECONNREFUSED: return QStringLiteral("打印机拒绝连接，请检查打印机是否开机、地址和端口是否正确");
+    case ETIMEDOUT: return QStringLiteral("连接超时");
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case ENETDOWN: return QStringLiteral("网络不通，找不到打印机");
+    case ECONNRESET:
+    case EPIPE: return QStringLiteral("打印机断开了连接");
+    case ENOENT:
+    case ENODEV:
+    case ENXIO: return QStringLiteral("打印机设备不存在，请检查打印机是否接好并开机");
+    case EACCES:
+    case EPERM: return QStringLiteral("没有使用打印机设备的权限");
+    case EBUSY: return QStringLiteral("打印机正被其它程序使用");
+    case EIO: return QStringLiteral("打印机读写出错");
+    default: return QStringLiteral("系统错误（%1）").arg(QString::fromLocal8Bit(std::strerror(code)));
+    }
+}
+
+QString SystemError() { return SystemErrorText(errno); }
+
+QString AddressError(int code)
+{
+    switch (code) {
+    case EAI_NONAME:
+#ifdef EAI_NODATA
+    case EAI_NODATA:
+#endif
+        return QStringLiteral("找不到打印机的地址");
+    case EAI_AGAIN: return QStringLiteral("暂时无法查到打印机的地址，请检查网络");
+    default: return QStringLiteral("无法查到打印机的地址（%1）").arg(QString::fromLocal8Bit(::gai_strerror(code)));
+    }
+}
+
+// The print service's answer to the last request.
+QString CupsError()
+{
+    switch (cupsLastError()) {
+    case IPP_STATUS_ERROR_NOT_FOUND: return QStringLiteral("打印队列不存在");
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: return QStringLiteral("打印服务没有运行");
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return QStringLiteral("打印机暂停接收打印任务");
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED: return QStringLiteral("没有使用该打印机的权限");
+    case IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED: return QStringLiteral("打印机已停用");
+    default: return QStringLiteral("打印服务出错（%1）").arg(QString::fromUtf8(cupsLastErrorString()));
+    }
+}
 
 // Writes everything to a descriptor, waiting at most kWriteTimeoutMs for it to take more.
 bool WriteAll(int fd, const QByteArray& bytes, QString& error)
@@ -93,7 +144,7 @@ std::unique_ptr<TRawPrinter> OpenSocket(const QString& host, int port, QString* 
     addrinfo* found = nullptr;
     const QByteArray service = QByteArray::number(port);
     if (const int rc = ::getaddrinfo(host.toUtf8().constData(), service.constData(), &hints, &found); rc != 0) {
-        if (error) *error = QString::fromLocal8Bit(::gai_strerror(rc));
+        if (error) *error = AddressError(rc);
         return nullptr;
     }
     QString failure = QStringLiteral("无法连接");
@@ -108,7 +159,7 @@ std::unique_ptr<TRawPrinter> OpenSocket(const QString& host, int port, QString* 
             if (::poll(&p, 1, kConnectTimeoutMs) > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) == 0 && soError == 0)
                 connected = true;
             else
-                failure = soError ? QString::fromLocal8Bit(std::strerror(soError)) : QStringLiteral("连接超时");
+                failure = soError ? SystemErrorText(soError) : QStringLiteral("连接超时");
         } else if (!connected) {
             failure = SystemError();
         }
@@ -133,7 +184,7 @@ public:
     bool Write(const QByteArray& bytes) override
     {
         if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size())) == HTTP_STATUS_CONTINUE) return true;
-        error_ = QString::fromUtf8(cupsLastErrorString());
+        error_ = CupsError();
         return false;
     }
     bool Close() override
@@ -141,7 +192,7 @@ public:
         const int job = job_;
         job_ = 0;
         if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.constData()) == IPP_STATUS_OK) return true;
-        error_ = QString::fromUtf8(cupsLastErrorString());
+        error_ = CupsError();
         cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.constData(), job, 0);
         return false;
     }
@@ -157,11 +208,11 @@ std::unique_ptr<TRawPrinter> OpenCups(const QString& name, const QString& jobNam
     const QByteArray title = jobName.toUtf8();
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), title.constData(), 0, nullptr);
     if (job <= 0) {
-        if (error) *error = QString::fromUtf8(cupsLastErrorString());
+        if (error) *error = CupsError();
         return nullptr;
     }
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
-        if (error) *error = QString::fromUtf8(cupsLastErrorString());
+        if (error) *error = CupsError();
         cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
         return nullptr;
     }

@@ -122,7 +122,11 @@ void TF_jz::BuildControls()
         {QStringLiteral("代金券付款"), AdvEdit_djq}, {QStringLiteral("积分付款"), AdvEdit_jf},    {QStringLiteral("优惠金额"), AdvEdit_yh}};
     row = 0;
     for (const auto& [caption, field] : captions) {
-        fields->addWidget(new QLabel(caption, payment), row, 0);
+        auto* label = new QLabel(caption, payment);
+        // Read by its own caption, not by the group's title.
+        label->setBuddy(field);
+        field->setAccessibleName(caption);
+        fields->addWidget(label, row, 0);
         fields->addWidget(field, row++, 1);
         field->setParent(payment);
     }

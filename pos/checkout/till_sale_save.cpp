@@ -16,6 +16,7 @@
 #include "engine/posting/till_sale_posting.h"
 #include "platform/raw_print/gbk_text.h"
 #include "pos/dm.h"
+#include "pos/local/local_database.h"
 #include "pos/sale/form1.h"
 #include "pos/till_globals.h"
 #include "server/store/database.h"
@@ -160,8 +161,15 @@ QString MinimumPrice(TForm1& form)
     const int idField = lines.FieldIndex(QStringLiteral("P_id"));
     const int nameField = lines.FieldIndex(QStringLiteral("p_name"));
     const int priceField = lines.FieldIndex(QStringLiteral("zhj"));
+    const int statusField = lines.FieldIndex(QStringLiteral("bz"));
+    const int serviceField = lines.FieldIndex(QStringLiteral("Jcxf"));
+    // A gift and a use of a counted-service card are priced 0 by their rule, not sold cheaply.
+    auto compared = [&](int row) {
+        return lines.StringAt(row, statusField) != QStringLiteral("赠送") && lines.IntegerAt(row, serviceField) == 0;
+    };
     QStringList ids;
-    for (int row = 0; row < lines.RecordCount(); ++row) ids << QuotedStr(lines.StringAt(row, idField));
+    for (int row = 0; row < lines.RecordCount(); ++row)
+        if (compared(row)) ids << QuotedStr(lines.StringAt(row, idField));
     if (ids.isEmpty()) return {};
     TClientDataSet minimum;
     if (!Select_SQL(QStringLiteral("select P_ID,P_MinimumPrice from PartBasic where P_ID in (") + ids.join(QLatin1Char(',')) +
@@ -170,6 +178,7 @@ QString MinimumPrice(TForm1& form)
         return {};
     QString text;
     for (int row = 0; row < lines.RecordCount(); ++row) {
+        if (!compared(row)) continue;
         if (!minimum.Locate(QStringLiteral("P_ID"), lines.StringAt(row, idField), loCaseInsensitive)) continue;
         const QString stored = minimum.FieldByName(QStringLiteral("P_MinimumPrice")).AsString();
         const Money price = lines.MoneyAt(row, priceField);
@@ -258,7 +267,7 @@ bool SaveXS_Client(TForm1& form, const TJZ& Jz_Rec)
                                             .number);
         tx.commit();
     } catch (const std::exception& e) {
-        ShowMessageBox({QStringLiteral("保存失败"), QString::fromUtf8(e.what()), QMessageBox::Information});
+        ShowMessageBox({QStringLiteral("保存失败"), LocalDatabaseErrorText(e), QMessageBox::Information});
         return false;
     }
     SaleDone(form, number, r);

@@ -16,7 +16,46 @@ const QString kShippedPassword = QStringLiteral("tovel907382");
 
 std::runtime_error NotOpen() { return std::runtime_error("本地数据库没有打开"); }
 
+// The texts SQLite gives for the failures a till meets, and what they mean to the cashier.
+struct TKnownFailure {
+    const char* words; // in SQLite's text
+    const char16_t* text;
+};
+const TKnownFailure kKnownFailures[] = {
+    {"no such table", u"本地数据库中还没有收银所需的数据，请先在联网状态下更新本地数据库（下载服务器数据）。"},
+    {"no such column", u"本地数据库的结构不是最新的，请先在联网状态下更新本地数据库（下载服务器数据）。"},
+    {"has no column named", u"本地数据库的结构不是最新的，请先在联网状态下更新本地数据库（下载服务器数据）。"},
+    {"database is locked", u"本地数据库正被其它程序使用，请稍后再试。"},
+    {"database table is locked", u"本地数据库正被其它程序使用，请稍后再试。"},
+    {"database or disk is full", u"磁盘空间不足，本地数据库无法写入。"},
+    {"disk I/O error", u"读写本地数据库文件时出错，请检查磁盘。"},
+    {"attempt to write a readonly database", u"本地数据库文件是只读的，无法写入。"},
+    {"unable to open database file", u"无法打开本地数据库文件，请检查data文件夹及其权限。"},
+    {"cannot open database", u"无法打开本地数据库文件，请检查data文件夹及其权限。"},
+    {"is not a database", u"本地数据库文件无法读取：密码不正确或文件已损坏。"},
+    {"database disk image is malformed", u"本地数据库文件已损坏。"},
+    {"out of memory", u"内存不足，本地数据库无法完成操作。"},
+    {"interrupted", u"本地数据库的操作被中断。"},
+    {"constraint failed", u"本地数据库拒绝了这条记录（记录重复或不完整）。"},
+};
+
+bool HasChinese(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x2e80) return true;
+    return false;
+}
+
 } // namespace
+
+QString LocalDatabaseErrorText(const std::exception& error)
+{
+    const QString text = QString::fromUtf8(error.what()).trimmed();
+    if (HasChinese(text)) return text;
+    for (const TKnownFailure& known : kKnownFailures)
+        if (text.contains(QLatin1String(known.words), Qt::CaseInsensitive)) return QString::fromUtf16(known.text);
+    return QStringLiteral("本地数据库出错（%1）").arg(text);
+}
 
 const char* DeliveredTablesSql()
 {
@@ -152,7 +191,7 @@ bool TLocalDatabase::Conn_ClientADO(QString& message)
         message = QStringLiteral("连接本地数据库成功！");
         return true;
     } catch (const std::exception& e) {
-        message = QStringLiteral("更新数据失败：连接本地数据库失败！") + QString::fromUtf8(e.what());
+        message = QStringLiteral("更新数据失败：连接本地数据库失败！") + LocalDatabaseErrorText(e);
         return false;
     }
 }
@@ -175,6 +214,21 @@ engine::posting::Connection& TLocalDatabase::Rules()
     return *rules_;
 }
 
-engine::Packet TLocalDatabase::Query(const QString& sql) { return server::store::queryToPacket(Db(), sql.toStdString()); }
+// The gateway shows what these throw: in the cashier's words.
+engine::Packet TLocalDatabase::Query(const QString& sql)
+{
+    try {
+        return server::store::queryToPacket(Db(), sql.toStdString());
+    } catch (const std::exception& e) {
+        throw std::runtime_error(LocalDatabaseErrorText(e).toStdString());
+    }
+}
 
-void TLocalDatabase::Execute(const QString& sql) { server::store::executeStatements(Db(), sql.toStdString()); }
+void TLocalDatabase::Execute(const QString& sql)
+{
+    try {
+        server::store::executeStatements(Db(), sql.toStdString());
+    } catch (const std::exception& e) {
+        throw std::runtime_error(LocalDatabaseErrorText(e).toStdString());
+    }
+}

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <stdexcept>
 
 namespace engine { struct Packet; }
 namespace server::store { class Database; }
@@ -43,6 +44,12 @@ private:
     std::unique_ptr<server::store::Database> db_;
     std::unique_ptr<engine::posting::SqliteConnection> rules_; // on db_, ended before it
 };
+
+// The cashier's text for a failure on the local file: the texts of the till and its rules as they
+// are, the database's own (English) texts in Chinese; a missing table or column means the file has not
+// been filled from the server yet. A failure without a Chinese text of its own keeps the database's
+// words in brackets after the Chinese, as the server connection's messages do.
+QString LocalDatabaseErrorText(const std::exception& error);
 
 // The tables the delivered file holds, as statements (one transaction creates them in a new file).
 const char* DeliveredTablesSql();

@@ -3,6 +3,7 @@
 // part of their number, name, initials or telephone ("会员编号或姓名：", "查询" or Enter) and by type
 // ("会员类型：", "所有类型" for every type); F12 reads a member card into the box and searches.
 // "选中", Enter or a double-click in the list take the current member; "退出" or Esc close without.
+// "添加会员" and "修改会员" open the member editor (online only) and list the member saved.
 #include "common/data/client_data_set.h"
 
 #include <QDialog>
@@ -28,13 +29,19 @@ public:
     TDBGridEh* DBGridEh1;
     QPushButton* Button1;  // 选中
     QPushButton* Button2;  // 退出
+    QPushButton* Button3;  // 添加会员
+    QPushButton* Button4;  // 修改会员
 
     void Query();
+    void AddMember();
+    void ChangeMember();
 
 private:
     void LoadTypes();
     void ReadCard();
     void Choose();
+    bool EditorAllowed();
+    void ShowSaved(const QString& memberId);
 };
 
 extern TF_SelectMember* F_SelectMember;

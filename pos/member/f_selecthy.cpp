@@ -7,7 +7,7 @@
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
 #include "pos/sale/grid_routines.h"
-#include "pos/member/member_grid.h"
+#include "common/members/member_grid.h"
 #include "pos/member/till_member.h"
 
 #include <QHBoxLayout>
@@ -37,7 +37,9 @@ TF_selecthy::TF_selecthy(TClientDataSet& members, const QString& hyxxSql, QWidge
     connect(Edit1, &QLineEdit::textEdited, this, &TF_selecthy::Requery);
 
     auto* box = new QHBoxLayout;
-    box->addWidget(new QLabel(QStringLiteral("输入会员信息："), this));
+    auto* caption = new QLabel(QStringLiteral("输入会员信息："), this);
+    caption->setBuddy(Edit1);
+    box->addWidget(caption);
     box->addWidget(Edit1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(box);

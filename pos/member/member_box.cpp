@@ -31,6 +31,7 @@ TMemberBox::TMemberBox(Qt::Orientation orientation, const QString& suffix, QWidg
     Edit_Hy->setObjectName(QStringLiteral("Edit_Hy") + suffix);
     Edit_Hy->setPlaceholderText(QStringLiteral("请输入会员卡号"));
     Edit_Hy->setToolTip(QStringLiteral("请输入会员卡号"));
+    Edit_Hy->setAccessibleName(QStringLiteral("会员卡号"));
     Button_Hy = NewButton(this, QStringLiteral("查"), "Button_Hy");
     Button_Hy->setObjectName(QStringLiteral("Button_Hy") + suffix);
     Button_Hy->setToolTip(QStringLiteral("查询会员"));

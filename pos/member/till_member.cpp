@@ -22,17 +22,6 @@ QString MemberMatchSql(const QString& hyxxSql, const QString& text, bool exact)
     return hyxxSql + QStringLiteral(" and (M_Tel Like %1 or M_ID Like %1 or m_name Like %1 or M_NameShort Like %1) order by M_ID").arg(like);
 }
 
-QString MemberSearchSql(const QString& text, const QString& memberType)
-{
-    QString sql = QStringLiteral("select * from Member where M_State=0");
-    if (!text.isEmpty()) {
-        const QString like = QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
-        sql += QStringLiteral(" and (M_ID like %1 or M_Name like %1 or M_NameShort like %1 or M_Tel like %1)").arg(like);
-    }
-    if (!memberType.isEmpty()) sql += QStringLiteral(" and M_Type=") + QuotedStr(memberType);
-    return sql + QStringLiteral(" order by M_ID");
-}
-
 bool MemberPasswordMatches(const QString& typed, const QString& storedHash)
 {
     if (storedHash.isEmpty()) return true;

@@ -1,6 +1,8 @@
 #pragma once
 // The member of a till sale without a window: the look-up's SQL text, the consumption password check,
 // the counted-service items still free to use on this sale, and the swipe-only entry guard.
+#include "common/members/member_grid.h"
+
 #include <QObject>
 #include <QString>
 
@@ -17,10 +19,6 @@ QString MemberQuerySql();
 // Exact: telephone or member number equal to the text; otherwise telephone, number, name or name
 // initials containing it.
 QString MemberMatchSql(const QString& hyxxSql, const QString& text, bool exact);
-
-// The member search dialog's query: members in use, matching the text by number, name, initials or
-// telephone (empty: all), of the given type (empty: every type).
-QString MemberSearchSql(const QString& text, const QString& memberType);
 
 // The typed consumption password against M_Pass as stored (an Argon2id hash, on the server and in the
 // till's local copy alike): a member without a password needs none; a stored value that is no hash

@@ -35,11 +35,13 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -63,6 +65,14 @@ QLabel* NewLabel(QWidget* parent, const QString& text, const char* name)
     return label;
 }
 
+// The caption of a box, which a screen reader reads as the box's name.
+QLabel* NewBuddyLabel(QWidget* parent, const QString& text, const char* name, QWidget* box)
+{
+    QLabel* label = NewLabel(parent, text, name);
+    label->setBuddy(box);
+    return label;
+}
+
 QLineEdit* NewTotalBox(QWidget* parent, const char* name)
 {
     auto* box = new QLineEdit(parent);
@@ -78,6 +88,20 @@ QLineEdit* NewTotalBox(QWidget* parent, const char* name)
 }
 
 QString Money2(engine::Money m) { return QString::fromStdString(m.toString(2)); }
+
+constexpr int kSideBarWidth = 230;
+
+// The widest value a line column usually shows, as the fitting of the columns measures it.
+QString LineColumnSample(const QString& field)
+{
+    static const QHash<QString, QString> samples{
+        {QStringLiteral("bz"), QStringLiteral("赠送")},          {QStringLiteral("P_id"), QStringLiteral("000000")},
+        {QStringLiteral("T_P_Unit"), QStringLiteral("单位")},     {QStringLiteral("dj"), QStringLiteral("0000.00")},
+        {QStringLiteral("DZL"), QStringLiteral("0.00")},          {QStringLiteral("zhj"), QStringLiteral("0000.00")},
+        {QStringLiteral("sl"), QStringLiteral("0000")},           {QStringLiteral("zje"), QStringLiteral("00000.00")},
+        {QStringLiteral("Part_SL"), QStringLiteral("00000")},     {QStringLiteral("p_name"), QStringLiteral("婴儿湿巾")}};
+    return samples.value(field);
+}
 
 // The keys the till keeps for its line commands: typed into the product box they are swallowed.
 const int kCommandKeys[] = {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Equal, Qt::Key_Slash, Qt::Key_Asterisk,
@@ -154,14 +178,15 @@ void TForm1::BuildControls()
     AdvEdit1->setFont(big);
     productCaption->setFont(big);
     Label_Hint = NewLabel(this, kHintText, "Label_Hint");
+    productCaption->setBuddy(AdvEdit1); // a screen reader names the box by its caption
 
     BuildLineTable();
 
     Edit_Zje = NewTotalBox(this, "Edit_Zje");
     Edit_Zsl = NewTotalBox(this, "Edit_Zsl");
     auto* totals = new QFormLayout;
-    totals->addRow(NewLabel(this, QStringLiteral("本单总额"), "Label_Zje"), Edit_Zje);
-    totals->addRow(NewLabel(this, QStringLiteral("本单总数"), "Label_Zsl"), Edit_Zsl);
+    totals->addRow(NewBuddyLabel(this, QStringLiteral("本单总额"), "Label_Zje", Edit_Zje), Edit_Zje);
+    totals->addRow(NewBuddyLabel(this, QStringLiteral("本单总数"), "Label_Zsl", Edit_Zsl), Edit_Zsl);
 
     GroupBox_Last = new QGroupBox(QStringLiteral("上一单"), this);
     GroupBox_Last->setObjectName("GroupBox_Last");
@@ -204,9 +229,9 @@ void TForm1::BuildControls()
     bottom->addLayout(totals, 2);
     bottom->addWidget(GroupBox_Last, 3);
     auto* status = new QHBoxLayout;
-    status->addWidget(NewLabel(this, QStringLiteral("销售仓库："), "Label_Ck"));
+    status->addWidget(NewBuddyLabel(this, QStringLiteral("销售仓库："), "Label_Ck", AdvComboBox_ck));
     status->addWidget(AdvComboBox_ck, 1);
-    status->addWidget(NewLabel(this, QStringLiteral("经办人："), "Label_Yg"));
+    status->addWidget(NewBuddyLabel(this, QStringLiteral("经办人："), "Label_Yg", AdvComboBox_yg));
     status->addWidget(AdvComboBox_yg, 1);
     for (QLabel* l : {Label_Czy, Label_Net, Label_Chain, Label_IC}) status->addWidget(l);
     status->addStretch();
@@ -265,6 +290,8 @@ void TForm1::BuildLineTable()
     DBGridEh1->setFont(lineFont);
     DBGridEh1->SetRowHeight(QFontMetrics(lineFont).height() + 8);
     DBGridEh1->setFocusPolicy(Qt::ClickFocus);
+    // The columns follow the room the rows have (it changes with the window and the scroll bar).
+    DBGridEh1->viewport()->installEventFilter(this);
     // The grid never keeps the focus: the product box does.
     connect(DBGridEh1, &QAbstractItemView::clicked, this, [this] { AdvEdit1->setFocus(); });
 
@@ -298,6 +325,9 @@ void TForm1::BuildLineTable()
     font.setPointSize(16);
     font.setBold(true);
     Label_Big->setFont(font);
+    // The text is fitted to the panel (BigPanelText): a long name never widens it past the grid.
+    Label_Big->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    Label_Big->setMinimumWidth(1);
     auto* big = new QHBoxLayout(Panel_Big);
     big->setContentsMargins(8, 2, 8, 2);
     big->addWidget(Label_Big);
@@ -306,7 +336,7 @@ void TForm1::BuildLineTable()
 
 QWidget* TForm1::BuildSideBar()
 {
-    auto* side = new QWidget(this);
+    auto* side = Panel_Side = new QWidget(this);
     side->setObjectName("Panel_Side");
     GroupBox_Member = new QGroupBox(QStringLiteral("会员信息"), side);
     GroupBox_Member->setObjectName("GroupBox_Member");
@@ -334,7 +364,7 @@ QWidget* TForm1::BuildSideBar()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(GroupBox_Member);
     layout->addWidget(Panel_Keys, 1);
-    side->setFixedWidth(230);
+    side->setFixedWidth(kSideBarWidth);
     return side;
 }
 
@@ -358,6 +388,7 @@ void TForm1::BuildKeys()
         .on(Qt::Key_F1, [this] {
             Panel_Keys->setVisible(!Panel_Keys->isVisible());
             Settings().WriteBool("POS", "Panel1", Panel_Keys->isVisible());
+            FitSideBar();
         })
         .on(Qt::Key_F11, [] { SwitchColourScheme(); })
         .on(Qt::Key_Delete, [this] { DeleteLine(); })
@@ -705,7 +736,10 @@ void TForm1::WarehouseEntered()
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (eventFilterMember(watched, event)) return true;
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::Resize && watched == DBGridEh1->viewport()) {
+        FitLineColumns();
+        PlaceBigPanel();
+    } else if (event->type() == QEvent::FocusIn) {
         if (watched == AdvComboBox_ck) WarehouseEntered();
         else if (watched == Edit_Zje || watched == Edit_Zsl) QTimer::singleShot(0, this, [this] { AdvEdit1->setFocus(); });
     } else if (event->type() == QEvent::FocusOut && watched == DBGridEh2) {
@@ -717,45 +751,142 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+// "品名：" name " 售价：" price " 总金额：" amount, the name shortened so that the prices fit `room`.
+QString TForm1::BigPanelText(int room) const
+{
+    const QString name = CDS_Ls.FieldByName(QStringLiteral("p_name")).AsString();
+    const QString prices = QStringLiteral(" 售价：") + Money2(CDS_Ls.FieldByName(QStringLiteral("zhj")).AsMoney()) +
+                           QStringLiteral(" 总金额：") + Money2(CDS_Ls.FieldByName(QStringLiteral("zje")).AsMoney());
+    const QString whole = QStringLiteral("品名：") + name + prices;
+    const QFontMetrics metrics(Label_Big->font());
+    if (metrics.horizontalAdvance(whole) <= room) return whole;
+    const int nameRoom = room - metrics.horizontalAdvance(QStringLiteral("品名：") + prices);
+    return QStringLiteral("品名：") + metrics.elidedText(name, Qt::ElideRight, std::max(0, nameRoom)) + prices;
+}
+
+// The big-text panel over the rows, under the current line and the gift lines that came with it; where
+// there is no room under them, over the current line. It never covers the sums under the rows.
 void TForm1::PlaceBigPanel()
 {
     if (CDS_Ls.IsEmpty() || CDS_Ls.State() != dsBrowse) {
         Panel_Big->setVisible(CDS_Ls.IsEmpty() ? false : Panel_Big->isVisible());
         return;
     }
-    Label_Big->setText(QStringLiteral("品名：") + CDS_Ls.FieldByName(QStringLiteral("p_name")).AsString() + QStringLiteral(" 售价：") +
-                       Money2(CDS_Ls.FieldByName(QStringLiteral("zhj")).AsMoney()) + QStringLiteral(" 总金额：") +
-                       Money2(CDS_Ls.FieldByName(QStringLiteral("zje")).AsMoney()));
-    const int rowHeight = DBGridEh1->RowHeight();
+    // The rows' places as the grid will show them (it lays new rows out only later).
+    if (CDS_Ls.RecordCount() != laidOutRows_) {
+        DBGridEh1->doItemsLayout();
+        laidOutRows_ = CDS_Ls.RecordCount();
+    }
+    const int current = CDS_Ls.RecNo() - 1;
+    const int status = CDS_Ls.FieldIndex(QStringLiteral("bz"));
+    int last = current;
+    while (last + 1 < CDS_Ls.RecordCount() && CDS_Ls.StringAt(last + 1, status) == QStringLiteral("赠送")) ++last;
+    // The gifts in sight as well as the line, where the rows' room allows.
+    QAbstractItemModel* model = DBGridEh1->model();
+    QAbstractItemView* rows = DBGridEh1;
+    const int column = DBGridEh1->ColumnsInGridOrder(true).value(0, 0);
+    if (last != current) rows->scrollTo(model->index(last, column));
+    rows->scrollTo(model->index(current, column));
+
+    const QRect view = DBGridEh1->viewport()->geometry(); // in the grid's coordinates, as the panel's
+    const int rowsBottom = DBGridEh1->Footer()->isVisible() ? DBGridEh1->Footer()->geometry().top() : view.bottom() + 1;
+    const int currentTop = view.top() + DBGridEh1->rowViewportPosition(current);
+    const int blockBottom = view.top() + DBGridEh1->rowViewportPosition(last) + DBGridEh1->rowHeight(last);
+    const int margins = Panel_Big->layout()->contentsMargins().left() + Panel_Big->layout()->contentsMargins().right() +
+                        2 * Panel_Big->frameWidth();
+    const int panelWidth = view.right() + 1; // the rows and their numbers, not the scroll bar
+    Label_Big->setText(BigPanelText(panelWidth - margins));
     // One line of this font is as tall whatever the product: measured once, as laying the text out at
     // every scan costs more than the scan's own queries.
     if (bigPanelHeight_ == 0) bigPanelHeight_ = std::max(Label_Big->sizeHint().height() + 8, 32);
     const int panelHeight = bigPanelHeight_;
-    int top = DBGridEh1->TitleHeight() + CDS_Ls.RecNo() * rowHeight + 5;
-    if (top + panelHeight > DBGridEh1->height()) top = DBGridEh1->height() - 5 * rowHeight - panelHeight;
-    Panel_Big->setGeometry(0, std::max(0, top), DBGridEh1->width(), panelHeight);
+    constexpr int kGap = 5;
+    int top = blockBottom + kGap;
+    if (top + panelHeight > rowsBottom) {
+        top = currentTop - kGap - panelHeight;
+        if (top < view.top()) top = rowsBottom - panelHeight; // no room either side: at the foot of the rows
+    }
+    Panel_Big->setGeometry(0, std::max(view.top(), top), panelWidth, panelHeight);
     if (Panel_Big->isVisible()) return;
     Panel_Big->setVisible(true);
-    Panel_Big->raise(); // over the grid's rows; it stays there while shown (the footer is below the rows)
+    Panel_Big->raise(); // over the grid's rows; it stays there while shown
 }
 
-// Fits the line grid's columns to its width, in the proportions they were declared with.
-void TForm1::FitLineColumns(bool fit)
+// The line columns share the rows' width: each as wide as its title and the widest value it usually
+// holds; the room left over goes to the product name first, up to a long name, the rest to all columns
+// in the proportions they were declared with. Nothing is left to scroll across to, at any width.
+void TForm1::FitLineColumns()
 {
     if (declaredWidths_.isEmpty())
         for (int c = 0; c < DBGridEh1->ColumnCount(); ++c) declaredWidths_ << (DBGridEh1->ColumnVisible(c) ? DBGridEh1->ColumnWidth(c) : 0);
     const int available = DBGridEh1->viewport()->width();
-    int declared = 0;
-    for (int w : declaredWidths_) declared += w;
-    for (int c = 0; c < declaredWidths_.size(); ++c)
-        if (declaredWidths_[c] > 0) DBGridEh1->SetColumnWidth(c, fit && declared > 0 && available > 0 ? declaredWidths_[c] * available / declared : declaredWidths_[c]);
+    if (available <= 0) return;
+    const QFontMetrics cells(DBGridEh1->font());
+    const int padding = 2 * (DBGridEh1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBGridEh1) + 1) + 2;
+    const int name = DBGridEh1->ColumnOfField(QStringLiteral("p_name"));
+    QList<int> widths;
+    int neededTotal = 0, declaredTotal = 0;
+    for (int c = 0; c < declaredWidths_.size(); ++c) {
+        const bool shown = declaredWidths_[c] > 0 && DBGridEh1->ColumnVisible(c);
+        const QString sample = LineColumnSample(DBGridEh1->ColumnFieldName(c));
+        const int need = shown ? std::max(DBGridEh1->horizontalHeader()->sectionSizeHint(c), cells.horizontalAdvance(sample) + padding) : 0;
+        widths << need;
+        neededTotal += need;
+        if (shown) declaredTotal += declaredWidths_[c];
+    }
+    int spare = available - neededTotal;
+    if (spare < 0) { // narrower than the columns need: each gives up its share
+        for (int& w : widths) w = w * available / neededTotal;
+    } else if (declaredTotal > 0) {
+        if (name >= 0 && widths.value(name) > 0) {
+            const int longName = cells.horizontalAdvance(QStringLiteral("婴儿纸尿裤（超薄透气）L码")) + padding;
+            const int toName = std::min(spare, std::max(0, longName - widths[name]));
+            widths[name] += toName;
+            spare -= toName;
+        }
+        const QList<int> base = widths;
+        for (int c = 0; c < widths.size(); ++c)
+            if (base[c] > 0) widths[c] += spare * declaredWidths_[c] / declaredTotal;
+    }
+    int given = 0;
+    for (int w : widths) given += w;
+    if (name >= 0 && widths.value(name) > 0) widths[name] += available - given; // what the rounding left
+    for (int c = 0; c < widths.size(); ++c)
+        if (widths[c] > 0) DBGridEh1->SetColumnWidth(c, widths[c]);
+}
+
+// The side bar is as wide as the member box needs, and only as wide as the key list where the member box
+// does not show; with neither it gives its room to the lines.
+void TForm1::FitSideBar()
+{
+    const bool member = GroupBox_Member->isVisibleTo(Panel_Side);
+    const bool keys = Panel_Keys->isVisibleTo(Panel_Side);
+    Panel_Side->setVisible(member || keys);
+    Panel_Side->setFixedWidth(member ? kSideBarWidth : std::min(kSideBarWidth, Panel_Keys->sizeHint().width()));
 }
 
 void TForm1::ApplyWidth()
 {
     const int w = width();
+    // Members are entered in the member bar on a screen 800 pixels wide.
     GroupBox_Member->setVisible(w != 800);
-    FitLineColumns(w != 800);
+    FitSideBar();
+    // The lines in a smaller print on the smallest screens, so that every column shows.
+    QFont lineFont = DBGridEh1->font();
+    const int points = w <= 800 ? 10 : 12;
+    if (lineFont.pointSize() != points) {
+        lineFont.setPointSize(points);
+        DBGridEh1->setFont(lineFont);
+        DBGridEh1->SetRowHeight(QFontMetrics(lineFont).height() + 8);
+    }
+    QFont bigFont = Label_Big->font();
+    const int bigPoints = w <= 800 ? 14 : 16;
+    if (bigFont.pointSize() != bigPoints) {
+        bigFont.setPointSize(bigPoints);
+        Label_Big->setFont(bigFont);
+        bigPanelHeight_ = 0;
+    }
+    FitLineColumns();
     PlaceBigPanel();
 }
 

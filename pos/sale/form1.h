@@ -135,6 +135,7 @@ public:
     QGroupBox* GroupBox_Last;  // 上一单
     QLabel* Label_LastId, *Label_LastZje, *Label_LastSl, *Label_LastSs, *Label_LastZl;
     QGroupBox* GroupBox_Member;// the member box
+    QWidget* Panel_Side;       // the member box over the key list, on the right
     QFrame* Panel_Keys;        // the key list on the right
     QFrame* Panel_Big;         // the big-text line panel
     QLabel* Label_Big;
@@ -159,7 +160,9 @@ private:
     void PlaceBigPanel();
     bool RefreshSaleState();
     void ApplyWidth();
-    void FitLineColumns(bool fit);
+    void FitSideBar();
+    void FitLineColumns();
+    QString BigPanelText(int room) const;
     bool StockAllows(double quantity);
     void AppendLine(const QString& unit, const QString& barcode, engine::Money price, double rate, bool specialPrice,
                     const QString& batch);
@@ -168,6 +171,7 @@ private:
     QTimer* Timer_Clock;
     QList<int> declaredWidths_;
     int bigPanelHeight_ = 0;   // the big-text panel's height, measured at its first line
+    int laidOutRows_ = -1;     // the lines the grid had when the panel last laid its rows out
 };
 
 extern TForm1* Form1;

@@ -58,7 +58,7 @@ bool GetHyXsJe_Client(TLocalDatabase& local, const engine::pricing::LinePriceReq
         answer = engine::pricing::linePrice(local.Rules(), request, engine::pricing::priceDay());
         return true;
     } catch (const std::exception& e) {
-        ShowQueryError(QString::fromUtf8(e.what()));
+        ShowQueryError(LocalDatabaseErrorText(e));
         return false;
     }
 }

@@ -420,10 +420,15 @@ void TF_dl_zt::StartUpdate()
     QString message;
     if (Net_zt == kNetOffline || DM->Local.Connected() || DM->Local.Conn_ClientADO(message)) {
         Memo1->appendPlainText(QStringLiteral("连接本地数据库成功！"));
-        Update_Client_Database(DM->Local.Db(), Memo1);
-        ProgressBar1->setValue(10);
-        if (DownloadLocalData()) ok = DownloadLocalData()(*this);
-        else Memo1->appendPlainText(QStringLiteral("本版本还不能从服务器下载数据。"));
+        try {
+            Update_Client_Database(DM->Local.Db(), Memo1);
+            ProgressBar1->setValue(10);
+            if (DownloadLocalData()) ok = DownloadLocalData()(*this);
+            else Memo1->appendPlainText(QStringLiteral("本版本还不能从服务器下载数据。"));
+        } catch (const std::exception& e) {
+            Memo1->appendPlainText(LocalDatabaseErrorText(e));
+            ok = false;
+        }
         if (ok) ProgressBar1->setValue(100);
     } else {
         Memo1->appendPlainText(message);

@@ -9,10 +9,10 @@
 #include "server/rpc/method_call.h"
 #include "server/rpc/refusal_guard.h"
 #include "server/rpc/request_text.h"
+#include "server/rpc/stop_signals.h"
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -46,6 +46,7 @@ const MethodSpec* findCatalogueMethod(const std::string& name)
 }
 
 constexpr std::uint64_t kMaxBody = 1u << 20; // a barcode or a class request is small
+constexpr std::uint64_t kMaxJsonValues = 10'000;
 
 std::string reversed(std::string text)
 {
@@ -155,7 +156,7 @@ rpc::CallOutcome CatalogueServer::call(const std::string& method, const std::str
     const MethodSpec* spec = findCatalogueMethod(method);
     if (!spec) return rpc::callFailure(404, "服务器没有这个方法：" + method);
     engine::WireMessage message;
-    if (auto refused = rpc::readRequest(*spec, body, message)) return std::move(*refused);
+    if (auto refused = rpc::readRequest(*spec, body, message, kMaxJsonValues)) return std::move(*refused);
     nlohmann::json& params = message.body["params"];
     rpc::MethodCall call(*spec, std::move(params), std::move(message.attachments), "");
     engine::WireMessage answer;
@@ -198,22 +199,24 @@ bool CatalogueServer::start()
 
 void CatalogueServer::stop()
 {
-    if (transport_) transport_->stop();
+    if (!transport_) return;
+    transport_->stop();
     transport_.reset();
+    log_->note("stopped");
 }
+
+void CatalogueServer::reopenLog() { log_->reopen(); }
 
 namespace {
 
-volatile std::sig_atomic_t stopCatalogue = 0;
-void onCatalogueSignal(int) { stopCatalogue = 1; }
-
-const char* kCatalogueUsage = R"(Usage: Drovik_Wenb_Server --catalogue [options]
-  --data DIR                 folder of the catalogue database (default: "catalogue" beside the program)
-  --port N                   port to listen on (default 8880)
-  --bind ADDR                address to listen on (default all interfaces)
-  --demo                     fill an empty catalogue with a demo catalogue of mother-and-baby products
-  --auth-password-file FILE  take the authentication password from the first line of FILE
-  --help                     show this text
+const char* kCatalogueUsage = R"(用法：Drovik_Wenb_Server --catalogue [选项]
+  --data DIR                 商品目录数据库所在的文件夹（默认：程序旁的 "catalogue"）
+  --port N                   监听的端口（默认 8880）
+  --bind ADDR                监听的地址（默认所有网卡）
+  --demo                     目录为空时填入母婴商品的演示目录
+  --auth-password-file FILE  从 FILE 的第一行读取身份验证密码
+  --help                     显示本说明
+信号：SIGTERM、SIGINT 停止服务；SIGHUP 重新打开日志文件 catalogue.log。
 )";
 
 std::string besideProgram(const char* name)
@@ -234,7 +237,7 @@ int runCatalogueServer(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
+            if (i + 1 >= argc) throw std::invalid_argument(arg + " 需要一个值");
             return argv[++i];
         };
         try {
@@ -243,20 +246,20 @@ int runCatalogueServer(int argc, char** argv)
             else if (arg == "--port") {
                 const std::string v = value();
                 options.port = std::stoi(v);
-                if (options.port < 0 || options.port > 65535) throw std::invalid_argument("bad port: " + v);
+                if (options.port < 0 || options.port > 65535) throw std::invalid_argument("端口号不正确：" + v);
             } else if (arg == "--bind") options.bind = value();
             else if (arg == "--demo") demo = true;
             else if (arg == "--auth-password-file") {
                 const std::string file = value();
                 std::ifstream in(file);
                 std::string line;
-                if (!in || !std::getline(in, line) || line.empty()) throw std::invalid_argument("no password in " + file);
+                if (!in || !std::getline(in, line) || line.empty()) throw std::invalid_argument("密码文件中没有密码：" + file);
                 if (line.back() == '\r') line.pop_back();
                 options.authPassword = line;
             } else if (arg == "--help" || arg == "-h") {
                 std::cout << kCatalogueUsage;
                 return 0;
-            } else throw std::invalid_argument("unknown option: " + arg);
+            } else throw std::invalid_argument("未知的选项：" + arg);
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n" << kCatalogueUsage;
             return 2;
@@ -266,14 +269,12 @@ int runCatalogueServer(int argc, char** argv)
         CatalogueServer catalogue(options);
         if (demo) catalogue.store().fillDemo();
         if (!catalogue.start()) {
-            std::cerr << "cannot listen on " << options.bind << ":" << options.port << "\n";
+            std::cerr << "无法在 " << options.bind << ":" << options.port << " 上监听（端口已被占用或地址不可用）\n";
             return 1;
         }
         std::cout << "Drovik_Wenb_Server catalogue listening on " << options.bind << ":" << catalogue.port() << ", "
                   << catalogue.store().productCount() << " products in " << options.dataDir << std::endl;
-        std::signal(SIGINT, onCatalogueSignal);
-        std::signal(SIGTERM, onCatalogueSignal);
-        while (!stopCatalogue) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        rpc::waitForStopSignal([&] { catalogue.reopenLog(); });
         catalogue.stop();
     } catch (const std::exception& e) {
         std::cerr << "Drovik_Wenb_Server --catalogue: " << e.what() << "\n";

@@ -29,7 +29,8 @@ public:
     ~CatalogueServer();
 
     bool start();
-    void stop();
+    void stop(); // writes "stopped" in its log, as the application server does
+    void reopenLog();
     int port() const { return port_; }
     CatalogueStore& store() { return *store_; }
 

@@ -1,6 +1,7 @@
 // Customers: the proposed id of a new customer and the save of the customer dialog.
 #include "server/methods/masterdata_tools.h"
 #include "server/methods/method_helpers.h"
+#include "server/methods/record_helpers.h"
 #include "server/methods/record_packet.h"
 #include "server/store/account_sets.h"
 
@@ -44,7 +45,7 @@ CustomerRecord readCustomer(const engine::Packet& packet)
     if (c.type.empty()) throw rpc::Refusal(1, "客户类型不能为空！");
     if (!(c.discount > 0 && c.discount <= 1)) c.discount = 1;
     if (c.priceKind < 0 || c.priceKind > 4) throw rpc::Refusal(1, "默认售价类型不正确：" + std::to_string(c.priceKind));
-    c.opening = engine::roundMoney(c.opening);
+    c.opening = openingAmount(c.opening);
     return c;
 }
 
@@ -76,6 +77,7 @@ void insertCustomer(store::Database& db, const CustomerRecord& c)
     bindOwned(st, c);
     st.bind(14, c.id).bind(15, c.opening); // a new customer's balance is its opening amount
     st.step();
+    bookOpeningAmount(db, engine::posting::kSalesLedger, c.id, c.name, c.opening);
 }
 
 // A change never writes over the running balance: it moves by the change of the opening amount only.
@@ -90,6 +92,7 @@ void updateCustomer(store::Database& db, const CustomerRecord& c)
     bindOwned(st, c);
     st.bind(14, engine::roundMoney(balance + (c.opening - opening))).bind(15, c.id);
     st.step();
+    bookOpeningAmount(db, engine::posting::kSalesLedger, c.id, c.name, c.opening - opening);
 }
 
 } // namespace

@@ -4,7 +4,16 @@
 #include "engine/packet/packet.h"
 #include "server/store/database.h"
 
+#include <string>
+#include <vector>
+
 namespace server::methods {
+
+// The account set's tables, whether one has a column (by name, without regard to case), and a name
+// quoted as an SQL identifier.
+std::vector<std::string> tables(store::Database& db);
+bool hasColumn(store::Database& db, const std::string& table, const std::string& column);
+std::string quotedName(const std::string& name);
 
 // Fills `codeField` of every row whose code is empty and whose `nameField` names a row of `table`
 // (by NoteName), or the root class when it names none; refuses a caption that matches no row or several.

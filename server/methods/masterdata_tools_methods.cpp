@@ -1,6 +1,7 @@
 // Account-wide master-data tools: a product's code changed everywhere, the product classes replaced from
 // the catalogue, the initialization of the account set, and the class or type named in imported rows.
 #include "server/methods/masterdata_tools.h"
+#include "server/methods/account_initialization.h"
 #include "server/methods/record_helpers.h"
 
 #include <set>
@@ -12,6 +13,8 @@ namespace server::methods {
 namespace {
 
 constexpr const char* kRootClass = "00000001";
+
+} // namespace
 
 std::vector<std::string> tables(store::Database& db)
 {
@@ -34,6 +37,8 @@ std::string quotedName(const std::string& name)
     for (char ch : name) out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
     return out + "\"";
 }
+
+namespace {
 
 // --- product id change ---------------------------------------------------------------------------
 
@@ -115,62 +120,6 @@ void replaceClasses(store::Database& db, const engine::Packet& packet)
         }
 }
 
-// --- initialization ------------------------------------------------------------------------------
-
-struct BusinessTable {
-    const char* table;
-    const char* dateColumn;
-};
-
-// The records of the shop's business, with the column that dates each row.
-const BusinessTable kBusinessTables[] = {
-    {"PJ_CK", "Date_Time"},     {"KhFk", "Date_Time"},        {"PJ_RK", "Date_Time"},  {"GhsFk", "Date_Time"},
-    {"TempSheet", "Date_Time"}, {"SMS_Record", "Date_Time"},  {"Part_Money_mx", "rq"}, {"LoginRecord", "Login_Time"},
-    {"UseLog", "Date_Time"},    {"M_Jckjf", "Date_Time"},     {"StockChange", "Date_Time"},
-};
-const char* const kBusinessKeyTables[] = {"DocumentSequence", "PostedDocumentKey", "M_JckjfMx"};
-const char* const kMasterTables[] = {"PartBasic", "Part_image", "Part_Money", "Member_dzl", "cxfa", "cxfamx",
-                                     "ProvideBasic", "PersonnelBasic", "Personnel_Tc", "Member", "Member_JF",
-                                     "P_Unit", "P_Type", "P_Brand", "hjwz"};
-
-void clearTable(store::Database& db, const std::string& table, const std::string& condition = {})
-{
-    bool exists = false;
-    for (const std::string& t : tables(db)) exists = exists || t == table;
-    if (!exists) return;
-    db.exec("delete from " + quotedName(table) + (condition.empty() ? "" : " where " + condition));
-}
-
-void initialize(store::Database& db, int mode, const std::string& from, const std::string& to)
-{
-    if (mode < 1 || mode > 4) throw rpc::Refusal(1, "初始化方式不正确：" + std::to_string(mode));
-    if (mode == 4) {
-        if (from.size() < 10 || to.size() < 10) throw rpc::Refusal(1, "请选择营业时间！");
-        if (to < from) throw rpc::Refusal(1, "开始日期大于截止日期，请重新设置！");
-        for (const BusinessTable& t : kBusinessTables) {
-            if (!hasColumn(db, t.table, t.dateColumn)) continue;
-            store::Statement del(db.handle(), "delete from " + quotedName(t.table) + " where substr(" + t.dateColumn +
-                                                  ", 1, 10) >= ? and substr(" + t.dateColumn + ", 1, 10) <= ?");
-            del.bind(1, from.substr(0, 10)).bind(2, to.substr(0, 10));
-            del.step();
-        }
-        return;
-    }
-    for (const BusinessTable& t : kBusinessTables)
-        if (mode != 3 || std::string(t.table) != "StockChange") clearTable(db, t.table);
-    for (const char* t : kBusinessKeyTables) clearTable(db, t);
-    if (mode == 3) return;
-    clearTable(db, "Stock");
-    db.exec("update CustomerBasic set C_Money = 0, Customer_Qcje = 0");
-    if (mode == 1) return;
-    for (const char* t : kMasterTables) clearTable(db, t);
-    clearTable(db, "CustomerBasic", "coalesce(mr, 0) = 0");
-    clearTable(db, "Users", "U_Name <> 'admin'");
-    clearTable(db, "U_Ware", "U_Name <> 'admin'");
-    for (const char* t : {"Part_Class", "Customer_Type", "Provide_Type"})
-        clearTable(db, t, std::string("Child_Num <> '") + kRootClass + "'");
-}
-
 } // namespace
 
 engine::Packet withClassFromName(store::Database& db, engine::Packet packet, const char* codeField, const char* nameField,
@@ -213,7 +162,7 @@ void registerMasterdataToolsMethods(rpc::Dispatcher& d)
         const int mode = c.integer("zt");
         const std::string from = c.text("rq1"), to = c.text("rq2"), user = c.text("u_name");
         return written(c, [&](store::Database& db) {
-            initialize(db, mode, from, to);
+            initializeAccountSet(db, mode, from, to);
             store::Statement log(db.handle(), "insert into UseLog (Date_Time, U_Name, Content) values (now_text(), ?, ?)");
             log.bind(1, user).bind(2, "系统初始化：方式" + std::to_string(mode));
             log.step();

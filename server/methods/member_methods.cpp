@@ -7,6 +7,7 @@
 #include "engine/members/member_upgrade.h"
 #include "engine/posting/document_bookkeeping.h"
 #include "engine/posting/sale_posting.h"
+#include "server/methods/card_payments.h"
 #include "server/methods/method_helpers.h"
 #include "server/methods/record_helpers.h"
 #include "server/store/account_sets.h"
@@ -197,14 +198,9 @@ void recordOpeningBalance(store::Database& db, const MemberRecord& m)
     const bool accountKnown = !m.account.empty() && exists(db, "select 1 from Settlement where Settlement = ?", m.account);
     if (std::abs(m.received) >= 0.00005 && !accountKnown)
         throw rpc::Refusal(1, m.account.empty() ? "请选择收款账户！" : "收款账户[" + m.account + "]不存在，不能保存！");
-    engine::posting::SqliteConnection conn(db.handle());
-    const double accountBalance = accountKnown ? engine::posting::addToAccount(conn, m.account, m.received) : 0;
-    store::Statement st(db.handle(), "insert into M_Money (M_ID, M_DataTime, M_M_Money, M_Yh_Money, Settlement, U_Name, M_M_bz, "
-                                     "Chain_ID, dqje) values (?, ?, ?, ?, ?, ?, '新会员期初储值', ?, ?)");
-    st.bind(1, m.id).bind(2, engine::posting::PostingTime::now().dateTime).bind(3, m.received);
-    st.bind(4, engine::roundMoney(m.balance - m.received)).bind(5, accountKnown ? m.account : std::string());
-    st.bind(6, m.operatorName).bind(7, m.branch).bind(8, accountBalance);
-    st.step();
+    CardPayment opening{m.id, m.received, engine::roundMoney(m.balance - m.received), accountKnown ? m.account : std::string(),
+                        m.operatorName, "新会员期初储值", m.branch};
+    bookCardPayment(db.posting(), opening, engine::posting::PostingTime::now().dateTime);
 }
 
 // An edit changes the member's data, never its balances: points, stored value and spending move only
@@ -400,6 +396,11 @@ void registerMemberMethods(rpc::Dispatcher& d)
             clearMemberBalances(db, requireAdministrator(db, c.clientId()), points, spending);
         });
     });
+
+    registerStoredValueMethods(d);
+    registerCountedServiceMethods(d);
+    registerMemberPointsMethods(d);
+    registerCardChangeMethods(d);
 }
 
 } // namespace server::methods

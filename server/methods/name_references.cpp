@@ -17,7 +17,7 @@ struct ReferenceColumns {
 
 const ReferenceColumns& columnsOf(NamedRecord kind)
 {
-    static const ReferenceColumns warehouse{{"W_Name", "w_name_kcdb"}, {}, {"WareBasic", "U_Ware"}};
+    static const ReferenceColumns warehouse{{"W_Name", "w_name_kcdb", "W_Name1"}, {}, {"WareBasic", "U_Ware"}};
     static const ReferenceColumns payment{{"Settlement"}, {}, {"Settlement"}};
     static const ReferenceColumns employee{{"Personnel_Name", "C_Personnel_Name", "mryg", "Mobile_Myyg"}, {},
                                            {"PersonnelBasic", "Personnel_Tc"}};

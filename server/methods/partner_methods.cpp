@@ -3,6 +3,8 @@
 #include "server/methods/record_helpers.h"
 #include "server/store/account_sets.h"
 
+#include <initializer_list>
+
 namespace server::methods {
 
 namespace {
@@ -11,25 +13,39 @@ using rpc::Refusal;
 using store::Database;
 using store::Statement;
 
-// The stock-ledger kinds that name a partner in DW_ID: receipts and purchase returns name the
-// supplier, sales and sales returns the customer.
-constexpr const char* kSupplierKinds = "2, 3";
-constexpr const char* kCustomerKinds = "4, 5";
+// The rows that name a partner by its id, each with the kinds of row in which the id is this kind of
+// partner (a supplier and a customer may share an id; a till sale names a member card in C_id).
+struct NamingRows {
+    const char* table;
+    const char* idColumn;
+    const char* condition;
+};
 
 struct PartnerTable {
     const char* table;
     const char* idColumn;
     const char* typeColumn;
     const char* balanceColumn;
-    const char* ledgerKinds;
+    const char* ledger;         // the ledger holding the partner's opening rows
+    const char* ledgerIdColumn;
+    std::initializer_list<NamingRows> namedBy; // opening rows aside
     const char* typeTable;
     const char* noun; // 客户 or 供货商
 };
 
-const PartnerTable kCustomers{"CustomerBasic", "C_ID", "C_Type", "C_Money", kCustomerKinds, "Customer_Type", "客户"};
-const PartnerTable kSuppliers{"ProvideBasic", "Provide_id", "P_Type", "Provide_Money", kSupplierKinds, "Provide_Type", "供货商"};
+const PartnerTable kCustomers{"CustomerBasic", "C_ID", "C_Type", "C_Money", "PJ_CK", "C_id",
+                              {{"StockChange", "DW_ID", "Zt in (4, 5)"},
+                               {"PJ_CK", "C_id", "id not like 'LS%' and id not like 'QC%'"},
+                               {"TempSheet", "Provide_id", "zt in (4, 5, 44)"}},
+                              "Customer_Type", "客户"};
+const PartnerTable kSuppliers{"ProvideBasic", "Provide_id", "P_Type", "Provide_Money", "PJ_RK", "Provide_id",
+                              {{"StockChange", "DW_ID", "Zt in (2, 3)"},
+                               {"PJ_RK", "Provide_id", "id not like 'QC%'"},
+                               {"TempSheet", "Provide_id", "zt in (2, 3, 22)"}},
+                              "Provide_Type", "供货商"};
 
-// A partner with documents or an open balance stays: its history and its debt would lose their owner.
+// A partner that documents, ledger rows or documents not yet posted name, or with an open balance,
+// stays: its history and its debt would lose their owner.
 void deletePartner(Database& db, const PartnerTable& t, const std::string& id)
 {
     Statement row(db.handle(), std::string("select round(coalesce(") + t.balanceColumn + ", 0), 4) from " + t.table +
@@ -37,9 +53,16 @@ void deletePartner(Database& db, const PartnerTable& t, const std::string& id)
     row.bind(1, id);
     if (!row.step()) throw Refusal(1, std::string(t.noun) + "不存在：" + id);
     if (row.real(0) != 0) throw Refusal(1, std::string("该") + t.noun + "还有未结清的往来余额，不能删除！");
-    Statement used(db.handle(), std::string("select 1 from StockChange where DW_ID = ? and Zt in (") + t.ledgerKinds + ") limit 1");
-    used.bind(1, id);
-    if (used.step()) throw Refusal(1, std::string("该") + t.noun + "已经发生过业务，不能删除！");
+    for (const NamingRows& n : t.namedBy) {
+        Statement used(db.handle(), std::string("select 1 from ") + n.table + " where " + n.idColumn + " = ? and " + n.condition +
+                                        " limit 1");
+        used.bind(1, id);
+        if (used.step()) throw Refusal(1, std::string("该") + t.noun + "已经发生过业务，不能删除！");
+    }
+    // Opening rows that add up to the zero balance go with the partner.
+    Statement openings(db.handle(), std::string("delete from ") + t.ledger + " where " + t.ledgerIdColumn + " = ? and id like 'QC%'");
+    openings.bind(1, id);
+    openings.step();
     Statement del(db.handle(), std::string("delete from ") + t.table + " where " + t.idColumn + " = ?");
     del.bind(1, id);
     del.step();
@@ -68,7 +91,7 @@ void saveSupplier(Database& db, const RecordRow& row, int zt)
     if (name.empty()) throw Refusal(1, "供货商名称不能为空，请重新输入！");
     if (type.empty()) throw Refusal(1, "供货商类型不能为空，请重新输入！");
     if (!rowExists(db, "Provide_Type", "Child_Num", type)) throw Refusal(1, "供货商类型不存在：" + type);
-    const engine::Money opening = amount(row, "Provide_Qcje");
+    const engine::Money opening = engine::Money::fromDouble(openingAmount(row.real("Provide_Qcje")));
     const long long stop = row.flag("Provide_Stop") ? 1 : 0, isDefault = row.flag("mr") ? 1 : 0;
 
     if (zt == 0) {
@@ -80,6 +103,7 @@ void saveSupplier(Database& db, const RecordRow& row, int zt)
         ins.bind(5, row.trimmedText("Provide_Tel")).bind(6, row.trimmedText("Provide_Address")).bind(7, opening.toDouble());
         ins.bind(8, row.text("Provide_BZ")).bind(9, stop).bind(10, opening.toDouble()).bind(11, isDefault).bind(12, type);
         ins.step();
+        bookOpeningAmount(db, engine::posting::kPurchaseLedger, id, name, opening.toDouble());
     } else if (zt == 1) {
         Statement old(db.handle(), "select Provide_Qcje from ProvideBasic where Provide_id = ?");
         old.bind(1, id);
@@ -96,6 +120,7 @@ void saveSupplier(Database& db, const RecordRow& row, int zt)
         upd.bind(7, stop).bind(8, opening.toDouble()).bind(9, (opening - oldOpening).toDouble()).bind(10, isDefault);
         upd.bind(11, type).bind(12, id);
         upd.step();
+        bookOpeningAmount(db, engine::posting::kPurchaseLedger, id, name, (opening - oldOpening).toDouble());
     } else {
         throw Refusal(1, "供货商保存方式错误：" + std::to_string(zt));
     }

@@ -26,4 +26,17 @@ std::string loggedInOperator(store::Database& db, const std::string& clientId)
     return st.step() ? st.text(0) : std::string();
 }
 
+void bookOpeningAmount(store::Database& db, const engine::posting::LedgerColumns& ledger, const std::string& partnerId,
+                       const std::string& partnerName, double change)
+{
+    engine::posting::SqliteConnection conn(db.handle());
+    engine::posting::bookOpeningAmount(conn, ledger, partnerId, partnerName, change, engine::posting::PostingTime::now());
+}
+
+double openingAmount(double value)
+{
+    if (!engine::isMoneyValue(value)) throw rpc::Refusal(1, "期初金额不正确，不能保存！");
+    return engine::roundMoney(value);
+}
+
 } // namespace server::methods

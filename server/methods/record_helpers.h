@@ -4,6 +4,7 @@
 // amounts, existence checks, the operator logged in on the calling client, and the write transaction.
 #include "engine/common/money.h"
 #include "engine/packet/packet.h"
+#include "engine/posting/ledger_credit.h"
 #include "server/methods/method_helpers.h"
 #include "server/methods/record_packet.h"
 #include "server/store/account_sets.h"
@@ -24,6 +25,14 @@ bool rowExists(store::Database& db, const char* table, const char* column, const
 
 // The operator whose login the calling client registered last (czydl); empty when none.
 std::string loggedInOperator(store::Database& db, const std::string& clientId);
+
+// Books a change of a partner's opening amount as a row of its ledger, inside the caller's
+// transaction; refuses an opening amount beyond the range of money.
+void bookOpeningAmount(store::Database& db, const engine::posting::LedgerColumns& ledger, const std::string& partnerId,
+                       const std::string& partnerName, double change);
+
+// An opening amount as a record carries it; refuses one that is not an amount of money.
+double openingAmount(double value);
 
 // Runs the work in one write transaction of the call's account set (all of it or nothing) and answers
 // success; a refusal raised by the work answers its code and text.

@@ -4,10 +4,15 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
+#include <list>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -20,38 +25,43 @@ using tcp = net::ip::tcp;
 
 std::uint64_t HttpReply::bodySize() const
 {
-    std::uint64_t n = 0;
+    std::uint64_t n = sourceBytes;
     for (const auto& p : pieces) n += p.size();
     return n;
 }
 
+std::uint64_t HttpReply::heldBytes() const { return bodySize() - sourceBytes + sourceHeld; }
+
 namespace {
 
-// Calls wait here for a free worker, first come first served.
+// Calls wait here for a free worker, first come first served. Calls that may run long take at most
+// all workers but a quarter, so that the short calls behind them are still answered.
 class WorkerPool {
 public:
     void start(int threads)
     {
         stopping_ = false;
+        longAllowed_ = threads > 1 ? threads - std::max(1, threads / 4) : 1;
         for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
     }
-    void post(std::function<void()> task)
+    void post(std::function<void()> task, bool mayRunLong)
     {
         {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
-            queue_.push_back(std::move(task));
+            (mayRunLong ? long_ : short_).push_back(std::move(task));
         }
-        ready_.notify_one();
+        ready_.notify_all();
     }
     // Drops what waits, lets the running tasks end and joins the threads.
     void stop()
     {
-        std::deque<std::function<void()>> dropped;
+        std::deque<std::function<void()>> dropped, droppedLong;
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
-            dropped.swap(queue_);
+            dropped.swap(short_);
+            droppedLong.swap(long_);
         }
         ready_.notify_all();
         for (auto& t : threads_) t.join();
@@ -59,24 +69,44 @@ public:
     }
 
 private:
+    bool mayTakeLong() const { return !long_.empty() && runningLong_ < longAllowed_; }
+
     void run()
     {
         for (;;) {
             std::function<void()> task;
+            bool isLong = false;
             {
                 std::unique_lock lock(mutex_);
-                ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                ready_.wait(lock, [this] { return stopping_ || !short_.empty() || mayTakeLong(); });
                 if (stopping_) return;
-                task = std::move(queue_.front());
-                queue_.pop_front();
+                if (!short_.empty()) {
+                    task = std::move(short_.front());
+                    short_.pop_front();
+                } else {
+                    task = std::move(long_.front());
+                    long_.pop_front();
+                    isLong = true;
+                    ++runningLong_;
+                }
             }
             task();
+            if (isLong) {
+                {
+                    std::lock_guard lock(mutex_);
+                    --runningLong_;
+                }
+                ready_.notify_all();
+            }
         }
     }
 
     std::mutex mutex_;
     std::condition_variable ready_;
-    std::deque<std::function<void()>> queue_;
+    std::deque<std::function<void()>> short_;
+    std::deque<std::function<void()>> long_;
+    int runningLong_ = 0;
+    int longAllowed_ = 1;
     std::vector<std::thread> threads_;
     bool stopping_ = false;
 };
@@ -105,14 +135,27 @@ std::string headerValue(const http::request_parser<http::string_body>::value_typ
 
 } // namespace
 
+namespace {
+class Session;
+}
+
 struct HttpTransport::Impl {
     TransportOptions options;
     HttpHandler& handler;
     std::atomic<int> open{0};
     std::atomic<std::uint64_t> accepted{0};
+    std::atomic<std::uint64_t> held{0}; // bytes of answers not yet taken by their readers
     std::atomic<bool> stopping{false};
     int port = 0;
     WorkerPool workers;
+
+    // Every open session in the order they came, with the count per address, so that a full server
+    // can close the oldest connection that never authenticated, and drop the slowest readers.
+    std::mutex sessionsMutex;
+    std::list<std::weak_ptr<Session>> sessions;
+    std::map<std::string, int> perAddress;
+    std::map<std::string, std::chrono::steady_clock::time_point> authenticatedAddresses;
+
     // Declared last: its destruction ends the sessions still waiting in it, which use the members above.
     net::io_context ioc;
     tcp::acceptor acceptor{ioc};
@@ -121,24 +164,62 @@ struct HttpTransport::Impl {
     Impl(TransportOptions o, HttpHandler& h) : options(std::move(o)), handler(h) {}
 
     void accept();
+    void admit(tcp::socket socket);
     void refuseBusy(tcp::socket socket);
+    void noteAuthenticated(const std::string& address);
+    void dropSlowestBeyondBudget(const Session* except);
+    // Under sessionsMutex; the sessions it looked at go into `seen`, to be let go once the lock is
+    // released (the last reference to a session may be among them, and its end takes the lock).
+    bool evictOldestUnauthenticated(std::vector<std::shared_ptr<Session>>& seen);
 };
 
 namespace {
 
+constexpr std::size_t kSourceChunk = 256 * 1024;
+constexpr auto kRememberAuthenticated = std::chrono::hours(24);
+
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, HttpTransport::Impl& owner) : stream_(std::move(socket)), owner_(owner)
+    Session(tcp::socket socket, HttpTransport::Impl& owner, std::string remoteAddress)
+        : stream_(std::move(socket)), owner_(owner), remoteAddress_(std::move(remoteAddress))
     {
         beast::error_code ec;
-        auto endpoint = stream_.socket().remote_endpoint(ec);
-        remoteAddress_ = ec ? std::string("?") : endpoint.address().to_string();
         stream_.socket().set_option(tcp::no_delay(true), ec);
         ++owner_.open;
     }
-    ~Session() { --owner_.open; }
+    ~Session()
+    {
+        --owner_.open;
+        releaseHeld();
+        std::lock_guard lock(owner_.sessionsMutex);
+        if (registered_) {
+            owner_.sessions.erase(place_);
+            if (--owner_.perAddress[remoteAddress_] <= 0) owner_.perAddress.erase(remoteAddress_);
+        }
+    }
+
+    // Under the owner's sessions lock.
+    void registerIn(std::list<std::weak_ptr<Session>>::iterator place)
+    {
+        place_ = place;
+        registered_ = true;
+    }
 
     void start() { readHeader(); }
+
+    bool authenticated() const { return authenticated_; }
+    bool busy() const { return busy_; }
+    // True while an answer waits on the network thread for its reader.
+    bool waitingForReader() const { return waitingForReader_; }
+    std::uint64_t held() const { return heldBytes_; }
+    std::chrono::steady_clock::time_point writeStarted() const { return writeStarted_; }
+    const std::string& address() const { return remoteAddress_; }
+
+    // From another strand: closes the connection on its own.
+    void closeSoon()
+    {
+        net::post(stream_.get_executor(), [self = shared_from_this()] { self->close(); });
+    }
 
 private:
     using Parser = http::request_parser<http::string_body>;
@@ -185,6 +266,15 @@ private:
         if (head_.contentLength && *head_.contentLength > owner_.options.maxBodyBytes)
             return answerAndClose(owner_.handler.refusal(413));
         if (auto refused = owner_.handler.screen(head_)) return answerAndClose(std::move(*refused));
+        if (!authenticated_) {
+            authenticated_ = true;
+            owner_.noteAuthenticated(remoteAddress_);
+        }
+        // The whole body has a time in proportion to its length, so a trickle cannot hold the connection.
+        const std::uint64_t length = head_.contentLength.value_or(owner_.options.maxBodyBytes);
+        const auto rate = std::max<std::uint64_t>(1, owner_.options.bodyMinBytesPerSecond);
+        bodyDeadline_ = std::chrono::steady_clock::now() + owner_.options.headerTimeout + owner_.options.bodyStallTimeout +
+                        std::chrono::milliseconds(length * 1000 / rate);
         if (beast::iequals(headerValue(req, http::field::expect), "100-continue")) {
             continueLine_ = "HTTP/1.1 100 Continue\r\n\r\n";
             stream_.expires_after(owner_.options.writeStallTimeout);
@@ -197,11 +287,14 @@ private:
         readBody();
     }
 
-    // The body in pieces as they come; a body that stops coming is dropped.
+    // The body in pieces as they come; a body that stops coming, or comes too slowly, is dropped.
     void readBody()
     {
         if (parser_->is_done()) return dispatch();
-        stream_.expires_after(owner_.options.bodyStallTimeout);
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= bodyDeadline_) return close();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(bodyDeadline_ - now);
+        stream_.expires_after(std::min<std::chrono::milliseconds>(owner_.options.bodyStallTimeout, left));
         http::async_read_some(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec == http::error::body_limit) return self->answerAndClose(self->owner_.handler.refusal(413));
             if (ec) return self->close();
@@ -214,6 +307,14 @@ private:
         stream_.expires_never();
         auto self = shared_from_this();
         std::string body = parser_->release().body();
+        busy_ = true;
+        // Asked from the worker while the call runs: the socket is the call's alone then.
+        head_.clientGone = [fd = stream_.socket().native_handle()] {
+            char c;
+            const ssize_t n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+            return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+        };
+        const bool mayRunLong = owner_.handler.mayRunLong(head_);
         owner_.workers.post([self, body = std::move(body)]() mutable {
             HttpReply reply;
             try {
@@ -221,8 +322,9 @@ private:
             } catch (...) {
                 reply = self->owner_.handler.refusal(500);
             }
+            self->head_.clientGone = {};
             self->writeFromWorker(std::move(reply));
-        });
+        }, mayRunLong);
     }
 
     // The worker writes what the socket takes at once, so a small answer leaves without another thread
@@ -230,12 +332,18 @@ private:
     // worker. While a worker has the call no operation of the session is pending: the socket is its own.
     void writeFromWorker(HttpReply reply)
     {
-        prepareWrite(std::move(reply));
         beast::error_code ec;
-        auto& socket = stream_.socket();
-        socket.non_blocking(true, ec);
-        while (!ec && net::buffer_size(pending_) > 0) pending_.consume(socket.write_some(pending_, ec));
+        try {
+            prepareWrite(std::move(reply));
+            auto& socket = stream_.socket();
+            socket.non_blocking(true, ec);
+            while (!ec && (net::buffer_size(pending_) > 0 || refill()))
+                pending_.consume(socket.write_some(pending_, ec));
+        } catch (...) {
+            ec = net::error::fault; // an answer that could not be produced: the connection goes
+        }
         auto self = shared_from_this();
+        busy_ = false;
         if (ec && ec != net::error::would_block) return net::post(stream_.get_executor(), [self] { self->close(); });
         if (net::buffer_size(pending_) == 0) return net::post(stream_.get_executor(), [self] { self->written({}); });
         net::post(stream_.get_executor(), [self] { self->writePending(); });
@@ -244,6 +352,7 @@ private:
     void prepareWrite(HttpReply reply)
     {
         reply_ = std::move(reply);
+        sourceDone_ = !reply_.source;
         keepAfterWrite_ = keepAlive_ && !reply_.close && !owner_.stopping;
         header_ = headerText(reply_, keepAfterWrite_);
         std::vector<net::const_buffer> buffers;
@@ -252,20 +361,55 @@ private:
         for (const auto& p : reply_.pieces)
             if (!p.empty()) buffers.emplace_back(net::buffer(p));
         pending_ = beast::buffers_suffix<std::vector<net::const_buffer>>(std::move(buffers));
+        writeStarted_ = std::chrono::steady_clock::now();
+        heldBytes_ = reply_.heldBytes();
+        if (owner_.held.fetch_add(heldBytes_) + heldBytes_ > owner_.options.unreadAnswerBudget) owner_.dropSlowestBeyondBudget(this);
+    }
+
+    // The next piece of a produced body, once the pieces before it are written; false when there is none.
+    bool refill()
+    {
+        if (sourceDone_) return false;
+        chunk_.clear();
+        sourceDone_ = !reply_.source(chunk_, kSourceChunk);
+        if (chunk_.empty()) return false;
+        pending_ = beast::buffers_suffix<std::vector<net::const_buffer>>(std::vector<net::const_buffer>{net::buffer(chunk_)});
+        return true;
     }
 
     void writePending()
     {
+        waitingForReader_ = true;
         stream_.expires_after(owner_.options.writeStallTimeout);
-        net::async_write(stream_, pending_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->written(ec); });
+        net::async_write(stream_, pending_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (!ec) {
+                bool more = false;
+                try {
+                    more = self->refill();
+                } catch (...) {
+                    ec = net::error::fault;
+                }
+                if (more) return self->writePending();
+            }
+            self->written(ec);
+        });
+    }
+
+    void releaseHeld()
+    {
+        if (heldBytes_) owner_.held.fetch_sub(heldBytes_);
+        heldBytes_ = 0;
     }
 
     void written(beast::error_code ec)
     {
+        waitingForReader_ = false;
         if (reply_.recycle) reply_.recycle(reply_.pieces);
         reply_ = {};
         header_.clear();
+        std::string().swap(chunk_);
         pending_ = {};
+        releaseHeld();
         if (ec || !keepAfterWrite_) return close();
         waitForNextRequest();
     }
@@ -291,16 +435,26 @@ private:
 
     beast::tcp_stream stream_;
     HttpTransport::Impl& owner_;
+    std::string remoteAddress_;
     beast::flat_buffer buffer_;
     std::optional<Parser> parser_;
     HttpRequestHead head_;
     HttpReply reply_;
     std::string header_;
+    std::string chunk_;
+    bool sourceDone_ = true;
     beast::buffers_suffix<std::vector<net::const_buffer>> pending_;
     bool keepAfterWrite_ = false;
     std::string continueLine_;
-    std::string remoteAddress_;
     bool keepAlive_ = true;
+    std::chrono::steady_clock::time_point bodyDeadline_{};
+    std::list<std::weak_ptr<Session>>::iterator place_;
+    bool registered_ = false;
+    std::atomic<bool> authenticated_{false};
+    std::atomic<bool> busy_{false};
+    std::atomic<bool> waitingForReader_{false};
+    std::atomic<std::uint64_t> heldBytes_{0};
+    std::atomic<std::chrono::steady_clock::time_point> writeStarted_{};
 };
 
 // Answers a connection beyond the limit with 503 and lets it go, without a session.
@@ -334,11 +488,84 @@ void HttpTransport::Impl::accept()
         if (ec == net::error::operation_aborted || stopping) return;
         if (!ec) {
             ++accepted;
-            if (open.load() >= options.maxConnections) refuseBusy(std::move(socket));
-            else std::make_shared<Session>(std::move(socket), *this)->start();
+            admit(std::move(socket));
         }
         accept();
     });
+}
+
+// A connection is refused when its address has too many open, or when the server is full and no
+// connection that never authenticated can make room. Addresses that have authenticated keep a tenth
+// of the places for themselves.
+void HttpTransport::Impl::admit(tcp::socket socket)
+{
+    beast::error_code ec;
+    auto endpoint = socket.remote_endpoint(ec);
+    const std::string address = ec ? std::string("?") : endpoint.address().to_string();
+    std::vector<std::shared_ptr<Session>> seen;
+    std::shared_ptr<Session> session;
+    {
+        std::lock_guard lock(sessionsMutex);
+        if (perAddress[address] >= options.maxConnectionsPerAddress) {
+            if (perAddress[address] == 0) perAddress.erase(address);
+            return refuseBusy(std::move(socket));
+        }
+        const bool known = authenticatedAddresses.count(address) != 0;
+        const int reserve = std::max(1, options.maxConnections / 10);
+        const int places = known ? options.maxConnections : std::max(1, options.maxConnections - reserve);
+        if (open.load() >= places && !evictOldestUnauthenticated(seen)) {
+            if (perAddress[address] == 0) perAddress.erase(address);
+            return refuseBusy(std::move(socket));
+        }
+        session = std::make_shared<Session>(std::move(socket), *this, address);
+        sessions.push_back(session);
+        session->registerIn(std::prev(sessions.end()));
+        ++perAddress[address];
+    }
+    session->start();
+}
+
+bool HttpTransport::Impl::evictOldestUnauthenticated(std::vector<std::shared_ptr<Session>>& seen)
+{
+    for (auto& weak : sessions) {
+        auto s = weak.lock();
+        if (!s) continue;
+        seen.push_back(s);
+        if (s->authenticated() || s->busy()) continue;
+        weak.reset(); // counted once: the slot is freed when the session ends
+        s->closeSoon();
+        return true;
+    }
+    return false;
+}
+
+void HttpTransport::Impl::noteAuthenticated(const std::string& address)
+{
+    std::lock_guard lock(sessionsMutex);
+    const auto now = std::chrono::steady_clock::now();
+    authenticatedAddresses[address] = now;
+    if (authenticatedAddresses.size() > 4096)
+        std::erase_if(authenticatedAddresses, [&](const auto& e) { return now - e.second > kRememberAuthenticated; });
+}
+
+// The answers held for readers that do not take them are bounded: beyond the budget, those waiting
+// longest are dropped with their connections.
+void HttpTransport::Impl::dropSlowestBeyondBudget(const Session* except)
+{
+    std::vector<std::shared_ptr<Session>> waiting;
+    {
+        std::lock_guard lock(sessionsMutex);
+        for (auto& weak : sessions)
+            if (auto s = weak.lock()) waiting.push_back(std::move(s)); // let go only after the lock
+    }
+    std::erase_if(waiting, [&](const auto& s) { return s.get() == except || !s->waitingForReader() || s->held() == 0; });
+    std::sort(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) { return a->writeStarted() < b->writeStarted(); });
+    std::uint64_t total = held.load();
+    for (auto& s : waiting) {
+        if (total <= options.unreadAnswerBudget) break;
+        total -= std::min(total, s->held());
+        s->closeSoon();
+    }
 }
 
 void HttpTransport::Impl::refuseBusy(tcp::socket socket)

@@ -19,6 +19,9 @@ struct TransportOptions {
     int port = 0;                                    // 0 takes any free port
     int workerThreads = 0;                           // 0: one per core
     int maxConnections = 4096;                       // beyond it a new connection is answered 503
+    int maxConnectionsPerAddress = 256;              // so is one from an address that has this many open
+    std::uint64_t unreadAnswerBudget = 1024ull * 1024 * 1024; // answers waiting for slow readers; beyond it the slowest are dropped
+    std::uint64_t bodyMinBytesPerSecond = 64 * 1024; // a body's whole time: bodyStallTimeout plus its length at this rate
     std::chrono::seconds headerTimeout{10};          // a header not complete in this time drops the connection
     std::chrono::seconds bodyStallTimeout{10};       // so does a body that sends nothing for this long
     std::chrono::seconds keepAlive{60};              // an idle kept-alive connection is closed after this
@@ -35,6 +38,8 @@ struct HttpRequestHead {
     std::string contentEncoding;
     std::string remoteAddress;
     std::optional<std::uint64_t> contentLength;
+    // While the call runs (on its worker): true once the client has closed its connection.
+    std::function<bool()> clientGone;
 };
 
 // An answer: the body as a list of pieces written one after another, so large parts go to the socket
@@ -44,11 +49,17 @@ struct HttpReply {
     std::string contentType;
     std::vector<std::pair<std::string, std::string>> headers;
     std::vector<std::string> pieces;
+    // A body produced as it is written, after the pieces: appends about `bytes` more to `out` and says
+    // whether more follows. Its whole length is `sourceBytes`; `sourceHeld` is what it holds meanwhile.
+    std::function<bool(std::string& out, std::size_t bytes)> source;
+    std::uint64_t sourceBytes = 0;
+    std::uint64_t sourceHeld = 0;
     bool close = false; // close the connection after this answer
     // Called with the pieces once they are written (or dropped), to keep their buffers for reuse.
     std::function<void(std::vector<std::string>&)> recycle;
 
     std::uint64_t bodySize() const;
+    std::uint64_t heldBytes() const; // the memory the answer holds until it is written
 };
 
 class HttpHandler {
@@ -60,6 +71,9 @@ public:
     virtual HttpReply handle(const HttpRequestHead& head, std::string body) = 0;
     // The answer to a transport-level refusal (400, 413, 503...).
     virtual HttpReply refusal(int status) = 0;
+    // Whether the call may run long (a program's own SQL): such calls never take the last workers,
+    // which stay for the short calls.
+    virtual bool mayRunLong(const HttpRequestHead&) { return false; }
 };
 
 class HttpTransport {

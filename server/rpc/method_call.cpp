@@ -1,5 +1,6 @@
 #include "server/rpc/method_call.h"
 
+#include "engine/packet/bounded_codec.h"
 #include "engine/packet/packet_codec.h"
 #include "engine/rpc/wire_value.h"
 
@@ -41,6 +42,7 @@ std::string MethodCall::dateTime(const char* name) const
 engine::Variant MethodCall::variant(const char* name) const
 {
     try {
+        engine::DecodeBudget budget(decodeBudget_);
         return engine::variantFromWire(at(name, Kind::Variant), inAttachments_);
     } catch (const engine::PacketError& e) {
         throw Refusal(1, std::string("参数") + name + "：" + e.what());
@@ -86,8 +88,19 @@ std::string MethodCall::message() const
     return pos >= 0 && params_[pos].is_string() ? params_[pos].get<std::string>() : std::string();
 }
 
+void MethodCall::dropPackets()
+{
+    for (std::size_t i = 0; i < spec_.params.size(); ++i) {
+        if (!spec_.params[i].inOut || spec_.params[i].kind != Kind::Variant) continue;
+        params_[i] = nullptr;
+        replaced_[i] = true;
+    }
+    outAttachments_.clear();
+}
+
 engine::WireMessage MethodCall::answer(const nlohmann::json& result)
 {
+    engine::DecodeBudget budget(decodeBudget_);
     nlohmann::json out = nlohmann::json::array();
     for (std::size_t i = 0; i < spec_.params.size(); ++i) {
         if (!spec_.params[i].inOut) continue;

@@ -53,6 +53,12 @@ public:
     store::AccountSet* accountSet() const { return accountSet_; }
     void setAccountSet(store::AccountSet* set) { accountSet_ = set; }
 
+    // The most memory the request's packets may take decoded (none: no bound).
+    void setDecodeBudget(std::uint64_t bytes) { decodeBudget_ = bytes; }
+
+    // Empties every in-out packet (an answer refused after it was made: none of its rows goes).
+    void dropPackets();
+
     // The answer {"result":[in-out parameters in position order..., result]} with its attachments.
     engine::WireMessage answer(const nlohmann::json& result);
 
@@ -67,6 +73,7 @@ private:
     std::vector<bool> replaced_;
     std::string clientId_;
     store::AccountSet* accountSet_ = nullptr;
+    std::uint64_t decodeBudget_ = UINT64_MAX;
 };
 
 } // namespace server::rpc

@@ -8,6 +8,8 @@ namespace server::rpc {
 
 namespace {
 
+constexpr std::uint64_t kMegabyte = 1024 * 1024;
+
 long long wholeNumber(const std::string& value, long long low, long long high, const std::string& where)
 {
     std::size_t used = 0;
@@ -18,7 +20,7 @@ long long wholeNumber(const std::string& value, long long low, long long high, c
         used = 0;
     }
     if (used == 0 || used != value.size() || n < low || n > high)
-        throw std::runtime_error(where + ": expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+        throw std::runtime_error(where + "：应为" + std::to_string(low) + "到" + std::to_string(high) + "之间的整数");
     return n;
 }
 
@@ -40,7 +42,14 @@ std::string ServerSettings::defaultText()
            "statement_time_limit_seconds=60\n"
            "result_limit_mb=256\n"
            "synchronous=full\n"
-           "max_connections=4096\n";
+           "max_connections=4096\n"
+           "max_connections_per_address=256\n"
+           "max_request_mb=64\n"
+           "sql_text_limit_kb=1024\n"
+           "sql_write_time_limit_seconds=10\n"
+           "unread_answers_mb=1024\n"
+           "sqlite_heap_limit_mb=2048\n"
+           "body_min_rate_kb=64\n";
 }
 
 ServerSettings ServerSettings::load(const std::string& dataDir)
@@ -58,16 +67,30 @@ ServerSettings ServerSettings::load(const std::string& dataDir)
         if (eq == std::string::npos) continue;
         const std::string key = trimmed(line.substr(0, eq));
         const std::string value = trimmed(line.substr(eq + 1));
-        const std::string where = path + " line " + std::to_string(number) + " (" + key + ")";
+        const std::string where = path + " 第" + std::to_string(number) + "行（" + key + "）";
         if (key == "statement_time_limit_seconds")
             settings.connections.statementTimeLimit = std::chrono::seconds(wholeNumber(value, 0, 86400, where));
         else if (key == "result_limit_mb")
-            settings.connections.resultLimitBytes = static_cast<std::uint64_t>(wholeNumber(value, 1, 4096, where)) * 1024 * 1024;
+            settings.connections.resultLimitBytes = static_cast<std::uint64_t>(wholeNumber(value, 1, 4096, where)) * kMegabyte;
         else if (key == "max_connections")
             settings.maxConnections = static_cast<int>(wholeNumber(value, 1, 1'000'000, where));
+        else if (key == "max_connections_per_address")
+            settings.maxConnectionsPerAddress = static_cast<int>(wholeNumber(value, 1, 1'000'000, where));
+        else if (key == "max_request_mb")
+            settings.maxRequestBytes = static_cast<std::uint64_t>(wholeNumber(value, 1, 4096, where)) * kMegabyte;
+        else if (key == "sql_text_limit_kb")
+            settings.connections.sqlTextLimitBytes = static_cast<std::uint64_t>(wholeNumber(value, 1, 1024 * 1024, where)) * 1024;
+        else if (key == "sql_write_time_limit_seconds")
+            settings.connections.sqlWriteTimeLimit = std::chrono::seconds(wholeNumber(value, 0, 86400, where));
+        else if (key == "unread_answers_mb")
+            settings.unreadAnswerBytes = static_cast<std::uint64_t>(wholeNumber(value, 1, 1024 * 1024, where)) * kMegabyte;
+        else if (key == "sqlite_heap_limit_mb")
+            settings.sqliteHeapBytes = static_cast<std::uint64_t>(wholeNumber(value, 0, 1024 * 1024, where)) * kMegabyte;
+        else if (key == "body_min_rate_kb")
+            settings.bodyMinBytesPerSecond = static_cast<std::uint64_t>(wholeNumber(value, 1, 1024 * 1024, where)) * 1024;
         else if (key == "synchronous") {
             if (value != "off" && value != "normal" && value != "full" && value != "extra")
-                throw std::runtime_error(where + ": expected off, normal, full or extra");
+                throw std::runtime_error(where + "：应为 off、normal、full 或 extra");
             settings.connections.synchronous = value;
         }
     }

@@ -4,8 +4,10 @@
 //   result_limit_mb=256               a query's result, and any one value, may not grow larger
 //   synchronous=full                  what a commit waits for (off, normal, full, extra)
 //   max_connections=4096              connections beyond this are answered 503
+//   (and the limits of memory and time listed in defaultText())
 #include "server/store/database.h"
 
+#include <cstdint>
 #include <string>
 
 namespace server::rpc {
@@ -13,6 +15,11 @@ namespace server::rpc {
 struct ServerSettings {
     store::ConnectionSettings connections;
     int maxConnections = 4096;
+    int maxConnectionsPerAddress = 256;
+    std::uint64_t maxRequestBytes = 64ull * 1024 * 1024;
+    std::uint64_t unreadAnswerBytes = 1024ull * 1024 * 1024;
+    std::uint64_t sqliteHeapBytes = 2048ull * 1024 * 1024;
+    std::uint64_t bodyMinBytesPerSecond = 64 * 1024;
 
     // Reads DIR/server.conf; a missing file or key keeps the default. Throws std::runtime_error naming
     // the file and the line when a value is not usable.

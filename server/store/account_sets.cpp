@@ -3,6 +3,14 @@
 #include "server/store/schema.h"
 #include "server/store/seed.h"
 
+#include "engine/common/utf8.h"
+
+#include <clocale>
+#include <cwctype>
+#include <locale.h>
+#include <set>
+#include <wctype.h>
+
 #include <algorithm>
 #include <cctype>
 #include <ctime>
@@ -47,6 +55,14 @@ AccountSet::AccountSet(std::string name, std::string path, const ConnectionSetti
 {
 }
 
+std::chrono::milliseconds AccountSet::sqlWriteTimeLimit() const
+{
+    const ConnectionSettings s = settings_ ? *settings_ : ConnectionSettings{};
+    if (s.sqlWriteTimeLimit.count() == 0) return s.statementTimeLimit;
+    if (s.statementTimeLimit.count() == 0) return s.sqlWriteTimeLimit;
+    return std::min(s.sqlWriteTimeLimit, s.statementTimeLimit);
+}
+
 AccountSet::Lease::~Lease()
 {
     db_->endCall();
@@ -77,13 +93,23 @@ void AccountSet::closeIdle()
 
 struct AccountSet::PendingWrite {
     const std::function<void(Database&)>& work;
+    std::chrono::steady_clock::time_point arrived;
+    std::chrono::milliseconds limit;
+    CallClient* client;
     bool done = false;
     std::exception_ptr error;
 };
 
-void AccountSet::write(const std::function<void(Database&)>& work)
+namespace {
+// A rolled-back write leaves its pages in the log; beyond this the log is cut back at once.
+constexpr std::uint64_t kLargeWalBytes = 64ull * 1024 * 1024;
+} // namespace
+
+void AccountSet::write(const std::function<void(Database&)>& work, std::optional<std::chrono::milliseconds> limit)
 {
-    PendingWrite mine{work, false, nullptr};
+    const ConnectionSettings defaults;
+    const ConnectionSettings& settings = settings_ ? *settings_ : defaults;
+    PendingWrite mine{work, std::chrono::steady_clock::now(), limit.value_or(settings.statementTimeLimit), currentCallClient(), false, nullptr};
     std::unique_lock queued(queueMutex_);
     queue_.push_back(&mine);
     // One writer at a time leads: it commits every write waiting when it starts, its own among them.
@@ -114,6 +140,7 @@ void AccountSet::write(const std::function<void(Database&)>& work)
 void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
 {
     Lease db = connect();
+    bool rolledBack = false;
     std::vector<PendingWrite*> written; // in the open transaction, waiting for its commit
     auto fail = [](std::vector<PendingWrite*>& writes, std::exception_ptr error) {
         for (PendingWrite* w : writes) w->error = error;
@@ -128,7 +155,7 @@ void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
     for (std::size_t i = 0; i < batch.size(); ++i) {
         PendingWrite* w = batch[i];
         try {
-            db->startCall(); // each write has the statement time limit to itself
+            db->startCall(w->arrived, w->limit, w->client); // each write's limit counts from its arrival
             db->exec("savepoint one_write");
             w->work(*db);
             db->exec("release one_write");
@@ -137,6 +164,7 @@ void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
         } catch (...) {
             w->error = std::current_exception();
             db->endCall(); // the undo must run even when the write ran out of time
+            rolledBack = true;
             if (!sqlite3_get_autocommit(db->handle())) {
                 sqlite3_exec(db->handle(), "rollback to one_write; release one_write", nullptr, nullptr, nullptr);
                 continue;
@@ -153,14 +181,16 @@ void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
     }
     if (sqlite3_get_autocommit(db->handle())) {
         fail(written, std::make_exception_ptr(DbError("写入数据库失败：事务已中止")));
-        return;
+    } else {
+        try {
+            db->exec("commit");
+        } catch (...) {
+            sqlite3_exec(db->handle(), "rollback", nullptr, nullptr, nullptr);
+            fail(written, std::current_exception());
+            rolledBack = true;
+        }
     }
-    try {
-        db->exec("commit");
-    } catch (...) {
-        sqlite3_exec(db->handle(), "rollback", nullptr, nullptr, nullptr);
-        fail(written, std::current_exception());
-    }
+    if (rolledBack) db->truncateWalBeyond(kLargeWalBytes, std::chrono::milliseconds(1000));
 }
 
 void AccountSet::exclusive(const std::function<void(Database&)>& work)
@@ -185,11 +215,54 @@ AccountRegistry::AccountRegistry(std::string dataDir, ConnectionSettings setting
         ))sql");
 }
 
+namespace {
+
+// A letter or digit of any script. The C library knows them in its UTF-8 locale; where that locale is
+// missing, the scripts a shop's names are written in.
+bool letterOrDigit(std::uint32_t cp)
+{
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (utf8) return iswalnum_l(static_cast<wint_t>(cp), utf8) != 0;
+    const std::pair<std::uint32_t, std::uint32_t> letters[] = {
+        {0xC0, 0xD6},       {0xD8, 0xF6},       {0xF8, 0x24F},      {0x370, 0x3FF},   {0x400, 0x52F},
+        {0x3040, 0x30FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xAC00, 0xD7AF}, {0xF900, 0xFAFF},
+        {0x20000, 0x2FA1F},
+    };
+    return std::any_of(std::begin(letters), std::end(letters), [&](const auto& r) { return cp >= r.first && cp <= r.second; });
+}
+
+bool reservedName(const std::string& lowered)
+{
+    static const std::set<std::string> names = {"accounts", "con", "prn", "aux", "nul"};
+    if (names.count(lowered)) return true;
+    // com1..com9 and lpt1..lpt9, which some systems will not take as file names
+    return lowered.size() == 4 && (lowered.rfind("com", 0) == 0 || lowered.rfind("lpt", 0) == 0) && lowered[3] >= '1' && lowered[3] <= '9';
+}
+
+} // namespace
+
 bool AccountRegistry::isValidName(const std::string& name)
 {
-    // The name becomes a file name: letters, digits and underscores only.
-    if (name.empty() || name.size() > 40 || lower(name) == "accounts") return false;
-    return std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+    // The name becomes a file name (NAME.db): letters of any script, digits, "_" and "-", not starting
+    // with "-"; so no path separator, dot, space or control character can be in it.
+    if (name.empty() || name.size() > 4 * kNameCharacters || name[0] == '-' || reservedName(lower(name))) return false;
+    std::size_t characters = 0;
+    const std::string_view text(name);
+    for (std::size_t i = 0; i < text.size(); ++characters) {
+        const std::size_t n = engine::utf8SequenceLength(text.substr(i));
+        if (n == 0) return false;
+        const std::uint32_t cp = engine::utf8CodePoint(text.substr(i, n));
+        const bool ok = cp < 0x80 ? (std::isalnum(static_cast<int>(cp)) || cp == '_' || cp == '-') : letterOrDigit(cp);
+        if (!ok) return false;
+        i += n;
+    }
+    return characters <= kNameCharacters;
+}
+
+std::string AccountRegistry::nameRule()
+{
+    return "账套名称只能由字母（任何文字）、数字、下划线“_”和减号“-”组成，不能以减号开头，最多" + std::to_string(kNameCharacters) +
+           "个字符，也不能是保留名称（accounts、con、nul 等）";
 }
 
 engine::Packet AccountRegistry::list()
@@ -232,7 +305,7 @@ AccountSet& AccountRegistry::open(const std::string& name)
 
 AccountSet& AccountRegistry::create(const AccountInfo& info)
 {
-    if (!isValidName(info.S_Name)) throw DbError("账套名称只能由字母、数字和下划线组成：" + info.S_Name);
+    if (!isValidName(info.S_Name)) throw DbError(nameRule() + "：" + info.S_Name);
     if (exists(info.S_Name)) throw DbError("账套已经存在：" + info.S_Name);
     std::lock_guard lock(mutex_);
     const std::string file = databaseFile(dataDir_, lower(info.S_Name));

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     const std::string& name() const { return name_; }
     const std::string& path() const { return path_; }
     const WalCheckpointer& checkpointer() const { return checkpointer_; }
+    // The time limit of a program's SQL-text writes (apart from the postings'), never beyond the statements' own.
+    std::chrono::milliseconds sqlWriteTimeLimit() const;
 
     // A connection lent to the calling thread for the duration of one call.
     class Lease {
@@ -42,7 +45,9 @@ public:
     // committed together, or nothing when it throws (the exception is passed on). Returns once the
     // commit is flushed. Writers that arrive while a commit is being flushed are committed together in
     // the next transaction, each in a savepoint of its own (group commit), so that one flush serves many.
-    void write(const std::function<void(Database&)>& work);
+    // A write's time limit (the connection's statement limit, or `limit`) counts from its arrival, so
+    // the wait for the writers before it is part of it.
+    void write(const std::function<void(Database&)>& work, std::optional<std::chrono::milliseconds> limit = {});
     // Runs `work` as the only writer, leaving transactions to it (schema upgrades).
     void exclusive(const std::function<void(Database&)>& work);
     // Closes the connections no call is using.
@@ -93,7 +98,11 @@ public:
     void setInterrupted(bool on) { stopping_ = on; }
     void closeIdleConnections();
 
+    // Whether a name may name an account set (and so its file); nameRule() says the rule to a person.
     static bool isValidName(const std::string& name);
+    static std::string nameRule();
+    static constexpr std::size_t kNameCharacters = 40;
+    const ConnectionSettings& settings() const { return settings_; }
 
 private:
     AccountSet& open(const std::string& name);

@@ -55,6 +55,16 @@ std::string secondsText(std::chrono::milliseconds ms)
 
 std::string interruptReason() { return tlInterruptReason; }
 
+namespace {
+thread_local CallClient* tlCallClient = nullptr;
+// Asking whether the client went costs a system call: often enough to end a call soon after, no more.
+constexpr std::chrono::milliseconds kClientCheckInterval{100};
+} // namespace
+
+CallClient* currentCallClient() { return tlCallClient; }
+CallClientScope::CallClientScope(CallClient* client) : previous_(tlCallClient) { tlCallClient = client; }
+CallClientScope::~CallClientScope() { tlCallClient = previous_; }
+
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db)
 {
     if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) fail(db);
@@ -128,8 +138,12 @@ void Database::open(const std::string& path)
     std::error_code ec;
     const bool isNew = !std::filesystem::exists(path, ec);
     keepSavepointJournalsInMemory();
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    path_ = path;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (settings_.refuseLinks) flags |= SQLITE_OPEN_NOFOLLOW;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "cannot open database";
+        if (settings_.refuseLinks && std::filesystem::is_symlink(path, ec)) message = "数据库文件是符号链接，已拒绝打开：" + path;
         sqlite3_close(db_);
         db_ = nullptr;
         throw DbError(message);
@@ -162,17 +176,27 @@ bool Database::mustStop() const
         tlInterruptReason = "服务器正在停止，语句已中止，本次调用的修改已撤销";
         return true;
     }
-    if (deadline_ != std::chrono::steady_clock::time_point::max() && std::chrono::steady_clock::now() > deadline_) {
-        tlInterruptReason = "语句执行超过" + secondsText(settings_.statementTimeLimit) + "秒的时间限制，已中止，本次调用的修改已撤销";
+    const bool limited = deadline_ != std::chrono::steady_clock::time_point::max();
+    if (!limited && !client_) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (limited && now > deadline_) {
+        tlInterruptReason = "语句执行超过" + secondsText(limit_) + "秒的时间限制，已中止，本次调用的修改已撤销";
         return true;
+    }
+    if (client_ && now - clientAsked_ > kClientCheckInterval) {
+        clientAsked_ = now;
+        if (client_->hasGone()) {
+            tlInterruptReason = "客户端已断开连接，语句已中止，本次调用的修改已撤销";
+            return true;
+        }
     }
     return false;
 }
 
-int Database::onAuthorize(void* self, int action, const char* arg1, const char* arg2, const char*, const char*)
+int Database::onAuthorize(void* self, int action, const char* arg1, const char* arg2, const char* schema, const char*)
 {
     const StatementChecker checker = static_cast<Database*>(self)->checker_;
-    return checker ? checker(action, arg1, arg2) : SQLITE_OK;
+    return checker ? checker(action, arg1, arg2, schema) : SQLITE_OK;
 }
 
 int Database::onProgress(void* self) { return static_cast<Database*>(self)->mustStop() ? 1 : 0; }
@@ -187,14 +211,37 @@ int Database::onBusy(void* self, int attempts)
     return 1;
 }
 
-void Database::startCall()
+void Database::startCall() { startCall(std::chrono::steady_clock::now(), settings_.statementTimeLimit, currentCallClient()); }
+
+void Database::startCall(std::chrono::steady_clock::time_point started, std::chrono::milliseconds limit, CallClient* client)
 {
     tlInterruptReason.clear();
-    deadline_ = settings_.statementTimeLimit.count() > 0 ? std::chrono::steady_clock::now() + settings_.statementTimeLimit
-                                                          : std::chrono::steady_clock::time_point::max();
+    limit_ = limit;
+    deadline_ = limit.count() > 0 ? started + limit : std::chrono::steady_clock::time_point::max();
+    client_ = client;
+    clientAsked_ = std::chrono::steady_clock::now();
 }
 
-void Database::endCall() { deadline_ = std::chrono::steady_clock::time_point::max(); }
+void Database::endCall()
+{
+    deadline_ = std::chrono::steady_clock::time_point::max();
+    client_ = nullptr;
+}
+
+void Database::truncateWalBeyond(std::uint64_t bytes, std::chrono::milliseconds wait)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path_ + "-wal", ec);
+    if (ec || size <= bytes) return;
+    const auto deadline = deadline_;
+    const auto limit = limit_;
+    CallClient* client = client_;
+    startCall(std::chrono::steady_clock::now(), wait, nullptr);
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    deadline_ = deadline;
+    limit_ = limit;
+    client_ = client;
+}
 
 
 Database::~Database()
@@ -235,9 +282,11 @@ Transaction::~Transaction()
     if (!open_) return;
     // The rollback must run even when the call is over its time limit.
     auto deadline = db_.deadline_;
+    CallClient* client = db_.client_;
     db_.endCall();
     sqlite3_exec(db_.handle(), "rollback", nullptr, nullptr, nullptr);
     db_.deadline_ = deadline;
+    db_.client_ = client;
 }
 
 void Transaction::commit()

@@ -23,7 +23,31 @@ struct ConnectionSettings {
     std::string synchronous = "full";                         // off, normal, full or extra
     std::chrono::milliseconds statementTimeLimit{60'000};     // per call; 0 for none
     std::uint64_t resultLimitBytes = 256ull * 1024 * 1024;    // a query's encoded rows and any one value
+    std::uint64_t sqlTextLimitBytes = 1024 * 1024;             // a program's SQL text may not be longer
+    std::chrono::milliseconds sqlWriteTimeLimit{10'000};      // a program's SQL-text writes; 0 for none
+    bool refuseLinks = false;                                 // a database file that is a symbolic link is not opened
     const std::atomic<bool>* stopFlag = nullptr;              // when set, every running statement is ended
+};
+
+// The client of the call running on a thread, as far as the statements care: one that has gone away
+// (closed its connection) has its statements ended, since nobody would read the answer.
+class CallClient {
+public:
+    virtual ~CallClient() = default;
+    virtual bool hasGone() = 0;
+};
+// The client of the calling thread's call (null when the thread runs no client's call).
+CallClient* currentCallClient();
+// Sets it for the scope's life.
+class CallClientScope {
+public:
+    explicit CallClientScope(CallClient* client);
+    ~CallClientScope();
+    CallClientScope(const CallClientScope&) = delete;
+    CallClientScope& operator=(const CallClientScope&) = delete;
+
+private:
+    CallClient* previous_;
 };
 
 // Why the statement that just failed on this thread was interrupted (empty when it was not).
@@ -79,11 +103,17 @@ public:
 
     // Statements of the call that starts now are ended once it runs past the time limit.
     void startCall();
+    // The same for a call with a limit of its own that started at `started` (its wait for the connection counts).
+    void startCall(std::chrono::steady_clock::time_point started, std::chrono::milliseconds limit, CallClient* client);
     void endCall();
+    // Copies the write-ahead log into the database and cuts it to nothing when it is larger than `bytes`
+    // (after a large write was rolled back), waiting for readers at most `wait`.
+    void truncateWalBeyond(std::uint64_t bytes, std::chrono::milliseconds wait);
     // What a statement prepared from now on may do: the checker answers SQLite's authorizer questions
-    // (SQLITE_OK, SQLITE_DENY); none lets everything through. The connection's authorizer is installed
+    // (SQLITE_OK, SQLITE_DENY) with the schema the action is in ("main", "temp"; null when none); none
+    // lets everything through. The connection's authorizer is installed
     // once, when it opens: installing one expires every statement the connection keeps prepared.
-    using StatementChecker = int (*)(int action, const char* arg1, const char* arg2);
+    using StatementChecker = int (*)(int action, const char* arg1, const char* arg2, const char* schema);
     void setStatementChecker(StatementChecker checker) { checker_ = checker; }
 
 private:
@@ -99,6 +129,10 @@ private:
     std::unique_ptr<engine::posting::SqliteConnection> posting_;
     ConnectionSettings settings_;
     std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+    std::chrono::milliseconds limit_{0};       // the running call's, for the message
+    CallClient* client_ = nullptr;             // the running call's
+    mutable std::chrono::steady_clock::time_point clientAsked_{};
+    std::string path_;
     std::chrono::steady_clock::time_point busySince_{};
     StatementChecker checker_ = nullptr;
 };

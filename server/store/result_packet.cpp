@@ -201,11 +201,40 @@ bool allowedFunction(const char* name)
     return builtInFunctions().count(n) != 0 || ownFunctions().count(n) != 0;
 }
 
+// Tables that show what lies outside the account set's own data: the file's pages and the statements
+// the connection keeps prepared for other calls.
+bool innerTable(const char* name)
+{
+    static const std::set<std::string> names = {"dbstat", "sqlite_stmt", "sqlite_dbpage", "sqlite_dbdata", "sqlite_dbptr"};
+    return name && names.count(lowerText(name)) != 0;
+}
+
+bool isSequenceTable(const char* name) { return name && lowerText(name) == "sqlite_sequence"; }
+
 // SQL text from the programs may read and write the account set's tables, but not open other
 // files, end the transaction the server holds, change the connection's settings, create virtual
-// tables or call functions other than the computing ones above.
-int clientSqlAuthorizer(int action, const char* arg1, const char* arg2)
+// tables or call functions other than the computing ones above. Nothing it makes may outlive the call
+// on the pooled connection or act on other calls' writes: no TEMP objects and no triggers. The table
+// of AUTOINCREMENT counters is the server's to keep.
+bool changesSchemaOrData(int action)
 {
+    switch (action) {
+    case SQLITE_READ:
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return false;
+    default:
+        return true;
+    }
+}
+
+int clientSqlAuthorizer(int action, const char* arg1, const char* arg2, const char* schema)
+{
+    // Whatever is made or changed in the connection's TEMP schema would stay with the pooled connection.
+    // (ALTER TABLE ... RENAME updates the TEMP schema's own table itself; that table takes no direct write.)
+    const bool tempSchemaTable = arg1 && (lowerText(arg1) == "sqlite_temp_master" || lowerText(arg1) == "sqlite_temp_schema");
+    if (schema && lowerText(schema) == "temp" && changesSchemaOrData(action) && !tempSchemaTable) return SQLITE_DENY;
     switch (action) {
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
@@ -214,11 +243,24 @@ int clientSqlAuthorizer(int action, const char* arg1, const char* arg2)
     case SQLITE_PRAGMA:
     case SQLITE_CREATE_VTABLE:
     case SQLITE_DROP_VTABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TRIGGER:
         return SQLITE_DENY;
     case SQLITE_FUNCTION:
         return allowedFunction(arg2) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_READ:
+        return innerTable(arg1) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_UPDATE:
+        // ALTER TABLE ... RENAME carries a table's counter over to its new name; its value stays the server's.
+        if (isSequenceTable(arg1)) return arg2 && lowerText(arg2) == "name" ? SQLITE_OK : SQLITE_DENY;
+        return innerTable(arg1) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_INSERT:
+    case SQLITE_DELETE:
+        return isSequenceTable(arg1) || innerTable(arg1) ? SQLITE_DENY : SQLITE_OK;
     default:
-        (void)arg1;
         return SQLITE_OK;
     }
 }
@@ -229,6 +271,9 @@ public:
     {
         // SQLite reads a text only up to a NUL; what follows would be silently ignored or never reached.
         if (sql.find('\0') != std::string_view::npos) throw DbError("SQL语句中含有空字符（NUL），已拒绝执行");
+        // SQLite's parse of a text takes many times its size; a text beyond what any screen sends is refused unread.
+        if (sql.size() > db.settings().sqlTextLimitBytes)
+            throw DbError("SQL语句过长：超过" + std::to_string(db.settings().sqlTextLimitBytes / 1024) + "KB的上限，已拒绝执行");
         db_.setStatementChecker(clientSqlAuthorizer);
     }
     ~ClientSqlGuard() { db_.setStatementChecker(nullptr); }
@@ -318,7 +363,6 @@ EncodedRows queryToEncodedRows(Database& db, std::string_view sql)
         if (rc == SQLITE_DONE) break;
         if (rc == SQLITE_TOOBIG) resultTooLarge(db);
         if (rc != SQLITE_ROW) throw DbError(db.lastError());
-        if (out.size() > limit) resultTooLarge(db);
         for (int c = 0; c < columns; ++c) {
             if (undeclared[c]) {
                 undeclared[c]->see(raw, c);
@@ -328,6 +372,8 @@ EncodedRows queryToEncodedRows(Database& db, std::string_view sql)
             }
         }
         out.endRow();
+        // Counted with the row just written: a few large rows must not pass the limit either.
+        if (out.size() > limit) resultTooLarge(db);
     }
     for (int c = 0; c < columns; ++c)
         if (undeclared[c]) undeclared[c]->settle(result.fields[c]);

@@ -30,6 +30,11 @@ void addPartnersMigrations(std::vector<Migration>& out);   // delete guards of r
 
 const std::vector<Migration>& allMigrations();
 
+// Statements that book every customer's and supplier's balance that its ledger rows do not hold
+// (an opening amount stored before openings were booked) as one opening row of its ledger, numbered
+// "QC-" + the partner's id, so that balance and ledger agree. Running them again books nothing.
+std::string bookUnledgeredBalancesSql();
+
 // Applies the migrations the database has not seen yet, each in its own transaction.
 // Returns how many were applied; running it twice applies nothing the second time.
 int applyMigrations(Database& db);

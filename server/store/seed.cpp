@@ -2,6 +2,7 @@
 
 #include "engine/common/password.h"
 #include "engine/common/pinyin_initials.h"
+#include "server/store/schema.h"
 
 #include <cmath>
 #include <cstdio>
@@ -576,6 +577,8 @@ void addDemoPartners(Database& db)
             "values (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, ?)",
             {text(s.id), text(s.name), text(s.shortName), text(s.linkman), text(s.tel), text(s.address),
              money(s.opening), text(s.note), money(s.opening), text(classCode(s.type))});
+    // The demo partners' opening amounts are rows of their ledgers, as the partner dialogs book them.
+    db.exec(bookUnledgeredBalancesSql());
     for (const auto& e : kStaff)
         run(db,
             "insert or ignore into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_NameShort, Personnel_Section, "

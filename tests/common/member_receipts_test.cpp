@@ -3,6 +3,7 @@
 #include "shop_connection.h"
 
 #include "common/print/f_print_setup.h"
+#include "common/members/member_fees.h"
 #include "common/print/member_receipts.h"
 #include "common/settings/ini_file.h"
 #include "common/ui/controls.h"
@@ -294,6 +295,32 @@ TEST_F(MemberReceipts, ServiceFeeListsItemsAndRefundPrintsTheReturnedCounts)
     EXPECT_TRUE(t.contains(QStringLiteral("应退金额：-60元")));
     EXPECT_TRUE(t.contains(QStringLiteral("实退金额：-60元")));
     EXPECT_TRUE(t.contains(QStringLiteral("付款方式：现金")));
+}
+
+// The refund dialog hands over the amounts as entered (positive); the receipt still prints as a refund,
+// also when only money is given back (nothing due).
+TEST_F(MemberReceipts, ARefundFromTheDialogPrintsAsARefundAlsoOfMoneyOnly)
+{
+    sql("insert into Member (M_ID, M_Name, M_Type, M_Money) values ('M0001', '张小红', '普通', 120)");
+    const struct {
+        int due, paid;
+        const char* dueLine;
+        const char* paidLine;
+    } cases[] = {{60, 50, "应退金额：-60元", "实退金额：-50元"}, {0, 20, "应退金额：0元", "实退金额：-20元"}};
+    for (const auto& c : cases) {
+        TPrint_Hycz refund = topUp();
+        refund.Ysje = TMoney::fromUnits(c.due);
+        refund.Ssje = TMoney::fromUnits(c.paid);
+        refund.Tcs = {{QStringLiteral("S01"), QStringLiteral("婴儿游泳"), 1}};
+        TLoopbackPrinter printer;
+        settings({printer.Name(), {}, {}, {}, {}, false, 0, 1});
+        PrintCountedServiceReceipt(refund, true);
+        const QStringList t = Read(printer.Received()).Texts();
+        EXPECT_TRUE(t.contains(QStringLiteral("         会员计次退费"))) << c.paidLine;
+        EXPECT_TRUE(t.contains(QString::fromUtf8(c.dueLine))) << t.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(t.contains(QString::fromUtf8(c.paidLine)));
+        EXPECT_TRUE(t.contains(QStringLiteral("卡内余额：120元"))) << "the balance read after the refund";
+    }
 }
 
 TEST_F(MemberReceipts, APrinterThatCannotBeOpenedSaysSoAndNoPrinterSetIsSilent)

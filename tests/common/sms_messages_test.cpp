@@ -190,10 +190,16 @@ TEST_F(SmsMessages, GatewayPasswordIsStoredScrambledAndOldClearRowsStillRead)
 {
     const QString stored = StoredGatewayPassword(QStringLiteral("secret"));
     EXPECT_NE(stored, QStringLiteral("secret"));
-    EXPECT_EQ(UncrypStr(stored, CardPasswordKey()), QStringLiteral("secret"));
+    ASSERT_TRUE(stored.startsWith(QLatin1String(kScrambledGatewayPassword)));
+    EXPECT_EQ(UncrypStr(stored.mid(int(qstrlen(kScrambledGatewayPassword))), CardPasswordKey()), QStringLiteral("secret"));
     EXPECT_EQ(GatewayPasswordFromStored(stored), QStringLiteral("secret"));
-    EXPECT_EQ(GatewayPasswordFromStored(QStringLiteral("plain-text")), QStringLiteral("plain-text"));
     EXPECT_EQ(StoredGatewayPassword(QString()), QString());
+    // Old clear rows read as they stand, also those that look like scrambled text.
+    for (const QString& clear : {QStringLiteral("plain-text"), QStringLiteral("888888"), QStringLiteral("ABCDEF12"),
+                                 EncrypStr(QStringLiteral("secret"), CardPasswordKey())}) {
+        EXPECT_EQ(GatewayPasswordFromStored(clear), clear) << clear.toStdString();
+        EXPECT_EQ(GatewayPasswordFromStored(StoredGatewayPassword(clear)), clear) << clear.toStdString();
+    }
 }
 
 TEST_F(SmsMessages, DialogChecksTheTextInOrderThenSendsAndLogs)

@@ -1,5 +1,6 @@
 // The automatic member-type upgrade and the text of an upgrade range.
 #include "engine/members/member_upgrade.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,16 @@ struct UpgradeCase {
     const char* type; // "" keeps the member's type
 };
 
+void PrintTo(const UpgradeCase& c, std::ostream* os)
+{
+    std::string amount = std::to_string(c.spending);
+    amount.erase(amount.find_last_not_of('0') + 1);
+    if (amount.back() == '.') amount.pop_back();
+    for (const auto& [sign, word] : {std::pair{std::string("-"), std::string("minus ")}, {".", " point "}})
+        if (const auto at = amount.find(sign); at != std::string::npos) amount.replace(at, 1, word);
+    *os << "spending " << amount;
+}
+
 class MemberUpgrade : public ::testing::TestWithParam<UpgradeCase> {};
 
 TEST_P(MemberUpgrade, SpendingStrictlyInsideARangeChoosesTheFirstSuchType)
@@ -38,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, MemberUpgrade,
                                            UpgradeCase{5000, "重叠"},
                                            UpgradeCase{6000, "金卡会员"},
                                            UpgradeCase{1000000, ""},
-                                           UpgradeCase{-5, ""}));
+                                           UpgradeCase{-5, ""}), testing_support::PrintedName());
 
 TEST(MemberUpgradeRange, TextShowsBothEndsOrNone)
 {

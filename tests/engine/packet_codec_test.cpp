@@ -1,5 +1,6 @@
 // Round trips of data packets through the wire form and the readable form, malformed input, variants and base64.
 #include "engine/packet/base64.h"
+#include "engine/packet/bounded_codec.h"
 #include "engine/packet/packet_codec.h"
 
 #include <gtest/gtest.h>
@@ -718,4 +719,84 @@ TEST(RowWriter, RowsWrittenCellByCellDecodeToThePacket)
         engine::decodeRows(w.finish(), got);
         expectSame(got, want);
     }
+}
+
+namespace {
+
+// The text a ReadableWriter gives, taken in pieces of `step` bytes.
+std::string writtenInPieces(engine::ReadableWriter& writer, std::size_t step)
+{
+    std::string all;
+    while (writer.next(all, step)) {}
+    return all;
+}
+
+engine::WireMessage messageOf(const Packet& p)
+{
+    engine::WireMessage m;
+    m.body = {{"result", json::array({"说明", engine::variantToWire(engine::Variant::ofPacket(p), m.attachments), 0})}};
+    return m;
+}
+
+} // namespace
+
+TEST(ReadableWriter, WritesWhatMakeReadableMakesWhateverThePieces)
+{
+    Packet odd;
+    odd.fields = {{"t", FieldType::String, 10}, {"f", FieldType::Float, 0}, {"m", FieldType::Money, 0}, {"b", FieldType::Blob, 0}};
+    odd.rows = {{text("x\xC3\n\"q\"\\"), 1.0, money(-12345), bytes(allByteValues())},
+                {text("奶粉\x7f\x01"), std::nan(""), money(kMax64), null()},
+                {text(std::string("\xF0\x9F\x8D\xBC\xC0\xAF", 6)), 1e300, money(0), bytes("")}};
+    for (const Packet& p : {allTypesPacket(), odd, Packet{}}) {
+        engine::WireMessage expected = messageOf(p);
+        engine::makeReadable(expected);
+        const json want = json::parse(engine::serializeWire(expected));
+        for (std::size_t step : {std::size_t{1}, std::size_t{5}, std::size_t{1} << 20}) {
+            engine::ReadableWriter writer(messageOf(p));
+            const std::uint64_t size = writer.measure(UINT64_MAX);
+            const std::string text = writtenInPieces(writer, step);
+            EXPECT_EQ(text.size(), size) << step;
+            EXPECT_EQ(json::parse(text), want) << step;
+        }
+    }
+}
+
+TEST(ReadableWriter, MeasureRefusesATextBeyondTheLimitAndMalformedRows)
+{
+    Packet p;
+    p.fields = {{"n", FieldType::Integer, 0}};
+    for (int i = 0; i < 1000; ++i) p.rows.push_back({std::int64_t{123456}});
+    engine::ReadableWriter big(messageOf(p));
+    EXPECT_THROW(big.measure(4000), PacketError);
+
+    engine::WireMessage bad = messageOf(p);
+    bad.attachments[0].resize(bad.attachments[0].size() - 2);
+    EXPECT_THROW(engine::ReadableWriter(std::move(bad)).measure(UINT64_MAX), PacketError);
+}
+
+TEST(DecodeBudget, RowsBeyondItAreRefusedBeforeTheyAreBuilt)
+{
+    Packet p;
+    p.fields = {{"x", FieldType::String, 1}};
+    p.rows.assign(100'000, Row{null()});
+    const std::string rows = engine::encodeRows(p);
+    {
+        engine::DecodeBudget budget(1 << 20); // 100,000 one-byte cells take several megabytes decoded
+        Packet out;
+        out.fields = p.fields;
+        EXPECT_THROW(engine::decodeRows(rows, out), PacketError);
+    }
+    Packet out;
+    out.fields = p.fields;
+    EXPECT_NO_THROW(engine::decodeRows(rows, out)); // without a budget, as the programs decode
+    EXPECT_EQ(out.rows.size(), 100'000u);
+}
+
+TEST(WireMessage, AJsonBodyOfTooManyValuesIsRefusedBeforeItsTreeIsBuilt)
+{
+    std::string many = "[0";
+    for (int i = 0; i < 5000; ++i) many += ",0";
+    many += "]";
+    EXPECT_THROW(engine::parseWireBounded(many, 1000), PacketError);
+    EXPECT_EQ(engine::parseWireBounded(many, 10'000).body.size(), 5001u);
 }

@@ -1,6 +1,7 @@
 // The points a member earns on a till sale: the three rules, special points, special-price goods and
 // the multiple of a double-points day or a birthday, as pure computations of the scheme and the lines.
 #include "engine/members/points_earned.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return l;
                    }()},
                    45, 0, 0},
-        PointsCase{"an unknown rule earns no amount points", Rule(7), {Line(100)}, 100, 10, 0}));
+        PointsCase{"an unknown rule earns no amount points", Rule(7), {Line(100)}, 100, 10, 0}), testing_support::NamedBy<&PointsCase::what>());
 
 struct MultipleCase {
     const char* what;
@@ -148,6 +149,6 @@ INSTANTIATE_TEST_SUITE_P(
                       MultipleCase{"a short weekday mark counts as unmarked", 2, "", "", "1", false, {"2024-03-09", 7, false}, 2, 15},
                       MultipleCase{"birthday adds to the period rule", 1, "2020-01-01", "2020-01-02", "", true,
                                    {"2024-03-05", 3, true}, 3, 45},
-                      MultipleCase{"a birthday without the birthday rule", 0, "", "", "", false, {"2024-03-05", 3, true}, 3, 15}));
+                      MultipleCase{"a birthday without the birthday rule", 0, "", "", "", false, {"2024-03-05", 3, true}, 3, 15}), testing_support::NamedBy<&MultipleCase::what>());
 
 } // namespace

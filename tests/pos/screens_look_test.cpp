@@ -45,18 +45,27 @@ protected:
         if (!shots.isEmpty())
             w->grab().save(QDir(shots).filePath(QStringLiteral("pos_%1_%2.png").arg(name).arg(GetParam().width())));
     }
+    // The sales screen shown at the size of the test, selling from "主仓库".
+    void Show(TForm1& form)
+    {
+        form.AdvComboBox_ck->addItems({QStringLiteral("主仓库")});
+        form.AdvComboBox_ck->setCurrentIndex(0);
+        form.resize(GetParam());
+        form.show();
+        form.AdvEdit1->setFocus();
+    }
+    static void Scan(TForm1& form, const QString& code)
+    {
+        TypeText(form.AdvEdit1, code);
+        QTest::keyClick(form.AdvEdit1, Qt::Key_Return);
+    }
 };
 
 TEST_P(TillLook, TheSalesScreenAndItsDialogsFitTheScreenAndNothingIsCutOff)
 {
     TForm1 form;
-    form.AdvComboBox_ck->addItems({QStringLiteral("主仓库")});
-    form.AdvComboBox_ck->setCurrentIndex(0);
-    form.resize(GetParam());
-    form.show();
-    form.AdvEdit1->setFocus();
-    TypeText(form.AdvEdit1, QStringLiteral("P001"));
-    QTest::keyClick(form.AdvEdit1, Qt::Key_Return);
+    Show(form);
+    Scan(form, QStringLiteral("P001"));
     Check(&form, QStringLiteral("sales"));
     // The line columns share the grid's width: nothing to scroll across to.
     EXPECT_LE(form.DBGridEh1->horizontalHeader()->length(), form.DBGridEh1->viewport()->width());
@@ -89,6 +98,113 @@ TEST_P(TillLook, TheSalesScreenAndItsDialogsFitTheScreenAndNothingIsCutOff)
         Check(&checkout, member ? QStringLiteral("checkout_member") : QStringLiteral("checkout"));
     }
 }
+
+// The sales screen at the shops' screen sizes, the smallest included: every column of the lines and the
+// totals in sight, every value readable, and the big-text panel beside, never over, the line just
+// scanned and the gifts that came with it, also once the lines fill the grid.
+class SalesScreenLook : public TillLook {
+protected:
+    // P001 ... P012 at 12.80, each with a gift of its own (G001 ... G012); P001 gives a second one too.
+    void SetUp() override
+    {
+        TillLook::SetUp();
+        std::string schemes;
+        for (int i = 1; i <= 12; ++i) {
+            const std::string n = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')).toStdString();
+            if (i > 1) addProduct({"P" + n, "婴儿纸尿裤（超薄透气）L码" + n, "", "", "包", "", 12.8, 0, 0});
+            addProduct({"G" + n, "口水巾" + n, "", "", "条", "", 6, 0, 0});
+            if (i > 1) addStock("P" + n, "主仓库", 50);
+            addStock("G" + n, "主仓库", 50);
+            schemes += "insert into cxfa (id, P_ID, xssl, zt, ksrq, jzrq) values ('CX" + n + "', 'P" + n + "', 1, 1, '', '');"
+                       "insert into cxfamx (cxfa_id, P_ID, zssl) values ('CX" + n + "', 'G" + n + "', 1);";
+        }
+        addProduct({"G100", "试用装", "", "", "袋", "", 2, 0, 0, 1});
+        serverSql(schemes + "insert into cxfamx (cxfa_id, P_ID, zssl) values ('CX001', 'G100', 1)");
+    }
+    // `namesWhole`: also the long product names show whole (on smaller screens they may end in "…").
+    static QStringList ColumnFaults(TDBGridEh* grid, bool namesWhole)
+    {
+        QStringList faults;
+        const QFontMetrics cells(grid->font());
+        if (grid->horizontalHeader()->length() > grid->viewport()->width()) faults << QStringLiteral("the columns are wider than the grid");
+        if (grid->horizontalScrollBar()->isVisible()) faults << QStringLiteral("the grid scrolls across");
+        for (int c = 0; c < grid->ColumnCount(); ++c) {
+            if (!grid->ColumnVisible(c)) continue;
+            const int width = grid->columnWidth(c);
+            if (width < grid->horizontalHeader()->sectionSizeHint(c))
+                faults << QStringLiteral("column %1 is narrower than its title").arg(grid->ColumnTitle(c));
+            if (!namesWhole && grid->ColumnFieldName(c) == QStringLiteral("p_name")) continue;
+            for (int r = 0; r < grid->model()->rowCount(); ++r) {
+                const QString text = grid->model()->index(r, c).data(Qt::DisplayRole).toString();
+                if (cells.horizontalAdvance(text) + 4 > width)
+                    faults << QStringLiteral("column %1 cuts \"%2\"").arg(grid->ColumnTitle(c), text);
+            }
+        }
+        return faults;
+    }
+    // The big-text panel against the current line and the gift lines after it.
+    static QStringList PanelFaults(TForm1& form)
+    {
+        QStringList faults;
+        TDBGridEh* grid = form.DBGridEh1;
+        if (!form.Panel_Big->isVisible()) return {QStringLiteral("the big-text panel is hidden")};
+        const int current = form.CDS_Ls.RecNo() - 1;
+        const QRect panel = form.Panel_Big->geometry();
+        const QPoint origin = grid->viewport()->geometry().topLeft();
+        const int shownColumn = grid->ColumnsInGridOrder(true).value(0);
+        QRect rows = grid->viewport()->geometry(); // less the strip of sums at its foot
+        if (grid->Footer()->isVisible()) rows.setBottom(grid->Footer()->geometry().top() - 1);
+        for (int r = current; r < grid->model()->rowCount(); ++r) {
+            if (r > current && grid->model()->index(r, 0).data().toString() != QStringLiteral("赠送")) break;
+            const QRect cell = grid->visualRect(grid->model()->index(r, shownColumn)); // without the grid line
+            const QRect row(origin + QPoint(0, cell.top()), QSize(grid->viewport()->width(), cell.height()));
+            if (!rows.contains(row))
+                faults << QStringLiteral("line %1 is out of sight (%2..%3 outside %4..%5)")
+                              .arg(r + 1).arg(row.top()).arg(row.bottom()).arg(rows.top()).arg(rows.bottom());
+            if (panel.intersects(row)) faults << QStringLiteral("the panel covers line %1").arg(r + 1);
+        }
+        if (grid->Footer()->isVisible() && panel.intersects(grid->Footer()->geometry())) faults << QStringLiteral("the panel covers the sums");
+        const QString amount = QString::fromStdString(form.CDS_Ls.FieldByName(QStringLiteral("zje")).AsMoney().toString(2));
+        if (!form.Label_Big->text().endsWith(QStringLiteral(" 总金额：") + amount))
+            faults << QStringLiteral("the panel does not show the amount: ") + form.Label_Big->text();
+        return faults;
+    }
+};
+
+TEST_P(SalesScreenLook, EveryColumnAndTheTotalsAreInSightAndThePanelHidesNoNewLine)
+{
+    TForm1 form;
+    Show(form);
+    // Twelve products, each with its gift: 25 lines, more than any of these screens shows at once.
+    int lines = 0;
+    for (int scan = 1; scan <= 12; ++scan) {
+        Scan(form, QStringLiteral("P%1").arg(scan, 3, 10, QLatin1Char('0')));
+        for (int round = 0; round < 3; ++round) QTest::qWait(1); // what the screen does after the scan
+        lines += scan == 1 ? 3 : 2;
+        ASSERT_EQ(form.CDS_Ls.RecordCount(), lines);
+        ASSERT_EQ(form.CDS_Ls.RecNo(), lines - (scan == 1 ? 2 : 1)) << "the line scanned is the current one";
+        const QStringList faults = PanelFaults(form);
+        EXPECT_TRUE(faults.isEmpty()) << "scan " << scan << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+        if (scan == 1 || scan == 12) Check(&form, QStringLiteral("sales_lines%1").arg(scan));
+    }
+    const QStringList faults = ColumnFaults(form.DBGridEh1, GetParam().width() >= 1366);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    for (QLineEdit* total : {form.Edit_Zje, form.Edit_Zsl}) {
+        EXPECT_TRUE(total->isVisible());
+        EXPECT_TRUE(form.rect().contains(QRect(total->mapTo(&form, QPoint()), total->size()))) << total->objectName().toStdString();
+        EXPECT_LE(total->fontMetrics().horizontalAdvance(total->text()), total->contentsRect().width()) << total->objectName().toStdString();
+    }
+    if (GetParam().width() >= 1024) { // a name of usual length shows whole from 1024 pixels up
+        TDBGridEh* grid = form.DBGridEh1;
+        const int name = grid->ColumnOfField(QStringLiteral("p_name"));
+        EXPECT_LE(QFontMetrics(grid->font()).horizontalAdvance(QStringLiteral("婴儿湿巾（加厚型）")) + 4, grid->columnWidth(name));
+    }
+    EXPECT_EQ(form.Edit_Zje->text(), QStringLiteral("153.60"));
+    EXPECT_TRUE(form.DBGridEh1->Footer()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, SalesScreenLook, ::testing::Values(QSize(800, 600), QSize(1024, 768), QSize(1366, 768)),
+                         [](const auto& info) { return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height()); });
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, TillLook, ::testing::Values(QSize(1024, 768), QSize(1366, 768)),
                          [](const auto& info) { return std::to_string(info.param.width()); });

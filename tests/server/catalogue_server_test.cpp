@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 using testing_support::postRpc;
 
 namespace {
@@ -73,3 +76,11 @@ TEST_F(CatalogueServer, RefusesWhatIsNotACatalogueCall)
 }
 
 } // namespace
+
+TEST_F(CatalogueServer, StopsAsTheApplicationServerDoesWritingTheStoppedLine)
+{
+    catalogue->stop();
+    std::ifstream in(folder.path() / "catalogue" / "catalogue.log");
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find(" stopped\n"), std::string::npos) << log;
+}

@@ -6,6 +6,7 @@
 #include "engine/common/password.h"
 #include "engine/packet/packet_codec.h"
 #include "server/store/database.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -328,6 +329,13 @@ struct OpeningCase {
     double accountGain;       // what the account received
 };
 
+void PrintTo(const OpeningCase& c, std::ostream* os)
+{
+    const auto amount = [](double v) { return (v < 0 ? "minus " : "") + std::to_string(static_cast<long long>(v < 0 ? -v : v)); };
+    *os << "balance " << amount(c.balance) << " received " << amount(c.received) << " into " << (*c.account ? c.account : "none")
+        << (c.zt == 1 ? " on an edit" : "");
+}
+
 class MemberOpeningBalance : public MemberMethods, public ::testing::WithParamInterface<OpeningCase> {};
 
 TEST_P(MemberOpeningBalance, NewMembersBalanceIsRecordedAsACardPayment)
@@ -374,12 +382,14 @@ TEST_P(MemberOpeningBalance, NewMembersBalanceIsRecordedAsACardPayment)
 INSTANTIATE_TEST_SUITE_P(
     Cases, MemberOpeningBalance,
     ::testing::Values(OpeningCase{500, 450, "银行卡", 0, nullptr, "450.00|50.00|银行卡", 450},     // received less than loaded
+                      OpeningCase{100, 80, "现金", 0, nullptr, "80.00|20.00|现金", 80},
+                      OpeningCase{100, 0, "现金", 0, nullptr, "0.00|100.00|现金", 0},
                       OpeningCase{300, 300, "现金", 0, nullptr, "300.00|0.00|现金", 300},
                       OpeningCase{-50, -50, "现金", 0, nullptr, "-50.00|0.00|现金", -50},         // a debt on the card
                       OpeningCase{200, 0, "现金", 0, nullptr, "0.00|200.00|现金", 0},             // imported: nothing received now
                       OpeningCase{0, 0, "", 0, nullptr, nullptr, 0},                              // no balance, no payment
                       OpeningCase{100, 100, "", 0, "请选择收款账户！", nullptr, 0},
                       OpeningCase{100, 100, "无此账户", 0, "收款账户[无此账户]不存在，不能保存！", nullptr, 0},
-                      OpeningCase{100, 100, "现金", 1, nullptr, nullptr, 0}));                     // an edit pays nothing in
+                      OpeningCase{100, 100, "现金", 1, nullptr, nullptr, 0}), testing_support::PrintedName());                     // an edit pays nothing in
 
 } // namespace

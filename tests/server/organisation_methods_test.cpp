@@ -4,6 +4,7 @@
 #include "server/master_record_calls.h"
 
 #include "engine/common/password.h"
+#include "support/case_names.h"
 
 #include <functional>
 
@@ -246,13 +247,68 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteCase{"a branch on a movement", "insert into StockChange (id, Zt, P_ID, Chain_ID) values ('R', 2, 'P', '02')", "Exe_SQL",
                    "delete from Chain where Chain_ID='02'", "该分店已经在使用不能被删除！"},
         DeleteCase{"an employee on a movement", "insert into StockChange (id, Zt, P_ID, Personnel_Name) values ('S', 4, 'P', '王五')",
-                   "Exe_SQL", "delete from PersonnelBasic where Personnel_id='0001'", "该员工已经在使用，不能删除！"},
+                   "Exe_SQL", "delete from PersonnelBasic where Personnel_id='0001'", "该员工已经发生过业务，不能删除！"},
         DeleteCase{"a customer's salesman", "update CustomerBasic set C_Personnel_Name='王五'", "Exe_SQL",
-                   "delete from PersonnelBasic where Personnel_id='0001'", "该员工已经在使用，不能删除！"},
+                   "delete from PersonnelBasic where Personnel_id='0001'", "该员工已经发生过业务，不能删除！"},
         DeleteCase{"a payment method on a movement", "insert into StockChange (id, Zt, P_ID, Settlement) values ('S', 4, 'P', '现金')",
                    "Exe_SQL", "delete from Settlement where Settlement='现金'", "该付款方式已经在使用，不能删除！"},
         DeleteCase{"an account with a balance", "update Settlement set dqje=0.01", "Exe_SQL",
-                   "delete from Settlement where Settlement='现金'", "该付款方式的余额不为零，不能删除！"}));
+                   "delete from Settlement where Settlement='现金'", "该付款方式的余额不为零，不能删除！"}), testing_support::NamedBy<&DeleteCase::what>());
+
+// Every table whose rows name a branch, an employee, a warehouse or a payment method keeps the record,
+// each on its own: a row of one table alone is enough.
+constexpr const char* kDeleteBranch = "delete from Chain where Chain_ID='02'";
+constexpr const char* kDeleteEmployee = "delete from PersonnelBasic where Personnel_id='0001'";
+constexpr const char* kDeleteAccount = "delete from Settlement where Settlement='现金'";
+constexpr const char* kBranchInUse = "该分店已经在使用不能被删除！";
+constexpr const char* kEmployeeInUse = "该员工已经发生过业务，不能删除！";
+constexpr const char* kAccountInUse = "该付款方式已经在使用，不能删除！";
+constexpr const char* kWarehouseInUse = "该仓库已经在使用，不能删除！";
+
+INSTANTIATE_TEST_SUITE_P(
+    NamingTables, RefusedDeletes,
+    ::testing::Values(
+        DeleteCase{"a branch named by a sale", "insert into PJ_CK (id, Chain_ID) values ('CK1', '02')", "Exe_SQL", kDeleteBranch, kBranchInUse},
+        DeleteCase{"a branch named by a receipt", "insert into PJ_RK (id, Chain_ID) values ('RK1', '02')", "Exe_SQL", kDeleteBranch, kBranchInUse},
+        DeleteCase{"a branch named by a temporary document", "insert into TempSheet (id, zt, Chain_ID) values ('ZC1', 4, '02')", "Exe_SQL",
+                   kDeleteBranch, kBranchInUse},
+        DeleteCase{"a branch of a warehouse by name", "update WareBasic set Chain_Name='一分店'", "Exe_SQL", kDeleteBranch, kBranchInUse},
+        DeleteCase{"a branch of a member", "insert into Member (M_ID, M_Name, M_Type, Chain_ID) values ('M1', '李', '普通', '02')",
+                   "Exe_SQL", kDeleteBranch, kBranchInUse},
+        DeleteCase{"a branch named by a card payment", "insert into M_Money (M_ID, Chain_ID) values ('M1', '02')", "Exe_SQL",
+                   kDeleteBranch, kBranchInUse},
+        DeleteCase{"a branch named by a counted-service document", "insert into M_Jckjf (id, Chain_ID) values ('J1', '02')", "Exe_SQL",
+                   kDeleteBranch, kBranchInUse},
+        DeleteCase{"a branch named by a price history", "insert into Part_Money_mx (p_id, Chain_ID) values ('P', '02')", "Exe_SQL",
+                   kDeleteBranch, kBranchInUse},
+        DeleteCase{"an employee on a sale or receipt voucher", "insert into PJ_CK (id, Dj_zt, Personnel_Name) values ('SK1', 3, '王五')",
+                   "Exe_SQL", kDeleteEmployee, kEmployeeInUse},
+        DeleteCase{"an employee on a supplier payment", "insert into PJ_RK (id, Dj_zt, Personnel_Name) values ('FK1', 3, '王五')",
+                   "Exe_SQL", kDeleteEmployee, kEmployeeInUse},
+        DeleteCase{"an employee on a temporary document", "insert into TempSheet (id, zt, Personnel_Name) values ('ZC1', 4, '王五')",
+                   "Exe_SQL", kDeleteEmployee, kEmployeeInUse},
+        DeleteCase{"an operator's default employee", "update Users set mryg='王五' where U_Name='admin'", "Exe_SQL", kDeleteEmployee,
+                   kEmployeeInUse},
+        DeleteCase{"a payment method named by a sale", "insert into PJ_CK (id, Settlement) values ('CK1', '现金')", "Exe_SQL",
+                   kDeleteAccount, kAccountInUse},
+        DeleteCase{"a payment method named by a receipt", "insert into PJ_RK (id, Settlement) values ('RK1', '现金')", "Exe_SQL",
+                   kDeleteAccount, kAccountInUse},
+        DeleteCase{"a payment method named by an allocation", "insert into KhFk (Fk_ID, Settlement) values ('SK1', '现金')", "Exe_SQL",
+                   kDeleteAccount, kAccountInUse},
+        DeleteCase{"a payment method named by a supplier allocation", "insert into GhsFk (Fk_ID, Settlement) values ('FK1', '现金')",
+                   "Exe_SQL", kDeleteAccount, kAccountInUse},
+        DeleteCase{"a payment method named by a temporary document", "insert into TempSheet (id, zt, Settlement) values ('ZC1', 4, '现金')",
+                   "Exe_SQL", kDeleteAccount, kAccountInUse},
+        DeleteCase{"a payment method named by a card payment", "insert into M_Money (M_ID, Settlement) values ('M1', '现金')", "Exe_SQL",
+                   kDeleteAccount, kAccountInUse},
+        DeleteCase{"a payment method named by a counted-service document", "insert into M_Jckjf (id, Settlement) values ('J1', '现金')",
+                   "Exe_SQL", kDeleteAccount, kAccountInUse},
+        DeleteCase{"a warehouse named by a sale", "insert into PJ_CK (id, W_Name) values ('CK1', '主仓库')", "Delete_Ware", "主仓库",
+                   kWarehouseInUse},
+        DeleteCase{"a warehouse receiving a transfer awaiting audit", "insert into TempSheet (id, zt, W_Name1) values ('ZC1', 78, '主仓库')",
+                   "Delete_Ware", "主仓库", kWarehouseInUse},
+        DeleteCase{"a warehouse deleted by SQL while a receipt names it", "insert into PJ_RK (id, W_Name) values ('RK1', '主仓库')",
+                   "Exe_SQL", "delete from WareBasic where W_Name='主仓库'", kWarehouseInUse}));
 
 TEST_F(Organisation, RecordsThatNoRowNamesAreDeletedWithTheirOwnRows)
 {
@@ -424,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(
         TierCase{"a reversed band", 2, {{2000, 1000, 1}}, "等级上限不能大于等级下限！2000.00至1000.00", 0},
         TierCase{"profit mode keeps no tiers", 3, {{0, 100, 1}}, "", 0},
         TierCase{"no commission keeps no tiers", 0, {{0, 100, 1}}, "", 0},
-        TierCase{"per-product mode keeps no tiers", 1, {{0, 100, 1}}, "", 0}));
+        TierCase{"per-product mode keeps no tiers", 1, {{0, 100, 1}}, "", 0}), testing_support::NamedBy<&TierCase::what>());
 
 // --- payment methods and company -----------------------------------------------------------------------
 

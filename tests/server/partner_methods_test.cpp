@@ -1,6 +1,7 @@
 // Suppliers and customers on the real server: numbering, the supplier record with its balance,
 // deletes and moves between partner types.
 #include "server/master_record_calls.h"
+#include "support/case_names.h"
 
 using namespace master_record_testing;
 using engine::FieldType;
@@ -97,6 +98,7 @@ TEST_P(PartnerDeletes, KeepPartnersWithDocumentsOrABalance)
     } else {
         EXPECT_EQ(r.result, 0) << r.message;
         EXPECT_EQ(left, "1");
+        EXPECT_EQ(scalar("select count(*) from PJ_CK where id like 'QC%'"), "0") << "opening rows go with the customer";
     }
 }
 
@@ -115,7 +117,29 @@ INSTANTIATE_TEST_SUITE_P(
                           "该供货商已经发生过业务，不能删除！"},
         PartnerDeleteCase{"a supplier we owe", "Delete_Ghsxx", "G1", "update ProvideBasic set Provide_Money=-5 where Provide_id='G1'",
                           "该供货商还有未结清的往来余额，不能删除！"},
-        PartnerDeleteCase{"an unknown customer", "Delete_KHxx", "K9", "", "客户不存在：K9"}));
+        PartnerDeleteCase{"an unknown customer", "Delete_KHxx", "K9", "", "客户不存在：K9"},
+        PartnerDeleteCase{"a customer named only by a ledger row", "Delete_KHxx", "K1",
+                          "insert into PJ_CK (id, Dj_zt, C_id, YS_je, SS_je) values ('CK1', 1, 'K1', 10, 10)",
+                          "该客户已经发生过业务，不能删除！"},
+        PartnerDeleteCase{"a customer with only an open sales order", "Delete_KHxx", "K1",
+                          "insert into TempSheet (id, zt, SaveZT, Provide_id, P_ID, sl) values ('ZC1', 44, 0, 'K1', 'P', 1)",
+                          "该客户已经发生过业务，不能删除！"},
+        PartnerDeleteCase{"a customer with only a temporary sale", "Delete_KHxx", "K1",
+                          "insert into TempSheet (id, zt, Provide_id, P_ID, sl) values ('ZC1', 4, 'K1', 'P', 1)",
+                          "该客户已经发生过业务，不能删除！"},
+        PartnerDeleteCase{"a customer whose id a member card shares at the till", "Delete_KHxx", "K1",
+                          "insert into PJ_CK (id, Dj_zt, C_id, YS_je, SS_je) values ('LS1', 1, 'K1', 10, 10)", ""},
+        PartnerDeleteCase{"a customer whose opening amounts add up to nothing", "Delete_KHxx", "K1",
+                          "insert into PJ_CK (id, Dj_zt, C_id, YS_je, SS_je) values ('QC1', 3, 'K1', 10, 0), ('QC2', 3, 'K1', 0, 10)",
+                          ""},
+        PartnerDeleteCase{"a supplier named only by a ledger row", "Delete_Ghsxx", "G1",
+                          "insert into PJ_RK (id, Dj_zt, Provide_id, YF_je, SF_je) values ('FK1', 3, 'G1', 0, 0)",
+                          "该供货商已经发生过业务，不能删除！"},
+        PartnerDeleteCase{"a supplier with only an open purchase order", "Delete_Ghsxx", "G1",
+                          "insert into TempSheet (id, zt, Provide_id, P_ID, sl) values ('ZC1', 22, 'G1', 'P', 1)",
+                          "该供货商已经发生过业务，不能删除！"},
+        PartnerDeleteCase{"a customer whose id an open purchase order's supplier shares", "Delete_KHxx", "K1",
+                          "insert into TempSheet (id, zt, Provide_id, P_ID, sl) values ('ZC1', 22, 'K1', 'P', 1)", ""}), testing_support::NamedBy<&PartnerDeleteCase::what>());
 
 TEST_F(Partners, MovesListedPartnersToAnExistingType)
 {

@@ -193,7 +193,7 @@ TEST_F(PromotionTools, InitializationClearsWhatItSays)
     // The initialization itself writes one UseLog row, so only the history tables are compared.
     const Case cases[] = {
         {1, "0", "0", "0", "3", "2"},
-        {3, "1", "2", "0", "3", "2"},
+        {3, "1", "1", "0", "3", "2"}, // the stock stays as one opening-stock row
         {4, "1", "1", "1", "3", "2"},
         {2, "0", "0", "0", "0", "1"},
     };

@@ -397,6 +397,7 @@ TEST_F(TempDocuments, KindsAndSourcesThatDoNotFitAreRefused)
         {"a held till sale neither", 41, "", false, "临时单据类型不正确"},
         {"a temporary receipt resaved as a sale", 4, "ZC-RK", false, "不能保存为临时销售单"},
         {"a temporary receipt posted as a sale", 4, "ZC-RK", true, "不能由本单保存"},
+        {"a number of the client's own choosing", 4, "MY-OWN-NUMBER", false, "临时单据[MY-OWN-NUMBER]不存在，不能保存！"},
     };
     const std::string before = ledgerState();
     for (const auto& c : cases) {

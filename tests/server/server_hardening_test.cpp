@@ -5,6 +5,7 @@
 
 #include "server/rpc/auth.h"
 #include "server/rpc/call_log.h"
+#include "server/rpc/dispatcher.h"
 #include "server/rpc/refusal_guard.h"
 #include "server/store/account_sets.h"
 
@@ -87,7 +88,7 @@ TEST(Registry, SetFilesTheRegistryDoesNotNameAreReportedAndNeverOverwritten)
     TestServer again(folder, false, 0);
     auto& app = again.app();
     EXPECT_EQ(app.unregisteredSetFiles(), (std::vector<std::string>{(data / "demo.db").string(), (data / "shop.db").string()}));
-    EXPECT_NE(fileText(data / "server.log").find((data / "shop.db").string() + " is not named in accounts.db"), std::string::npos);
+    EXPECT_NE(fileText(data / "server.log").find((data / "shop.db").string() + " 未在 accounts.db 中登记"), std::string::npos);
 
     EXPECT_THROW(app.ensureDemoAccountSet(), server::store::DbError);
     EXPECT_THROW(app.accounts().create({"shop", "新账套", true, ""}), server::store::DbError);
@@ -161,7 +162,7 @@ TEST(Settings, AnUnusableValueStopsTheStartNamingTheLine)
         server::AppServer app(options);
         FAIL() << "started with a bad setting";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("line 2 (statement_time_limit_seconds)"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("第2行（statement_time_limit_seconds）"), std::string::npos) << e.what();
     }
 }
 
@@ -357,6 +358,13 @@ TEST(CallLog, ClientTextIsCutAndItsControlCharactersEscaped)
         {"a\nb\rc\td", "a\\x0Ab\\x0Dc\\x09d"},
         {"back\\slash", "back\\x5Cslash"},
         {std::string(100, 'x'), std::string(64, 'x')},
+        // UTF-8 as it is, not as its lead bytes promise
+        {"x\xC3\n2026", "x\\xC3\\x0A2026"},
+        {"\xE6\xAF\n", "\\xE6\\xAF\\x0A"},
+        {"\xC0\xAF/", "\\xC0\\xAF/"},        // an overlong "/"
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"}, // a surrogate
+        {"a\xC2\x85" "b", "a\\xC2\\x85b"},      // NEXT LINE, a control character
+        {"分店A", "分店A"},
     };
     for (const auto& c : cases) EXPECT_EQ(server::rpc::loggable(c.in), c.out);
     std::string chinese;
@@ -385,4 +393,128 @@ TEST(IntegerParameters, OutOfTheirRangeAreRefusedWithTheParametersName)
     auto money = postRpc(server.port(), "Get_Hyyhje", {"shop", "", 1e16, 0});
     EXPECT_EQ(money.status, 400);
     EXPECT_NE(money.body["error"].get<std::string>().find("czje"), std::string::npos);
+}
+
+TEST(CallLog, ReopenedAfterItWasMovedAwayAndNeverThroughALink)
+{
+    TempFolder folder;
+    const fs::path log = folder.path() / "server.log";
+    server::rpc::CallLog calls(log.string(), false);
+    calls.note("before");
+    fs::rename(log, folder.path() / "server.log.1");
+    calls.reopen();
+    calls.note("after");
+    EXPECT_NE(fileText(folder.path() / "server.log.1").find("before"), std::string::npos);
+    EXPECT_EQ(fileText(log).find("before"), std::string::npos);
+    EXPECT_NE(fileText(log).find("after"), std::string::npos);
+
+    fs::create_symlink(folder.path() / "elsewhere", folder.path() / "linked.log");
+    EXPECT_THROW(server::rpc::CallLog((folder.path() / "linked.log").string(), false), std::runtime_error);
+    EXPECT_FALSE(fs::exists(folder.path() / "elsewhere"));
+}
+
+TEST(DataFolder, AServerFileThatIsALinkStopsTheStartAndItsTargetIsLeftAlone)
+{
+    for (const char* name : {"server.log", "shop.db", "accounts.db", "server.conf"}) {
+        SCOPED_TRACE(name);
+        auto folder = std::make_shared<TempFolder>();
+        { TestServer first(folder, true, 0); }
+        const fs::path data = folder->path() / "data";
+        const fs::path target = folder->path() / "target";
+        writeFile(target, "not the server's");
+        fs::remove(data / name);
+        fs::create_symlink(target, data / name);
+        server::ServerOptions options;
+        options.dataDir = data.string();
+        try {
+            server::AppServer app(options);
+            ADD_FAILURE() << "started with a linked " << name;
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("符号链接"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(fileText(target), "not the server's");
+    }
+}
+
+TEST(DataFolder, AFolderAndFilesOpenToOthersAreMadePrivateAndTheLogSaysSo)
+{
+    auto folder = std::make_shared<TempFolder>();
+    { TestServer first(folder, true, 0); }
+    const fs::path data = folder->path() / "data";
+    fs::permissions(data, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(data / "server.log", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(data / "shop.db", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    TestServer again(folder, false, 0);
+    for (const fs::path& p : {data / "server.log", data / "shop.db"}) {
+        struct stat st{};
+        ASSERT_EQ(::stat(p.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << p;
+    }
+    struct stat dir{};
+    ::stat(data.c_str(), &dir);
+    EXPECT_EQ(dir.st_mode & 0777, 0700u);
+    const std::string log = fileText(data / "server.log");
+    EXPECT_NE(log.find("0700"), std::string::npos) << log;
+    EXPECT_NE(log.find("shop.db 的权限改为仅本用户可读写（0600）"), std::string::npos) << log;
+}
+
+TEST(AccountSetNames, AnySafeFileNameOfAnyScriptIsAcceptedAndNothingElse)
+{
+    struct Case {
+        const char* what;
+        std::string name;
+        bool accepted;
+    } cases[] = {
+        {"Chinese", "分店A", true},
+        {"letters, digits, underscore and hyphen", "shop_2-north", true},
+        {"another script", "Filiale\xC3\xBC", true},
+        {"forty characters", std::string(40, 'a'), true},
+        {"empty", "", false},
+        {"a path", "../x", false},
+        {"a separator", "a/b", false},
+        {"a dot at the start", ".hidden", false},
+        {"a dot anywhere", "a.b", false},
+        {"a hyphen at the start", "-x", false},
+        {"a space", "a b", false},
+        {"a control character", "a\nb", false},
+        {"a cut UTF-8 sequence", "\xE5\x88", false},
+        {"the registry's own name", "Accounts", false},
+        {"a reserved device name", "con", false},
+        {"a reserved device name with a digit", "LPT1", false},
+        {"forty-one characters", std::string(41, 'a'), false},
+        {"forty-one Chinese characters", [] { std::string s; for (int i = 0; i < 41; ++i) s += "店"; return s; }(), false},
+    };
+    auto folder = std::make_shared<TempFolder>();
+    TestServer server(folder, false, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(server::store::AccountRegistry::isValidName(c.name), c.accepted);
+        const auto before = std::distance(fs::directory_iterator(server.dataDir()), fs::directory_iterator());
+        if (c.accepted) {
+            EXPECT_NO_THROW(server.app().accounts().create({c.name, c.name, false, ""}));
+            EXPECT_NE(server.app().accounts().find(c.name), nullptr);
+        } else {
+            try {
+                server.app().accounts().create({c.name, c.name, false, ""});
+                ADD_FAILURE() << "created";
+            } catch (const server::store::DbError& e) {
+                EXPECT_NE(std::string(e.what()).find("账套名称只能由"), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(std::distance(fs::directory_iterator(server.dataDir()), fs::directory_iterator()), before);
+        }
+    }
+    auto a = postRpc(server.port(), "GetSearchData", {"分店A", "", "select count(*) from Users", nullptr});
+    EXPECT_GT(a.body["result"][1]["rows"][0][0].get<int>(), 0) << a.body.dump();
+}
+
+TEST(OutOfMemory, ACallThatRunsOutAnswers500AndTheServerGoesOn)
+{
+    TestServer server;
+    server.app().dispatcher().add("ReverseString", [](server::rpc::MethodCall&) -> json { throw std::bad_alloc(); });
+    auto failed = postRpc(server.port(), "ReverseString", {"abc"});
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_EQ(failed.body["error"], server::rpc::kOutOfMemory);
+    EXPECT_EQ(postRpc(server.port(), "EchoString", {"still here"}).body["result"][0], "still here");
+    EXPECT_NE(fileText(fs::path(server.dataDir()) / "server.log").find("method=ReverseString result=error: " + std::string(server::rpc::kOutOfMemory)),
+              std::string::npos);
 }

@@ -316,6 +316,7 @@ TEST(SettlementCredit, AReceiptWhoseCreditASaleUsedCannotBeDeleted)
     h.customerId = "K1";
     h.customerName = "王芳";
     h.prepayment = 60;
+    h.due = 60;
     const auto sale = testing_support::postSaleDocument(server.port(), {{"P9", 60, 1}}, h);
     ASSERT_EQ(sale.result, 0) << sale.message;
 

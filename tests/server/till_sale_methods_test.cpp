@@ -8,6 +8,7 @@
 
 #include "server/store/account_sets.h"
 #include "server/store/database.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"an unknown member", [] { auto h = Member(Cash(86.5)); h.memberId = "MX"; return h; }(), 1, "drovik-TEST",
                     "会员[MX]不存在"},
         RefusalCase{"more than the stock", Cash(173), 2, "drovik-TEST", "[学饮杯]库存数量小于销售数量。"},
-        RefusalCase{"an operator who did not log in from this program", Cash(86.5), 1, "drovik-OTHER", "没有在本程序登录"}));
+        RefusalCase{"an operator who did not log in from this program", Cash(86.5), 1, "drovik-OTHER", "没有在本程序登录"}), testing_support::NamedBy<&RefusalCase::what>());
 
 TEST_F(TillSaleMethods, ASaleKeySentTwicePostsOnceAndAnswersTheFirstNumber)
 {
@@ -159,6 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CardUseRefusal{"more uses than are left", "M1", 7, 3, "剩余次数不足"},
                       CardUseRefusal{"another member's card", "M1", 8, 1, "不属于该会员"},
                       CardUseRefusal{"a card use without a member", "", 7, 1, "不属于该会员"},
-                      CardUseRefusal{"a card item that does not exist", "M1", 99, 1, "计次项目不存在"}));
+                      CardUseRefusal{"a card item that does not exist", "M1", 99, 1, "计次项目不存在"}), testing_support::NamedBy<&CardUseRefusal::what>());
 
 } // namespace

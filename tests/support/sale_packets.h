@@ -62,6 +62,28 @@ inline engine::Packet tempHeaderPacket(const SaleHeaderSpec& h)
     return p;
 }
 
+// A goods receipt's header as the receipt screen sends it to Save_cgjh; a due of -1 asks the test to
+// add it up from the lines.
+struct ReceiptSpec {
+    std::string supplierId = "G1", supplierName = "贝贝母婴";
+    std::string date = "2026-12-15 09:40";
+    std::string warehouse = "主仓库", handler = "张三", settlement = "现金", note = "";
+    std::string operatorName = "admin";
+    std::string oldId, orderId;
+    double due = -1, paid = 0, discount = 0, prepayment = 0;
+    std::string invoice, docKey;
+};
+
+inline engine::Packet receiptHeaderPacket(const ReceiptSpec& h)
+{
+    engine::Packet p;
+    p.fields = engine::posting::receiptHeaderFields();
+    p.rows.push_back({h.supplierId, h.supplierName, h.date, h.warehouse, h.handler, h.settlement, h.note, h.operatorName,
+                      std::string("01"), std::string("01"), h.oldId, h.due, h.paid, h.discount, h.prepayment, false,
+                      engine::Value{}, engine::Value{}, h.invoice, h.docKey});
+    return p;
+}
+
 struct SaveAnswer {
     int status = 0;
     int result = -1;

@@ -13,14 +13,16 @@
 namespace testing_support {
 
 // `beforeQuit` runs after the benchmarks, while the application still exists (fixtures holding
-// widgets or sessions are dropped there).
-inline int RunScreenBenchmarks(int argc, char** argv, const std::function<void()>& beforeQuit = {})
+// widgets or sessions are dropped there). `display` replaces the console's table when given.
+inline int RunScreenBenchmarks(int argc, char** argv, const std::function<void()>& beforeQuit = {},
+                               benchmark::BenchmarkReporter* display = nullptr)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetUiTestMode(true);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (display) benchmark::RunSpecifiedBenchmarks(display);
+    else benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (beforeQuit) beforeQuit();
     return 0;

@@ -54,6 +54,7 @@ QPushButton* TF_Set_Other::EntryButton(const char* name, const char* caption, TE
     button->setAutoDefault(false);
     button->setEnabled(IsEntryBuilt(entry));
     button->setToolTip(EntryUnavailableReason(ScreenEntry(entry)));
+    button->setAccessibleDescription(button->toolTip());
     connect(button, &QPushButton::clicked, this, [button, entry] {
         if (Form1)
             Form1->RunEntry(entry, button);

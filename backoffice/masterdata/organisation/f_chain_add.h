@@ -2,7 +2,7 @@
 // TF_ChainAdd "添加分店" / "修改分店": the record edit dialog of a branch (Chain). The branch id is
 // typed by the operator (the server proposes none). The head office "01" can be renamed but never
 // stopped; a rename is carried by the server into every row that names the branch.
-#include "backoffice/masterdata/forms/record_edit_dialog.h"
+#include "common/ui/record_edit_dialog.h"
 
 class TClientDataSet;
 

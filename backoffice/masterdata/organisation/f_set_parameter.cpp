@@ -1,7 +1,7 @@
 #include "backoffice/masterdata/organisation/f_set_parameter.h"
 
 #include "backoffice/core/parameters.h"
-#include "backoffice/masterdata/forms/numeric_key_filter.h"
+#include "common/ui/numeric_key_filter.h"
 #include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
 #include "common/net/server_gateway.h"

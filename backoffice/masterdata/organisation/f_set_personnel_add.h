@@ -3,7 +3,7 @@
 // The staff list, the customer dialog (adding a salesman on the spot) and the document screens open
 // it. A document screen hides the branch list; the employee is then saved without a branch. A change
 // keeps the employee's commission rule, which only the commission dialog sets.
-#include "backoffice/masterdata/forms/record_edit_dialog.h"
+#include "common/ui/record_edit_dialog.h"
 
 class TClientDataSet;
 

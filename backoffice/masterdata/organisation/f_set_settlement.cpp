@@ -23,7 +23,7 @@ TF_Set_Settlement::TF_Set_Settlement(QWidget* parent)
     Button3 = AddButton(QStringLiteral("删除"), "Button3", Qt::Key_F4, [this] { DeleteMethod(); });
     Button4 = AddButton(QStringLiteral("退出"), "Button4", 0, [this] { reject(); });
     SetDoubleClickButton(Button2);
-    DBGridEh1->AddColumn(QStringLiteral("Settlement"), QStringLiteral("付款方式"), 200).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
+    DBGridEh1->AddColumn(QStringLiteral("Settlement"), QStringLiteral("付款方式"), 200).SetFooter(TFooterKind::Count, QStringLiteral("记录数："));
     DBGridEh1->AddColumn(QStringLiteral("S_Money"), QStringLiteral("期初金额"), 120).SetDecimals(2).SetFooter(TFooterKind::Sum);
     FinishLayout();
     Load(QStringLiteral("select * from Settlement"));

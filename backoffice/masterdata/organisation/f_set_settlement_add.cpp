@@ -1,6 +1,6 @@
 #include "backoffice/masterdata/organisation/f_set_settlement_add.h"
 
-#include "backoffice/masterdata/forms/numeric_key_filter.h"
+#include "common/ui/numeric_key_filter.h"
 #include "common/data/client_data_set.h"
 #include "common/net/server_gateway.h"
 #include "common/ui/form_builder.h"

@@ -1,6 +1,6 @@
 #include "backoffice/masterdata/organisation/f_set_use_qx.h"
 
-#include "backoffice/masterdata/forms/numeric_key_filter.h"
+#include "common/ui/numeric_key_filter.h"
 #include "backoffice/masterdata/organisation/rights_tree.h"
 #include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"

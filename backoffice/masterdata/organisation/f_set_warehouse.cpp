@@ -22,7 +22,7 @@ TF_Set_WareHouse::TF_Set_WareHouse(QWidget* parent)
     Button3 = AddButton(QStringLiteral("删除仓库"), "Button3", Qt::Key_F4, [this] { DeleteWarehouse(); });
     Button4 = AddButton(QStringLiteral("退出"), "Button4", 0, [this] { reject(); });
     SetDoubleClickButton(Button2);
-    DBGridEh1->AddColumn(QStringLiteral("W_Name"), QStringLiteral("仓库名称"), 260).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
+    DBGridEh1->AddColumn(QStringLiteral("W_Name"), QStringLiteral("仓库名称"), 260).SetFooter(TFooterKind::Count, QStringLiteral("记录数："));
     FinishLayout();
     Load(QStringLiteral("select * from WareBasic order by id"));
 }

@@ -1,6 +1,6 @@
 #include "backoffice/masterdata/organisation/f_ygtc.h"
 
-#include "backoffice/masterdata/forms/numeric_key_filter.h"
+#include "common/ui/numeric_key_filter.h"
 #include "common/core/sql_text.h"
 #include "common/grid/db_grid_eh.h"
 #include "common/grid/set_db_grid.h"

@@ -2,7 +2,7 @@
 
 #include "backoffice/masterdata/products/adv_edit_btn.h"
 #include "backoffice/masterdata/products/class_chooser_panel.h"
-#include "backoffice/masterdata/forms/numeric_key_filter.h"
+#include "common/ui/numeric_key_filter.h"
 #include "backoffice/masterdata/forms/record_form_layout.h"
 #include "common/calendar/pinyin_index.h"
 #include "common/core/public_globals.h"

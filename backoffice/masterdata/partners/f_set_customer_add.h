@@ -2,7 +2,7 @@
 // TF_Set_CustomerAdd "添加客户" / "修改客户": the record edit dialog of a customer (CustomerBasic).
 // Opened by the customer list screen and by the customer picker. The caller copies its customer-type
 // tree into RzTreeView1; for a change it fills the dialog from the customer's row (ShowCustomer).
-#include "backoffice/masterdata/forms/record_edit_dialog.h"
+#include "common/ui/record_edit_dialog.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,7 +3,7 @@
 // Opened by the supplier list and the supplier picker; the caller copies its supplier-type tree into
 // RzTreeView1 and, for a change, fills the dialog from the supplier's row (ShowSupplier). The server
 // moves the running balance by a changed opening debt and never overwrites it.
-#include "backoffice/masterdata/forms/record_edit_dialog.h"
+#include "common/ui/record_edit_dialog.h"
 
 class QTreeWidget;
 class TAdvEditBtn;

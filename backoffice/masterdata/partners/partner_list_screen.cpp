@@ -2,7 +2,7 @@
 
 #include "backoffice/core/class_trees.h"
 #include "backoffice/masterdata/forms/list_menus.h"
-#include "backoffice/masterdata/forms/record_edit_dialog.h"
+#include "common/ui/record_edit_dialog.h"
 #include "common/grid/db_grid_eh.h"
 #include "common/grid/set_db_grid.h"
 #include "common/net/server_gateway.h"

@@ -1,7 +1,7 @@
 #include "backoffice/masterdata/partners/partner_picker.h"
 
 #include "backoffice/core/class_trees.h"
-#include "backoffice/masterdata/forms/record_edit_dialog.h"
+#include "common/ui/record_edit_dialog.h"
 #include "common/grid/db_grid_eh.h"
 #include "common/grid/set_db_grid.h"
 #include "common/net/server_gateway.h"
@@ -89,6 +89,7 @@ TPartnerPicker::TPartnerPicker(const TPartnerKind& kind, const QString& formName
         .onEnter(Edit1, [this] { SearchEntered(); })
         .onEnter(DBGridEh1, Button2);
     SetDBGrid(this);
+    Edit1->setFocus();   // the picker opens in its search box
 }
 
 TPartnerPicker::~TPartnerPicker() = default;

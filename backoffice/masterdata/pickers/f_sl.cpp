@@ -1,7 +1,7 @@
 #include "backoffice/masterdata/pickers/f_sl.h"
 
 #include "backoffice/core/parameters.h"
-#include "backoffice/masterdata/forms/numeric_key_filter.h"
+#include "common/ui/numeric_key_filter.h"
 #include "common/data/client_data_set.h"
 #include "common/grid/open_image.h"
 #include "common/lists/unit_chooser.h"

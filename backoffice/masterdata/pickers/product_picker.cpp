@@ -318,6 +318,7 @@ void TProductPicker::DeclareKeys()
     if (kind_ == TPickerKind::Purchase) keys_->on(Qt::Key_F9, SpeedButton5);
     // Space takes the product and the arrows move the list while the focus stays in the search box.
     AdvEdit1->installEventFilter(this);
+    AdvEdit1->setFocus();   // the picker opens in its search box
 }
 
 TClientDataSet& TProductPicker::ActiveList() { return RzPageControl1->currentIndex() == 1 ? CDS_Partner : CDS_Spxx; }

@@ -8,7 +8,7 @@
 #include "backoffice/masterdata/products/class_chooser_panel.h"
 #include "backoffice/masterdata/products/f_part.h"
 #include "backoffice/masterdata/products/f_unit.h"
-#include "backoffice/masterdata/forms/numeric_key_filter.h"
+#include "common/ui/numeric_key_filter.h"
 #include "backoffice/masterdata/forms/record_form_layout.h"
 #include "common/calendar/pinyin_index.h"
 #include "common/core/public_globals.h"
@@ -237,6 +237,9 @@ void TF_PartBasic::BuildBasicPage(QWidget* page)
     stock->addWidget(AdvEdit11, 0, 5);
     form.Grid()->addWidget(GroupBox1, form.Grid()->rowCount(), 0, 1, 4);
     form.Finish({}, {});
+    // The rows keep their height on a page made taller by the other pages; the room is left below.
+    for (QWidget* row : {shelf, kinds}) row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (auto* rows = qobject_cast<QBoxLayout*>(page->layout())) rows->addStretch(1);
 
     auto* integers = new QIntValidator(0, 999999999, this);
     for (QLineEdit* box : {AdvEdit5, AdvEdit6, AdvEdit7}) {

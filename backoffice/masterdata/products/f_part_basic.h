@@ -3,7 +3,7 @@
 // its units and barcodes, the nine prices, auxiliary-unit prices, shelf life, costing method,
 // commission, opening stock of a new product, picture, and the look-up of a barcode in the product
 // catalogue. Opened by the product list (add and change) and by the purchase-side picker (add, Tag 1).
-#include "backoffice/masterdata/forms/record_edit_dialog.h"
+#include "common/ui/record_edit_dialog.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #include "backoffice/masterdata/products/f_setprice.h"
 
-#include "backoffice/masterdata/forms/numeric_key_filter.h"
+#include "common/ui/numeric_key_filter.h"
 #include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
 #include "common/net/server_gateway.h"

@@ -96,6 +96,44 @@ void addMemberMigrations(std::vector<Migration>& out)
         create index if not exists M_Money_by_member on M_Money (M_ID);
         create index if not exists M_Money_by_time on M_Money (M_DataTime);
     )sql"});
+    out.push_back({"members-004", R"sql(
+        -- Top-up bonus tiers: a payment of at least czje earns yhje on top; the largest bonus among
+        -- the tiers reached is proposed. bz is the tier as the operator typed it.
+        create table if not exists hyczyh (
+            id integer primary key autoincrement,
+            mc varchar(50) collate nocase default '',
+            czje money real default 0,
+            yhje money real default 0,
+            bz varchar(200) collate nocase default ''
+        );
+
+        -- Points credited (positive Integral) or debited (negative) by hand, one row per adjustment.
+        create table if not exists M_Integral (
+            id integer primary key autoincrement,
+            M_id varchar(100) collate nocase default '',
+            Date_Time varchar(50) collate nocase default '',
+            Integral money real default 0,
+            U_Name varchar(50) collate nocase default '',
+            Integral_bz varchar(250) collate nocase default ''
+        );
+        create index if not exists M_Integral_by_member on M_Integral (M_id);
+        create index if not exists M_Integral_by_day on M_Integral (substr(Date_Time, 1, 10));
+
+        -- Card changes: the member's number Old_ID became New_ID. Kept so that sales made offline
+        -- under the old number still find the member, and a replaced card is never given out again.
+        create table if not exists Member_Change (
+            id integer primary key autoincrement,
+            Old_ID varchar(50) collate nocase not null,
+            New_ID varchar(50) collate nocase not null,
+            U_Name varchar(50) collate nocase default '',
+            Date_Time varchar(50) collate nocase default '',
+            Bz varchar(250) collate nocase default ''
+        );
+        create index if not exists Member_Change_by_old on Member_Change (Old_ID);
+
+        -- Held till sales name their member in Provide_id; a card change rewrites it.
+        create index if not exists TempSheet_by_partner on TempSheet (Provide_id);
+    )sql"});
 }
 
 } // namespace server::store

@@ -86,6 +86,13 @@ protected:
 
     // Another client's statements, straight to the server.
     static void sql(const QString& text) { ASSERT_TRUE(Exec_SQL(text)) << text.toStdString(); }
+    // The table's identity counter, which only the server itself may set.
+    void setSequence(const QString& table, const QString& seq)
+    {
+        server->app().accounts().find("shop")->write([&](server::store::Database& db) {
+            db.exec("update sqlite_sequence set seq=" + seq.toStdString() + " where name='" + table.toStdString() + "'");
+        });
+    }
 
     static void seed(const QString& table, const std::vector<TSeedClass>& rows)
     {
@@ -316,7 +323,7 @@ TEST_F(ClassTrees, AddedClassIsStoredUnderTheSelectedNodeWithTheCodeOfItsIdAndOp
 {
     TEditedTree screen;
     Open(screen, TClassTreeKind::ProductClasses);
-    sql("update sqlite_sequence set seq=41 where name='Part_Class'");
+    setSequence("Part_Class", "41");
     Select(screen.tree, "00000001");
     ASSERT_TRUE(screen.editor->AddChild());
 
@@ -358,7 +365,7 @@ TEST_F(ClassTrees, NewCodeNeverMeetsACodeAlreadyInTheTable)
         SCOPED_TRACE(c.name);
         startFreshServer();
         seed("Customer_Type", c.rows);
-        if (!c.sequence.isEmpty()) sql("update sqlite_sequence set seq=" + c.sequence + " where name='Customer_Type'");
+        if (!c.sequence.isEmpty()) setSequence("Customer_Type", c.sequence);
         TEditedTree screen;
         Open(screen, TClassTreeKind::CustomerTypes);
         Select(screen.tree, "00000001");

@@ -10,6 +10,7 @@
 #include "common/ui/controls.h"
 #include "server/rpc/method_call.h"
 #include "server/store/account_sets.h"
+#include "support/case_names.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -71,7 +72,13 @@ struct TStartChoiceCase {
     const char* taken;
 };
 
-void PrintTo(const TStartChoiceCase& c, std::ostream* os) { *os << c.sets.size() << " sets, takes " << c.taken; }
+void PrintTo(const TStartChoiceCase& c, std::ostream* os)
+{
+    *os << c.sets.size() << " sets";
+    for (const TAccountSeed& s : c.sets)
+        if (s.isDefault) *os << ", default " << s.name;
+    *os << ", takes " << c.taken;
+}
 
 class AccountStartChoice : public Account, public ::testing::WithParamInterface<TStartChoiceCase> {};
 
@@ -97,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TStartChoiceCase{{{"only", "唯一账套", false}}, "only"},
                       TStartChoiceCase{{{"only", "唯一账套", true}}, "only"},
                       TStartChoiceCase{{{"a", "一店", false}, {"b", "二店", true}, {"c", "三店", false}}, "b"},
-                      TStartChoiceCase{{{"a", "一店", true}, {"b", "二店", false}}, "a"}));
+                      TStartChoiceCase{{{"a", "一店", true}, {"b", "二店", false}}, "a"}), testing_support::PrintedName());
 
 // How the chooser is confirmed: each way a person may do it.
 struct TConfirmCase {
@@ -443,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TRefusedLoginCase{"Admin", "", "用户名不存在，请重新输入！", "AdvComboBox1"},
                       TRefusedLoginCase{"clerk", "店员密码2", "密码不正确，请重新输入！", "AdvEdit1"},
                       TRefusedLoginCase{"clerk", "", "密码不正确，请重新输入！", "AdvEdit1"},
-                      TRefusedLoginCase{"admin", "x", "密码不正确，请重新输入！", "AdvEdit1"}));
+                      TRefusedLoginCase{"admin", "x", "密码不正确，请重新输入！", "AdvEdit1"}), testing_support::PrintedName());
 
 TEST_F(Login, ASuccessfulLoginIsRecordedAndLoadsRightsBranchWarehousesAndTime)
 {
@@ -540,7 +547,7 @@ INSTANTIATE_TEST_SUITE_P(Login, LoginServerAnswer,
                          ::testing::Values(TServerAnswerCase{0, "", true},
                                            TServerAnswerCase{5, "试用版本，还可以使用10天", true},
                                            TServerAnswerCase{1, "该操作员已在其它电脑登录", false},
-                                           TServerAnswerCase{2, "超过授权的客户端数量", false}));
+                                           TServerAnswerCase{2, "超过授权的客户端数量", false}), testing_support::PrintedName());
 
 TEST_F(Login, TheServersOwnRecordRefusesAnOperatorDeletedMeanwhile)
 {

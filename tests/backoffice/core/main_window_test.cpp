@@ -31,6 +31,7 @@
 #include "common/ui/ui_test_handler.h"
 #include "platform/processes.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDateTimeEdit>
@@ -746,10 +747,10 @@ TEST_F(MainWindowEntries, StatisticsLinksHideTheFirstPageAlsoOfTheOpenScreenAndI
         SCOPED_TRACE(ScreenEntry(c.statistics).caption);
         window.reset();
         standIns.reset();
-        UseStandIns();
+        UseStandIns(StandInScreen, StandInDialog, true); // the member screens are built now: stand in for them too
         TForm1& w = Window();
         Open(c.manage);
-        auto* screen = static_cast<TStandInScreen*>(ActiveScreen(w));
+        auto* screen = dynamic_cast<TStandInScreen*>(ActiveScreen(w));
         ASSERT_NE(screen, nullptr);
         EXPECT_TRUE(screen->Pages->isTabVisible(0));
         w.AdvPageControl1->setCurrentIndex(0);
@@ -1304,6 +1305,29 @@ TEST_F(MainWindowTools, ToolButtonsCarryTheirOfficeHints)
     }
 }
 
+// A screen reader reads the tips as plain text, and a disabled entry says why it is disabled.
+TEST_F(MainWindowTools, ScreenReadersGetTheTipsAsPlainTextAndTheReasonOfADisabledEntry)
+{
+    TForm1& w = Window();
+    for (QToolButton* button : w.AdvPanel1->findChildren<QToolButton*>()) {
+        if (!button->toolTip().contains(QStringLiteral("<b>")))
+            continue;   // the office hints are rich text
+        SCOPED_TRACE(button->objectName().toStdString());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(a, nullptr);
+        const QString spoken = a->text(QAccessible::Description);
+        EXPECT_FALSE(spoken.contains(QLatin1Char('<'))) << spoken.toStdString();
+        EXPECT_TRUE(spoken.startsWith(QStringLiteral("系统提示"))) << spoken.toStdString();
+    }
+    ASSERT_FALSE(w.AdvShapeButton3->isEnabled());
+    for (QWidget* disabled : {static_cast<QWidget*>(w.AdvShapeButton3), static_cast<QWidget*>(w.F_KC1->AdvShapeButton7)}) {
+        SCOPED_TRACE(disabled->objectName().toStdString());
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(disabled)->text(QAccessible::Description).contains(QStringLiteral("该功能尚未开放。")));
+    }
+    TF_Set_Other other;
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(other.Button9)->text(QAccessible::Description), QStringLiteral("该功能尚未开放。"));
+}
+
 // --- the look -------------------------------------------------------------------------------------------------
 
 using testing_support::LayoutFaults;
@@ -1365,6 +1389,120 @@ INSTANTIATE_TEST_SUITE_P(ScreenSizes, MainWindowLook,
                          [](const auto& info) {
                              return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
+
+// --- every screen an entry opens, at the shops' screen sizes ----------------------------------------------
+
+// What lies outside the screen: a window larger than the screen (the test platform's frames are
+// thinner than any desktop's, so the window's own area is measured).
+QStringList LargerThanTheScreen(const QWidget* window, QSize screen)
+{
+    const QSize frame = window->size();
+    if (frame.width() <= screen.width() && frame.height() <= screen.height())
+        return {};
+    return {QStringLiteral("%1 is %2x%3 on a %4x%5 screen")
+                .arg(window->objectName()).arg(frame.width()).arg(frame.height()).arg(screen.width()).arg(screen.height())};
+}
+
+// Looks at each dialog an entry opens as it is shown, then closes it; any message it shows is
+// answered with its escape answer and noted.
+class TDialogLookHandler : public TUiTestHandler {
+public:
+    explicit TDialogLookHandler(QSize screen) : screen_(screen), previous_(InstallUiTestHandler(this)) {}
+    ~TDialogLookHandler() override { InstallUiTestHandler(previous_); }
+
+    QStringList faults, dialogs, messages;
+
+    QMessageBox::StandardButton answerMessage(const TMessageRequest& message) override
+    {
+        messages << message.text;
+        for (QMessageBox::StandardButton b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
+            if (message.buttons & b)
+                return b;
+        return QMessageBox::Ok;
+    }
+
+    void driveDialog(QDialog& dialog) override
+    {
+        dialogs << DialogName(dialog);
+        QCoreApplication::processEvents();
+        faults << LayoutFaults(&dialog) << LargerThanTheScreen(&dialog, screen_);
+        if (dialog.isVisible())
+            dialog.reject();
+    }
+
+private:
+    QSize screen_;
+    TUiTestHandler* previous_;
+};
+
+class MainWindowScreensLook : public MainWindow, public ::testing::WithParamInterface<QSize> {};
+
+// Every screen and dialog of the entries table, as it opens at the shops' screen sizes: nothing cut
+// off or outside the screen, no caption cut, and the main window keeps its width, with the screen's
+// tab page open and after it closed. A screen wider than its room scrolls, but none at these sizes.
+TEST_P(MainWindowScreensLook, EveryScreenAnEntryOpensFitsAndTheWindowKeepsItsWidth)
+{
+    const QSize screen = GetParam();
+    TForm1& w = Window(screen);
+    const QSize size = w.size();
+    const QString shots = qEnvironmentVariable("DK_SHOTS");
+    int looked = 0;
+    for (const TScreenEntry& entry : ScreenEntries()) {
+        if (!IsEntryBuilt(entry) || (entry.kind != K::Tab && entry.kind != K::Modal))
+            continue;
+        SCOPED_TRACE(entry.caption);
+        TDialogLookHandler ui(screen);
+        w.RunEntry(entry.id);
+        QCoreApplication::processEvents();
+        ++looked;
+        QStringList faults = ui.faults;
+        if (entry.kind == K::Tab) {
+            ASSERT_NE(ActiveScreen(w), nullptr);
+            faults << LayoutFaults(&w) << LargerThanTheScreen(&w, screen);
+            auto* page = qobject_cast<QAbstractScrollArea*>(w.AdvPageControl1->currentWidget());
+            ASSERT_NE(page, nullptr);
+            EXPECT_FALSE(page->horizontalScrollBar()->isVisible()) << "the screen is wider than its tab page";
+            EXPECT_EQ(w.size(), size);
+            if (!shots.isEmpty())
+                w.grab().save(QDir(shots).filePath(QStringLiteral("screen_%1x%2_%3.png")
+                                                       .arg(screen.width()).arg(screen.height()).arg(entry.FormName())));
+            CloseAllScreens(w);
+        } else {
+            EXPECT_EQ(ui.dialogs, QStringList{entry.FormName()});
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(w.size(), size);
+    }
+    EXPECT_GT(looked, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, MainWindowScreensLook, ::testing::Values(QSize(1024, 768), QSize(1366, 768)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
+
+// A screen wider than the window scrolls in its tab page; the window keeps its size, also after the
+// screen closed.
+TEST_F(MainWindowTabs, AScreenWiderThanTheWindowScrollsAndTheWindowKeepsItsSize)
+{
+    TForm1& w = Window(QSize(1024, 768));
+    const QSize size = w.size();
+    QWidget* form = Load_TabSheet(&TabFactory<TStandInScreen>, F_StandIn, QStringLiteral("F_Wide"));
+    ASSERT_NE(form, nullptr);
+    form->setMinimumWidth(1300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.size(), size);
+    auto* page = qobject_cast<QAbstractScrollArea*>(DockPage(form));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(DockedForm(page), form);
+    EXPECT_TRUE(LayoutFaults(&w).isEmpty());
+    form->close();
+    FlushDeletes();
+    EXPECT_EQ(Tabs(), 1);
+    EXPECT_EQ(w.size(), size);
+}
 
 // A working button of a page that is larger than the window is reached by scrolling it into view.
 TEST_F(MainWindowHome, AButtonOffTheNarrowWindowIsScrolledIntoViewWhenFocused)

@@ -6,6 +6,7 @@
 #include "backoffice/core/parameters.h"
 #include "backoffice/core/screen_entries.h"
 #include "common/ui/controls.h"
+#include "support/case_names.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -56,7 +57,7 @@ struct TRightCase {
 
 void PrintTo(const TRightCase& c, std::ostream* os)
 {
-    *os << c.user << " module " << c.module << " \"" << c.rights << "\" position " << c.position;
+    *os << c.user << (std::string(c.user) == "admin" || std::string(c.user) == "clerk" ? "" : " as an ordinary operator") << " module " << c.module << " rights " << (*c.rights ? c.rights : "none") << " position " << c.position;
 }
 
 class RightsTable : public BackOfficeSession, public ::testing::WithParamInterface<TRightCase> {};
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Rights, RightsTable,
                                            TRightCase{"admin", 4, "", 65, true},
                                            TRightCase{"admin", 4, "", 200, true},
                                            TRightCase{"Admin", 3, "0000", 3, false},   // an ordinary operator
-                                           TRightCase{"ADMIN", 3, "", 1, false}));
+                                           TRightCase{"ADMIN", 3, "", 1, false}), testing_support::PrintedName());
 
 TEST_F(Rights, AdminGetsSixtyFiveOnesAndTheIdZeroOneWhateverTheRow)
 {

@@ -10,6 +10,7 @@
 #include "common/ui/controls.h"
 #include "platform/processes.h"
 #include "platform/single_instance.h"
+#include "support/case_names.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -186,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Startup, StartupDeployment,
                          ::testing::Values(TDeploymentCase{0, false, kWaitOnly}, TDeploymentCase{0, true, kWaitOnly},
                                            TDeploymentCase{1, false, kStarted}, TDeploymentCase{1, true, kFoundRunning},
                                            TDeploymentCase{2, false, kStarted}, TDeploymentCase{2, true, kFoundRunning},
-                                           TDeploymentCase{3, false, kWaitOnly}, TDeploymentCase{3, true, kWaitOnly}));
+                                           TDeploymentCase{3, false, kWaitOnly}, TDeploymentCase{3, true, kWaitOnly}), testing_support::PrintedName());
 
 // The real process list: a program runs under another case of the file name looked for. The name is
 // the test's own, so that no other process on the machine can answer for it.
@@ -369,7 +370,7 @@ TEST_P(StartupShown, ThePurchasingPageComesToTheFrontAndTheTimersStart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, StartupShown,
-                         ::testing::Values(TShownCase{nullptr, true}, TShownCase{"1", true}, TShownCase{"0", false}));
+                         ::testing::Values(TShownCase{nullptr, true}, TShownCase{"1", true}, TShownCase{"0", false}), testing_support::PrintedName());
 
 TEST_F(Startup, ASecondInstanceIsToldThatTheProgramRunsAndTheFirstKeepsItsName)
 {

@@ -436,6 +436,23 @@ TEST_F(SaleScreen, ARateCellRefusesZeroAndAboveOneAndKeepsFourDecimals)
     EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("zje").AsFloat(), 9.4999); // 3 x 3.3333 x 0.95 = 9.499905
 }
 
+TEST_F(SaleScreen, AQuantityCellRefusesZeroNegativeAndAScannedBarcode)
+{
+    chooseHeader();
+    quickEntry(QStringLiteral("6901"));
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {{"0", "数量必须大于0！"}, {"-2", "数量必须大于0！"}, {"6901234000177", "数量或金额超出范围，请重新输入！"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui.expectMessage(QString(), QString::fromUtf8(c.message));
+        editCell("sl", QString::fromLatin1(c.typed));
+        EXPECT_TRUE(WaitUntil([&] { return ui.done(); }));
+        EXPECT_DOUBLE_EQ(form->CDS_XS.FieldByName("sl").AsFloat(), 1);
+    }
+}
+
 TEST_F(SaleScreen, WholeDocumentDiscountRefusesAboveOneAndGivesEveryLineTheRate)
 {
     chooseHeader();

@@ -104,3 +104,16 @@ TEST_F(AccountTools, InitializationAsksNamingWhatIsClearedThenRuns)
     EXPECT_EQ(value("select count(*) from Stock"), "0");
     EXPECT_EQ(value("select count(*) from PartBasic"), "1");
 }
+
+TEST(InitializationQuestion, NamesWhatEachModeClearsAndKeeps)
+{
+    const struct {
+        int mode;
+        const char* named;
+    } cases[] = {{1, "往来账款（含客户和供货商的期初金额）"}, {1, "保留商品、客户、供货商、会员、员工等基本信息"},
+                 {2, "admin以外的操作员"}, {3, "现有库存及批次转为期初库存"}, {3, "会员储值"},
+                 {4, "2026-11-01至2026-11-30之间的单据"}, {4, "转为2026-11-30的期初数据，各项余额保持不变"}};
+    for (const auto& c : cases)
+        EXPECT_TRUE(InitializationQuestion(c.mode, QStringLiteral("2026-11-01"), QStringLiteral("2026-11-30")).contains(QString::fromUtf8(c.named)))
+            << c.mode << " " << c.named;
+}

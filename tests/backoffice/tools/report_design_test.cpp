@@ -14,6 +14,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsView>
 #include <QGridLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -112,6 +116,43 @@ TEST_F(ReportDesign, TwelveButtonsEachOpenTheirOwnTemplate)
     const auto bsd = TReportTemplate::Load(ReportFile(QStringLiteral("bsd")));
     ASSERT_TRUE(bsd.has_value());
     EXPECT_EQ(bsd->title, QStringLiteral("报损单"));
+}
+
+// The designer of a document: each line field with its caption beside it, and the band captions
+// within their strips, not under the band below.
+TEST_F(ReportDesign, TheFieldListCarriesTheFieldCaptionsAndTheBandCaptionsFitTheirStrips)
+{
+    TScriptedUiHandler ui;
+    ui.onDialog(QStringLiteral("RMDesigner"), [](QDialog* d) {
+        auto& designer = static_cast<TReportDesigner&>(*d);
+        const std::pair<const char*, const char*> fields[] = {
+            {"[DataSet1.P_ID]", "商品编号"}, {"[DataSet1.sl]", "数量"}, {"[sum(DataSet1.zje)|0.00]", "金额合计"}, {"[Page]", "页码"}};
+        for (const auto& [field, caption] : fields) {
+            SCOPED_TRACE(field);
+            QListWidgetItem* item = designer.FieldList->findItems(QString::fromUtf8(field), Qt::MatchExactly).value(0);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->toolTip(), QString::fromUtf8(caption));
+            EXPECT_EQ(item->data(Qt::AccessibleTextRole).toString(), QString::fromUtf8(field) + QLatin1Char(' ') + QString::fromUtf8(caption));
+        }
+        EXPECT_GT(designer.FieldList->sizeHintForColumn(0), designer.FieldList->fontMetrics().horizontalAdvance(QStringLiteral("[DataSet1.P_ID] 商品编号")));
+
+        int captions = 0;
+        QGraphicsScene* scene = designer.DesignView->scene();
+        for (QGraphicsItem* item : scene->items()) {
+            auto* text = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item);
+            if (!text) continue;
+            QGraphicsRectItem* strip = nullptr;
+            for (QGraphicsItem* under : scene->items(text->sceneBoundingRect().topLeft()))
+                if (auto* rect = qgraphicsitem_cast<QGraphicsRectItem*>(under); rect && rect->zValue() == -1) strip = rect;
+            if (!strip) continue;
+            ++captions;
+            EXPECT_TRUE(strip->sceneBoundingRect().contains(text->sceneBoundingRect())) << text->text().toStdString();
+        }
+        EXPECT_GE(captions, 4);
+        designer.ButtonClose->click();
+    });
+    DesignDocumentTemplate(QStringLiteral("xsd"), nullptr);
+    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1String("; ")).toStdString();
 }
 
 // Documents printed in the back office carry the company data it loaded.

@@ -1,6 +1,7 @@
 // The checkout's rules without a window: the rounding of the amount due, the checks of a payment split
 // for every payment kind, the record built from the window and the money filter of its fields.
 #include "pos/checkout/checkout_record.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,12 @@ struct RoundingCase {
     double rounded;
 };
 
+void PrintTo(const RoundingCase& c, std::ostream* os)
+{
+    *os << QString::number(c.due).replace('-', "minus ").replace('.', " point ").toStdString() << " to " << c.posWs << " places"
+        << (c.cutOff ? " cut off" : " rounded");
+}
+
 class DueRounding : public ::testing::TestWithParam<RoundingCase> {};
 
 TEST_P(DueRounding, FollowsThePlacesAndTheCutOffFlag)
@@ -32,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DueRounding,
                                            RoundingCase{123.4567, 2, false, 123.46}, RoundingCase{123.4567, 2, true, 123.45},
                                            RoundingCase{123.456, 3, false, 123.46}, RoundingCase{123.456, 3, true, 123.46},
                                            RoundingCase{123.456, -1, true, 123.46}, RoundingCase{-123.46, 1, false, -123.5},
-                                           RoundingCase{-123.46, 1, true, -123.4}, RoundingCase{-0.5, 0, false, -1}));
+                                           RoundingCase{-123.46, 1, true, -123.4}, RoundingCase{-0.5, 0, false, -1}), testing_support::PrintedName());
 
 TCheckoutEntry Entry(double due, double cash)
 {
@@ -126,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"other payment takes the amount whatever the fields say", Kind(Entry(100, 0), TPayKind::Other1), nullptr,
                   TCheckoutField::Cash},
         CheckCase{"a discount of the wrong sign", Set(Entry(100, 110), &TCheckoutEntry::discount, -10),
-                  "优惠金额的正负与应收金额不一致！", TCheckoutField::Discount}));
+                  "优惠金额的正负与应收金额不一致！", TCheckoutField::Discount}), testing_support::NamedBy<&CheckCase::what>());
 
 TEST(CheckoutRecord, CounterPaymentKeepsTheCashAndHandsOverTheChange)
 {
@@ -172,6 +179,22 @@ struct KeyCase {
     bool kept;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    const auto spelled = [](char ch) -> std::string {
+        switch (ch) {
+        case '.': return " point ";
+        case '-': return " minus ";
+        case '+': return " plus ";
+        case '\b': return " backspace ";
+        default: return std::string(1, ch);
+        }
+    };
+    std::string text;
+    for (const char ch : std::string(c.text)) text += spelled(ch);
+    *os << "text " << (text.empty() ? "empty" : text) << " at " << c.caret << " typing " << spelled(c.typed);
+}
+
 class MoneyFilter : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(MoneyFilter, KeepsOnlyWhatMakesAnAmount)
@@ -187,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MoneyFilter,
                                            KeyCase{"12", 2, '.', true}, KeyCase{"123", 1, '.', true}, KeyCase{"1234", 1, '.', false},
                                            KeyCase{"1.2", 3, '.', false}, KeyCase{"-12", 0, '.', false},
                                            KeyCase{"1.25", 4, '3', false}, KeyCase{"1.25", 0, '3', true}, KeyCase{"1.2", 3, '5', true},
-                                           KeyCase{"12", 2, '\b', true}));
+                                           KeyCase{"12", 2, '\b', true}), testing_support::PrintedName());
 
 TEST(MoneyField, EmptyOrSignOnlyReadsAsZero)
 {

@@ -3,6 +3,7 @@
 // real server or offline into the till's local file. Both paths leave the same ledger rows; a failure
 // in the middle leaves nothing; a checkout repeated with the same sale key gives one sale.
 #include "pos/till_fixture.h"
+#include "support/dead_port.h"
 
 #include "common/core/public_globals.h"
 #include "common/ui/controls.h"
@@ -15,6 +16,7 @@
 #include "pos/local/local_schema.h"
 #include "pos/checkout/till_sale_save.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QCheckBox>
 #include <QDir>
@@ -436,6 +438,8 @@ TEST_F(Checkout, OnlineAndOfflinePostingOfTheSameSaleLeaveTheSameRows)
     EXPECT_EQ(local.scalar("select Doc_ID from PostedDocumentKey"), number);
 }
 
+const auto ByNetMode = [](const ::testing::TestParamInfo<int>& info) { return info.param == kNetOnline ? "Online" : "Offline"; };
+
 class FailureMidPosting : public Checkout, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FailureMidPosting, LeavesNothingAndKeepsTheSaleOnTheScreen)
@@ -475,7 +479,7 @@ TEST_P(FailureMidPosting, LeavesNothingAndKeepsTheSaleOnTheScreen)
     EXPECT_EQ(form->Label_LastId->text(), QStringLiteral("单号："));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, FailureMidPosting, ::testing::Values(kNetOnline, kNetOffline));
+INSTANTIATE_TEST_SUITE_P(BothModes, FailureMidPosting, ::testing::Values(kNetOnline, kNetOffline), ByNetMode);
 
 class RepeatedCheckout : public Checkout, public ::testing::WithParamInterface<int> {};
 
@@ -510,7 +514,7 @@ TEST_P(RepeatedCheckout, GivesTheFirstNumberAndOneSale)
     EXPECT_TRUE(form->SaleKey.isEmpty()); // the next sale gets a key of its own
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, RepeatedCheckout, ::testing::Values(kNetOnline, kNetOffline));
+INSTANTIATE_TEST_SUITE_P(BothModes, RepeatedCheckout, ::testing::Values(kNetOnline, kNetOffline), ByNetMode);
 
 TEST_F(Checkout, LowPricesAreQuestionedOnlineAsOffline)
 {
@@ -535,6 +539,123 @@ TEST_F(Checkout, LowPricesAreQuestionedOnlineAsOffline)
     }
     EXPECT_EQ(serverScalar("select count(*) from PJ_CK"), "1");
     EXPECT_EQ(dm->Local.Db().scalar("select count(*) from PJ_CK"), "1");
+}
+
+// A gift line is priced 0 by its promotion, not sold below its minimum price: Enter (F5) posts a sale
+// of lines at their price and their gifts without a question, and the question about a line sold below
+// its minimum names that line alone.
+class MinimumPriceAndGifts : public Checkout, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MinimumPriceAndGifts, GiftLinesAreNotComparedWithTheMinimumPrice)
+{
+    serverSql("update PartBasic set P_MinimumPrice = 10 where P_ID = 'P001';"
+              "update PartBasic set P_MinimumPrice = 90 where P_ID = 'P010';"
+              "insert into cxfa (id, P_ID, xssl, zt, ksrq, jzrq) values ('CX001', 'P001', 1, 1, '', '');"
+              "insert into cxfamx (cxfa_id, P_ID, zssl) values ('CX001', 'P010', 1)");
+    PrepareLocalFile();
+    copyToLocal({"cxfa", "cxfamx"});
+    P_MinimumPrice_TS = true;
+    SetNetMode(GetParam());
+    TScriptedUiHandler ui;
+    Scan(QStringLiteral("6901234567892")); // 湿巾 at 12.80, a 学饮杯 given with it
+    ASSERT_EQ(form->CDS_Ls.RecordCount(), 2);
+    form->CDS_Ls.SetRecNo(2);
+    ASSERT_EQ(form->CDS_Ls.FieldByName(QStringLiteral("bz")).AsString(), QStringLiteral("赠送"));
+    CheckOut(ui, [](TF_jz* w) { QTest::keyClick(w->AdvEdit_xj, Qt::Key_F5); });
+    ASSERT_TRUE(ui.done());
+    EXPECT_TRUE(form->CDS_Ls.IsEmpty()) << "posted without a question";
+
+    Scan(QStringLiteral("6901234567960")); // 学饮杯 sold at 86.50, below its 90
+    Scan(QStringLiteral("6901234567892"));
+    ASSERT_EQ(form->CDS_Ls.RecordCount(), 3);
+    CheckOut(ui, [&](TF_jz* w) {
+        ui.expectMessage(QStringLiteral("系统提示"), QStringLiteral("下列商品销售价低于最低售价，请确认是否继续过账？") + QChar(13) +
+                                                       QStringLiteral("商品名称：学饮杯  最低售价：90元  本次售价：86.50元") + QChar(13))
+            .withDefault(QMessageBox::No)
+            .answer(QMessageBox::Yes);
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F5);
+    });
+    ASSERT_TRUE(ui.done());
+    EXPECT_TRUE(form->CDS_Ls.IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, MinimumPriceAndGifts, ::testing::Values(kNetOnline, kNetOffline),
+                         [](const auto& info) { return info.param == kNetOnline ? std::string("Online") : std::string("Offline"); });
+
+// The lines the minimum-price question compares: those sold at a price, not a gift or a use of a
+// counted-service card (both priced 0 by their rule).
+TEST_F(Checkout, TheMinimumPriceListNamesOnlyLinesSoldAtAPrice)
+{
+    serverSql("update PartBasic set P_MinimumPrice = 90 where P_ID = 'P010'");
+    const struct {
+        const char* status;
+        int serviceUse;
+        bool named;
+    } cases[] = {{"销售", 0, true}, {"赠送", 0, false}, {"销售", 7, false}};
+    for (const auto& c : cases) {
+        form->NextSheet();
+        Scan(QStringLiteral("6901234567960"));
+        form->CDS_Ls.Edit();
+        form->CDS_Ls.FieldByName(QStringLiteral("bz")).SetAsString(QString::fromUtf8(c.status));
+        form->CDS_Ls.FieldByName(QStringLiteral("Jcxf")).SetAsInteger(c.serviceUse);
+        if (QString::fromUtf8(c.status) == QStringLiteral("赠送") || c.serviceUse != 0) {
+            form->CDS_Ls.FieldByName(QStringLiteral("zhj")).SetAsMoney(Money());
+            form->CDS_Ls.FieldByName(QStringLiteral("zje")).SetAsMoney(Money());
+        }
+        form->CDS_Ls.Post();
+        EXPECT_EQ(MinimumPrice(*form).contains(QStringLiteral("学饮杯")), c.named) << c.status << " " << c.serviceUse;
+    }
+}
+
+// A receipt printer that cannot be reached is reported in Chinese after the sale is posted.
+struct TPrinterCase {
+    const char* name;
+    const char* reason;
+};
+
+class UnreachablePrinter : public Checkout, public ::testing::WithParamInterface<TPrinterCase> {};
+
+TEST_P(UnreachablePrinter, IsReportedInChineseAndTheSaleStaysPosted)
+{
+    testing_support::DeadPort dead;
+    const QString printer = QString::fromUtf8(GetParam().name) == QStringLiteral("Refused")
+                                ? QStringLiteral("socket://127.0.0.1:%1").arg(dead.port())
+                                : QDir(QString::fromStdString(programFolder.str())).filePath(QStringLiteral("no-such-device/lp0"));
+    TIniFile ini(ProgramFile(QStringLiteral("SysSetup.ini")));
+    ini.WriteString("F_Print_Setup", "Print_Name", printer);
+    ini.WriteBool("F_jz", "CheckBox1", true);
+    TScriptedUiHandler ui;
+    Scan(QStringLiteral("6901234567960"));
+    CheckOut(ui, [&](TF_jz* w) {
+        ui.expectMessage(QStringLiteral("系统信息"),
+                         QStringLiteral("小票打印机“%1”无法打开：%2").arg(printer, QString::fromUtf8(GetParam().reason)));
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F5);
+    });
+    ASSERT_TRUE(ui.done());
+    EXPECT_EQ(serverScalar("select count(*) from PJ_CK"), "1");
+    EXPECT_TRUE(form->CDS_Ls.IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printers, UnreachablePrinter,
+    ::testing::Values(TPrinterCase{"Refused", "打印机拒绝连接，请检查打印机是否开机、地址和端口是否正确"},
+                      TPrinterCase{"NoDevice", "打印机设备不存在，请检查打印机是否接好并开机"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A screen reader names each payment box by its own caption.
+TEST_F(Checkout, EachPaymentBoxIsReadByItsCaption)
+{
+    TF_jz w;
+    w.Start(Money::fromDouble(86.5), true, Money::fromUnits(30), 5000);
+    w.show();
+    const std::pair<QLineEdit*, const char*> boxes[] = {{w.AdvEdit_xj, "现金付款"},  {w.AdvEdit_czk, "储值卡付款"},
+                                                        {w.AdvEdit_xyk, "信用卡付款"}, {w.AdvEdit_djq, "代金券付款"},
+                                                        {w.AdvEdit_jf, "积分付款"},   {w.AdvEdit_yh, "优惠金额"}};
+    for (const auto& [box, caption] : boxes) {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->text(QAccessible::Name), QString::fromUtf8(caption)) << box->objectName().toStdString();
+    }
 }
 
 TEST_F(Checkout, LocalNumbersCarryTheTillAndRunOnPast9999)

@@ -215,6 +215,55 @@ TEST_F(DualModeGateway, OfflineStatementsRunLocallyAndAFailureIsReported)
     EXPECT_EQ(dm->Local.Db().scalar("select Part_SL from Stock where P_ID = 'P001'"), "7.0");
 }
 
+// What the cashier reads when a statement fails on the local file: Chinese, naming the download where
+// the file lacks the server's data; the database's own words only in brackets after a Chinese text, and
+// only where no better text is known.
+struct TLocalFailureCase {
+    const char* name;
+    const char* statement; // run offline through the gateway
+    bool query;            // Select_SQL, else Exec_SQL
+    const char* shown;     // what follows "本地提示：" and a carriage return
+};
+
+class LocalFailures : public DualModeGateway, public ::testing::WithParamInterface<TLocalFailureCase> {};
+
+const char kDownloadFirst[] = "本地数据库中还没有收银所需的数据，请先在联网状态下更新本地数据库（下载服务器数据）。";
+const char kSchemaOld[] = "本地数据库的结构不是最新的，请先在联网状态下更新本地数据库（下载服务器数据）。";
+
+TEST_P(LocalFailures, AreToldInChinese)
+{
+    const TLocalFailureCase& c = GetParam();
+    SetNetMode(kNetOffline);
+    TScriptedUiHandler ui;
+    ui.expectMessage(QString(), QStringLiteral("本地提示：\r") + QString::fromUtf8(c.shown));
+    TClientDataSet rows;
+    EXPECT_FALSE(c.query ? Select_SQL(QString::fromUtf8(c.statement), rows) : Exec_SQL(QString::fromUtf8(c.statement)));
+    EXPECT_TRUE(ui.done());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, LocalFailures,
+    ::testing::Values(TLocalFailureCase{"TableNotDownloaded", "select * from Users where u_qt<>0", true, kDownloadFirst},
+                      TLocalFailureCase{"TableNotDownloadedOnWrite", "update Member set M_Integral = 0", false, kDownloadFirst},
+                      TLocalFailureCase{"ColumnOfANewerSchema", "select NoSuchColumn from PJ_CK", true, kSchemaOld},
+                      TLocalFailureCase{"ColumnOfANewerSchemaOnWrite", "insert into PJ_CK (id, NoSuchColumn) values ('LS1', 1)", false,
+                                        kSchemaOld},
+                      TLocalFailureCase{"TheSameSaleTwice", "insert into PJ_CK (id) values ('LS1'); insert into PJ_CK (id) values ('LS1')",
+                                        false, "本地数据库拒绝了这条记录（记录重复或不完整）。"},
+                      TLocalFailureCase{"TheGatewaysOwnText", "select 1; select 2", true, "查询只能包含一条语句"},
+                      TLocalFailureCase{"NoBetterText", "selec 1", true, "本地数据库出错（near \"selec\": syntax error）"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LocalDatabase, AFileThatCannotBeReadIsToldInChinese)
+{
+    QString message;
+    ASSERT_TRUE(dm->Local.Conn_ClientADO(message));
+    dm->Local.Close();
+    TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteString("POS", "DB_Password", QStringLiteral("another-key"));
+    EXPECT_FALSE(dm->Local.Conn_ClientADO(message));
+    EXPECT_EQ(message, QStringLiteral("更新数据失败：连接本地数据库失败！本地数据库文件无法读取：密码不正确或文件已损坏。"));
+}
+
 } // namespace
 
 namespace {

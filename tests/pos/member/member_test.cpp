@@ -11,6 +11,7 @@
 #include "pos/member/member_box.h"
 #include "pos/member/till_member.h"
 #include "support/layout_faults.h"
+#include "support/case_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,7 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
                                          TLookupCase{"王", "880004", "丽"}, TLookupCase{"孙静", nullptr, nullptr},
                                          TLookupCase{"999999", nullptr, nullptr}, TLookupCase{"x' or 'a'<'b", nullptr, nullptr},
                                          TLookupCase{"%", "880001", "晓"}),
-                       ::testing::Bool()));
+                       ::testing::Bool()),
+    [](const auto& info) {
+        return testing_support::CaseName(std::get<0>(info.param).typed) + (std::get<1>(info.param) ? "Offline" : "Online");
+    });
 
 TEST_F(Members, TheMemberTakesTheMemberPriceAndClearingTheMemberGivesTheRetailPriceBack)
 {

@@ -77,7 +77,7 @@ std::vector<Case> Cases()
         {"lowest rate: the member's is lower", Discount(0.9), {}, kGold, 0.8, 90, false},
         {"lowest rate: the product's is lower", Discount(0.7), {}, kGold, 0.7, 90, false},
         {"rate on rate, rounded to four decimals", Discount(0.875, 1), {}, kSilver, 0.7875, 90, false},
-        {"rate on rate, five decimals in the product", Discount(0.875, 1), {}, Buyer{"M003", 0.95, "普通"}, 0.8313, 90, false},
+        {"rate on rate, five decimals in the product", Discount(0.875, 1), {}, Buyer{"M003", 0.95, "普通"}, 0.8312, 90, false}, // 0.83125: half to even
         {"member-type rate: on the retail price", Discount(0.5), 0.75, kGold, 0.75, 100, false},
         {"member-type rate without a rule row", {}, 0.6, kGold, 0.6, 100, false},
         {"member-type rate of another type", Discount(0.95), 0.75, kSilver, 0.9, 90, false},

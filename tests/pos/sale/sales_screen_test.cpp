@@ -5,6 +5,7 @@
 #include "common/grid/db_grid_eh.h"
 #include "common/ui/controls.h"
 #include "pos/sale/form1.h"
+#include "support/case_names.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TLookupCase{"P00", false, nullptr},           // exact match only
                       TLookupCase{"x' or 'a' like 'a", false, nullptr}, TLookupCase{"湿巾", true, "P001"},
                       TLookupCase{"包装", true, "S001"}, TLookupCase{"停售", true, nullptr},
-                      TLookupCase{"%' or 'a' like '%", true, nullptr}));
+                      TLookupCase{"%' or 'a' like '%", true, nullptr}), testing_support::PrintedName());
 
 TEST_F(SalesScreen, PartialMatchOfSeveralProductsOpensThePickList)
 {
@@ -147,7 +148,8 @@ TEST_F(SalesScreen, AScanAddsALineOfOneAtTheRetailPrice)
     EXPECT_FALSE(form->AdvComboBox_ck->isEnabled()); // the warehouse stays while the sale has lines
     EXPECT_TRUE(form->Panel_Big->isVisible());
     EXPECT_EQ(form->Label_Big->text(), QStringLiteral("品名：包装服务 售价：5.00 总金额：5.00"));
-    EXPECT_EQ(form->Panel_Big->y(), form->DBGridEh1->TitleHeight() + 2 * form->DBGridEh1->RowHeight() + 5); // under the new line
+    // Under the new line: the rows start under the titles, inside the grid's frame.
+    EXPECT_EQ(form->Panel_Big->y(), form->DBGridEh1->viewport()->geometry().top() + 2 * form->DBGridEh1->RowHeight() + 5);
     // A part quantity (weighed goods) shows in the total as it is.
     form->CDS_Ls.First();
     form->CDS_Ls.Edit();
@@ -305,6 +307,11 @@ struct TCloseCase {
     bool fileUnreadable;
 };
 
+void PrintTo(const TCloseCase& c, std::ostream* os)
+{
+    *os << c.pendingSales << " pending sales" << (c.fileUnreadable ? ", local file unreadable" : "");
+}
+
 class SalesClosing : public SalesScreen, public ::testing::WithParamInterface<TCloseCase> {};
 
 TEST_P(SalesClosing, WithOfflineSellingThePendingSalesAreOfferedForUploadAndNeverLost)
@@ -346,7 +353,7 @@ TEST_P(SalesClosing, WithOfflineSellingThePendingSalesAreOfferedForUploadAndNeve
 }
 
 INSTANTIATE_TEST_SUITE_P(Pending, SalesClosing,
-                         ::testing::Values(TCloseCase{0, false}, TCloseCase{2, false}, TCloseCase{0, true}));
+                         ::testing::Values(TCloseCase{0, false}, TCloseCase{2, false}, TCloseCase{0, true}), testing_support::PrintedName());
 
 } // namespace
 

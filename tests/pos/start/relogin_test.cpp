@@ -7,6 +7,7 @@
 #include "pos/start/f_login.h"
 #include "pos/sale/form1.h"
 #include "server/store/account_sets.h"
+#include "support/case_names.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -78,7 +79,11 @@ TEST_P(ReloginWarehouse, KeepsTheWarehouseWhenAllowedElseTakesTheFirst)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReloginWarehouse,
                          ::testing::Values(TWareCase{"二号仓", "甲收银", "111", "二号仓"}, TWareCase{"主仓库", "甲收银", "111", "主仓库"},
-                                           TWareCase{"主仓库", "乙收银", "222", "二号仓"}));
+                                           TWareCase{"主仓库", "乙收银", "222", "二号仓"}),
+                         [](const auto& info) {
+                             return testing_support::CaseName(std::string(info.param.chosenBefore) + " then " +
+                                                              info.param.operatorName);
+                         });
 
 TEST_F(Relogin, AWrongPasswordOrACancelKeepsTheOperator)
 {

@@ -12,6 +12,7 @@
 #include "pos/sale/form1.h"
 #include "server/rpc/dispatcher.h"
 #include "server/rpc/method_call.h"
+#include "support/case_names.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -98,6 +99,8 @@ struct TModeCase {
     const char* presetServer; // nullptr: the test server's address from the settings
 };
 
+void PrintTo(const TModeCase& c, std::ostream* os) { *os << "SoftVer " << c.softVer; }
+
 class WizardModes : public Wizard, public ::testing::WithParamInterface<TModeCase> {};
 
 TEST_P(WizardModes, FirstPageFollowsTheDeploymentMode)
@@ -125,7 +128,48 @@ TEST_P(WizardModes, FirstPageFollowsTheDeploymentMode)
 
 INSTANTIATE_TEST_SUITE_P(Modes, WizardModes,
                          ::testing::Values(TModeCase{0, false, true, nullptr}, TModeCase{1, false, false, "127.0.0.1"},
-                                           TModeCase{2, true, true, nullptr}, TModeCase{3, true, true, nullptr}));
+                                           TModeCase{2, true, true, nullptr}, TModeCase{3, true, true, nullptr}), testing_support::PrintedName());
+
+// A box entered by Enter or Tab shows its text selected: the port typed replaces the one preset.
+class WizardEntry : public Wizard, public ::testing::WithParamInterface<Qt::Key> {};
+
+TEST_P(WizardEntry, TheBoxMovedIntoHasItsTextSelected)
+{
+    writeSettings(2);
+    TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteString("Server", "S_Port", QStringLiteral("8080"));
+    TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteBool("POS", "Update", false); // straight to the login
+    TScriptedUiHandler ui;
+    ui.onDialog("F_dl_zt", [&](QDialog* d) {
+        // The cashier's window has the keyboard, as on the till's screen.
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        auto* port = Control<QLineEdit>(d, "Edit2");
+        ASSERT_EQ(port->text(), QStringLiteral("8080"));
+        Press(d, Qt::Key_F7);
+        Press(d, GetParam());
+        ASSERT_EQ(d->focusWidget(), port);
+        EXPECT_EQ(port->selectedText(), QStringLiteral("8080"));
+        TypeText(port, QString::number(server.port()));
+        EXPECT_EQ(port->text(), QString::number(server.port()));
+        Press(d, Qt::Key_Return); // to "下一步(F4)"
+        Press(d, Qt::Key_Return); // and on with the port typed
+        EXPECT_EQ(Page(d), 4);
+        // The name box entered by Tab from the password: the name typed replaces the one chosen.
+        auto* names = Control<QComboBox>(d, "ComboBox_Czy");
+        const QString chosen = names->currentText();
+        ASSERT_FALSE(chosen.isEmpty());
+        Press(d, Qt::Key_Backtab);
+        EXPECT_EQ(d->focusWidget(), names);
+        EXPECT_EQ(names->lineEdit()->selectedText(), chosen);
+        Press(d, Qt::Key_Escape);
+    });
+    RunWizard();
+    EXPECT_TRUE(ui.done());
+    EXPECT_EQ(TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).ReadString("Server", "S_Port"), QString::number(server.port()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WizardEntry, ::testing::Values(Qt::Key_Return, Qt::Key_Tab),
+                         [](const auto& info) { return info.param == Qt::Key_Return ? std::string("Enter") : std::string("Tab"); });
 
 // --- the login record's answers by deployment ------------------------------------------------------------
 
@@ -196,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TLoginCase{2, 2, "已在别处登录", "服务器返回信息！已在别处登录", false},
                       TLoginCase{3, 2, "已在别处登录", "服务器返回信息！已在别处登录", false},
                       TLoginCase{2, 5, "密码即将过期", "服务器返回错误！密码即将过期", true},
-                      TLoginCase{0, 7, "该操作员已停用", "服务器返回错误！该操作员已停用", false}));
+                      TLoginCase{0, 7, "该操作员已停用", "服务器返回错误！该操作员已停用", false}), testing_support::PrintedName());
 
 // --- operators, passwords, account sets ------------------------------------------------------------------
 
@@ -257,6 +301,14 @@ struct TAccountCase {
     const char* taken; // nullptr: the account page shows
 };
 
+void PrintTo(const TAccountCase& c, std::ostream* os)
+{
+    *os << c.sets.size() << " sets";
+    for (const auto& [name, isDefault] : c.sets)
+        if (std::string(isDefault) == "1") *os << ", default " << name;
+    *os << (c.taken ? ", takes " : ", chooser shown") << (c.taken ? c.taken : "");
+}
+
 class WizardAccounts : public Wizard, public ::testing::WithParamInterface<TAccountCase> {};
 
 TEST_P(WizardAccounts, OnlyOrDefaultSetIsTakenOtherwiseTheCashierChooses)
@@ -300,7 +352,7 @@ TEST_P(WizardAccounts, OnlyOrDefaultSetIsTakenOtherwiseTheCashierChooses)
 
 INSTANTIATE_TEST_SUITE_P(Sets, WizardAccounts,
                          ::testing::Values(TAccountCase{{{"one", "0"}}, "one"}, TAccountCase{{{"a", "0"}, {"b", "1"}, {"c", "0"}}, "b"},
-                                           TAccountCase{{{"a", "0"}, {"b", "0"}}, nullptr}, TAccountCase{{}, nullptr}));
+                                           TAccountCase{{{"a", "0"}, {"b", "0"}}, nullptr}, TAccountCase{{}, nullptr}), testing_support::PrintedName());
 
 // --- offline ---------------------------------------------------------------------------------------------------
 
@@ -331,6 +383,26 @@ TEST_F(Wizard, OfflineUsesTheLocalFileWithoutAccountSetOrLoginRecord)
     EXPECT_EQ(form->AdvComboBox_ck->currentText(), QStringLiteral("主仓库"));
 }
 
+// A till that has never downloaded the server's data cannot list its operators offline: it says so in
+// Chinese and stays on the login page.
+TEST_F(Wizard, OfflineBeforeTheFirstDownloadAsksForTheDownload)
+{
+    writeSettings(2);
+    TScriptedUiHandler ui;
+    ui.onDialog("F_dl_zt", [&](QDialog* d) {
+        Press(d, Qt::Key_F6);
+        Press(d, Qt::Key_F4);
+        ASSERT_EQ(Page(d), 3);
+        Press(d, Qt::Key_F4); // skip the refresh
+        EXPECT_EQ(Page(d), 4);
+        EXPECT_EQ(Control<QComboBox>(d, "ComboBox_Czy")->count(), 0);
+        Press(d, Qt::Key_Escape);
+    });
+    ui.expectMessage(QString(), QStringLiteral("本地提示：\r本地数据库中还没有收银所需的数据，请先在联网状态下更新本地数据库（下载服务器数据）。"));
+    EXPECT_EQ(RunWizard(), QDialog::Rejected);
+    EXPECT_TRUE(ui.done());
+}
+
 TEST_F(Wizard, OfflineWithAnUnreadableFileStaysOnTheFirstPage)
 {
     writeSettings(2);
@@ -346,7 +418,8 @@ TEST_F(Wizard, OfflineWithAnUnreadableFileStaysOnTheFirstPage)
         EXPECT_EQ(Page(d), 1);
         Press(d, Qt::Key_Escape);
     });
-    ui.expectMessageContaining(QStringLiteral("系统信息"), QStringLiteral("更新数据失败：连接本地数据库失败！"));
+    ui.expectMessage(QStringLiteral("系统信息"),
+                     QStringLiteral("更新数据失败：连接本地数据库失败！本地数据库文件无法读取：密码不正确或文件已损坏。"));
     EXPECT_EQ(RunWizard(), QDialog::Rejected);
     EXPECT_TRUE(ui.done());
     EXPECT_EQ(Net_zt, kNetOnline);
@@ -437,6 +510,12 @@ struct TSmsCase {
     const char* status;
 };
 
+void PrintTo(const TSmsCase& c, std::ostream* os)
+{
+    *os << (*c.user ? "user " + std::string(c.user) + " password " + c.password : std::string("no account"))
+        << (c.gatewayUp ? "" : ", gateway down") << (c.autoLogin ? "" : ", no automatic log-in");
+}
+
 class WizardSmsAnswers : public WizardSms, public ::testing::WithParamInterface<TSmsCase> {};
 
 TEST_P(WizardSmsAnswers, StatusLineShowsTheGatewaysAnswer)
@@ -457,7 +536,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TSmsCase{"nobody", "secret", true, true, "短信账号登录失败：用户不存在！"},
                       TSmsCase{"shop", "secret", true, false, "短信账号登录失败：网络错误！"},
                       TSmsCase{"shop", "secret", false, true, ""}, // no automatic log-in
-                      TSmsCase{"", "", true, true, ""}));          // no account
+                      TSmsCase{"", "", true, true, ""}), // no account
+    testing_support::PrintedName());
 
 // A gateway that does not answer until the test lets it.
 class THeldGateway : public TSmsGateway {

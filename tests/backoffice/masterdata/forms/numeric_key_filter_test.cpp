@@ -1,5 +1,5 @@
 // The key filter of amount, price and quantity boxes, as keys typed one at a time.
-#include "backoffice/masterdata/forms/numeric_key_filter.h"
+#include "common/ui/numeric_key_filter.h"
 #include "common/ui/ui_test_handler.h"
 
 #include <QLineEdit>

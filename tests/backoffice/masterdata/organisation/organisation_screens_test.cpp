@@ -63,6 +63,23 @@ TEST_F(OrganisationScreens, AWarehouseAddedOrRenamedIsUsableAtOnceAndTheRenameRe
     EXPECT_TRUE(ui.done());
 }
 
+// The first column's footer of both lists counts their rows; the opening amounts keep their sum.
+TEST_F(OrganisationScreens, TheWarehouseAndPaymentMethodListsCountTheirRecords)
+{
+    sql("insert into WareBasic (W_Name) values ('二号仓'), ('北区仓库');"
+        "insert into Settlement (Settlement, S_Money, dqje) values ('银行卡', 1500, 0), ('支付宝', 500, 0)");
+    TF_Set_WareHouse warehouses;
+    const int stores = warehouses.CDS_List.RecordCount();
+    ASSERT_GE(stores, 3);
+    EXPECT_EQ(warehouses.DBGridEh1->Model()->FooterText(0), QStringLiteral("记录数：%1").arg(stores));
+    TF_Set_Settlement methods;
+    const int count = methods.CDS_List.RecordCount();
+    ASSERT_GE(count, 2);
+    EXPECT_EQ(methods.DBGridEh1->Model()->FooterText(0), QStringLiteral("记录数：%1").arg(count));
+    EXPECT_EQ(methods.DBGridEh1->Model()->FooterText(1),
+              QString::fromStdString(methods.CDS_List.SumMoney(QStringLiteral("S_Money")).toString(2)));
+}
+
 TEST_F(OrganisationScreens, RenamingAWarehouseTheOperatorMayNotUseLeavesTheirListAlone)
 {
     Ware_Name = QStringList{QStringLiteral("主仓库")};

@@ -3,6 +3,7 @@
 #include "backoffice/core/rights.h"
 #include "backoffice/core/screen_entries.h"
 #include "backoffice/masterdata/organisation/rights_tree.h"
+#include "support/case_names.h"
 
 #include <QTreeWidget>
 
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"every position allowed", 6, QString(12, '1'), QString(12, '1'), Qt::Checked},
         ConversionCase{"every position denied", 0, QString(22, '0'), QString(22, '0'), Qt::Unchecked},
         ConversionCase{"an empty string", 2, "", QString(34, '0'), Qt::Unchecked},
-        ConversionCase{"only 1 allows", 4, "1x1 -11111", "1010011111", Qt::PartiallyChecked}));
+        ConversionCase{"only 1 allows", 4, "1x1 -11111", "1010011111", Qt::PartiallyChecked}), testing_support::NamedBy<&ConversionCase::what>());
 
 TEST(RightsTree, HasOneNodePerModuleAndOnePositionPerRightWithTheTablesCaptions)
 {

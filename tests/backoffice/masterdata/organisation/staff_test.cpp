@@ -76,7 +76,7 @@ TEST_F(Staff, AnEmployeeOnAMovementOrNamedByACustomerIsNotDeleted)
 
     screen.CDS_Ygxx.Locate(QStringLiteral("Personnel_id"), QStringLiteral("0003"));
     ui.expectMessage(QStringLiteral("系统提示"), QStringLiteral("是否要删除该员工信息吗?")).answer(QMessageBox::Yes);
-    ui.expectMessage(QString(), QStringLiteral("服务器返回错误！该员工已经在使用，不能删除！"));
+    ui.expectMessage(QString(), QStringLiteral("服务器返回错误！该员工已经发生过业务，不能删除！"));
     screen.Button4->click();
 
     screen.CDS_Ygxx.Locate(QStringLiteral("Personnel_id"), QStringLiteral("0002"));

@@ -21,6 +21,9 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <cstdlib>
+#include <iterator>
+
 using namespace backoffice_testing;
 
 namespace {
@@ -70,6 +73,23 @@ protected:
         return ShowModal(dialog);
     }
 };
+
+// The basic page is made taller by the other pages: its rows keep their height, no empty row opens
+// around the shelf life.
+TEST_F(ProductDialog, TheBasicPageRowsStandAtEvenSpacing)
+{
+    auto dialog = newDialog();
+    dialog->show();
+    QCoreApplication::processEvents();
+    const auto top = [&](QWidget* w) { return w->mapTo(dialog.get(), QPoint()).y(); };
+    const int step = top(dialog->AdvEdit6) - top(dialog->AdvComboBox4);
+    ASSERT_GT(step, 0);
+    QWidget* const rows[] = {dialog->AdvComboBox4, dialog->AdvEdit6, dialog->AdvEdit7, dialog->AdvEdit8, dialog->AdvEdit9};
+    for (std::size_t i = 0; i + 1 < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i + 1]->objectName().toStdString());
+        EXPECT_LE(std::abs(top(rows[i + 1]) - top(rows[i]) - step), 4);
+    }
+}
 
 TEST_F(ProductDialog, ChecksInTheirOrderWithMessageAndFocusedControl)
 {

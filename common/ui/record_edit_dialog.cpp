@@ -1,4 +1,4 @@
-#include "backoffice/masterdata/forms/record_edit_dialog.h"
+#include "common/ui/record_edit_dialog.h"
 
 #include "common/net/server_gateway.h"
 #include "common/settings/ini_file.h"

@@ -1,6 +1,6 @@
-#include "backoffice/members/number_boxes.h"
+#include "common/ui/number_boxes.h"
 
-#include "backoffice/masterdata/forms/numeric_key_filter.h"
+#include "common/ui/numeric_key_filter.h"
 #include "common/ui/messages.h"
 
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "backoffice/masterdata/forms/numeric_key_filter.h"
+#include "common/ui/numeric_key_filter.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,5 +1,6 @@
-#include "pos/member/member_grid.h"
+#include "common/members/member_grid.h"
 
+#include "common/core/sql_text.h"
 #include "common/grid/db_grid_eh.h"
 
 #include <QHeaderView>
@@ -28,4 +29,15 @@ TDBGridEh* NewMemberGrid(QWidget* parent, TClientDataSet* members, bool withDate
     grid->AddColumn(QStringLiteral("M_Bz"), QStringLiteral("备注"), 100);
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
+}
+
+QString MemberSearchSql(const QString& text, const QString& memberType)
+{
+    QString sql = QStringLiteral("select * from Member where M_State=0");
+    if (!text.isEmpty()) {
+        const QString like = QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
+        sql += QStringLiteral(" and (M_ID like %1 or M_Name like %1 or M_NameShort like %1 or M_Tel like %1)").arg(like);
+    }
+    if (!memberType.isEmpty()) sql += QStringLiteral(" and M_Type=") + QuotedStr(memberType);
+    return sql + QStringLiteral(" order by M_ID");
 }

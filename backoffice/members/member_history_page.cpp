@@ -1,0 +1,94 @@
+#include "backoffice/members/member_history_page.h"
+
+#include "common/grid/column_chooser.h"
+#include "common/grid/db_grid_eh.h"
+#include "common/grid/print_grid.h"
+#include "common/grid/save_excel.h"
+#include "common/grid/select_date.h"
+#include "common/net/server_gateway.h"
+#include "common/ui/cursor_guard.h"
+#include "common/ui/form_builder.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QVBoxLayout>
+
+THistoryPage::THistoryPage(QWidget* parent, const QString& caption, const char* gridName, bool fromMonthStart, TQuery query)
+    : QWidget(parent), caption_(caption), query_(std::move(query))
+{
+    CDS_History.setObjectName(QStringLiteral("CDS_History"));
+    const QDate today = SelectDateToday();
+    DateTimePicker1 = new QDateEdit(fromMonthStart ? QDate(today.year(), today.month(), 1) : today, this);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker2 = new QDateEdit(today, this);
+    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
+    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    DateTimePicker1->setAccessibleName(QStringLiteral("查询开始日期"));
+    DateTimePicker2->setAccessibleName(QStringLiteral("查询截止日期"));
+    MoreDates = NewButton(this, QStringLiteral("更多查询"), "MoreDates");
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setPlaceholderText(QStringLiteral("可以输入会员编号、姓名、姓名简码进行查询"));
+    Button_Cx = NewButton(this, QStringLiteral("查询"), "Button_Cx");
+    Button_Dc = NewButton(this, QStringLiteral("导出"), "Button_Dc");
+    Button_Dy = NewButton(this, QStringLiteral("打印"), "Button_Dy");
+    Button_Tc = NewButton(this, QStringLiteral("退出"), "Button_Tc");
+    Grid = new TDBGridEh(this);
+    Grid->setObjectName(QString::fromLatin1(gridName));
+    Grid->SetDataSet(&CDS_History);
+    Grid->horizontalHeader()->setStretchLastSection(true);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("查询日期："), this));
+    bar->addWidget(DateTimePicker1);
+    bar->addWidget(new QLabel(QStringLiteral("至"), this));
+    bar->addWidget(DateTimePicker2);
+    bar->addWidget(MoreDates);
+    auto* search = new QLabel(QStringLiteral("会员编号或姓名："), this);
+    search->setBuddy(Edit2);
+    bar->addWidget(search);
+    bar->addWidget(Edit2, 1);
+    for (QPushButton* b : {Button_Cx, Button_Dc, Button_Dy, Button_Tc}) bar->addWidget(b);
+    body_ = new QVBoxLayout(this);
+    body_->addLayout(bar);
+    body_->addWidget(Grid, 1);
+
+    QMenu* dates = CreateSelectDateMenu(this, DateTimePicker1, DateTimePicker2, Button_Cx);
+    connect(MoreDates, &QPushButton::clicked, this, [this, dates] { dates->popup(MoreDates->mapToGlobal(QPoint(0, MoreDates->height()))); });
+    connect(Button_Cx, &QPushButton::clicked, this, [this] { Query(); });
+    connect(Edit2, &QLineEdit::returnPressed, this, [this] { Query(); });
+    connect(Button_Dc, &QPushButton::clicked, this, [this] { SaveExcel(Grid); });
+    connect(Button_Dy, &QPushButton::clicked, this, [this] { PrintGrid(Grid, caption_); });
+    connect(Button_Tc, &QPushButton::clicked, this, &THistoryPage::closeRequested);
+    connect(&CDS_History, &TClientDataSet::currentChanged, this, &THistoryPage::rowChanged);
+}
+
+bool THistoryPage::Query()
+{
+    TCursorGuard cursor;
+    const bool ok = Select_SQL(query_(DateTimePicker1->date(), DateTimePicker2->date(), Edit2->text().trimmed()), CDS_History);
+    if (ok) CDS_History.First();
+    emit rowChanged();
+    return ok;
+}
+
+QMenu* GridMenu(TDBGridEh* grid, const std::vector<std::pair<QString, std::function<void()>>>& actions)
+{
+    auto* menu = new QMenu(grid);
+    menu->addAction(QStringLiteral("设置显示列"), grid, [grid] { SeTtitle(grid); });
+    for (const auto& [caption, action] : actions) {
+        if (caption == QStringLiteral("-")) menu->addSeparator();
+        else menu->addAction(caption, grid, action);
+    }
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+                     [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+    return menu;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// TMemberList: the member list of the member screens (stored value, points, counted services): the
+// search box "会员编号或姓名：" (Enter queries), "查询", "会员类型：" ("所有类型" and the types; a change
+// queries) and the member grid. Members in use only; the screen adds its own buttons beside the filters.
+#include "common/data/client_data_set.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class TDBGridEh;
+
+class TMemberList : public QWidget {
+    Q_OBJECT
+public:
+    // `gridName`: the grid's control name, under which its layout is kept.
+    TMemberList(QWidget* parent, const char* gridName);
+
+    TClientDataSet CDS_Member;
+    QLineEdit* Edit1;      // 会员编号或姓名：
+    QPushButton* Button_Cx;// 查询
+    QComboBox* ComboBox1;  // 会员类型：
+    TDBGridEh* Grid;
+    // The row of filters and buttons; a screen appends its buttons.
+    QHBoxLayout* Bar() const { return bar_; }
+
+    bool HasMember() const { return CDS_Member.Active() && !CDS_Member.IsEmpty(); }
+    QString Text(const char* field) const;
+    engine::Money Money(const char* field) const;
+    int Integer(const char* field) const;
+
+    bool Query();
+    // The query again, back on the same row number (after a posting changed the current member).
+    void Requery();
+
+signals:
+    void memberChanged();
+    void memberActivated();
+
+private:
+    QHBoxLayout* bar_;
+};
