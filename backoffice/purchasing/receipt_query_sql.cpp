@@ -4,9 +4,6 @@
 
 namespace {
 
-const QString kLines = QStringLiteral(" from StockChange join PartBasic on StockChange.P_ID = PartBasic.P_ID");
-const QString kClass = QStringLiteral(" left join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications");
-
 QString LineFilters(const TQueryFilters& f) { return StockLineFilters(f, 2, 3); }
 
 } // namespace
@@ -30,7 +27,7 @@ QString ReceiptSummarySql(const TQueryFilters& f)
                           "sum(StockChange.sl) as rksl, "
                           "coalesce(sum(StockChange.dj * abs(StockChange.sl)) / nullif(sum(abs(StockChange.sl)), 0), 0) as rkje, "
                           "sum(StockChange.dj * StockChange.sl) as zje") +
-           kLines + kClass + LineFilters(f) +
+           StockLineTables() + ProductClassJoin() + LineFilters(f) +
            QStringLiteral(" group by StockChange.P_ID, PartBasic.P_Name, PartBasic.P_Type, Part_Class.NoteName, StockChange.T_P_Unit");
 }
 
@@ -41,12 +38,12 @@ QString ReceiptFlowSql(const TQueryFilters& f)
                           "StockChange.Date_Time, StockChange.U_Name, StockChange.W_Name, StockChange.DW_Name, "
                           "StockChange.Personnel_Name, StockChange.jrrq, PartBasic.P_Address, StockChange.Useful_Life, "
                           "PartBasic.P_Type, PartBasic.P_Brand, StockChange.T_P_Tm") +
-           kLines + LineFilters(f) + QStringLiteral(" order by StockChange.Auto_ID desc");
+           StockLineTables() + LineFilters(f) + QStringLiteral(" order by StockChange.Auto_ID desc");
 }
 
 QString ReceiptClassSql(const TQueryFilters& f)
 {
     return QStringLiteral("select Part_Class.NoteName as splx, StockChange.Zt as zt, sum(abs(StockChange.sl)) as sl, "
                           "sum(abs(StockChange.sl) * StockChange.dzl * StockChange.dj) as je") +
-           kLines + kClass + LineFilters(f) + QStringLiteral(" group by Part_Class.NoteName, StockChange.Zt");
+           StockLineTables() + ProductClassJoin() + LineFilters(f) + QStringLiteral(" group by Part_Class.NoteName, StockChange.Zt");
 }

@@ -41,16 +41,19 @@ QString ClassFilter(const QString& column, const QString& selectId)
     return QStringLiteral(" and %1 in (%2)").arg(column, list);
 }
 
+QString StockLineTables() { return QStringLiteral(" from StockChange join PartBasic on StockChange.P_ID = PartBasic.P_ID"); }
+
+QString ProductClassJoin() { return QStringLiteral(" left join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications"); }
+
 QString DocumentLinesSql(const QString& id, bool absolute)
 {
     const QString sl = absolute ? QStringLiteral("abs(StockChange.sl)") : QStringLiteral("StockChange.sl");
-    return QStringLiteral("select StockChange.Auto_ID, StockChange.id, StockChange.Zt, StockChange.Ztsm, StockChange.P_ID, "
+    return (QStringLiteral("select StockChange.Auto_ID, StockChange.id, StockChange.Zt, StockChange.Ztsm, StockChange.P_ID, "
                           "PartBasic.P_Name, StockChange.T_P_Unit, StockChange.T_P_Tm, StockChange.Useful_Life, PartBasic.P_Address, "
                           "StockChange.Dj, StockChange.dzl, %1 as sl, StockChange.dj * %1 * StockChange.dzl as zje, "
                           "StockChange.Date_Time, StockChange.U_Name, StockChange.W_Name, StockChange.DW_Name, "
-                          "StockChange.Personnel_Name, StockChange.Compare_ZW, StockChange.bz, PartBasic.P_Type, PartBasic.P_Brand "
-                          "from StockChange join PartBasic on StockChange.P_ID = PartBasic.P_ID where StockChange.id = %2 "
-                          "order by StockChange.Auto_ID")
+                          "StockChange.Personnel_Name, StockChange.Compare_ZW, StockChange.bz, PartBasic.P_Type, PartBasic.P_Brand") +
+               StockLineTables() + QStringLiteral(" where StockChange.id = %2 order by StockChange.Auto_ID"))
         .arg(sl, QuotedStr(id));
 }
 

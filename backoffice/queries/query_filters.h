@@ -38,6 +38,12 @@ QString BranchClerkWarehouse(const TQueryFilters& f, const QString& chainColumn,
 // " and col in ('a','b')" from the class filter (its leading comma dropped); empty without one.
 QString ClassFilter(const QString& column, const QString& selectId);
 
+// " from StockChange join PartBasic ...": the ledger's lines with their products.
+QString StockLineTables();
+// The product's class (Part_Class.NoteName), joined to the lines' products; a product without a
+// class stays in the list.
+QString ProductClassJoin();
+
 // The conditions of a query over the stock ledger's lines (StockChange joined with PartBasic): the two
 // kinds, the date range, the partner of the line, the free text in the product, its short name, the
 // document number and the barcode, the class, then branch, clerk and warehouse.

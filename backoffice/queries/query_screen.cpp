@@ -101,14 +101,8 @@ void TQueryScreen::BuildFrame()
 void TQueryScreen::BuildFilters()
 {
     const QDate today = QDate::currentDate();
-    DateTimePicker1 = new QDateEdit(QDate(today.year(), today.month(), 1), this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker2 = new QDateEdit(today, this);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    DateTimePicker1 = NewDateBox(this, QDate(today.year(), today.month(), 1), "DateTimePicker1");
+    DateTimePicker2 = NewDateBox(this, today, "DateTimePicker2");
     MoreDates = NewButton(this, QStringLiteral("更多查询"), "MoreDates");
     MoreDates->setToolTip(QStringLiteral("更多查询"));
     QueryButton = NewButton(this, QStringLiteral("查询"), "QueryButton");

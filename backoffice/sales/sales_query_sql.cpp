@@ -4,9 +4,6 @@
 
 namespace {
 
-const QString kLines = QStringLiteral(" from StockChange join PartBasic on StockChange.P_ID = PartBasic.P_ID");
-const QString kClass = QStringLiteral(" left join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications");
-
 QString LineFilters(const TQueryFilters& f) { return StockLineFilters(f, 4, 5); }
 
 } // namespace
@@ -30,7 +27,7 @@ QString SalesSummarySql(const TQueryFilters& f)
                           "sum(StockChange.Unit_SL) as xssl, sum(StockChange.sl * StockChange.cb) as xscb, "
                           "sum(StockChange.dj * StockChange.sl * StockChange.dzl) as xsje, "
                           "sum((StockChange.dj * StockChange.dzl - StockChange.cb) * StockChange.sl) as lr") +
-           kLines + kClass + LineFilters(f) +
+           StockLineTables() + ProductClassJoin() + LineFilters(f) +
            QStringLiteral(" group by StockChange.P_ID, PartBasic.P_Name, PartBasic.P_Type, Part_Class.NoteName, PartBasic.P_Unit");
 }
 
@@ -42,12 +39,12 @@ QString SalesFlowSql(const TQueryFilters& f)
                           "(StockChange.dj * StockChange.dzl - StockChange.cb) * StockChange.sl as lr, StockChange.Date_Time, "
                           "StockChange.U_Name, StockChange.W_Name, StockChange.DW_Name, StockChange.Personnel_Name, StockChange.bz, "
                           "PartBasic.P_TM as p_tm, PartBasic.P_Brand, PartBasic.P_Type as p_type, PartBasic.P_Address") +
-           kLines + LineFilters(f) + QStringLiteral(" order by StockChange.Auto_ID desc");
+           StockLineTables() + LineFilters(f) + QStringLiteral(" order by StockChange.Auto_ID desc");
 }
 
 QString SalesClassSql(const TQueryFilters& f)
 {
     return QStringLiteral("select Part_Class.NoteName as splx, StockChange.Zt as zt, sum(StockChange.Unit_SL) as sl, "
                           "sum(StockChange.sl * StockChange.dzl * StockChange.dj) as je") +
-           kLines + kClass + LineFilters(f) + QStringLiteral(" group by Part_Class.NoteName, StockChange.Zt");
+           StockLineTables() + ProductClassJoin() + LineFilters(f) + QStringLiteral(" group by Part_Class.NoteName, StockChange.Zt");
 }

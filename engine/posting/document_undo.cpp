@@ -121,22 +121,6 @@ ProductStock productOf(Connection& db, const std::string& productId)
     return p;
 }
 
-std::string trimmed(double value)
-{
-    std::string text = Money::fromDouble(value).toString(4);
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-    return text;
-}
-
-bool recordsBatchDraws(Connection& db)
-{
-    Query& q = db.query("select 1 from sqlite_master where type = 'table' and name = 'StockBatchDraw'");
-    const bool found = q.step();
-    q.run();
-    return found;
-}
-
 // Gives back the batch rows an outgoing row drew on, as recorded when it was posted.
 void giveBackDraws(Connection& db, long long outgoingRow)
 {
@@ -176,7 +160,7 @@ void checkLine(Connection& db, const PostedLine& line, bool allowNegative, UndoA
     const double before = read.step() ? read.real(0) : 0;
     read.run();
     if (before - taken < -kEpsilon)
-        throw PostingRefused("[" + p.name + "]库存数量不足，不能" + verb(action) + "！当前库存：" + trimmed(before));
+        throw PostingRefused("[" + p.name + "]库存数量不足，不能" + verb(action) + "！当前库存：" + quantityText(before));
 }
 
 void undoLine(Connection& db, const PostedLine& line, bool drawsRecorded)
@@ -187,32 +171,10 @@ void undoLine(Connection& db, const PostedLine& line, bool drawsRecorded)
     const double q = std::fabs(line.mainQuantity);
     const double costPerMain = q > kEpsilon ? std::fabs(line.unitCost * line.quantity) / q : 0;
     const double back = -stockDirection(kind) * q; // the change of the stock the undo makes
-    Query& find = db.query("select id, coalesce(Part_SL, 0), coalesce(Part_CB, 0) from Stock where P_ID = ? and W_Name = ?");
-    find.bind(1, line.productId).bind(2, line.warehouse);
-    long long stockId = 0;
-    double before = 0, average = 0;
-    if (find.step()) {
-        stockId = find.integer(0);
-        before = find.real(1);
-        average = find.real(2);
-        find.run();
-    } else {
-        Query& create = db.query("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?, ?, 0, 0, 0)");
-        create.bind(1, line.productId).bind(2, line.warehouse);
-        create.run();
-        stockId = db.lastInsertId();
-    }
-    const double after = before + back;
-    double newAverage = average;
-    if (back > 0) newAverage = before > kEpsilon ? (before * average + back * costPerMain) / after : costPerMain;
-    else if (after > kEpsilon) newAverage = (before * average + back * costPerMain) / after;
+    const StockLevel level = findOrCreateStock(db, line.productId, line.warehouse, 0);
     const bool sales = kind == StockChangeKind::Sale || kind == StockChangeKind::SalesReturn;
-    Query& update = db.query("update Stock set Part_SL = ?, Part_CB = ?, xssl = coalesce(xssl, 0) - ? where id = ?");
-    update.bind(1, std::fabs(after) <= kEpsilon ? 0.0 : after)
-        .bind(2, roundMoney(newAverage))
-        .bind(3, sales ? line.mainQuantity : 0.0)
-        .bind(4, stockId);
-    update.run();
+    writeStock(db, level, level.quantity + back, averageAfter(level.quantity, level.average, back, costPerMain),
+               sales ? -line.mainQuantity : 0.0);
 }
 
 // Gives the partner's credit that the document's prepayment deduction used back to the rows it came from.
@@ -267,7 +229,7 @@ void undoPostedDocument(Connection& db, const UndoSide& side, const std::string&
     std::map<std::pair<std::string, std::string>, double> takenOut;
     for (const PostedLine& line : lines) checkLine(db, line, allowNegative, action, takenOut);
 
-    const bool drawsRecorded = recordsBatchDraws(db);
+    const bool drawsRecorded = keepsBatchDraws(db);
     for (const PostedLine& line : lines) undoLine(db, line, drawsRecorded);
     Query& rows = db.query("delete from StockChange where id = ? and Zt = ?");
     rows.bind(1, id).bind(2, code(side.stockKinds[d.kind - 1]));

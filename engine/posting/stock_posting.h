@@ -67,6 +67,23 @@ struct StockRules {
     static StockRules fromParameters(Connection& db);
 };
 
+// The Stock row of a product in a warehouse: quantity and average cost per main unit.
+struct StockLevel {
+    long long id = 0;
+    double quantity = 0;
+    double average = 0;
+};
+// The row, or a new empty one at `averageIfNew` when the warehouse has none of the product yet.
+StockLevel findOrCreateStock(Connection& db, const std::string& productId, const std::string& warehouse, double averageIfNew);
+// Writes the row's quantity (a near-zero one as 0) and average cost, and adds `soldChange` to xssl.
+void writeStock(Connection& db, const StockLevel& level, double quantity, double average, double soldChange);
+// The average cost after `change` main units at `costPerMain` join `before` units at `average`.
+double averageAfter(double before, double average, double change, double costPerMain);
+// A quantity as the refusals show it: four decimals at most, no trailing zeros.
+std::string quantityText(double value);
+// Whether the account set keeps the batch rows each outgoing row drew on (StockBatchDraw).
+bool keepsBatchDraws(Connection& db);
+
 // The direction and stored sign of a kind: +1 in, -1 out; the sign Sl carries for a normal line.
 int stockDirection(StockChangeKind kind);
 int storedSign(StockChangeKind kind);

@@ -52,13 +52,13 @@ const TQuickPickerSide& CustomerMemberQuickSide()
     static const TQuickPickerSide side{
         [](const QString& text) { return CustomerSearch(text) + QStringLiteral(" union all ") + MemberSearch(text); },
         [] { return kCustomers + QStringLiteral(" union all ") + kMembers; },
-        CustomersOfTypes, "mc", true, false, kCustomerColumns};
+        CustomersOfTypes, "mc", "id", true, false, kCustomerColumns};
     return side;
 }
 
 const TQuickPickerSide& CustomerQuickSide()
 {
-    static const TQuickPickerSide side{CustomerSearch, [] { return kCustomers; }, CustomersOfTypes, "mc", true, false,
+    static const TQuickPickerSide side{CustomerSearch, [] { return kCustomers; }, CustomersOfTypes, "mc", "id", true, false,
                                        kCustomerColumns};
     return side;
 }
@@ -74,7 +74,7 @@ const TQuickPickerSide& SupplierQuickSide()
         },
         [] { return kSuppliers; },
         [](const QString& codes) { return codes.isEmpty() ? kSuppliers : kSuppliers + QStringLiteral(" and P_Type in (%1)").arg(codes); },
-        "Provide_Name", false, true,
+        "Provide_Name", "Provide_id", false, true,
         {{"Provide_id", "供货商编号", 90},
          {"Provide_Name", "供货商名称", 160},
          {"Provide_Linkman", "联系人", 80},
@@ -193,9 +193,14 @@ bool TPartnerQuickPicker::Take()
     if (CDS_kh.IsEmpty()) return false;
     box_->setText(CDS_kh.FieldByName(QString::fromLatin1(side_.nameField)).AsString());
     hide();
-    emit Taken();
     box_->setFocus();
+    emit Taken();
     return true;
+}
+
+QString TPartnerQuickPicker::TakenId() const
+{
+    return CDS_kh.IsEmpty() ? QString() : CDS_kh.FieldByName(QString::fromLatin1(side_.idField)).AsString();
 }
 
 bool TPartnerQuickPicker::eventFilter(QObject* watched, QEvent* event)

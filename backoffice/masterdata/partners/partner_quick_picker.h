@@ -35,6 +35,7 @@ struct TQuickPickerSide {
     QString (*allSql)();
     QString (*typeSql)(const QString& typeCodes);
     const char* nameField; // the row's field that goes into the box
+    const char* idField;   // the row's partner id
     bool customerTypes;    // the customer-type tree, else the supplier-type tree
     bool trimSearch;       // the search uses the trimmed text
     std::vector<TQuickPickerColumn> columns;
@@ -68,6 +69,8 @@ public:
     void ChooseType(QTreeWidgetItem* node);
     // "选中", double-click or Enter in the list: the current row's name into the box.
     bool Take();
+    // The id of the row taken last (or the current row).
+    QString TakenId() const;
     void Open();
     // Enter in the list takes its row; Enter in the tree lists the node's partners.
     void BindKeys(TKeyMap& keys);

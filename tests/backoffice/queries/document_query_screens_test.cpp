@@ -7,20 +7,37 @@
 #include "support/sale_packets.h"
 
 #include "backoffice/masterdata/partners/partner_quick_picker.h"
+#include "backoffice/masterdata/products/class_chooser_panel.h"
 #include "backoffice/purchasing/f_p_rkth.h"
 #include "backoffice/sales/f_delete_dj.h"
 #include "backoffice/sales/f_pos_xscx.h"
 #include "backoffice/sales/f_s_xs_th.h"
 #include "backoffice/sales/f_wx_fjz.h"
 
+#include "common/grid/save_excel.h"
+#include "support/test_server.h"
+
+#include <QClipboard>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace {
 
 using backoffice_testing::Retype;
 using testing_support::SaleHeaderSpec;
+
+// A double click on a row as a mouse gives it: a click, then the double click.
+void DoubleClickRow(TDBGridEh* grid, int row)
+{
+    const QPoint at = grid->visualRect(grid->Model()->index(row, 0)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
 
 std::string Today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
 
@@ -52,7 +69,177 @@ public:
             "', 5, 'P1', '主仓库', -1, -1, 210, 1, '" + Today() + " 11:00')");
     }
     bool select(const QString& id) { return form->CDS_XSTHD.Locate(QStringLiteral("id"), id); }
+    // Three documents of today: CK7 by 张三 in the head branch, CK8 by 李四 in branch 02, CK9 in a
+    // warehouse that is not the operator's.
+    void seedDocuments()
+    {
+        sql("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, W_Name, Personnel_Name, Chain_ID, YS_je, SS_je) values "
+            "('CK7', 1, '" + Today() + " 09:00', 'K01', '好孩子母婴', '主仓库', '张三', '01', 10, 10), "
+            "('CK8', 1, '" + Today() + " 10:00', 'K02', '贝贝小屋', '主仓库', '李四', '02', 20, 20), "
+            "('CK9', 1, '" + Today() + " 11:00', 'K02', '贝贝小屋', '二仓', '张三', '01', 30, 30)");
+    }
+    QStringList listed() const
+    {
+        QStringList ids;
+        TClientDataSet& d = form->CDS_XSTHD;
+        for (d.First(); !d.Eof(); d.Next()) ids << d.FieldByName(QStringLiteral("id")).AsString();
+        return ids;
+    }
+    // The item of a grid's pop-up menu with that caption.
+    static QAction* menuItem(TDBGridEh* grid, const QString& caption)
+    {
+        for (QMenu* menu : grid->findChildren<QMenu*>())
+            for (QAction* a : menu->actions())
+                if (a->text() == caption) return a;
+        return nullptr;
+    }
+    static QAction* quickPick(QWidget* screen, const QString& caption)
+    {
+        for (QMenu* menu : screen->findChildren<QMenu*>())
+            for (QAction* a : menu->actions())
+                if (a->text() == caption) return a;
+        return nullptr;
+    }
 };
+
+TEST_F(SalesQueryScreen, AQuickPickAndEveryFilterComboQueryAtOnceAndItemZeroRemovesTheFilter)
+{
+    seedDocuments();
+    const QDate longAgo = QDate::currentDate().addYears(-1);
+    form->DateTimePicker1->setDate(longAgo);
+    form->DateTimePicker2->setDate(longAgo);
+    form->QueryButton->click();
+    EXPECT_TRUE(listed().isEmpty());
+    QAction* today = quickPick(form.get(), QStringLiteral("今天"));
+    ASSERT_NE(today, nullptr);
+    today->trigger();
+    EXPECT_EQ(form->DateTimePicker1->date(), QDate::currentDate());
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("CK8"), QStringLiteral("CK7")})) << "所有仓库: the operator's own";
+
+    form->AdvComboBox_jbr->setCurrentIndex(form->AdvComboBox_jbr->findText(QStringLiteral("张三")));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("CK7")});
+    form->AdvComboBox_jbr->setCurrentIndex(0);
+    EXPECT_EQ(listed().size(), 2);
+    const int branch = form->FD_id.indexOf(QStringLiteral("01"));
+    ASSERT_GT(branch, 0);
+    form->AdvComboBox_fd->setCurrentIndex(branch);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("CK7")});
+    form->AdvComboBox_fd->setCurrentIndex(0);
+    form->AdvComboBox_ck->setCurrentIndex(form->AdvComboBox_ck->findText(QStringLiteral("主仓库")));
+    EXPECT_EQ(listed().size(), 2);
+    // The partner typed and queried filters by that exact name.
+    TypeText(form->AdvEditBtn2, QStringLiteral("贝贝小屋"));
+    form->QueryButton->click();
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("CK8")});
+}
+
+TEST_F(SalesQueryScreen, AnOperatorWithoutWarehousesSeesNoDocuments)
+{
+    seedDocuments();
+    Ware_Name.clear();
+    TF_S_XS_TH screen;
+    EXPECT_EQ(screen.AdvComboBox_ck->count(), 1);
+    screen.QueryButton->click();
+    EXPECT_EQ(screen.CDS_XSTHD.RecordCount(), 0);
+}
+
+TEST_F(SalesQueryScreen, TheKeysExportPrintAndViewTheActiveListAndTheNumberIsCopied)
+{
+    const QString sale = QString::fromStdString(postSale());
+    // Nothing listed yet: export, print and view do nothing.
+    for (Qt::Key key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}) QTest::keyClick(form->DBGridEh1, key);
+    EXPECT_TRUE(ui.dialogs().isEmpty());
+    EXPECT_TRUE(printed.empty());
+
+    form->QueryButton->click();
+    testing_support::TempFolder folder;
+    const QString file = QString::fromStdString((folder.path() / "销售单").string());
+    SetSaveExcelDialog([&](QWidget*) { return file; });
+    ui.expectMessageContaining(QString(), QStringLiteral("导出完成"));
+    QTest::keyClick(form->DBGridEh1, Qt::Key_F2);
+    SetSaveExcelDialog({});
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".xlsx")));
+
+    ui.onDialog(QStringLiteral("PrintDBGridEh1"), [](QDialog* d) { d->reject(); });
+    QTest::keyClick(form->DBGridEh1, Qt::Key_F3);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+
+    QTest::keyClick(form->DBGridEh1, Qt::Key_F4);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].base, QStringLiteral("xsd"));
+    EXPECT_TRUE(printed[0].preview);
+    EXPECT_EQ(printed[0].lines, (QStringList{QStringLiteral("P1×2"), QStringLiteral("P2×1")}));
+
+    QAction* copy = menuItem(form->DBGridEh1, QStringLiteral("复制单据号"));
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), sale);
+    // The summary tab views nothing.
+    form->RzPageControl1->setCurrentIndex(1);
+    form->QueryButton->click();
+    QTest::keyClick(form->DBGridEh3, Qt::Key_F4);
+    EXPECT_EQ(printed.size(), 1u);
+}
+
+TEST_F(SalesQueryScreen, TheClassPickerFiltersTheProductTabsAndAllTypesRemovesTheFilter)
+{
+    sql("insert into Part_Class (Father_Num, Child_Num, NoteName) values ('00000001', '00000002', '奶粉类'), "
+        "('00000002', '00000003', '进口奶粉'), ('00000001', '00000004', '洗护类')");
+    sql("update PartBasic set P_Specifications = '00000003' where P_ID = 'P1'");
+    sql("update PartBasic set P_Specifications = '00000004' where P_ID = 'P2'");
+    postSale();
+    TF_S_XS_TH screen;
+    screen.show();
+    EXPECT_FALSE(screen.AdvEditBtn1->isEnabled()) << "the class box serves tabs 1 to 3";
+    screen.RzPageControl1->setCurrentIndex(1);
+    ASSERT_TRUE(screen.ClassButton->isEnabled());
+    screen.ClassButton->click();
+    ASSERT_TRUE(screen.ClassPanel->isVisible());
+    QTreeWidget* tree = screen.ClassPanel->RzTreeView1;
+    const auto find = [tree](const QString& caption) {
+        const QList<QTreeWidgetItem*> found = tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    ASSERT_NE(find(QStringLiteral("奶粉类")), nullptr);
+    tree->setCurrentItem(find(QStringLiteral("奶粉类")));
+    screen.ClassPanel->BitBtn1->click(); // 确定: the class and the classes below it
+    EXPECT_FALSE(screen.ClassPanel->isVisible());
+    EXPECT_EQ(screen.AdvEditBtn1->text(), QStringLiteral("奶粉类"));
+    EXPECT_EQ(screen.SelectID, QStringLiteral(",'00000002','00000003'"));
+    ASSERT_EQ(screen.CDS_XTHZ.RecordCount(), 1);
+    EXPECT_EQ(screen.CDS_XTHZ.FieldByName(QStringLiteral("P_ID")).AsString(), QStringLiteral("P1"));
+    EXPECT_EQ(screen.focusWidget(), screen.AdvEdit1);
+
+    // A double-click on the summary row: the product's flow.
+    DoubleClickRow(screen.DBGridEh3, 0);
+    EXPECT_EQ(screen.RzPageControl1->currentIndex(), 2);
+    EXPECT_EQ(screen.AdvEdit1->text(), QStringLiteral("P1"));
+    EXPECT_EQ(screen.CDS_XTLS.RecordCount(), 1);
+
+    screen.AdvEdit1->clear();
+    screen.ClassButton->click();
+    tree->setCurrentItem(tree->topLevelItem(0)); // 所有类型
+    screen.ClassPanel->BitBtn1->click();
+    EXPECT_TRUE(screen.SelectID.isEmpty());
+    EXPECT_EQ(screen.CDS_XTLS.RecordCount(), 2);
+}
+
+TEST_F(SalesQueryScreen, AServerRefusalIsShownAndTheListStays)
+{
+    const std::string sale = postSale();
+    // A receipt voucher settled the sale: it can no longer be taken back.
+    sql("insert into KhFk (Fk_ID, FkTo_ID, Fk_je) values ('SK1', '" + sale + "', 10)");
+    form->QueryButton->click();
+    ASSERT_TRUE(select(QString::fromStdString(sale)));
+    ui.onDialog(QStringLiteral("F_wx_fjz"), [](QDialog* d) { static_cast<TF_wx_fjz*>(d)->BitBtn1->click(); });
+    ui.expectMessageContaining(QString(), QStringLiteral("服务器返回错误！"));
+    form->ReverseButton->click();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(form->CDS_XSTHD.RecordCount(), 1);
+    EXPECT_EQ(scalar("select count(*) from TempSheet"), "0");
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = 'P1'"), "18.0");
+}
 
 TEST_F(SalesQueryScreen, TheQueryListsTheDocumentsWithTheLinesOfTheCurrentOneAReturnPositive)
 {
@@ -253,8 +440,7 @@ TEST_F(ReceiptQueryScreen, ThePickerListsReceiptsOnlyAndRefusesOneWithAReturn)
     form->SelectButton->click();
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
     ASSERT_TRUE(form->CDS_DJ.Locate(QStringLiteral("id"), QStringLiteral("RK2")));
-    QTest::mouseDClick(form->DBGridEh1->viewport(), Qt::LeftButton, {},
-                       form->DBGridEh1->visualRect(form->DBGridEh1->currentIndex()).center());
+    DoubleClickRow(form->DBGridEh1, form->CDS_DJ.RecNo() - 1);
     EXPECT_EQ(chosen, 1);
 }
 
@@ -292,6 +478,46 @@ TEST_F(ReceiptQueryScreen, AReceiptIsReversedWithTheSuppliersName)
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
     EXPECT_EQ(scalar("select Part_SL || ':' || Provide_Money from Stock, ProvideBasic where P_ID = 'P2' and Provide_id = 'G01'"),
               "40.0:-130.0");
+}
+
+TEST_F(ReceiptQueryScreen, AReceiptIsDeletedWithItsReasonAndTheSupplierPickerFindsBySupplierType)
+{
+    sql("insert into Provide_Type (Father_Num, Child_Num, NoteName) values ('00000001', '00000002', '奶粉供应商')");
+    sql("update ProvideBasic set P_Type = '00000002' where Provide_id = 'G01'");
+    sql("insert into PJ_RK (id, Dj_zt, Date_Time, Provide_id, Provide_Name, W_Name, YF_je, SF_je) values "
+        "('RK1', 1, '" + Today() + " 09:00', 'G01', '优贝母婴用品', '主仓库', 100, 0), "
+        "('RK2', 1, '" + Today() + " 10:00', 'G02', '乐乐玩具', '主仓库', 40, 0)");
+    sql("insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, T_SL, Cb, Dj, dzl, Date_Time) values "
+        "('RK1', 2, 'P2', '主仓库', 10, 10, 0, 10, 10, 1, '" + Today() + " 09:00')");
+    TF_P_RKTH screen;
+    screen.show();
+    // ">" lists every active supplier; a node of the supplier-type tree its suppliers.
+    screen.PartnerButton->click();
+    ASSERT_TRUE(screen.PartnerPicker->isVisible());
+    EXPECT_EQ(std::to_string(screen.PartnerPicker->CDS_kh.RecordCount()),
+              scalar("select count(*) from ProvideBasic where Provide_Stop = 0"));
+    QTreeWidget* types = screen.PartnerPicker->RzTreeView1;
+    const QList<QTreeWidgetItem*> node = types->findItems(QStringLiteral("奶粉供应商"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(node.size(), 1);
+    emit types->itemClicked(node.first(), 0);
+    ASSERT_EQ(screen.PartnerPicker->CDS_kh.RecordCount(), 1);
+    screen.PartnerPicker->BitBtn1->click();
+    EXPECT_EQ(screen.AdvEditBtn_ghs->text(), QStringLiteral("优贝母婴用品"));
+    ASSERT_EQ(screen.CDS_DJ.RecordCount(), 1) << "taking the supplier runs the query";
+    EXPECT_EQ(screen.CDS_DJ_MX.FieldByName(QStringLiteral("sl")).AsFloat(), 10);
+
+    ui.onDialog(QStringLiteral("F_Delete_dj"), [](QDialog* d) {
+        auto* dialog = static_cast<TF_Delete_dj*>(d);
+        EXPECT_EQ(dialog->Label_dw->text(), QStringLiteral("优贝母婴用品"));
+        TypeText(dialog->Memo1, QStringLiteral("供货商送错货"));
+        dialog->BitBtn1->click();
+    });
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("删除单据完成，删除记录可以在临时单据查询中查找！"));
+    screen.DeleteButton->click();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(screen.CDS_DJ.RecordCount(), 0);
+    EXPECT_EQ(scalar("select zt || ':' || SaveZT || ':' || dj_bz from TempSheet where id = 'RK1'"), "2:1:供货商送错货");
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = 'P2'"), "40.0");
 }
 
 // --- the till sales query ----------------------------------------------------------------------------
