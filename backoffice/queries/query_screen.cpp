@@ -296,8 +296,10 @@ TDBGridEh* TQueryScreen::NewGrid(QWidget* page, const char* name, TClientDataSet
     int i = 0;
     for (const TQueryColumn& c : columns) {
         if (c.cost && !showCost) continue;
-        const bool date = QByteArray(c.field).contains("Date_Time") || QByteArray(c.field).contains("jrrq");
-        TColumnEh column = grid->AddColumn(QString::fromLatin1(c.field), U8(c.title), c.width ? c.width : c.sum ? 85 : date ? 130 : 100);
+        // Dates and document numbers ("CK202612160001") are shown whole.
+        const bool wide = QByteArray(c.field).contains("Date_Time") || QByteArray(c.field).contains("jrrq") ||
+                          QByteArray(c.field).toLower() == "id";
+        TColumnEh column = grid->AddColumn(QString::fromLatin1(c.field), U8(c.title), c.width ? c.width : c.sum ? 85 : wide ? 130 : 100);
         if (i == 0) column.SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
         else if (i == 1) column.SetFooter(TFooterKind::Count);
         if (c.sum) column.SetDecimals(2).SetFooter(TFooterKind::Sum);

@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -37,6 +38,17 @@ void DoubleClickRow(TDBGridEh* grid, int row)
     const QPoint at = grid->visualRect(grid->Model()->index(row, 0)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// With DK_SHOTS set to a folder, the window as it stands now is saved there (at the tab room of a
+// 1366x768 screen for a tab screen).
+void Shot(const char* name, QWidget* window)
+{
+    const QString shots = qEnvironmentVariable("DK_SHOTS");
+    if (shots.isEmpty()) return;
+    if (!qobject_cast<QDialog*>(window)) window->resize(1366 - 8, 768 - 200);
+    QApplication::processEvents();
+    window->grab().save(QDir(shots).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
 }
 
 std::string Today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
@@ -196,6 +208,7 @@ TEST_F(SalesQueryScreen, TheClassPickerFiltersTheProductTabsAndAllTypesRemovesTh
     ASSERT_TRUE(screen.ClassButton->isEnabled());
     screen.ClassButton->click();
     ASSERT_TRUE(screen.ClassPanel->isVisible());
+    Shot("sales-class-picker", &screen);
     QTreeWidget* tree = screen.ClassPanel->RzTreeView1;
     const auto find = [tree](const QString& caption) {
         const QList<QTreeWidgetItem*> found = tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
@@ -208,6 +221,7 @@ TEST_F(SalesQueryScreen, TheClassPickerFiltersTheProductTabsAndAllTypesRemovesTh
     EXPECT_EQ(screen.AdvEditBtn1->text(), QStringLiteral("奶粉类"));
     EXPECT_EQ(screen.SelectID, QStringLiteral(",'00000002','00000003'"));
     ASSERT_EQ(screen.CDS_XTHZ.RecordCount(), 1);
+    Shot("sales-summary", &screen);
     EXPECT_EQ(screen.CDS_XTHZ.FieldByName(QStringLiteral("P_ID")).AsString(), QStringLiteral("P1"));
     EXPECT_EQ(screen.focusWidget(), screen.AdvEdit1);
 
@@ -252,10 +266,12 @@ TEST_F(SalesQueryScreen, TheQueryListsTheDocumentsWithTheLinesOfTheCurrentOneARe
     ASSERT_TRUE(select(sale));
     EXPECT_EQ(form->NumberLabel->text(), QStringLiteral("单据号码：") + sale);
     EXPECT_EQ(form->CDS_XSTHD_mx.RecordCount(), 2);
+    Shot("sales-documents", form.get());
 
     // 查看本单明细: the flow of the document, the return there negative.
     ASSERT_TRUE(select(QStringLiteral("XT1")));
     form->ShowDocumentFlow();
+    Shot("sales-flow", form.get());
     EXPECT_EQ(form->RzPageControl1->currentIndex(), 2);
     EXPECT_EQ(form->AdvEdit1->text(), QStringLiteral("XT1"));
     ASSERT_EQ(form->CDS_XTLS.RecordCount(), 1);
@@ -305,6 +321,7 @@ TEST_F(SalesQueryScreen, AReversedSaleLeavesTheListAndWaitsAmongTheTemporaryDocu
         EXPECT_EQ(dialog->Label_id->text(), QString::fromStdString(sale));
         EXPECT_EQ(dialog->Label_kh->text(), QStringLiteral("客户名称："));
         EXPECT_EQ(dialog->Label_khmc->text(), QStringLiteral("好孩子母婴"));
+        Shot("reverse-dialog", dialog);
         dialog->BitBtn1->click();
     });
     ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("反结账单据完成，删除记录可以在临时单据查询中查找！"));
@@ -328,6 +345,7 @@ TEST_F(SalesQueryScreen, ADeleteNeedsAReasonAndSendsItAsTyped)
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->focusWidget(), dialog->Memo1);
         TypeText(dialog->Memo1, QStringLiteral("录错客户 "));
+        Shot("delete-dialog", dialog);
         dialog->BitBtn1->click();
     });
     ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("请输入删除原因！"));
@@ -411,6 +429,7 @@ TEST_F(SalesQueryScreen, EnterInThePartnerBoxTakesASingleMatchAndOffersSeveral)
     QTest::keyClick(form->AdvEditBtn2, Qt::Key_Return);
     EXPECT_TRUE(form->PartnerPicker->isVisible());
     ASSERT_EQ(form->PartnerPicker->CDS_kh.RecordCount(), 2); // a customer and a member
+    Shot("sales-partner-picker", form.get());
     form->PartnerPicker->CDS_kh.Last();
     EXPECT_EQ(form->PartnerPicker->CDS_kh.FieldByName("lx").AsString(), QStringLiteral("会员"));
     form->PartnerPicker->BitBtn1->click();
@@ -501,10 +520,12 @@ TEST_F(ReceiptQueryScreen, AReceiptIsDeletedWithItsReasonAndTheSupplierPickerFin
     ASSERT_EQ(node.size(), 1);
     emit types->itemClicked(node.first(), 0);
     ASSERT_EQ(screen.PartnerPicker->CDS_kh.RecordCount(), 1);
+    Shot("receipt-supplier-picker", &screen);
     screen.PartnerPicker->BitBtn1->click();
     EXPECT_EQ(screen.AdvEditBtn_ghs->text(), QStringLiteral("优贝母婴用品"));
     ASSERT_EQ(screen.CDS_DJ.RecordCount(), 1) << "taking the supplier runs the query";
     EXPECT_EQ(screen.CDS_DJ_MX.FieldByName(QStringLiteral("sl")).AsFloat(), 10);
+    Shot("receipt-documents", &screen);
 
     ui.onDialog(QStringLiteral("F_Delete_dj"), [](QDialog* d) {
         auto* dialog = static_cast<TF_Delete_dj*>(d);
@@ -550,6 +571,7 @@ TEST_F(TillSalesScreen, TicketsFlowAndTakingsPerCashier)
     EXPECT_EQ(form->CDS_Xsd_Mx.RecordCount(), 1);
     form->CDS_Xsd.Last();
     EXPECT_EQ(form->CDS_Xsd.FieldByName("lr").AsFloat(), 40);
+    Shot("till-tickets", form.get());
 
     form->RzPageControl1->setCurrentIndex(1);
     form->QueryButton->click();
@@ -566,6 +588,7 @@ TEST_F(TillSalesScreen, TicketsFlowAndTakingsPerCashier)
     EXPECT_EQ(form->CDS_Syytj.FieldByName("ys").AsFloat(), 80);
     EXPECT_EQ(form->CashierLabel->text(), QStringLiteral("收银员：收银甲"));
     EXPECT_EQ(form->CDS_Syytj_Mx.RecordCount(), 2) << "the cashier's sale and return lines";
+    Shot("till-cashiers", form.get());
 }
 
 TEST_F(TillSalesScreen, ChoosingACashierShowsOnlyThatCashier)
