@@ -34,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -148,6 +149,16 @@ void BM_SalesQueryTab(benchmark::State& state)
 }
 BENCHMARK(BM_SalesQueryTab)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->UseRealTime();
 
+// The plan SQLite chose for the statement, one step a line, so that the run shows which index serves
+// the date range.
+void printPlan(server::store::Database& db, int tab, const std::string& sql)
+{
+    server::store::Statement plan(db.handle(), "explain query plan " + sql);
+    std::fprintf(stderr, "plan of tab %d:\n", tab);
+    while (plan.step())
+        std::fprintf(stderr, "  %s\n", reinterpret_cast<const char*>(sqlite3_column_text(plan.handle(), 3)));
+}
+
 // The raw baseline: the tab's statement prepared once and stepped to its end, every column read.
 void BM_SalesQueryTabRawStatement(benchmark::State& state)
 {
@@ -155,6 +166,11 @@ void BM_SalesQueryTabRawStatement(benchmark::State& state)
     const int tab = static_cast<int>(state.range(0));
     const std::string sql = TabSql(*s.screen, tab).toStdString();
     server::store::Database db(s.server.app().accounts().find("shop")->path());
+    static bool planShown[4] = {};
+    if (!planShown[tab]) {
+        planShown[tab] = true;
+        printPlan(db, tab, sql);
+    }
     server::store::Statement st(db.handle(), sql);
     long long rows = 0;
     for (auto _ : state) {
