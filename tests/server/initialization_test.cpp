@@ -163,9 +163,9 @@ TEST_P(Initialization, LeavesEveryBalanceEqualToTheRowsThatRemain)
         EXPECT_EQ(openBatches(), batches);
         EXPECT_EQ(scalar("select count(*) from PJ_CK where substr(Date_Time, 1, 7) = '2026-11' and id not like 'QC%'"), "0");
         EXPECT_EQ(scalar("select count(*) from StockChange where substr(Date_Time, 1, 7) = '2026-11' and Zt <> 1"), "0");
-        // The December sale and the till's sale of today.
-        EXPECT_EQ(scalar("select count(*) from PJ_CK where substr(Date_Time, 1, 10) >= '2026-12-01' and id not like 'QC%'"), "2")
-            << "what came after the period stays";
+        // The sale of December and the till's sale of today stay.
+        EXPECT_EQ(scalar("select count(*) from PJ_CK where substr(Date_Time, 1, 10) > '2026-11-30' and id not like 'QC%'"), "2")
+            << "what follows the period stays";
         // Clearing the same period again keeps the books as they are.
         ASSERT_EQ(call("Update_Initialization", {"shop", "", c.mode, c.from, c.to, "admin"}).result, 0);
         EXPECT_EQ(storedBalances(), balances);
