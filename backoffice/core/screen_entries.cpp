@@ -8,7 +8,10 @@
 #include "backoffice/tools/set_update_db.h"
 #include "backoffice/documents/f_temp_dj.h"
 #include "backoffice/purchasing/f_p_purchase.h"
+#include "backoffice/purchasing/f_p_rkth.h"
+#include "backoffice/sales/f_pos_xscx.h"
 #include "backoffice/sales/f_s_xs.h"
+#include "backoffice/sales/f_s_xs_th.h"
 #include "backoffice/settlement/f_fk.h"
 #include "backoffice/settlement/f_sk.h"
 #include "backoffice/masterdata/products/f_part.h"
@@ -132,7 +135,7 @@ std::vector<TScreenEntry>& Table()
         // Purchasing
         Tab(E::PurchaseReceipt, "采购入库", R(M::U_Purchase, 1), "F_P_Purchase", "TF_P_Purchase", &TabFactory<TF_P_Purchase>),
         Tab(E::PurchaseReturn, "采购退货", R(M::U_Purchase, 3), "F_P_TH", "TF_P_TH"),
-        Tab(E::PurchaseQuery, "进退货查询", R(M::U_Purchase, 5), "F_P_RKTH", "TF_P_RKTH"),
+        Tab(E::PurchaseQuery, "进退货查询", R(M::U_Purchase, 5), "F_P_RKTH", "TF_P_RKTH", &TabFactory<TF_P_RKTH>),
         Tab(E::SupplierAccount, "付款分析", R(M::U_Purchase, 6), "f_fk", "TF_FK", &TabFactory<TF_FK>),
         Tab(E::PurchaseOrder, "采购订单", R(M::U_Purchase, 12), "F_p_DD", "TF_p_DD"),
         Tab(E::PurchaseSummary, "采购汇总报表", R(M::U_Purchase, 18), "F_P_cghz", "TF_P_cghz"),
@@ -147,7 +150,7 @@ std::vector<TScreenEntry>& Table()
         // Sales
         Tab(E::Sale, "商品销售", R(M::U_Sale, 1), "F_S_XS", "TF_S_XS", &TabFactory<TF_S_XS>),
         Tab(E::SalesReturn, "销售退货", R(M::U_Sale, 3), "F_S_XSTH", "TF_S_XSTH"),
-        Tab(E::SalesQuery, "销售查询", R(M::U_Sale, 5), "F_S_XS_TH", "TF_S_XS_TH"),
+        Tab(E::SalesQuery, "销售查询", R(M::U_Sale, 5), "F_S_XS_TH", "TF_S_XS_TH", &TabFactory<TF_S_XS_TH>),
         Tab(E::CustomerAccount, "收款分析", R(M::U_Sale, 6), "F_SK", "TF_SK", &TabFactory<TF_SK>),
         Tab(E::Exchange, "销售换货", R(M::U_Sale, 13), "F_S_hh", "TF_S_HH"),
         Tab(E::SalesOrder, "销售订单", R(M::U_Sale, 15), "F_s_DD", "TF_S_DD"),
@@ -162,7 +165,7 @@ std::vector<TScreenEntry>& Table()
         Tab(E::SalesMonthly, "销售月报", R(M::U_Sale, 30), "F_s_xsyb", "TF_s_xsyb"),
         Tab(E::ProductSalesMonth, "商品销售月分析", R(M::U_Sale, 31), "F_s_xsyfx", "TF_s_xsyfx"),
         Tab(E::SalesSummary, "销售汇总报表", R(M::U_Sale, 22), "F_s_xshz", "TF_s_xshz"),
-        Tab(E::TillSalesQuery, "前台POS销售", R(M::U_Sale, 33), "F_POS_xscx", "TF_POS_xscx"),
+        Tab(E::TillSalesQuery, "前台POS销售", R(M::U_Sale, 33), "F_POS_xscx", "TF_POS_xscx", &TabFactory<TF_POS_xscx>),
         Tab(E::SaleTempDocuments, "临时保存记录", R(M::U_Sale, 18), "F_Temp_dj", "TF_Temp_dj",
             &TabFactory<TF_Temp_dj>, SaleSideTempDocuments),
 

@@ -23,14 +23,8 @@ THistoryPage::THistoryPage(QWidget* parent, const QString& caption, const char* 
 {
     CDS_History.setObjectName(QStringLiteral("CDS_History"));
     const QDate today = SelectDateToday();
-    DateTimePicker1 = new QDateEdit(fromMonthStart ? QDate(today.year(), today.month(), 1) : today, this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker2 = new QDateEdit(today, this);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    DateTimePicker1 = NewDateBox(this, fromMonthStart ? QDate(today.year(), today.month(), 1) : today, "DateTimePicker1");
+    DateTimePicker2 = NewDateBox(this, today, "DateTimePicker2");
     DateTimePicker1->setAccessibleName(QStringLiteral("查询开始日期"));
     DateTimePicker2->setAccessibleName(QStringLiteral("查询截止日期"));
     MoreDates = NewButton(this, QStringLiteral("更多查询"), "MoreDates");

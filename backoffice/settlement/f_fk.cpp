@@ -1,7 +1,7 @@
 #include "backoffice/settlement/f_fk.h"
 
 #include "backoffice/settlement/f_fk_fkd.h"
-#include "backoffice/settlement/partner_pickers.h"
+#include "backoffice/masterdata/partners/partner_quick_picker.h"
 #include "common/print/document_print.h"
 #include "engine/posting/settlement_posting.h"
 
@@ -68,7 +68,7 @@ const TAccountSide kPayables{
     {2, 3},
     false,
     NewPayment,
-    PickSupplier,
+    SupplierQuickSide,
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "backoffice/settlement/f_fk_fkd.h"
 
-#include "backoffice/settlement/partner_pickers.h"
+#include "backoffice/masterdata/partners/partner_quick_picker.h"
 #include "engine/posting/settlement_posting.h"
 
 TF_FK_FKD* F_FK_FKD = nullptr;
@@ -37,7 +37,7 @@ const TVoucherSide kPaymentVoucher{
     0,
     true,
     true,
-    PickSupplier,
+    SupplierQuickSide,
 };
 
 } // namespace

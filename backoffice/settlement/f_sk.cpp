@@ -1,7 +1,7 @@
 #include "backoffice/settlement/f_sk.h"
 
 #include "backoffice/settlement/f_sk_skd.h"
-#include "backoffice/settlement/partner_pickers.h"
+#include "backoffice/masterdata/partners/partner_quick_picker.h"
 #include "common/print/document_print.h"
 #include "engine/posting/settlement_posting.h"
 
@@ -68,7 +68,7 @@ const TAccountSide kReceivables{
     {4, 5},
     true,
     NewReceipt,
-    PickCustomer,
+    CustomerQuickSide,
 };
 
 } // namespace

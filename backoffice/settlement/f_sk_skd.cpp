@@ -1,6 +1,6 @@
 #include "backoffice/settlement/f_sk_skd.h"
 
-#include "backoffice/settlement/partner_pickers.h"
+#include "backoffice/masterdata/partners/partner_quick_picker.h"
 #include "engine/posting/settlement_posting.h"
 
 TF_SK_SKD* F_SK_SKD = nullptr;
@@ -37,7 +37,7 @@ const TVoucherSide kReceiptVoucher{
     1,
     false,
     false,
-    PickCustomer,
+    CustomerQuickSide,
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "backoffice/core/class_trees.h"
 #include "backoffice/core/main_window.h"
 #include "backoffice/core/rights.h"
+#include "backoffice/masterdata/partners/partner_quick_picker.h"
 #include "backoffice/masterdata/products/class_chooser_panel.h"
 #include "backoffice/masterdata/forms/list_menus.h"
 #include "backoffice/settlement/settlement_procedure.h"
@@ -127,14 +128,8 @@ void TPartnerAccount::Build()
 void TPartnerAccount::BuildFilters(QBoxLayout* layout)
 {
     auto* bar = new QHBoxLayout;
-    DateTimePicker1 = new QDateEdit(QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1), this);
-    DateTimePicker1->setObjectName("DateTimePicker1");
-    DateTimePicker2 = new QDateEdit(QDate::currentDate(), this);
-    DateTimePicker2->setObjectName("DateTimePicker2");
-    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    DateTimePicker1 = NewDateBox(this, QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1), "DateTimePicker1");
+    DateTimePicker2 = NewDateBox(this, QDate::currentDate(), "DateTimePicker2");
     MoreDates = NewButton(this, QStringLiteral("更多查询"), "MoreDates");
     QueryButton = NewButton(this, QStringLiteral("查询"), "QueryButton");
     QMenu* dates = CreateSelectDateMenu(this, DateTimePicker1, DateTimePicker2, QueryButton);
@@ -151,7 +146,10 @@ void TPartnerAccount::BuildFilters(QBoxLayout* layout)
     PartnerBox->setMinimumWidth(160);
     PartnerButton = NewButton(this, QStringLiteral(">"), "PartnerButton");
     PartnerButton->setFixedWidth(28);
-    connect(PartnerButton, &QPushButton::clicked, this, &TPartnerAccount::PickPartner);
+    PartnerPicker = new TPartnerQuickPicker(this, PartnerBox, side_.quickPicker());
+    connect(PartnerButton, &QPushButton::clicked, PartnerPicker, &TPartnerQuickPicker::ShowAll);
+    connect(PartnerPicker, &TPartnerQuickPicker::Taken, this, &TPartnerAccount::Query);
+    connect(PartnerPicker, &TPartnerQuickPicker::EmptyEnter, this, &TPartnerAccount::Query);
     connect(QueryButton, &QPushButton::clicked, this, &TPartnerAccount::Query);
 
     // The dates and the handler on a row of their own, the partner below, so that the filters fit the
@@ -305,8 +303,9 @@ void TPartnerAccount::DeclareKeys()
         .on(Qt::Key_F3, ExportButton)
         .on(Qt::Key_F4, PrintButton)
         .on(Qt::Key_F5, ViewButton)
-        .onEnter(PartnerBox, [this] { SearchPartner(); })
+        .onEnter(PartnerBox, [this] { PartnerPicker->EnterInBox(); })
         .onEnter(AdvComboBox1, [this] { PartnerBox->setFocus(); });
+    PartnerPicker->BindKeys(Keys());
     if (TypeBox) Keys().onEnter(TypeBox, [this] { PartnerBox->setFocus(); });
     if (typePanel_) typePanel_->BindKeys(Keys());
 }
@@ -453,27 +452,6 @@ void TPartnerAccount::LoadLedgerLines()
 void TPartnerAccount::ChooseType()
 {
     if (typePanel_) typePanel_->Open();
-}
-
-void TPartnerAccount::PickPartner()
-{
-    QString id, name;
-    if (!side_.pickPartner(this, id, name, QString())) return;
-    PartnerBox->setText(name);
-    Query();
-    PartnerBox->setFocus();
-}
-
-void TPartnerAccount::SearchPartner()
-{
-    const QString text = PartnerBox->text().trimmed();
-    QString id, name;
-    if (!text.isEmpty()) {
-        if (!side_.pickPartner(this, id, name, text)) return;
-        PartnerBox->setText(name);
-    }
-    Query();
-    PartnerBox->setFocus();
 }
 
 void TPartnerAccount::RecordVoucher()

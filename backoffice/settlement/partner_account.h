@@ -24,6 +24,8 @@ class QPushButton;
 class QTabWidget;
 class TClassChooserPanel;
 class TDBGridEh;
+class TPartnerQuickPicker;
+struct TQuickPickerSide;
 class TSettlementVoucher;
 
 struct TAccountSide;
@@ -46,6 +48,7 @@ public:
     QLineEdit* TypeBox;         // 客户类型 (receivables only)
     QLineEdit* PartnerBox;      // 客户名称 / 供货商名称
     QPushButton* PartnerButton; // ">": the partner picker
+    TPartnerQuickPicker* PartnerPicker;
     QPushButton* QueryButton;   // 查询
     QPushButton* VoucherButton; // 收款(F2) / 付款(F2)
     QPushButton* ExportButton;  // 导出(F3)
@@ -81,7 +84,6 @@ public:
     void PrintList();
     // Enter in the partner box: the partners the text finds (one is taken at once, several are offered
     // in the picker), then the query; an empty box queries at once.
-    void SearchPartner();
     // The current statistics row's partner in tab 1 (ledger) or tab 2 (documents).
     void DrillDown(int tab);
     // 单据过滤 on the ledger: 0 all, else that Dj_zt.
@@ -105,7 +107,6 @@ private:
     void LoadStatisticsDetail();
     void LoadLedgerLines();
     void ChooseType();
-    void PickPartner();
 
     const TAccountSide& side_;
     TClassChooserPanel* typePanel_ = nullptr;
@@ -143,5 +144,5 @@ struct TAccountSide {
     int reconciliationKinds[2];   // StockChange kinds: 4, 5 / 2, 3
     bool viewsVoucherAllocations; // the procedure dialog views settling vouchers too (receivables)
     TSettlementVoucher* (*newVoucher)(QWidget* parent);
-    bool (*pickPartner)(QWidget* parent, QString& id, QString& name, const QString& search);
+    const TQuickPickerSide& (*quickPicker)(); // the partner box's quick picker
 };

@@ -1,6 +1,7 @@
 #include "backoffice/settlement/settlement_voucher.h"
 
 #include "backoffice/documents/document_lines.h"
+#include "backoffice/masterdata/partners/partner_quick_picker.h"
 #include "common/ui/numeric_key_filter.h"
 #include "common/core/date_format.h"
 #include "common/core/public_globals.h"
@@ -129,6 +130,14 @@ void TSettlementVoucher::BuildLayout()
     PartnerButton->setFixedWidth(32);
     PartnerButton->setFocusPolicy(Qt::NoFocus);
     connect(PartnerButton, &QPushButton::clicked, this, &TSettlementVoucher::FindPartner);
+    PartnerPicker = new TPartnerQuickPicker(this, AdvEdit1, side_.quickPicker());
+    connect(PartnerPicker, &TPartnerQuickPicker::EmptyEnter, this, &TSettlementVoucher::FindPartner);
+    connect(PartnerPicker, &TPartnerQuickPicker::Taken, this, [this] {
+        const QString id = PartnerPicker->TakenId();
+        if (id.isEmpty()) return;
+        LoadPartner(id);
+        AmountBox->setFocus();
+    });
     AdvEdit2 = Box(RzGroupBox1, "AdvEdit2", true);
     AdvEdit3 = Box(RzGroupBox1, "AdvEdit3", true);
     QLineEdit** balances[] = {&BalanceDue, &BalancePaid, &BalanceDiscount, &BalancePrepaid, &BalanceOpen};
@@ -271,12 +280,13 @@ void TSettlementVoucher::DeclareKeys()
 {
     auto* keys = new TKeyMap(this);
     keys->on(Qt::Key_F5, [this] { Button2->setFocus(); })
-        .onEnter(AdvEdit1, [this] { FindPartner(); })
+        .onEnter(AdvEdit1, [this] { PartnerPicker->EnterInBox(); })
         .onEnter(AmountBox, [this] { AdvEdit_yhje->setFocus(); })
         .onEnter(AdvEdit_yhje, [this] { AdvEdit_bz->setFocus(); })
         .onEnter(AdvEdit_bz, [this] { Button2->setFocus(); })
         .onEnter(AdvComboBox_fkfs, [this] { AdvComboBox_jbr->setFocus(); })
         .onEnter(AdvComboBox_jbr, [this] { (side_.clerkEnterToDiscount ? AdvEdit_yhje : AdvEdit_bz)->setFocus(); });
+    PartnerPicker->BindKeys(*keys);
 }
 
 void TSettlementVoucher::LoadLists()
@@ -306,11 +316,7 @@ bool TSettlementVoucher::eventFilter(QObject* watched, QEvent* event)
 
 void TSettlementVoucher::FindPartner()
 {
-    QString id, name;
-    if (side_.pickPartner(this, id, name, QString()) && !id.isEmpty()) {
-        LoadPartner(id);
-        AmountBox->setFocus();
-    }
+    PartnerPicker->ShowAll();
 }
 
 void TSettlementVoucher::LoadPartner(const QString& id)

@@ -20,6 +20,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDBGridEh;
+class TPartnerQuickPicker;
+struct TQuickPickerSide;
 
 struct TVoucherSide;
 
@@ -36,6 +38,7 @@ public:
     QGroupBox* RzGroupBox1;
     QLineEdit* AdvEdit1;       // the partner's name
     QPushButton* PartnerButton; // opens the picker
+    TPartnerQuickPicker* PartnerPicker;
     QLineEdit* AdvEdit2;       // 联系电话
     QLineEdit* AdvEdit3;       // 联系人
     QLineEdit* BalanceDue;     // AdvEdit_ys / AdvEdit4
@@ -67,7 +70,7 @@ public:
     const TVoucherSide& Side() const { return side_; }
     // Loads the partner of that id: name, contacts, balance, open documents; resets the figures.
     void LoadPartner(const QString& id);
-    // The partner picker; on OK the chosen partner is loaded.
+    // The partner quick picker with every active partner; the row taken is loaded.
     void FindPartner();
     // Ticks or unticks one listed document (as a click on its check box does).
     void SetTicked(int row, bool ticked);
@@ -128,5 +131,5 @@ struct TVoucherSide {
     int settlementSide;          // Load_Settlement: 1 sale side, 0 purchase side
     bool sharedGridStyling;      // the payment voucher's grid takes SetDBGrid
     bool clerkEnterToDiscount;   // Enter in the clerk combo: to the discount (payment) or the remark
-    bool (*pickPartner)(QWidget* parent, QString& id, QString& name, const QString& search);
+    const TQuickPickerSide& (*quickPicker)(); // the partner box's quick picker
 };

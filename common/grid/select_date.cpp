@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QMenu>
 
@@ -64,4 +65,13 @@ QMenu* CreateSelectDateMenu(QWidget* parent, QDateTimeEdit* ds1, QDateTimeEdit* 
         QObject::connect(item, &QAction::triggered, menu, [=] { Set_Select_Date(ds1, ds2, Bit, zt); });
     }
     return menu;
+}
+
+QDateEdit* NewDateBox(QWidget* parent, const QDate& date, const char* name)
+{
+    auto* box = new QDateEdit(date, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setCalendarPopup(true);
+    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return box;
 }

@@ -19,6 +19,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QDateEdit;
 class QDateTimeEdit;
 class QMenu;
 class QWidget;
@@ -33,6 +34,9 @@ QString SelectDateCaption(int zt);
 // The query screens' pop-up menu of the eight presets; each item carries its preset number (its data,
 // the Tag of the original) and runs Set_Select_Date on the three controls.
 QMenu* CreateSelectDateMenu(QWidget* parent, QDateTimeEdit* ds1, QDateTimeEdit* ds2, QAbstractButton* Bit);
+
+// A date box of a query's range: the calendar pops up, the date shows as "yyyy-MM-dd".
+QDateEdit* NewDateBox(QWidget* parent, const QDate& date, const char* name);
 
 // Today's date as the presets see it: the system date unless a test gave another.
 QDate SelectDateToday();

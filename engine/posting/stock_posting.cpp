@@ -16,15 +16,57 @@ constexpr double kQuantityEpsilon = 1e-7;
 
 bool isSalesKind(StockChangeKind kind) { return kind == StockChangeKind::Sale || kind == StockChangeKind::SalesReturn; }
 
-std::string trimmedNumber(double value)
+} // namespace
+
+std::string quantityText(double value)
 {
     std::string text = Money::fromDouble(value).toString(4);
+    if (text.find('.') == std::string::npos) return text;
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
     return text;
 }
 
-} // namespace
+bool keepsBatchDraws(Connection& db)
+{
+    Query& q = db.query("select 1 from sqlite_master where type = 'table' and name = 'StockBatchDraw'");
+    const bool found = q.step();
+    q.run();
+    return found;
+}
+
+StockLevel findOrCreateStock(Connection& db, const std::string& productId, const std::string& warehouse, double averageIfNew)
+{
+    Query& find = db.query("select id, coalesce(Part_SL, 0), coalesce(Part_CB, 0) from Stock where P_ID = ? and W_Name = ?");
+    find.bind(1, productId).bind(2, warehouse);
+    if (find.step()) {
+        StockLevel level{find.integer(0), find.real(1), find.real(2)};
+        find.run();
+        return level;
+    }
+    Query& create = db.query("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?, ?, 0, ?, 0)");
+    create.bind(1, productId).bind(2, warehouse).bind(3, averageIfNew);
+    create.run();
+    return {db.lastInsertId(), 0, averageIfNew};
+}
+
+void writeStock(Connection& db, const StockLevel& level, double quantity, double average, double soldChange)
+{
+    Query& update = db.query("update Stock set Part_SL = ?, Part_CB = ?, xssl = coalesce(xssl, 0) + ? where id = ?");
+    update.bind(1, std::fabs(quantity) <= kQuantityEpsilon ? 0.0 : quantity)
+        .bind(2, roundMoney(average))
+        .bind(3, soldChange)
+        .bind(4, level.id);
+    update.run();
+}
+
+double averageAfter(double before, double average, double change, double costPerMain)
+{
+    const double after = before + change;
+    if (change > 0 && before <= kQuantityEpsilon) return costPerMain;
+    if (after <= kQuantityEpsilon) return average;
+    return (before * average + change * costPerMain) / after;
+}
 
 int stockDirection(StockChangeKind kind)
 {
@@ -78,6 +120,7 @@ StockRules StockRules::fromParameters(Connection& db)
     Query& q = db.query("select coalesce(Fkc, 0) from Sys_Setup limit 1");
     if (q.step()) rules.allowNegativeStock = q.integer(0) != 0;
     q.run();
+    rules.recordBatchDraws = keepsBatchDraws(db);
     return rules;
 }
 
@@ -137,6 +180,7 @@ void StockPoster::consumeBatches(const MovementHeader& header, const MovementLin
                 Query& update = db_.query("update StockChange set T_SL = ? where Auto_ID = ?");
                 update.bindAll(b.left - take <= kQuantityEpsilon ? 0.0 : b.left - take, b.autoId);
                 update.run();
+                if (rules_.recordBatchDraws) draws_.push_back({b.autoId, take});
                 need -= take;
             }
             if (static_cast<int>(batches.size()) < kRowsPerRead) break;
@@ -144,8 +188,19 @@ void StockPoster::consumeBatches(const MovementHeader& header, const MovementLin
     }
 }
 
+void StockPoster::recordDraws(long long outgoingRow)
+{
+    for (const Draw& d : draws_) {
+        Query& q = db_.query("insert into StockBatchDraw (Out_ID, Batch_ID, Qty) values (?, ?, ?)");
+        q.bindAll(outgoingRow, d.batchRow, d.quantity);
+        q.run();
+    }
+    draws_.clear();
+}
+
 PostedMovement StockPoster::post(const MovementHeader& header, const MovementLine& line)
 {
+    draws_.clear();
     const Product p = product(line.productId);
     const StockChangeKind kind = header.kind;
     const double factor = p.factorOf(line.unit);
@@ -160,45 +215,26 @@ PostedMovement StockPoster::post(const MovementHeader& header, const MovementLin
     double batchLeft = 0;
 
     if (p.stockItem) {
-        Query& find = db_.query("select id, coalesce(Part_SL, 0), coalesce(Part_CB, 0) from Stock where P_ID = ? and W_Name = ?");
-        find.bind(1, line.productId).bind(2, header.warehouse);
-        long long stockId = 0;
-        double before = 0, average = 0;
-        if (find.step()) {
-            stockId = find.integer(0);
-            before = find.real(1);
-            average = find.real(2);
-            find.run();
-        } else {
-            // Nothing is known yet of the goods' cost in this warehouse: they are costed at the line's
-            // price after its discount until goods come in.
-            average = roundMoney(line.price * line.discount / factor);
-            Query& create = db_.query("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?, ?, 0, ?, 0)");
-            create.bind(1, line.productId).bind(2, header.warehouse).bind(3, average);
-            create.run();
-            stockId = db_.lastInsertId();
-        }
+        // Nothing is known yet of the goods' cost in a warehouse without them: they are costed at the
+        // line's price after its discount until goods come in.
+        const StockLevel level = findOrCreateStock(db_, line.productId, header.warehouse, roundMoney(line.price * line.discount / factor));
+        const double before = level.quantity;
         const double after = before + delta;
         if (delta < 0 && !rules_.allowNegativeStock && after < -kQuantityEpsilon) {
             if (kind == StockChangeKind::Sale)
-                throw PostingRefused("[" + p.name + "]库存数量小于销售数量。当前库存：" + trimmedNumber(before));
-            throw PostingRefused("[" + p.name + "]库存数量不足，当前库存：" + trimmedNumber(before));
+                throw PostingRefused("[" + p.name + "]库存数量小于销售数量。当前库存：" + quantityText(before));
+            throw PostingRefused("[" + p.name + "]库存数量不足，当前库存：" + quantityText(before));
         }
-        double newAverage = average;
+        double newAverage = level.average;
         if (delta > 0) {
-            costPerMain = line.incomingUnitCost ? *line.incomingUnitCost / factor : average;
-            newAverage = before > kQuantityEpsilon ? (before * average + delta * costPerMain) / after : costPerMain;
+            costPerMain = line.incomingUnitCost ? *line.incomingUnitCost / factor : level.average;
+            newAverage = averageAfter(before, level.average, delta, costPerMain);
             if (!line.batch.empty()) batchLeft = delta;
         } else {
-            costPerMain = average;
+            costPerMain = level.average;
             if (delta < 0) consumeBatches(header, line, -delta);
         }
-        Query& update = db_.query("update Stock set Part_SL = ?, Part_CB = ?, xssl = coalesce(xssl, 0) + ? where id = ?");
-        update.bind(1, std::fabs(after) <= kQuantityEpsilon ? 0.0 : after)
-            .bind(2, roundMoney(newAverage))
-            .bind(3, isSalesKind(kind) ? out.mainQuantity : 0.0)
-            .bind(4, stockId);
-        update.run();
+        writeStock(db_, level, after, newAverage, isSalesKind(kind) ? out.mainQuantity : 0.0);
         out.stockAfter = after;
     } else if (line.incomingUnitCost) {
         costPerMain = *line.incomingUnitCost / factor;
@@ -230,6 +266,7 @@ PostedMovement StockPoster::post(const MovementHeader& header, const MovementLin
                 header.invoice, line.note, header.chainId, out.commission, roundMoney(line.price),
                 line.specialPrice ? 1 : 0);
     row.run();
+    if (!draws_.empty()) recordDraws(db_.lastInsertId());
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/posting/posting_connection.h"
 
 #include <optional>
+#include <vector>
 #include <string>
 
 namespace engine::posting {
@@ -59,9 +60,29 @@ struct PostedMovement {
 struct StockRules {
     bool allowNegativeStock = false; // Sys_Setup.Fkc
     bool writeCommission = true;     // the sales kinds get the product's commission in tcje
+    // Each batch row an outgoing row draws on is recorded (StockBatchDraw), so that taking the
+    // document back gives the batches back exactly; on where the account set keeps that table.
+    bool recordBatchDraws = false;
     // Reads the parameter from the account set's one-row Sys_Setup.
     static StockRules fromParameters(Connection& db);
 };
+
+// The Stock row of a product in a warehouse: quantity and average cost per main unit.
+struct StockLevel {
+    long long id = 0;
+    double quantity = 0;
+    double average = 0;
+};
+// The row, or a new empty one at `averageIfNew` when the warehouse has none of the product yet.
+StockLevel findOrCreateStock(Connection& db, const std::string& productId, const std::string& warehouse, double averageIfNew);
+// Writes the row's quantity (a near-zero one as 0) and average cost, and adds `soldChange` to xssl.
+void writeStock(Connection& db, const StockLevel& level, double quantity, double average, double soldChange);
+// The average cost after `change` main units at `costPerMain` join `before` units at `average`.
+double averageAfter(double before, double average, double change, double costPerMain);
+// A quantity as the refusals show it: four decimals at most, no trailing zeros.
+std::string quantityText(double value);
+// Whether the account set keeps the batch rows each outgoing row drew on (StockBatchDraw).
+bool keepsBatchDraws(Connection& db);
 
 // The direction and stored sign of a kind: +1 in, -1 out; the sign Sl carries for a normal line.
 int stockDirection(StockChangeKind kind);
@@ -79,9 +100,15 @@ private:
     struct Product;
     Product product(const std::string& id);
     void consumeBatches(const MovementHeader& header, const MovementLine& line, double mainQuantity);
+    void recordDraws(long long outgoingRow);
 
+    struct Draw {
+        long long batchRow;
+        double quantity;
+    };
     Connection& db_;
     StockRules rules_;
+    std::vector<Draw> draws_; // what the line being posted drew from the batches
 };
 
 } // namespace engine::posting

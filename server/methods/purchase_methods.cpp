@@ -2,6 +2,7 @@
 #include "engine/posting/packet_rows.h"
 #include "engine/posting/purchase_posting.h"
 #include "server/methods/document_checks.h"
+#include "server/methods/document_undo_calls.h"
 #include "server/methods/method_helpers.h"
 
 namespace server::methods {
@@ -9,6 +10,12 @@ namespace server::methods {
 namespace {
 
 const RightPosition kFinalReceiptRight{"U_Purchase", 8, "保存进货单"};
+
+using engine::posting::UndoAction;
+const UndoMethod kReceiptReverse{"Update_Fjz_Rkd", engine::posting::kPurchaseUndo, UndoAction::ReverseCheckout,
+                                 {"U_Purchase", 16, "反结账"}};
+const UndoMethod kReceiptDelete{"Update_Delete_Rkd", engine::posting::kPurchaseUndo, UndoAction::Delete,
+                                {"U_Purchase", 17, "删除单据"}};
 
 // The receipt screen tells an error (-1) from a refusal (1); anything else is posted.
 constexpr int kReceiptError = -1;
@@ -24,6 +31,9 @@ engine::posting::ReceiptHeader receiptHeader(const engine::Packet& packet)
 
 void registerPurchaseMethods(rpc::Dispatcher& d)
 {
+    addUndoMethod(d, kReceiptReverse);
+    addUndoMethod(d, kReceiptDelete);
+
     d.add("Save_cgjh", [](rpc::MethodCall& c) {
         const auto header = receiptHeader(c.packet("v2"));
         const auto lines = movementLines(c.packet("v1"));

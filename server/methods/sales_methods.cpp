@@ -4,6 +4,7 @@
 #include "engine/posting/sale_posting.h"
 #include "engine/posting/temp_sheet.h"
 #include "server/methods/document_checks.h"
+#include "server/methods/document_undo_calls.h"
 #include "server/methods/method_helpers.h"
 #include "server/store/account_sets.h"
 
@@ -14,6 +15,10 @@ namespace {
 using engine::posting::PacketRows;
 
 const RightPosition kFinalSaleRight{"U_Sale", 9, "保存销售单"};
+
+using engine::posting::UndoAction;
+const UndoMethod kSaleReverse{"Update_Fjz_Ckd", engine::posting::kSalesUndo, UndoAction::ReverseCheckout, {"U_Sale", 19, "反结账"}};
+const UndoMethod kSaleDelete{"Update_Delete_Ckd", engine::posting::kSalesUndo, UndoAction::Delete, {"U_Sale", 21, "删除单据"}};
 
 engine::posting::SaleHeader saleHeader(const engine::Packet& packet)
 {
@@ -58,6 +63,9 @@ engine::posting::TempHeader tempHeader(const engine::Packet& packet)
 
 void registerSalesMethods(rpc::Dispatcher& d)
 {
+    addUndoMethod(d, kSaleReverse);
+    addUndoMethod(d, kSaleDelete);
+
     d.add("Save_PfXs", [](rpc::MethodCall& c) {
         const auto header = saleHeader(c.packet("v2"));
         const auto lines = saleLines(c.packet("v1"));

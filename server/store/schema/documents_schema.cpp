@@ -200,6 +200,17 @@ void addDocumentMigrations(std::vector<Migration>& out)
         create index if not exists StockChange_open_batches on StockChange (P_ID, W_Name, Useful_Life, Auto_ID)
             where T_SL > 0;
     )sql"});
+
+    out.push_back({"documents-005", R"sql(
+        -- The batch rows each outgoing StockChange row drew on (Out_ID, Batch_ID: Auto_IDs) and how
+        -- much, so that a document taken back gives its batches back exactly.
+        create table if not exists StockBatchDraw (
+            Out_ID integer not null,
+            Batch_ID integer not null,
+            Qty real default 0
+        );
+        create index if not exists StockBatchDraw_by_outgoing on StockBatchDraw (Out_ID);
+    )sql"});
 }
 
 } // namespace server::store

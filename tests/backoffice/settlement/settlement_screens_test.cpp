@@ -4,8 +4,7 @@
 #include "backoffice/masterdata/masterdata_fixture.h"
 #include "backoffice/session_fixture.h"
 
-#include "backoffice/masterdata/partners/f_select_ghs.h"
-#include "backoffice/masterdata/partners/f_select_kh.h"
+#include "backoffice/masterdata/partners/partner_quick_picker.h"
 #include "backoffice/settlement/f_fk.h"
 #include "backoffice/settlement/f_fk_fkd.h"
 #include "backoffice/settlement/f_sk.h"
@@ -40,18 +39,17 @@ using engine::posting::SettlementSide;
 
 namespace {
 
-// One side of the tests: its voucher and account screens and the names its picker goes by.
+// One side of the tests: its voucher and account screens.
 struct TSideUnderTest {
     const SettlementSide* posting;
-    const char* picker;
     const char* voucherForm;
     std::function<std::unique_ptr<TSettlementVoucher>()> newVoucher;
     std::function<std::unique_ptr<TPartnerAccount>()> newAccount;
 };
 
-const TSideUnderTest kReceipts{&engine::posting::kReceiptSide, "F_SelectKh", "F_SK_SKD",
+const TSideUnderTest kReceipts{&engine::posting::kReceiptSide, "F_SK_SKD",
                                [] { return std::make_unique<TF_SK_SKD>(); }, [] { return std::make_unique<TF_SK>(); }};
-const TSideUnderTest kPayments{&engine::posting::kPaymentSide, "F_SelectGhs", "F_FK_FKD",
+const TSideUnderTest kPayments{&engine::posting::kPaymentSide, "F_FK_FKD",
                                [] { return std::make_unique<TF_FK_FKD>(); }, [] { return std::make_unique<TF_FK>(); }};
 
 class SettlementScreens : public BackOfficeSession, public ::testing::WithParamInterface<const TSideUnderTest*> {
@@ -150,15 +148,15 @@ TEST_P(SettlementScreens, ChoosingAPartnerShowsItsBalanceAndOpenDocuments)
 {
     auto v = openVoucher(QString());
     EXPECT_EQ(v->DBGridEh2->FrozenColumns(), (QList<int>{0, 1})) << "the tick and the number stay in sight";
-    ui.onDialog(QString::fromLatin1(t().picker), [](QDialog* d) {
-        auto* picker = static_cast<TPartnerPicker*>(d);
-        picker->Edit1->setFocus();
-        TypeText(picker->Edit1, QStringLiteral("王芳"));
-        QTest::keyClick(picker->Edit1, Qt::Key_Return); // one match: taken at once
-    });
+    // The quick picker: Enter in an empty box lists every partner; a name that finds one takes it.
     v->AdvEdit1->setFocus();
     QTest::keyClick(v->AdvEdit1, Qt::Key_Return);
-    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    ASSERT_TRUE(v->PartnerPicker->isVisible());
+    EXPECT_GE(v->PartnerPicker->CDS_kh.RecordCount(), 2);
+    v->PartnerPicker->BitBtn2->click();
+    TypeText(v->AdvEdit1, QStringLiteral("王芳"));
+    QTest::keyClick(v->AdvEdit1, Qt::Key_Return); // one match: taken at once
+    EXPECT_FALSE(v->PartnerPicker->isVisible());
     EXPECT_EQ(v->PartnerID, QStringLiteral("K01"));
     EXPECT_EQ(v->BalanceDue->text(), QStringLiteral("250.00"));
     EXPECT_EQ(v->BalancePaid->text(), QStringLiteral("50.00"));
@@ -445,12 +443,10 @@ TEST_P(SettlementScreens, TheDocumentAndReconciliationTabsAndTheirFilters)
     EXPECT_EQ(a->PartnerBox->text(), QStringLiteral("王芳"));
     EXPECT_EQ(a->Documents.RecordCount(), 4);
     Retype(a->PartnerBox, QStringLiteral("K0"));
-    ui.onDialog(QString::fromLatin1(t().picker), [](QDialog* d) {
-        EXPECT_EQ(static_cast<TPartnerPicker*>(d)->CDS_List.RecordCount(), 2);
-        QTest::keyClick(d, Qt::Key_Escape);
-    });
     QTest::keyClick(a->PartnerBox, Qt::Key_Return);
-    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    ASSERT_TRUE(a->PartnerPicker->isVisible());
+    EXPECT_EQ(a->PartnerPicker->CDS_kh.RecordCount(), 2);
+    a->PartnerPicker->BitBtn2->click();
     EXPECT_EQ(a->PartnerBox->text(), QStringLiteral("K0"));
     EXPECT_EQ(a->Documents.RecordCount(), 4);
     shot(a.get(), QStringLiteral("account-documents"));
