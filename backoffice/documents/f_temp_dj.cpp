@@ -5,6 +5,7 @@
 #include "backoffice/purchasing/f_p_purchase.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "common/core/sql_text.h"
+#include "common/grid/column_chooser.h"
 #include "common/grid/db_grid_eh.h"
 #include "common/grid/print_grid.h"
 #include "common/grid/save_excel.h"
@@ -84,6 +85,20 @@ QString TempDocumentReopenSql(const QString& id, bool salesSide)
         .arg(amount, QuotedStr(id));
 }
 
+void AddTempLineColumns(TDBGridEh* grid, bool withRate, const QString& quantityTitle)
+{
+    grid->AddColumn("P_ID", QStringLiteral("商品编码"), 90).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
+    grid->AddColumn("P_Name", QStringLiteral("商品名称"), 150).SetFooter(TFooterKind::Count);
+    grid->AddColumn("T_P_Unit", QStringLiteral("单位"), 50);
+    grid->AddColumn("T_P_Tm", QStringLiteral("条码"), 100);
+    grid->AddColumn("P_Type", QStringLiteral("规格"), 70);
+    grid->AddColumn("P_Brand", QStringLiteral("型号"), 70);
+    grid->AddColumn("dj", QStringLiteral("单价"), 70);
+    if (withRate) grid->AddColumn("dzl", QStringLiteral("折扣率"), 60);
+    grid->AddColumn("sl", quantityTitle, 70).SetFooter(TFooterKind::Sum);
+    grid->AddColumn("zje", QStringLiteral("总金额"), 80).SetDecimals(2).SetFooter(TFooterKind::Sum);
+}
+
 TF_Temp_dj::TF_Temp_dj() : TTabScreen(F_Temp_dj, this)
 {
     setObjectName(QStringLiteral("F_Temp_dj"));
@@ -140,16 +155,7 @@ void TF_Temp_dj::BuildLayout()
 
     DBGridEh3 = new TDBGridEh(this);
     DBGridEh3->setObjectName(QStringLiteral("DBGridEh3"));
-    DBGridEh3->AddColumn("P_ID", QStringLiteral("商品编码"), 90).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
-    DBGridEh3->AddColumn("P_Name", QStringLiteral("商品名称"), 150).SetFooter(TFooterKind::Count);
-    DBGridEh3->AddColumn("T_P_Unit", QStringLiteral("单位"), 50);
-    DBGridEh3->AddColumn("T_P_Tm", QStringLiteral("条码"), 100);
-    DBGridEh3->AddColumn("P_Type", QStringLiteral("规格"), 70);
-    DBGridEh3->AddColumn("P_Brand", QStringLiteral("型号"), 70);
-    DBGridEh3->AddColumn("dj", QStringLiteral("单价"), 70);
-    DBGridEh3->AddColumn("dzl", QStringLiteral("折扣率"), 60);
-    DBGridEh3->AddColumn("sl", QStringLiteral("数量"), 60).SetFooter(TFooterKind::Sum);
-    DBGridEh3->AddColumn("zje", QStringLiteral("总金额"), 80).SetDecimals(2).SetFooter(TFooterKind::Sum);
+    AddTempLineColumns(DBGridEh3, true, QStringLiteral("数量"));
     DBGridEh3->SetTag(0);
     DBGridEh3->SetDataSet(&CDS_Ddcx_mx);
 
@@ -188,8 +194,7 @@ void TF_Temp_dj::BuildLayout()
     PopupMenu1->addAction(QStringLiteral("过账"), this, &TF_Temp_dj::PostDocument)->setObjectName(QStringLiteral("N14"));
     PopupMenu1->addAction(QStringLiteral("导出"), this, [this] { SaveExcel(DBGridEh2); })->setObjectName(QStringLiteral("N16"));
     PopupMenu1->addAction(QStringLiteral("打印"), this, [this] { PrintGrid(DBGridEh2, windowTitle()); })->setObjectName(QStringLiteral("N17"));
-    // The grid look is all this item ever gave the list.
-    PopupMenu1->addAction(QStringLiteral("设置显示列"), this, [this] { SetDBGridStyle(DBGridEh2); })->setObjectName(QStringLiteral("N19"));
+    PopupMenu1->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(DBGridEh2); })->setObjectName(QStringLiteral("N19"));
     DBGridEh2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridEh2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(DBGridEh2->viewport()->mapToGlobal(at)); });
