@@ -12,25 +12,16 @@ namespace {
 
 using engine::posting::TempSheetKind;
 
+// An order's header: the temporary header's fields, its delivery date and deposit; the kind is the method's.
 engine::posting::TempHeader orderHeader(const engine::Packet& packet, TempSheetKind kind)
 {
-    requireOneRow(packet);
+    engine::posting::TempHeader out = tempHeader(packet);
     engine::posting::PacketRows h(packet);
-    engine::posting::TempHeader out;
-    out.partnerId = h.text(0, "Ghs_id");
-    out.partnerName = h.text(0, "Ghs_Name");
-    out.date = h.text(0, "rq");
-    out.warehouse = h.text(0, "ckmc");
-    out.handler = h.text(0, "ygmc");
-    out.settlement = h.text(0, "fkfs");
-    out.note = h.text(0, "bz");
-    out.operatorName = h.text(0, "U_name");
-    out.chainId = h.text(0, "Chain_ID");
-    out.oldId = h.text(0, "old_id");
     out.deliveryDate = h.text(0, "JhRQ");
     out.deposit = h.number(0, "yfje");
     out.kind = engine::posting::code(kind);
-    out.docKey = documentKey(packet);
+    out.receivingWarehouse.clear();
+    out.sourceId.clear();
     return out;
 }
 
