@@ -52,8 +52,6 @@ QString TempDocumentListSql(int zt, const QDate& from, const QDate& to, const QS
     const QString headerColumns = QStringLiteral(
         "t.id, t.W_Name, t.Provide_id, t.Date_Time, t.Personnel_Name, t.Settlement, t.U_Name, t.JhRQ, t.Temp_DateTime, "
         "t.zt, t.yfje, t.SaveZT, t.dj_bz, ");
-    QString groupColumns = headerColumns + partnerColumns;
-    groupColumns.replace(QStringLiteral(" as Provide_Name"), QString());
     const QString kindCaption = QStringLiteral(
         "case t.zt when 2 then '采购入库' when 3 then '采购退货' when 4 then '商品销售' when 5 then '销售退货' "
         "when 22 then '采购订单' when 44 then '销售订单' else '' end");
@@ -71,9 +69,10 @@ QString TempDocumentListSql(int zt, const QDate& from, const QDate& to, const QS
     QStringList kinds;
     for (int kind : TempDocumentKinds(zt)) kinds << QString::number(kind);
     where << QStringLiteral("t.zt in (%1)").arg(kinds.isEmpty() ? QStringLiteral("-1") : kinds.join(QStringLiteral(", ")));
+    // The header is repeated on every row of a document: grouping by its number gives one row per document.
     return QStringLiteral("select %1 as ztsm, %2, sum(abs(t.dj * t.sl * t.dzl)) as zje, sum(abs(t.sl)) as zsl "
-                          "from TempSheet t %3 where %4 group by %1, %5")
-        .arg(kindCaption, headerColumns + partnerColumns, join, where.join(QStringLiteral(" and ")), groupColumns);
+                          "from TempSheet t %3 where %4 group by t.id")
+        .arg(kindCaption, headerColumns + partnerColumns, join, where.join(QStringLiteral(" and ")));
 }
 
 QString TempDocumentReopenSql(const QString& id, bool salesSide)
