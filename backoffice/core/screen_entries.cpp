@@ -7,9 +7,11 @@
 #include "backoffice/core/home/f_set_other.h"
 #include "backoffice/tools/set_update_db.h"
 #include "backoffice/documents/f_temp_dj.h"
+#include "backoffice/purchasing/f_p_dd.h"
 #include "backoffice/purchasing/f_p_purchase.h"
 #include "backoffice/purchasing/f_p_rkth.h"
 #include "backoffice/sales/f_pos_xscx.h"
+#include "backoffice/sales/f_s_dd.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "backoffice/sales/f_s_xs_th.h"
 #include "backoffice/settlement/f_fk.h"
@@ -137,7 +139,7 @@ std::vector<TScreenEntry>& Table()
         Tab(E::PurchaseReturn, "采购退货", R(M::U_Purchase, 3), "F_P_TH", "TF_P_TH"),
         Tab(E::PurchaseQuery, "进退货查询", R(M::U_Purchase, 5), "F_P_RKTH", "TF_P_RKTH", &TabFactory<TF_P_RKTH>),
         Tab(E::SupplierAccount, "付款分析", R(M::U_Purchase, 6), "f_fk", "TF_FK", &TabFactory<TF_FK>),
-        Tab(E::PurchaseOrder, "采购订单", R(M::U_Purchase, 12), "F_p_DD", "TF_p_DD"),
+        Tab(E::PurchaseOrder, "采购订单", R(M::U_Purchase, 12), "F_p_DD", "TF_p_DD", &TabFactory<TF_p_DD>),
         Tab(E::PurchaseSummary, "采购汇总报表", R(M::U_Purchase, 18), "F_P_cghz", "TF_P_cghz"),
         Tab(E::SupplierProductSales, "供货商商品销售查询", R(M::U_Purchase, 19), "F_p_ghsspxs", "TF_p_ghsspxs"),
         Tab(E::SupplierEvents, "供货商事件跟踪", R(M::U_Purchase, 20), "F_p_ghssjgz", "TF_p_ghssjgz"),
@@ -153,7 +155,7 @@ std::vector<TScreenEntry>& Table()
         Tab(E::SalesQuery, "销售查询", R(M::U_Sale, 5), "F_S_XS_TH", "TF_S_XS_TH", &TabFactory<TF_S_XS_TH>),
         Tab(E::CustomerAccount, "收款分析", R(M::U_Sale, 6), "F_SK", "TF_SK", &TabFactory<TF_SK>),
         Tab(E::Exchange, "销售换货", R(M::U_Sale, 13), "F_S_hh", "TF_S_HH"),
-        Tab(E::SalesOrder, "销售订单", R(M::U_Sale, 15), "F_s_DD", "TF_S_DD"),
+        Tab(E::SalesOrder, "销售订单", R(M::U_Sale, 15), "F_s_DD", "TF_S_DD", &TabFactory<TF_S_DD>),
         Tab(E::ProductSalesAnalysis, "商品销售跟踪分析", R(M::U_Sale, 23), "F_spxsfx", "TF_spxsfx"),
         Tab(E::CustomerSalesAnalysis, "客户销售跟踪分析", R(M::U_Sale, 24), "F_s_khxsfx", "TF_s_khxsfx"),
         Tab(E::MemberSalesTracking, "会员销售跟踪分析", R(M::U_Member, 10), "F_hygztj", "TF_hygztj"),

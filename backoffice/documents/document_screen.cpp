@@ -4,6 +4,7 @@
 #include "backoffice/core/rights.h"
 #include "backoffice/documents/f_temp_dj.h"
 #include "backoffice/documents/modal_screen.h"
+#include "backoffice/documents/order_screen.h"
 #include "backoffice/masterdata/imports/f_excel_in.h"
 #include "backoffice/masterdata/products/f_select_price.h"
 #include "backoffice/masterdata/pickers/f_sl.h"
@@ -456,7 +457,8 @@ void TDocumentScreen::Update_CDS(TClientDataSet& source)
     lines_.Programmatic([&] { ::Update_CDS(source, Lines); });
 }
 
-void TDocumentScreen::AppendProductLine(const TClientDataSet& product, double price, const QString& expiry, const QString& note)
+void TDocumentScreen::AppendProductLine(const TClientDataSet& product, double price, const QString& expiry, const QString& note,
+                                        bool auxiliary)
 {
     const auto field = [&](const char* name) { return product.FieldByName(QString::fromLatin1(name)); };
     price = TDocumentLines::Round4(price);
@@ -464,8 +466,8 @@ void TDocumentScreen::AppendProductLine(const TClientDataSet& product, double pr
         Lines.Append();
         Lines.FieldByName("P_ID").SetAsString(field("P_ID").AsString());
         Lines.FieldByName("P_Name").SetAsString(field("P_Name").AsString());
-        Lines.FieldByName("T_P_Unit").SetAsString(field("P_Unit").AsString());
-        Lines.FieldByName("T_P_Tm").SetAsString(field("P_tm").AsString());
+        Lines.FieldByName("T_P_Unit").SetAsString(field(auxiliary ? "P_A_Unit" : "P_Unit").AsString());
+        Lines.FieldByName("T_P_Tm").SetAsString(field(auxiliary ? "P_Tm1" : "P_tm").AsString());
         Lines.FieldByName("P_Type").SetAsString(field("P_Type").AsString());
         Lines.FieldByName("P_Brand").SetAsString(field("P_Brand").AsString());
         Lines.FieldByName("P_Address").SetAsString(field("P_Address").AsString());
@@ -512,28 +514,34 @@ void TDocumentScreen::DeleteLine()
     if (AskYesNo(QStringLiteral("是否要删除该商品信息?"))) Lines.Delete();
 }
 
-bool TDocumentScreen::Checks()
+std::vector<TDocumentScreen::TSaveCheck> TDocumentScreen::HeaderChecks() const
 {
-    struct Check {
-        bool failed;
-        QString message;
-        QWidget* focus;
-    };
-    const Check checks[] = {
+    return {
         {Lines.IsEmpty(), QStringLiteral("请选择商品信息！"), DBGridEh1},
         {PartnerID.isEmpty(), QString::fromUtf8(side_.noPartner), PartnerBox},
         {AdvComboBox_ck->currentIndex() < 0, QString::fromUtf8(side_.noWarehouse), AdvComboBox_ck},
         {AdvComboBox_jbr->currentIndex() < 0, QStringLiteral("请选择经办人！"), AdvComboBox_jbr},
-        {AdvComboBox_fkfs->currentIndex() < 0, QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs},
-        // A discount above what is due would stay with the customer as credit.
-        {side_.refuseDiscountAboveDue && amounts_.R > amounts_.D, QStringLiteral("优惠金额不能大于应收金额！"), AdvEdit_yhje},
     };
-    for (const Check& c : checks) {
+}
+
+bool TDocumentScreen::PassChecks(const std::vector<TSaveCheck>& checks)
+{
+    for (const TSaveCheck& c : checks) {
         if (!c.failed) continue;
         InfoBox(c.message);
         c.focus->setFocus();
         return false;
     }
+    return true;
+}
+
+bool TDocumentScreen::Checks()
+{
+    std::vector<TSaveCheck> checks = HeaderChecks();
+    checks.push_back({AdvComboBox_fkfs->currentIndex() < 0, QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs});
+    // A discount above what is due would stay with the customer as credit.
+    checks.push_back({side_.refuseDiscountAboveDue && amounts_.R > amounts_.D, QStringLiteral("优惠金额不能大于应收金额！"), AdvEdit_yhje});
+    if (!PassChecks(checks)) return false;
     return amounts_.O >= Money() || AskYesNo(QStringLiteral("欠款金额为负数，系统将自动保存成预付款，是否确定继续?"));
 }
 
@@ -635,15 +643,16 @@ void TDocumentScreen::OpenTemporaryDocument()
     if (ShowModal(host) == QDialog::Accepted) ContinueDocument(picker->CDS_Ddcx, false);
 }
 
+std::unique_ptr<TOrderScreen> TDocumentScreen::NewOrderPicker() const { return nullptr; }
+
 void TDocumentScreen::OpenOrder()
 {
     if (!CheckRight(side_.rightsModule, side_.orderRight)) return;
-    auto list = std::make_unique<TF_Temp_dj>();
-    TF_Temp_dj* picker = list.get();
-    picker->zt = side_.orderKind;
-    picker->setWindowTitle(side_.salesSide ? QStringLiteral("选择销售订单") : QStringLiteral("选择采购订单"));
+    std::unique_ptr<TOrderScreen> list = NewOrderPicker();
+    if (!list) return;
+    TOrderScreen* picker = list.get();
+    picker->ShowAsPicker();
     TModalScreen host(std::move(list), this);
-    host.setWindowTitle(picker->windowTitle());
     if (ShowModal(host) == QDialog::Accepted) ContinueDocument(picker->CDS_Ddcx, true);
 }
 
@@ -666,16 +675,21 @@ void TDocumentScreen::ContinueDocument(const TClientDataSet& row, bool order)
     amounts_.ChoosePaymentMethod(method >= 0 && method < Settlement_qk.size() && Settlement_qk[method]);
     AdvEdit_bz->setText(field("dj_bz").AsString());
     if (order) amounts_.SetPaid(field("yfje").AsMoney());
-    Lines.DisableControls();
-    lines_.Programmatic([&] {
-        Lines.EmptyDataSet();
-        for (documentLines.First(); !documentLines.Eof(); documentLines.Next()) ::Update_CDS(documentLines, Lines);
-    });
-    Lines.EnableControls();
-    LinesChanged();
+    ReplaceLines(documentLines);
     // Emptying the table forgot the other source: the document now continues this one only.
     if (order) OrderNumber = number;
     else TempNumber = number;
+}
+
+void TDocumentScreen::ReplaceLines(TClientDataSet& source)
+{
+    Lines.DisableControls();
+    lines_.Programmatic([&] {
+        Lines.EmptyDataSet();
+        for (source.First(); !source.Eof(); source.Next()) ::Update_CDS(source, Lines);
+    });
+    Lines.EnableControls();
+    LinesChanged();
 }
 
 void TDocumentScreen::ImportExcel()

@@ -14,6 +14,7 @@
 
 #include <QList>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -28,6 +29,7 @@ class QMenu;
 class QPushButton;
 class QVBoxLayout;
 class TDBGridEh;
+class TOrderScreen;
 
 // What one kind of document is, along the axes in which the document screens differ.
 struct TDocumentSide {
@@ -141,14 +143,14 @@ public:
     // The button of the price cell: the side's price list; the chosen price goes into the line.
     void ChoosePrice();
     void DeleteLine();
-    void QuickEntry();
+    virtual void QuickEntry();
     virtual void TakeQuickEntryRow() = 0;
     // "保存(F5)": the checks, the save choice, then the temporary or the final save.
-    void Save();
+    virtual void Save();
     virtual void PrintDocument() = 0;
     void NextSheet();
-    // "打开临时保存单" and the order entry: the list of the document's temporary documents or orders;
-    // the chosen one is loaded into the screen.
+    // "打开临时保存单" and the order entry: the list of the document's temporary documents, or its
+    // order screen as a picker; the chosen one is loaded into the screen.
     void OpenTemporaryDocument();
     void OpenOrder();
     // Loads the current row of a TempSheet list (a temporary document, or an order) into the screen:
@@ -185,20 +187,39 @@ protected:
     virtual bool FinalSave() = 0;
     // What a screen clears of its own for the next sheet.
     virtual void ClearExtras() {}
+    // The order screen of the document's side, which "打开销售订单" / "打开采购订单" shows as a picker.
+    virtual std::unique_ptr<TOrderScreen> NewOrderPicker() const;
 
     bool CloseQuery() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void SaveGridLayouts() override;
 
+    // A save check: when it failed, its message is shown and its control gets the focus.
+    struct TSaveCheck {
+        bool failed;
+        QString message;
+        QWidget* focus;
+    };
+    // The checks every document makes first: lines, partner, warehouse, handler.
+    std::vector<TSaveCheck> HeaderChecks() const;
+    // Shows the first failed check; true when none failed.
+    static bool PassChecks(const std::vector<TSaveCheck>& checks);
+    // Empties the line table and appends every row of `source` (a stored document's lines).
+    void ReplaceLines(TClientDataSet& source);
     // Shows the partner's balance (positive owed, negative prepaid) and hands it to the amounts;
     // `found` false: no partner.
     void ShowPartnerBalance(engine::Money balance, bool found);
-    // Appends the line of a product row at a starting price, quantity 1, rate 1, amount = price.
-    void AppendProductLine(const TClientDataSet& product, double price, const QString& expiry, const QString& note);
+    // Appends the line of a product row at a starting price, quantity 1, rate 1, amount = price; in the
+    // auxiliary unit with its barcode when `auxiliary`.
+    void AppendProductLine(const TClientDataSet& product, double price, const QString& expiry, const QString& note,
+                           bool auxiliary = false);
     // The header of the final save: partner, header, operator, old_id, the amounts (the deduction only
     // when ticked), Print, DD_ID and zt unset, the invoice number, then `extra` and the document key.
     engine::Packet FinalHeader(const std::vector<engine::FieldDef>& fields, const QList<engine::Value>& extra) const;
     QString DocumentTime() const;
+    // The partner, date, warehouse, handler, payment method, note and operator fields that begin every
+    // header packet.
+    QList<engine::Value> HeaderStart() const;
     // The balance text after this document (the print record's khqk / ghsqk).
     QString BalanceAfterDocument() const;
     void Remember(const char* key, const QString& value);
@@ -230,7 +251,6 @@ private:
     void LinesChanged();
     bool Checks();
     bool TemporarySave();
-    QList<engine::Value> HeaderStart() const;
     void Finished();
     bool showing_ = false;
 };

@@ -5,6 +5,7 @@
 #include "backoffice/purchasing/f_p_purchase.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "common/core/sql_text.h"
+#include "common/grid/column_chooser.h"
 #include "common/grid/db_grid_eh.h"
 #include "common/grid/print_grid.h"
 #include "common/grid/save_excel.h"
@@ -51,8 +52,6 @@ QString TempDocumentListSql(int zt, const QDate& from, const QDate& to, const QS
     const QString headerColumns = QStringLiteral(
         "t.id, t.W_Name, t.Provide_id, t.Date_Time, t.Personnel_Name, t.Settlement, t.U_Name, t.JhRQ, t.Temp_DateTime, "
         "t.zt, t.yfje, t.SaveZT, t.dj_bz, ");
-    QString groupColumns = headerColumns + partnerColumns;
-    groupColumns.replace(QStringLiteral(" as Provide_Name"), QString());
     const QString kindCaption = QStringLiteral(
         "case t.zt when 2 then '采购入库' when 3 then '采购退货' when 4 then '商品销售' when 5 then '销售退货' "
         "when 22 then '采购订单' when 44 then '销售订单' else '' end");
@@ -70,9 +69,10 @@ QString TempDocumentListSql(int zt, const QDate& from, const QDate& to, const QS
     QStringList kinds;
     for (int kind : TempDocumentKinds(zt)) kinds << QString::number(kind);
     where << QStringLiteral("t.zt in (%1)").arg(kinds.isEmpty() ? QStringLiteral("-1") : kinds.join(QStringLiteral(", ")));
+    // The header is repeated on every row of a document: grouping by its number gives one row per document.
     return QStringLiteral("select %1 as ztsm, %2, sum(abs(t.dj * t.sl * t.dzl)) as zje, sum(abs(t.sl)) as zsl "
-                          "from TempSheet t %3 where %4 group by %1, %5")
-        .arg(kindCaption, headerColumns + partnerColumns, join, where.join(QStringLiteral(" and ")), groupColumns);
+                          "from TempSheet t %3 where %4 group by t.id")
+        .arg(kindCaption, headerColumns + partnerColumns, join, where.join(QStringLiteral(" and ")));
 }
 
 QString TempDocumentReopenSql(const QString& id, bool salesSide)
@@ -82,6 +82,20 @@ QString TempDocumentReopenSql(const QString& id, bool salesSide)
                           "t.T_P_Tm, p.P_Type, p.P_Brand, p.P_Address from TempSheet t join PartBasic p on p.P_ID = t.P_ID "
                           "where t.id = %2 and t.sl <> 0 order by t.Auto_ID")
         .arg(amount, QuotedStr(id));
+}
+
+void AddTempLineColumns(TDBGridEh* grid, bool withRate, const QString& quantityTitle)
+{
+    grid->AddColumn("P_ID", QStringLiteral("商品编码"), 90).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
+    grid->AddColumn("P_Name", QStringLiteral("商品名称"), 150).SetFooter(TFooterKind::Count);
+    grid->AddColumn("T_P_Unit", QStringLiteral("单位"), 50);
+    grid->AddColumn("T_P_Tm", QStringLiteral("条码"), 100);
+    grid->AddColumn("P_Type", QStringLiteral("规格"), 70);
+    grid->AddColumn("P_Brand", QStringLiteral("型号"), 70);
+    grid->AddColumn("dj", QStringLiteral("单价"), 70);
+    if (withRate) grid->AddColumn("dzl", QStringLiteral("折扣率"), 60);
+    grid->AddColumn("sl", quantityTitle, 70).SetFooter(TFooterKind::Sum);
+    grid->AddColumn("zje", QStringLiteral("总金额"), 80).SetDecimals(2).SetFooter(TFooterKind::Sum);
 }
 
 TF_Temp_dj::TF_Temp_dj() : TTabScreen(F_Temp_dj, this)
@@ -140,16 +154,7 @@ void TF_Temp_dj::BuildLayout()
 
     DBGridEh3 = new TDBGridEh(this);
     DBGridEh3->setObjectName(QStringLiteral("DBGridEh3"));
-    DBGridEh3->AddColumn("P_ID", QStringLiteral("商品编码"), 90).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
-    DBGridEh3->AddColumn("P_Name", QStringLiteral("商品名称"), 150).SetFooter(TFooterKind::Count);
-    DBGridEh3->AddColumn("T_P_Unit", QStringLiteral("单位"), 50);
-    DBGridEh3->AddColumn("T_P_Tm", QStringLiteral("条码"), 100);
-    DBGridEh3->AddColumn("P_Type", QStringLiteral("规格"), 70);
-    DBGridEh3->AddColumn("P_Brand", QStringLiteral("型号"), 70);
-    DBGridEh3->AddColumn("dj", QStringLiteral("单价"), 70);
-    DBGridEh3->AddColumn("dzl", QStringLiteral("折扣率"), 60);
-    DBGridEh3->AddColumn("sl", QStringLiteral("数量"), 60).SetFooter(TFooterKind::Sum);
-    DBGridEh3->AddColumn("zje", QStringLiteral("总金额"), 80).SetDecimals(2).SetFooter(TFooterKind::Sum);
+    AddTempLineColumns(DBGridEh3, true, QStringLiteral("数量"));
     DBGridEh3->SetTag(0);
     DBGridEh3->SetDataSet(&CDS_Ddcx_mx);
 
@@ -188,8 +193,7 @@ void TF_Temp_dj::BuildLayout()
     PopupMenu1->addAction(QStringLiteral("过账"), this, &TF_Temp_dj::PostDocument)->setObjectName(QStringLiteral("N14"));
     PopupMenu1->addAction(QStringLiteral("导出"), this, [this] { SaveExcel(DBGridEh2); })->setObjectName(QStringLiteral("N16"));
     PopupMenu1->addAction(QStringLiteral("打印"), this, [this] { PrintGrid(DBGridEh2, windowTitle()); })->setObjectName(QStringLiteral("N17"));
-    // The grid look is all this item ever gave the list.
-    PopupMenu1->addAction(QStringLiteral("设置显示列"), this, [this] { SetDBGridStyle(DBGridEh2); })->setObjectName(QStringLiteral("N19"));
+    PopupMenu1->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(DBGridEh2); })->setObjectName(QStringLiteral("N19"));
     DBGridEh2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridEh2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(DBGridEh2->viewport()->mapToGlobal(at)); });

@@ -26,6 +26,9 @@ QString TempDocumentListSql(int zt, const QDate& from, const QDate& to, const QS
 // The lines that reopen a document into its screen (quantity 0 left out), with the amount of its side.
 QString TempDocumentReopenSql(const QString& id, bool salesSide);
 
+// The columns of a TempSheet document's lines as the lists show them, with or without the rate.
+void AddTempLineColumns(TDBGridEh* grid, bool withRate, const QString& quantityTitle);
+
 class TF_Temp_dj : public TTabScreen {
     Q_OBJECT
     Q_PROPERTY(int zt MEMBER zt)

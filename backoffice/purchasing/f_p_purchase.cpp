@@ -1,6 +1,7 @@
 #include "backoffice/purchasing/f_p_purchase.h"
 
 #include "backoffice/core/rights.h"
+#include "backoffice/purchasing/f_p_dd.h"
 #include "backoffice/documents/cell_button.h"
 #include "backoffice/masterdata/partners/f_select_ghs.h"
 #include "backoffice/masterdata/labels/label_print.h"
@@ -217,3 +218,5 @@ void TF_P_Purchase::PrintDocument()
 void TF_P_Purchase::DesignTemplate() { DesignDocumentTemplate(QStringLiteral("rkd"), this); }
 
 void TF_P_Purchase::ClearExtras() { AdvEdit_tm->clear(); }
+
+std::unique_ptr<TOrderScreen> TF_P_Purchase::NewOrderPicker() const { return std::make_unique<TF_p_DD>(); }

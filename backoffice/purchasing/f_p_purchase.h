@@ -41,6 +41,7 @@ protected:
     void FindPartner() override { FindSupplier(); }
     QString QuickEntrySql(const QString& likePattern) const override;
     bool FinalSave() override;
+    std::unique_ptr<TOrderScreen> NewOrderPicker() const override;
     void ClearExtras() override;
 
 private:

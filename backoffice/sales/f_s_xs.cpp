@@ -2,6 +2,7 @@
 
 #include "backoffice/documents/hint.h"
 #include "backoffice/core/rights.h"
+#include "backoffice/sales/f_s_dd.h"
 #include "backoffice/documents/cell_button.h"
 #include "backoffice/masterdata/partners/f_select_kh.h"
 #include "backoffice/masterdata/organisation/f_set_personnel_add.h"
@@ -323,3 +324,5 @@ void TF_S_XS::Update_Bdzk(double rate)
     TCursorGuard hourglass;
     lines_.SetRateOfEveryLine(rate);
 }
+
+std::unique_ptr<TOrderScreen> TF_S_XS::NewOrderPicker() const { return std::make_unique<TF_S_DD>(); }

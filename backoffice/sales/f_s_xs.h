@@ -57,6 +57,7 @@ protected:
     QString QuickEntrySql(const QString& likePattern) const override;
     bool QuickEntryNeedsWarehouse() const override { return true; }
     bool FinalSave() override;
+    std::unique_ptr<TOrderScreen> NewOrderPicker() const override;
     void ClearExtras() override;
 
 private:

@@ -50,6 +50,8 @@ inline constexpr const char* TillSale = "LS";
 inline constexpr const char* GoodsReceipt = "RK";
 inline constexpr const char* PurchaseReturn = "CT";
 inline constexpr const char* Temporary = "ZC";
+inline constexpr const char* SalesOrder = "XD";
+inline constexpr const char* PurchaseOrder = "CD";
 // A partner's opening amount booked in its ledger (a row of kind 3 that no voucher made).
 inline constexpr const char* Opening = "QC";
 } // namespace DocIdPrefix

@@ -3,7 +3,7 @@
 namespace engine::posting {
 
 namespace {
-constexpr FieldType S = FieldType::String, F = FieldType::Float, I = FieldType::Integer, B = FieldType::Boolean;
+constexpr FieldType S = FieldType::String, F = FieldType::Float, I = FieldType::Integer, B = FieldType::Boolean, M = FieldType::Money;
 } // namespace
 
 const std::vector<FieldDef>& documentLineFields()
@@ -47,6 +47,17 @@ const std::vector<FieldDef>& tempHeaderFields()
         {"Ghs_id", S, 20},   {"Ghs_Name", S, 200}, {"rq", S, 20},       {"ckmc", S, 50}, {"ygmc", S, 50},
         {"fkfs", S, 50},     {"bz", S, 200},       {"U_name", S, 20},   {"Chain_ID", S, 20}, {"u_id", S, 20},
         {"Print", B, 0},     {"DD_ID", S, 20},     {"zt", I, 0},        {"old_id", S, 20},
+        {"Doc_Key", S, kDocKeySize},
+    };
+    return fields;
+}
+
+const std::vector<FieldDef>& orderHeaderFields()
+{
+    static const std::vector<FieldDef> fields = {
+        {"Ghs_id", S, 20},   {"Ghs_Name", S, 200}, {"rq", S, 20},       {"ckmc", S, 50}, {"ygmc", S, 50},
+        {"fkfs", S, 50},     {"bz", S, 200},       {"U_name", S, 20},   {"Chain_ID", S, 20}, {"u_id", S, 20},
+        {"old_id", S, 20},   {"Print", B, 0},      {"JhRQ", S, 20},     {"yfje", M, 0},
         {"Doc_Key", S, kDocKeySize},
     };
     return fields;

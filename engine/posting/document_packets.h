@@ -18,6 +18,9 @@ const std::vector<FieldDef>& receiptHeaderFields();
 // The 14 fields of the temporary header, then Doc_Key.
 const std::vector<FieldDef>& tempHeaderFields();
 
+// The 14 fields of an order's header (sales and purchase orders alike), then Doc_Key.
+const std::vector<FieldDef>& orderHeaderFields();
+
 inline constexpr int kDocKeySize = 40;
 
 } // namespace engine::posting

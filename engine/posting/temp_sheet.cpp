@@ -1,5 +1,7 @@
 #include "engine/posting/temp_sheet.h"
 
+#include "engine/common/money.h"
+
 #include <algorithm>
 
 namespace engine::posting {
@@ -41,7 +43,42 @@ void markDone(Connection& db, const std::string& id)
     q.run();
 }
 
+// An order that was delivered is not changed any more; the texts are the order screens' own.
+void refuseDeliveredOrder(const std::string& id, const TempSource& order)
+{
+    if (order.state == code(TempSheetSaveState::Open)) return;
+    if (order.kind == code(TempSheetKind::SalesOrder)) throw PostingRefused("该订单已经销售，不能再修改了！");
+    if (order.kind == code(TempSheetKind::PurchaseOrder)) throw PostingRefused("该订单已经入库，不能再修改了！");
+    refuseDone(id, order);
+}
+
+void removeDocument(Connection& db, const std::string& id)
+{
+    Query& remove = db.query("delete from TempSheet where id = ?");
+    remove.bind(1, id);
+    remove.run();
+}
+
+void insertRows(Connection& db, const std::string& number, const std::string& sourceId, const TempHeader& header,
+                const std::vector<TempLine>& lines, const PostingTime& at)
+{
+    const double deposit = roundMoney(header.deposit);
+    for (const TempLine& line : lines) {
+        Query& q = db.query(
+            "insert into TempSheet (id, zt, SaveZT, P_ID, sl, dj, dzl, bz, T_P_Unit, T_P_Tm, Useful_Life, W_Name, W_Name1, "
+            "Provide_id, Provide_Name, Date_Time, Personnel_Name, Settlement, dj_bz, U_Name, Chain_ID, Temp_DateTime, DD_ID, "
+            "JhRQ, yfje) values (?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        q.bindAll(number, header.kind, line.productId, line.quantity, line.price, line.discount, line.note, line.unit,
+                  line.barcode, line.batch, header.warehouse, header.receivingWarehouse, header.partnerId,
+                  header.partnerName, header.date, header.handler, header.settlement, header.note, header.operatorName,
+                  header.chainId, at.dateTime, sourceId, header.deliveryDate, deposit);
+        q.run();
+    }
+}
+
 } // namespace
+
+bool isOrderKind(int kind) { return kind == code(TempSheetKind::PurchaseOrder) || kind == code(TempSheetKind::SalesOrder); }
 
 bool isTemporarySaveKind(int kind)
 {
@@ -85,9 +122,7 @@ std::string storeTemporaryDocument(Connection& db, const TempHeader& header, con
         refuseDone(header.oldId, old);
         // A reopened document keeps the order it was made from, though the screen no longer knows it.
         if (sourceId.empty()) sourceId = old.sourceId;
-        Query& remove = db.query("delete from TempSheet where id = ?");
-        remove.bind(1, header.oldId);
-        remove.run();
+        removeDocument(db, header.oldId);
     } else {
         number = nextDocumentNumber(db, DocIdPrefix::Temporary, at.day, "TempSheet");
     }
@@ -96,17 +131,28 @@ std::string storeTemporaryDocument(Connection& db, const TempHeader& header, con
         if (order.exists) refuseDone(sourceId, order);
     }
 
-    for (const TempLine& line : lines) {
-        Query& q = db.query(
-            "insert into TempSheet (id, zt, SaveZT, P_ID, sl, dj, dzl, bz, T_P_Unit, T_P_Tm, Useful_Life, W_Name, W_Name1, "
-            "Provide_id, Provide_Name, Date_Time, Personnel_Name, Settlement, dj_bz, U_Name, Chain_ID, Temp_DateTime, DD_ID) "
-            "values (?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        q.bindAll(number, header.kind, line.productId, line.quantity, line.price, line.discount, line.note, line.unit,
-                  line.barcode, line.batch, header.warehouse, header.receivingWarehouse, header.partnerId,
-                  header.partnerName, header.date, header.handler, header.settlement, header.note, header.operatorName,
-                  header.chainId, at.dateTime, sourceId);
-        q.run();
+    insertRows(db, number, sourceId, header, lines, at);
+    return number;
+}
+
+std::string storeOrder(Connection& db, const TempHeader& header, const std::vector<TempLine>& lines, const PostingTime& at)
+{
+    if (!isOrderKind(header.kind)) throw PostingRefused("订单类型不正确：" + std::to_string(header.kind));
+    if (lines.empty()) throw PostingRefused("单据中没有商品，不能保存！");
+    if (!isMoneyValue(header.deposit)) throw PostingRefused("预付订金超出范围，不能保存！");
+    std::string number = header.oldId;
+    if (!header.oldId.empty()) {
+        const TempSource old = findTempDocument(db, header.oldId);
+        if (!old.exists) throw PostingRefused(std::string(kindName(header.kind)) + "[" + header.oldId + "]不存在，不能保存！");
+        if (old.kind != header.kind)
+            throw PostingRefused("单据[" + header.oldId + "]是" + kindName(old.kind) + "，不能保存为" + kindName(header.kind) + "！");
+        refuseDeliveredOrder(header.oldId, old);
+        removeDocument(db, header.oldId);
+    } else {
+        number = nextDocumentNumber(db, header.kind == code(TempSheetKind::SalesOrder) ? DocIdPrefix::SalesOrder : DocIdPrefix::PurchaseOrder,
+                                    at.day, "TempSheet");
     }
+    insertRows(db, number, std::string(), header, lines, at);
     return number;
 }
 

@@ -22,6 +22,8 @@ struct TempHeader {
     int kind = 0;         // TempSheetKind
     std::string oldId;    // the temporary document reopened, empty for a new one
     std::string docKey;   // the client's own key of this save
+    std::string deliveryDate; // JhRQ: an order's delivery date
+    double deposit = 0;       // yfje: the deposit paid on an order (it stays on the order)
 };
 
 struct TempLine {
@@ -37,6 +39,14 @@ bool isTemporarySaveKind(int kind);
 // posted already, and a source order that has been delivered.
 std::string storeTemporaryDocument(Connection& db, const TempHeader& header, const std::vector<TempLine>& lines,
                                    const PostingTime& at);
+
+// The two order kinds (purchase order, sales order).
+bool isOrderKind(int kind);
+
+// Stores an order (kind 22 or 44, the header's kind) and returns its number: a new one, or the number of
+// the order named in `oldId`, whose rows it replaces. Refuses an order without lines, an `oldId` that
+// names no stored order or an order of the other kind, and one that was sold or received already.
+std::string storeOrder(Connection& db, const TempHeader& header, const std::vector<TempLine>& lines, const PostingTime& at);
 
 // What a posted document's `old_id` names, and what it was made from.
 struct TempSource {

@@ -36,6 +36,10 @@ std::string documentKey(const engine::Packet& header);
 std::vector<engine::posting::MovementLine> movementLines(const engine::Packet& lines);
 std::vector<engine::posting::TempLine> tempLines(const engine::Packet& lines);
 
+// The header of a temporary save (and the fields an order's header shares with it): partner, date,
+// warehouses, handler, payment method, note, operator, the source and reopened numbers, kind and key.
+engine::posting::TempHeader tempHeader(const engine::Packet& header);
+
 // The one header row of a document; refuses a header packet without rows.
 void requireOneRow(const engine::Packet& header);
 

@@ -37,28 +37,6 @@ std::vector<engine::posting::SaleLine> saleLines(const engine::Packet& packet)
     return out;
 }
 
-engine::posting::TempHeader tempHeader(const engine::Packet& packet)
-{
-    requireOneRow(packet);
-    PacketRows h(packet);
-    engine::posting::TempHeader out;
-    out.partnerId = h.text(0, "Ghs_id");
-    out.partnerName = h.text(0, "Ghs_Name");
-    out.date = h.text(0, "rq");
-    out.warehouse = h.text(0, "ckmc");
-    out.receivingWarehouse = h.text(0, "W_Name1");
-    out.handler = h.text(0, "ygmc");
-    out.settlement = h.text(0, "fkfs");
-    out.note = h.text(0, "bz");
-    out.operatorName = h.text(0, "U_name");
-    out.chainId = h.text(0, "Chain_ID");
-    out.sourceId = h.text(0, "DD_ID");
-    out.kind = static_cast<int>(h.integer(0, "zt"));
-    out.oldId = h.text(0, "old_id");
-    out.docKey = documentKey(packet);
-    return out;
-}
-
 } // namespace
 
 void registerSalesMethods(rpc::Dispatcher& d)

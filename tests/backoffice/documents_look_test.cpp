@@ -7,8 +7,10 @@
 #include "backoffice/promotions/f_cxfa.h"
 #include "backoffice/promotions/f_cxfa_set.h"
 #include "backoffice/promotions/f_selectcxsp.h"
+#include "backoffice/purchasing/f_p_dd.h"
 #include "backoffice/purchasing/f_p_purchase.h"
 #include "backoffice/sales/f_bdzk.h"
+#include "backoffice/sales/f_s_dd.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "backoffice/settlement/f_fk.h"
 #include "backoffice/settlement/f_fk_fkd.h"
@@ -31,6 +33,14 @@ QWidget* Tab()
 {
     return new Form();
 }
+// An order screen on its query tab.
+template <class Form>
+QWidget* QueryTab()
+{
+    auto* form = new Form();
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    return form;
+}
 template <class Form>
 QWidget* Dialog()
 {
@@ -50,6 +60,12 @@ TEST_F(DocumentsLook, EveryControlLiesInsideItsWindowAndEveryCaptionIsReadable)
         {"TF_S_XS", Tab<TF_S_XS>, tabRoom},
         {"TF_S_XS_1024", Tab<TF_S_XS>, smallTabRoom},
         {"TF_Temp_dj", Tab<TF_Temp_dj>, smallTabRoom},
+        {"TF_S_DD", Tab<TF_S_DD>, tabRoom},
+        {"TF_S_DD_1024", Tab<TF_S_DD>, smallTabRoom},
+        {"TF_S_DD_query_1024", QueryTab<TF_S_DD>, smallTabRoom},
+        {"TF_p_DD", Tab<TF_p_DD>, tabRoom},
+        {"TF_p_DD_1024", Tab<TF_p_DD>, smallTabRoom},
+        {"TF_p_DD_query_1024", QueryTab<TF_p_DD>, smallTabRoom},
         {"TF_SK", Tab<TF_SK>, smallTabRoom},
         {"TF_FK", Tab<TF_FK>, smallTabRoom},
         {"TF_SK_1366", Tab<TF_SK>, tabRoom},

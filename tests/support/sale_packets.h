@@ -129,6 +129,35 @@ inline SaveAnswer saveTempDocument(int port, const std::vector<SaleLineSpec>& li
     return out;
 }
 
+// An order's header as the order screens send it to Save_Xsdd and Save_cgdd.
+struct OrderSpec {
+    std::string partnerId = "C1", partnerName = "王芳";
+    std::string date = "2026-12-15 10:30";
+    std::string warehouse = "主仓库", handler = "张三", settlement = "现金", note = "";
+    std::string operatorName = "admin";
+    std::string oldId;
+    std::string deliveryDate = "2026-12-20";
+    double deposit = 0;
+    std::string docKey;
+};
+
+inline engine::Packet orderHeaderPacket(const OrderSpec& h)
+{
+    engine::Packet p;
+    p.fields = engine::posting::orderHeaderFields();
+    p.rows.push_back({h.partnerId, h.partnerName, h.date, h.warehouse, h.handler, h.settlement, h.note, h.operatorName,
+                      std::string("01"), std::string("01"), h.oldId, false, h.deliveryDate,
+                      engine::Money::fromDouble(h.deposit), h.docKey});
+    return p;
+}
+
+// Save_Xsdd or Save_cgdd(Client_Database, Result_Str, djid, lines, header).
+inline SaveAnswer saveOrder(int port, const std::string& method, const std::vector<SaleLineSpec>& lines, const OrderSpec& header,
+                            const std::string& client = "drovik-TEST")
+{
+    return postDocumentSave(port, method, saleLinePacket(lines), orderHeaderPacket(header), client);
+}
+
 // Registers the operator's login from that program run, as the back office does after its login.
 inline bool loginOperator(int port, const std::string& operatorName, const std::string& client = "drovik-TEST")
 {

@@ -12,6 +12,7 @@
 #include "backoffice/masterdata/labels/label_print.h"
 #include "backoffice/core/parameters.h"
 #include "common/settings/ini_file.h"
+#include "backoffice/purchasing/f_p_dd.h"
 #include "backoffice/purchasing/f_p_purchase.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "common/grid/db_grid_eh.h"
@@ -324,7 +325,16 @@ TEST_F(ReceiptScreen, AnOrderReceivedThroughATemporaryReceiptIsClosedWithIt)
         ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
     };
     chooseHeader();
-    choose("打开采购订单");
+    ui.onDialog(QStringLiteral("F_p_DD"), [](QDialog* d) {
+        auto* list = d->findChild<TF_p_DD*>();
+        ASSERT_NE(list, nullptr);
+        list->DateTimePicker3->setDate(QDate(2000, 1, 1));
+        list->BitBtn2->click();
+        ASSERT_EQ(list->CDS_Ddcx.RecordCount(), 1);
+        list->SpeedButton19->click();
+    });
+    menuItem(QStringLiteral("打开采购订单"))->trigger();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
     EXPECT_EQ(form->GhsID, QStringLiteral("G02"));
     EXPECT_EQ(form->CGDD_ID, QStringLiteral("CG1"));
     EXPECT_EQ(form->AdvEdit_yfje->text(), QStringLiteral("400.00")); // dj x sl on the purchase side

@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <memory>
+#include <type_traits>
 
 namespace backoffice_testing {
 
@@ -58,7 +59,7 @@ public:
             "Provide_Money, mr) values ('G01', '优贝母婴用品', 'ybmy', '陈七', '0571-1', '滨江路3号', -30, 0),"
             "('G02', '乐乐玩具', 'llwj', '周八', '0571-2', '下沙路4号', 20, 0)");
         QDir().mkpath(ReportFolder());
-        for (const char* base : {"xsd", "rkd"})
+        for (const char* base : {"xsd", "rkd", "xsdd", "cgdd"})
             QFile::copy(QStringLiteral(DK_FIXTURES "/../../report/%1.dkr").arg(QString::fromLatin1(base)),
                         ReportFile(QString::fromLatin1(base)));
         printed.clear();
@@ -70,9 +71,15 @@ public:
                                lines->FieldByName(QStringLiteral("sl")).AsString();
             printed.push_back(p);
         });
-        form = std::make_unique<TForm>();
+        form = MakeForm();
         form->show();
         QApplication::setActiveWindow(form.get());
+    }
+    // The screen under test; a fixture whose screen needs more than its default constructor says so.
+    virtual std::unique_ptr<TForm> MakeForm()
+    {
+        if constexpr (std::is_default_constructible_v<TForm>) return std::make_unique<TForm>();
+        else return nullptr;
     }
     void TearDown() override
     {

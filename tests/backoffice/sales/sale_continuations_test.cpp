@@ -6,6 +6,7 @@
 #include "backoffice/documents/modal_screen.h"
 #include "backoffice/masterdata/imports/f_excel_in.h"
 #include "backoffice/masterdata/pickers/f_sl.h"
+#include "backoffice/sales/f_s_dd.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "common/stock/f_select_yxq.h"
 
@@ -35,6 +36,22 @@ public:
             list->SpeedButton16->click();
         });
         QAction* item = menuItem(menu);
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    }
+    // The sales order screen as the picker of "打开销售订单": queries every order, hands on the first.
+    void chooseOrder()
+    {
+        ui.onDialog(QStringLiteral("F_s_DD"), [](QDialog* d) {
+            auto* list = d->findChild<TF_S_DD*>();
+            ASSERT_NE(list, nullptr);
+            list->DateTimePicker3->setDate(QDate(2000, 1, 1));
+            list->BitBtn2->click();
+            ASSERT_FALSE(list->CDS_Ddcx.IsEmpty());
+            list->SpeedButton19->click();
+        });
+        QAction* item = menuItem(QStringLiteral("打开销售订单"));
         ASSERT_NE(item, nullptr);
         item->trigger();
         ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
@@ -113,9 +130,7 @@ TEST_F(SaleContinuation, AnOrderSavedTemporarilyAndThenPostedIsSoldOnlyOnce)
 {
     storeOrder();
     chooseHeader();
-    chooseFromList(QStringLiteral("打开销售订单"), [](TF_Temp_dj& list) {
-        EXPECT_EQ(list.CDS_Ddcx.FieldByName("ztsm").AsString(), QStringLiteral("销售订单"));
-    });
+    chooseOrder();
     EXPECT_EQ(form->KhID, QStringLiteral("K02"));
     EXPECT_EQ(form->XSDD_ID, QStringLiteral("DD1"));
     EXPECT_EQ(form->DateTimePicker_djrq->date(), QDate::currentDate()); // not the order's date
@@ -140,9 +155,10 @@ TEST_F(SaleContinuation, AnOrderSavedTemporarilyAndThenPostedIsSoldOnlyOnce)
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = 'P1'"), "18.0");
 
     // The order is no longer offered.
-    ui.onDialog(QStringLiteral("F_Temp_dj"), [](QDialog* d) {
-        auto* list = d->findChild<TF_Temp_dj*>();
-        list->BitBtn1->click();
+    ui.onDialog(QStringLiteral("F_s_DD"), [](QDialog* d) {
+        auto* list = d->findChild<TF_S_DD*>();
+        list->DateTimePicker3->setDate(QDate(2000, 1, 1));
+        list->BitBtn2->click();
         EXPECT_TRUE(list->CDS_Ddcx.IsEmpty());
         QTest::keyClick(list, Qt::Key_Escape);
     });
@@ -154,7 +170,7 @@ TEST_F(SaleContinuation, EmptyingAContinuedSaleMakesItANewOne)
 {
     storeOrder();
     chooseHeader();
-    chooseFromList(QStringLiteral("打开销售订单"));
+    chooseOrder();
     ASSERT_EQ(form->XSDD_ID, QStringLiteral("DD1"));
     for (int i = 0; i < 2; ++i) {
         ui.expectMessage(QStringLiteral("系统提示"), QStringLiteral("是否要删除该商品信息?")).answer(QMessageBox::Yes);
