@@ -183,6 +183,8 @@ std::vector<TSchemaGroup> BuildScript()
         .one("create index StockChange_open_batches on StockChange (P_ID, W_Name, Useful_Life, Auto_ID) where T_SL > 0");
     // The number the server gave an uploaded sale, kept beside the local one.
     s.at(64).one(add("PJ_CK", "Server_ID", kText50));
+    // The upload looks each pending sale's key up by its local number.
+    s.at(65).one("create index PostedDocumentKey_by_document on PostedDocumentKey (Method, Doc_ID)");
     return std::move(s.groups);
 }
 

@@ -149,27 +149,33 @@ engine::Packet LinePacket(const std::string& saleId)
     return p;
 }
 
-// Save_HyXs on the held connection, without message boxes; false with the memo's reason.
+// Save_HyXs on the held connection, without message boxes; false with the memo's reason. The
+// connection is tested (and opened again) only when there is none or a call on it failed, not before
+// every sale: the sale's key makes the second try post nothing twice.
 bool PostUploadedSale(const TUploadPackets& packets, QString& number, QString& reason)
 {
-    try {
-        std::lock_guard lock(ServerLock());
-        if (!Test_Net()) {
-            reason = QStringLiteral("连接服务器失败！");
-            return false;
+    std::lock_guard lock(ServerLock());
+    for (int attempt = 0;; ++attempt) {
+        try {
+            if ((!Server || attempt > 0) && !Test_Net()) {
+                reason = QStringLiteral("连接服务器失败！");
+                return false;
+            }
+            QString message;
+            iRet = Server->Save_HyXs(Client_Database, message, number, OleVariant::ofPacket(packets.lines),
+                                     OleVariant::ofPacket(packets.header));
+            Result_Str = message;
+            if (iRet != 0) {
+                reason = QStringLiteral("服务器返回错误！") + message;
+                return false;
+            }
+            return true;
+        } catch (const std::exception& e) {
+            if (attempt > 0) {
+                reason = QStringLiteral("连接服务器失败！") + QString::fromUtf8(e.what());
+                return false;
+            }
         }
-        QString message;
-        iRet = Server->Save_HyXs(Client_Database, message, number, OleVariant::ofPacket(packets.lines),
-                                 OleVariant::ofPacket(packets.header));
-        Result_Str = message;
-        if (iRet != 0) {
-            reason = QStringLiteral("服务器返回错误！") + message;
-            return false;
-        }
-        return true;
-    } catch (const std::exception& e) {
-        reason = QStringLiteral("连接服务器失败！") + QString::fromUtf8(e.what());
-        return false;
     }
 }
 
