@@ -16,11 +16,10 @@ bool POSws_zt = false;
 bool P_MinimumPrice_TS = false;
 bool SelectMH = false;
 bool Fkc = false;
-bool Setup_ygxx = false;
 int xfjf = 0;
 bool KX_Open = false;
 
-int SoftVer() { return TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).ReadInteger("user", "SoftVer", 0); }
+int SoftVer() { return SysSetupIni().ReadInteger("user", "SoftVer", 0); }
 
 bool OfflineSellingExists() { return SoftVer() >= 2; }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The till's global state: set by the start-up wizard and the login, read by every till screen.
+#include "common/lists/list_globals.h" // Setup_ygxx: the clerk list holds only the staff of the operator's branch
 #include "engine/common/money.h"
 
 #include <QString>
@@ -18,7 +19,6 @@ extern bool POSws_zt;
 extern bool P_MinimumPrice_TS;  // warn about lines below the minimum price
 extern bool SelectMH;           // product lookup by partial match
 extern bool Fkc;                // selling is allowed without stock
-extern bool Setup_ygxx;         // the clerk list holds only the staff of the operator's branch
 extern int xfjf;                // points value rate when paying with points
 extern bool KX_Open;            // the customer display is open
 

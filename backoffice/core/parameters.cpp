@@ -30,7 +30,6 @@ bool Flag(const TClientDataSet& row, const char* column) { return row.FieldByNam
 
 int Integer(const TClientDataSet& row, const char* column) { return row.FieldByName(QLatin1String(column)).AsInteger(); }
 
-QString Text(const TClientDataSet& row, const char* column) { return row.FieldByName(QLatin1String(column)).AsString(); }
 
 void ReadParameters(const TClientDataSet& row)
 {
@@ -50,7 +49,7 @@ void WriteCardReaderSettings(const TClientDataSet& row)
     ini.WriteBool(QStringLiteral("IC"), QStringLiteral("ICzt"), Flag(row, "IC"));
     ini.WriteInteger(QStringLiteral("IC"), QStringLiteral("IClx"), Integer(row, "IC_LX"));
     ini.WriteInteger(QStringLiteral("IC"), QStringLiteral("ICdk"), Integer(row, "IC_DK"));
-    ini.WriteString(QStringLiteral("IC"), QStringLiteral("ICPWD"), Text(row, "IC_MM"));
+    ini.WriteString(QStringLiteral("IC"), QStringLiteral("ICPWD"), FieldText(row, "IC_MM"));
     ini.UpdateFile();
 }
 
@@ -86,12 +85,12 @@ void Set_Company()
     if (!Select_SQL(QStringLiteral("select * from Company"), company) || company.IsEmpty())
         return;
     company.First();
-    C_Name = Text(company, "C_Name");
-    C_Address = Text(company, "C_Address");
-    C_PostalCode = Text(company, "C_PostalCode");
-    C_Fax = Text(company, "C_Fax");
-    C_Tel = Text(company, "C_Tel");
-    C_Net = Text(company, "C_Net");
+    C_Name = FieldText(company, "C_Name");
+    C_Address = FieldText(company, "C_Address");
+    C_PostalCode = FieldText(company, "C_PostalCode");
+    C_Fax = FieldText(company, "C_Fax");
+    C_Tel = FieldText(company, "C_Tel");
+    C_Net = FieldText(company, "C_Net");
 }
 
 void InstallParameterHooks()

@@ -11,6 +11,9 @@
 
 extern QString Qx[9]; // entries 0 and 8 are never set
 
+// The modules of Qx by their entry.
+enum QxModuleEntry : int { qxSetup = 1, qxPurchase = 2, qxSale = 3, qxStock = 4, qxMoney = 5, qxOther = 6, qxMember = 7 };
+
 // The rights table's module of Qx entry `module` (1 U_Setup .. 7 U_Member); null for any other entry.
 const engine::rights::RightsModule* QxModule(int module);
 // The caption of a right as the rights editor shows it ("8、客户设置"); empty for a position the module

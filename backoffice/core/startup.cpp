@@ -29,9 +29,8 @@ constexpr int kReminderDelayMs = 1000;
 constexpr int kFestivalDelayMs = 5000;
 constexpr int kBirthdayDelayMs = 7000;
 
-QString SettingsFile() { return ProgramFile(QStringLiteral("SysSetup.ini")); }
 
-int DeploymentMode() { return TIniFile(SettingsFile()).ReadInteger(QStringLiteral("user"), QStringLiteral("SoftVer"), 0); }
+int DeploymentMode() { return TIniFile(SysSetupFile()).ReadInteger(QStringLiteral("user"), QStringLiteral("SoftVer"), 0); }
 
 bool StartsLocalServer(int mode) { return mode == 1 || mode == 2; }
 
@@ -133,7 +132,7 @@ void MainWindowShown(TForm1& form)
         form.AdvShapeButton10->click();
         form.AdvShapeButton10->setFocus();   // the keyboard starts on the navigation
     }
-    const bool reminders = TIniFile(SettingsFile()).ReadBool(QStringLiteral("F_Remind"), QStringLiteral("CheckBox1"), true);
+    const bool reminders = TIniFile(SysSetupFile()).ReadBool(QStringLiteral("F_Remind"), QStringLiteral("CheckBox1"), true);
     if (reminders)
         StartOneShot(form.Timer_Mrtx, kReminderDelayMs);
     StartOneShot(form.Timer_jrtx, kFestivalDelayMs);

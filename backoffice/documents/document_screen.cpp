@@ -52,7 +52,6 @@ using engine::Money;
 
 namespace {
 
-QString SettingsFile() { return ProgramFile(QStringLiteral("SysSetup.ini")); }
 
 QLineEdit* Box(QWidget* parent, const char* name, bool readOnly = false)
 {
@@ -312,7 +311,7 @@ void TDocumentScreen::BuildBottom()
     CheckBox2 = new QCheckBox(QStringLiteral("保存后打印单据"), RzGroupBox5);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     connect(CheckBox2, &QCheckBox::clicked, this,
-            [this](bool on) { TIniFile(SettingsFile()).WriteBool(QString::fromLatin1(side_.formName), QStringLiteral("CheckBox2"), on); });
+            [this](bool on) { TIniFile(SysSetupFile()).WriteBool(QString::fromLatin1(side_.formName), QStringLiteral("CheckBox2"), on); });
     Button1 = NewButton(RzGroupBox5, QStringLiteral("保存(F5)"), "Button1");
     Button2 = NewButton(RzGroupBox5, QStringLiteral("退出(Esc)"), "Button2");
     Button4 = NewButton(RzGroupBox5, QStringLiteral("导入Excel"), "Button4");
@@ -357,7 +356,7 @@ void TDocumentScreen::Start()
 {
     SetDBGrid(this);
     const QString section = QString::fromLatin1(side_.formName);
-    TIniFile ini(SettingsFile());
+    TIniFile ini(SysSetupFile());
     CheckBox2->setChecked(ini.ReadBool(section, QStringLiteral("CheckBox2"), true));
     // Without a connection the sheet opens empty; saving then says so.
     const bool online = Test_Net();
@@ -410,7 +409,7 @@ void TDocumentScreen::AddPaymentMethod()
 
 void TDocumentScreen::Remember(const char* key, const QString& value)
 {
-    TIniFile(SettingsFile()).WriteString(QString::fromLatin1(side_.formName), QString::fromLatin1(key), value);
+    TIniFile(SysSetupFile()).WriteString(QString::fromLatin1(side_.formName), QString::fromLatin1(key), value);
 }
 
 void TDocumentScreen::ShowPartnerBalance(Money balance, bool found)

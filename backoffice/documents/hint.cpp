@@ -21,7 +21,6 @@ namespace {
 const QString kSection = QStringLiteral("F_Hint");
 const QString kKey = QStringLiteral("RadioButton1");
 
-QString SettingsFile() { return ProgramFile(QStringLiteral("SysSetup.ini")); }
 
 QLineEdit* MoneyBox(QWidget* parent, const char* name)
 {
@@ -130,7 +129,7 @@ void TF_Hint::BuildSaveGroup()
 
 void TF_Hint::RestoreLastChoice()
 {
-    const bool temporary = TIniFile(SettingsFile()).ReadBool(kSection, kKey, false);
+    const bool temporary = TIniFile(SysSetupFile()).ReadBool(kSection, kKey, false);
     QRadioButton* choice = temporary ? RadioButton1 : RadioButton2;
     choice->setChecked(true);
     choice->setFocus();   // Space on the focused choice must not switch the mode
@@ -139,7 +138,7 @@ void TF_Hint::RestoreLastChoice()
 void TF_Hint::RememberChoice(bool temporary)
 {
     // A settings file that cannot be written only loses the remembered choice.
-    TIniFile(SettingsFile()).WriteBool(kSection, kKey, temporary);
+    TIniFile(SysSetupFile()).WriteBool(kSection, kKey, temporary);
 }
 
 void TF_Hint::SetAmounts(engine::Money payable, engine::Money paid, engine::Money discount, engine::Money owed,

@@ -51,7 +51,7 @@ using engine::Money;
 
 namespace {
 
-engine::Value Text(const QString& text) { return engine::Value(text.toStdString()); }
+engine::Value OrderTextValue(const QString& text) { return engine::Value(text.toStdString()); }
 
 QString Day(const QDate& d) { return QuotedStr(d.toString(QStringLiteral("yyyy-MM-dd"))); }
 
@@ -498,7 +498,7 @@ bool TOrderScreen::SaveOrder()
     engine::Packet header;
     header.fields = engine::posting::orderHeaderFields();
     QList<engine::Value> row = HeaderStart();
-    row << Text(Old_id) << false << Text(DateTimePicker_jhrq->date().toString(QStringLiteral("yyyy-MM-dd"))) << deposit << Text(docKey_);
+    row << OrderTextValue(Old_id) << false << OrderTextValue(DateTimePicker_jhrq->date().toString(QStringLiteral("yyyy-MM-dd"))) << deposit << OrderTextValue(docKey_);
     header.rows.push_back(std::vector<engine::Value>(row.begin(), row.end()));
     const bool sales = side_.salesSide;
     const OleVariant lines = OleVariant::ofPacket(sales ? Lines.data() : FirstFields(Lines.data(), kPurchaseOrderLineFields));

@@ -23,7 +23,6 @@
 TF_member_hycz* F_member_hycz = nullptr;
 
 namespace {
-constexpr int kSetupModule = 1, kMemberModule = 7;
 }
 
 TF_member_hycz::TF_member_hycz() : TTabScreen(F_member_hycz, this)
@@ -64,10 +63,10 @@ TF_member_hycz::TF_member_hycz() : TTabScreen(F_member_hycz, this)
     (new QVBoxLayout(this))->addWidget(PageControl1);
 
     auto exportMembers = [this] {
-        if (CheckRight(kSetupModule, 12)) SaveExcel(Members->Grid);
+        if (CheckRight(qxSetup, 12)) SaveExcel(Members->Grid);
     };
     auto printMembers = [this] {
-        if (CheckRight(kSetupModule, 12)) PrintGrid(Members->Grid, QStringLiteral("会员储值"));
+        if (CheckRight(qxSetup, 12)) PrintGrid(Members->Grid, QStringLiteral("会员储值"));
     };
     connect(Button1, &QPushButton::clicked, this, &TF_member_hycz::TopUp);
     connect(Button2, &QPushButton::clicked, this, exportMembers);
@@ -87,7 +86,7 @@ TF_member_hycz::~TF_member_hycz() = default;
 
 void TF_member_hycz::TopUp()
 {
-    if (!CheckRight(kMemberModule, 7) || !Members->HasMember()) return;
+    if (!CheckRight(qxMember, 7) || !Members->HasMember()) return;
     TF_M_Money dialog(this);
     dialog.SetMember(Members->Text("M_ID"), Members->Text("M_Name"), Members->Text("M_Type"), Members->Money("M_Money"));
     if (ShowModal(dialog) == QDialog::Accepted) Members->Requery();

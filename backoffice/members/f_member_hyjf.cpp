@@ -21,7 +21,6 @@
 TF_member_hyjf* F_member_hyjf = nullptr;
 
 namespace {
-constexpr int kSetupModule = 1;
 }
 
 TF_member_hyjf::TF_member_hyjf() : TTabScreen(F_member_hyjf, this)
@@ -57,10 +56,10 @@ TF_member_hyjf::TF_member_hyjf() : TTabScreen(F_member_hyjf, this)
     (new QVBoxLayout(this))->addWidget(PageControl1);
 
     auto exportMembers = [this] {
-        if (CheckRight(kSetupModule, 12)) SaveExcel(Members->Grid);
+        if (CheckRight(qxSetup, 12)) SaveExcel(Members->Grid);
     };
     auto printMembers = [this] {
-        if (CheckRight(kSetupModule, 12)) PrintGrid(Members->Grid, QStringLiteral("会员信息"));
+        if (CheckRight(qxSetup, 12)) PrintGrid(Members->Grid, QStringLiteral("会员信息"));
     };
     connect(Button1, &QPushButton::clicked, this, [this] { Adjust(true); });
     connect(Button2, &QPushButton::clicked, this, [this] { Adjust(false); });

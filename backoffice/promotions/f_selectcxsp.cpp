@@ -45,7 +45,7 @@ QLineEdit* NumberBox(QWidget* parent, const char* name, int decimals, const QStr
     return box;
 }
 
-QLabel* ValueLabel(QWidget* parent, const char* name)
+QLabel* SelectionValueLabel(QWidget* parent, const char* name)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -54,7 +54,7 @@ QLabel* ValueLabel(QWidget* parent, const char* name)
 }
 
 // An explanatory text; long ones wrap.
-QLabel* Note(const QString& text, QWidget* parent, bool wrap = false)
+QLabel* SelectionNote(const QString& text, QWidget* parent, bool wrap = false)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(wrap);
@@ -133,12 +133,12 @@ void TF_selectcxsp::BuildLayout()
 {
     auto* product = new QGroupBox(QStringLiteral("商品信息"), this);
     auto* productGrid = new QGridLayout(product);
-    Label_P_ID = ValueLabel(product, "Label_P_ID");
-    Label_P_Name = ValueLabel(product, "Label_P_Name");
-    Label_P_Unit = ValueLabel(product, "Label_P_Unit");
-    Label_Class = ValueLabel(product, "Label_Class");
-    Label_P_Type = ValueLabel(product, "Label_P_Type");
-    Label_P_Brand = ValueLabel(product, "Label_P_Brand");
+    Label_P_ID = SelectionValueLabel(product, "Label_P_ID");
+    Label_P_Name = SelectionValueLabel(product, "Label_P_Name");
+    Label_P_Unit = SelectionValueLabel(product, "Label_P_Unit");
+    Label_Class = SelectionValueLabel(product, "Label_Class");
+    Label_P_Type = SelectionValueLabel(product, "Label_P_Type");
+    Label_P_Brand = SelectionValueLabel(product, "Label_P_Brand");
     const char* captions[] = {"商品编号：", "商品名称：", "商品单位：", "商品类别：", "规    格：", "型    号："};
     QLabel* values[] = {Label_P_ID, Label_P_Name, Label_P_Unit, Label_Class, Label_P_Type, Label_P_Brand};
     for (int i = 0; i < 6; ++i) {
@@ -161,7 +161,7 @@ void TF_selectcxsp::BuildLayout()
     priceGrid->addWidget(AdvEdit2, 0, 3);
     priceGrid->addWidget(new QLabel(QStringLiteral("零售折扣："), prices), 1, 0);
     priceGrid->addWidget(AdvEdit3, 1, 1);
-    priceGrid->addWidget(Note(QStringLiteral("非会员最终售价=零售价格*零售折扣"), prices), 1, 2, 1, 2);
+    priceGrid->addWidget(SelectionNote(QStringLiteral("非会员最终售价=零售价格*零售折扣"), prices), 1, 2, 1, 2);
     priceGrid->addWidget(CheckBox2, 2, 0, 1, 4);
 
     auto* special = new QGroupBox(QStringLiteral("特价商品"), this);
@@ -181,7 +181,7 @@ void TF_selectcxsp::BuildLayout()
     specialGrid->addWidget(AdvEdit4, 1, 1);
     specialGrid->addWidget(new QLabel(QStringLiteral("会员特价："), special), 1, 2);
     specialGrid->addWidget(AdvEdit5, 1, 3);
-    specialGrid->addWidget(Note(QStringLiteral("启用特价商品时非会员使用普通特价，会员使用会员特价，零售折扣不再起作用。"), special, true), 2, 0, 1, 4);
+    specialGrid->addWidget(SelectionNote(QStringLiteral("启用特价商品时非会员使用普通特价，会员使用会员特价，零售折扣不再起作用。"), special, true), 2, 0, 1, 4);
     specialGrid->addWidget(ModeRow, 3, 0, 1, 4);
     specialGrid->addWidget(Notebook1, 4, 0, 1, 4);
 
@@ -191,9 +191,9 @@ void TF_selectcxsp::BuildLayout()
     RadioButton4->setChecked(true);
     auto* schemeLayout = new QVBoxLayout(scheme);
     schemeLayout->addWidget(RadioButton4);
-    schemeLayout->addWidget(Note(QStringLiteral("会员折扣与零售折扣比较，最低的折扣率乘以会员售价为该会员的最终售价。"), scheme, true));
+    schemeLayout->addWidget(SelectionNote(QStringLiteral("会员折扣与零售折扣比较，最低的折扣率乘以会员售价为该会员的最终售价。"), scheme, true));
     schemeLayout->addWidget(RadioButton5);
-    schemeLayout->addWidget(Note(QStringLiteral("会员折扣乘以零售折扣乘以会员售价为该会员的最终售价。"), scheme, true));
+    schemeLayout->addWidget(SelectionNote(QStringLiteral("会员折扣乘以零售折扣乘以会员售价为该会员的最终售价。"), scheme, true));
 
     auto* levels = new QGroupBox(QStringLiteral("会员等级分类优惠"), this);
     CheckBox3 = new QCheckBox(QStringLiteral("启用会员等级分类优惠方案"), levels);
@@ -229,7 +229,7 @@ void TF_selectcxsp::BuildLayout()
     levelsTop->addWidget(Button3);
     levelsLayout->addLayout(levelsTop);
     levelsLayout->addWidget(DBGridEh1, 1);
-    levelsLayout->addWidget(Note(QStringLiteral("在优惠折扣下边的框中直接修改折扣。"), levels));
+    levelsLayout->addWidget(SelectionNote(QStringLiteral("在优惠折扣下边的框中直接修改折扣。"), levels));
     levelsLayout->addWidget(CheckBox4);
     levelsLayout->addWidget(Panel_Help);
 
@@ -244,7 +244,7 @@ void TF_selectcxsp::BuildLayout()
     columns->setColumnStretch(0, 1);
     columns->setColumnStretch(1, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Note(QStringLiteral("本价格设置只针对POS销售。"), this));
+    layout->addWidget(SelectionNote(QStringLiteral("本价格设置只针对POS销售。"), this));
     layout->addLayout(columns, 1);
     layout->addLayout(ButtonRow({Button1, Button2}));
 

@@ -14,9 +14,9 @@
 
 namespace {
 
-const QString kDay = QStringLiteral("yyyy-MM-dd");
+const QString kPeriodDayFormat = QStringLiteral("yyyy-MM-dd");
 
-QLabel* Note(const QString& text, QWidget* parent, bool annotated)
+QLabel* PeriodNote(const QString& text, QWidget* parent, bool annotated)
 {
     auto* label = new QLabel(text, parent);
     if (annotated) label->setStyleSheet(QStringLiteral("color: #555;"));
@@ -34,7 +34,7 @@ QDateEdit* DateBox(QWidget* parent, const char* name, bool calendar)
 {
     auto* box = new QDateEdit(QDate::currentDate(), parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setDisplayFormat(kDay);
+    box->setDisplayFormat(kPeriodDayFormat);
     box->setCalendarPopup(calendar);
     return box;
 }
@@ -58,7 +58,7 @@ void TSpecialPricePeriod::BuildPeriod(QWidget* parent, Look look)
 
     Notebook1 = new QStackedWidget(parent);
     Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    QLabel* none = Note(QStringLiteral("该商品无特价期限，特价一直有效。"), Notebook1, annotated);
+    QLabel* none = PeriodNote(QStringLiteral("该商品无特价期限，特价一直有效。"), Notebook1, annotated);
     if (annotated) {
         none->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         none->setContentsMargins(9, 9, 9, 9);
@@ -75,13 +75,13 @@ void TSpecialPricePeriod::BuildPeriod(QWidget* parent, Look look)
     dates->addWidget(DateTimePicker2);
     packLeft(dates);
     rangeLayout->addLayout(dates);
-    rangeLayout->addWidget(Note(QStringLiteral("该商品特价在指定的日期段内有效。"), range, annotated));
+    rangeLayout->addWidget(PeriodNote(QStringLiteral("该商品特价在指定的日期段内有效。"), range, annotated));
     packLeft(rangeLayout);
 
     // Monday first on the screen, Sunday first in the mask.
     auto* week = new QWidget(Notebook1);
     auto* weekLayout = new QVBoxLayout(week);
-    weekLayout->addWidget(Note(QStringLiteral("该特价在每周的星期几有效。 "), week, annotated));
+    weekLayout->addWidget(PeriodNote(QStringLiteral("该特价在每周的星期几有效。 "), week, annotated));
     auto* days = new QHBoxLayout;
     const char* const dayNames[] = {"CBox2", "CBox3", "CBox4", "CBox5", "CBox6", "CBox7", "CBox1"};
     const char* const dayCaptions[] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"};
@@ -145,7 +145,7 @@ void TSpecialPricePeriod::ShowPeriod(const TClientDataSet& rule)
     switch (rule.FieldByName(QStringLiteral("rq_zt")).AsInteger()) {
     case static_cast<int>(engine::pricing::SpecialPriceDateMode::DateRange): {
         RadioButton2->setChecked(true);
-        const QDate from = QDate::fromString(text("rq1").left(10), kDay), to = QDate::fromString(text("rq2").left(10), kDay);
+        const QDate from = QDate::fromString(text("rq1").left(10), kPeriodDayFormat), to = QDate::fromString(text("rq2").left(10), kPeriodDayFormat);
         if (from.isValid()) DateTimePicker1->setDate(from);
         if (to.isValid()) DateTimePicker2->setDate(to);
         break;
@@ -165,7 +165,7 @@ void TSpecialPricePeriod::ShowPeriod(const TClientDataSet& rule)
 void TSpecialPricePeriod::StorePeriod(TClientDataSet& rule, bool special) const
 {
     rule.FieldByName(QStringLiteral("rq_zt")).SetAsInteger(DateMode());
-    rule.FieldByName(QStringLiteral("rq1")).SetAsString(DateTimePicker1->date().toString(kDay));
-    rule.FieldByName(QStringLiteral("rq2")).SetAsString(DateTimePicker2->date().toString(kDay));
+    rule.FieldByName(QStringLiteral("rq1")).SetAsString(DateTimePicker1->date().toString(kPeriodDayFormat));
+    rule.FieldByName(QStringLiteral("rq2")).SetAsString(DateTimePicker2->date().toString(kPeriodDayFormat));
     rule.FieldByName(QStringLiteral("rq3")).SetAsString(special && RadioButton3->isChecked() ? WeekdayMask() : QString());
 }

@@ -1,4 +1,5 @@
 #include "backoffice/purchasing/f_p_dd.h"
+#include "backoffice/core/rights.h"
 
 #include "backoffice/purchasing/f_p_purchase.h"
 
@@ -8,10 +9,9 @@ TF_p_DD* F_p_DD = nullptr;
 
 namespace {
 
-constexpr int kPurchase = 2; // U_Purchase in Qx
 
 const TDocumentSide kPurchaseOrderDocument = {
-    "F_p_DD", "采购订单", kPurchase, 2, 23, 12, 0, 0, 0, 22, 0, 0,
+    "F_p_DD", "采购订单", qxPurchase, 2, 23, 12, 0, 0, 0, 22, 0, 0,
     /*salesSide*/ false, /*rateColumn*/ false, /*autoTickPrepayment*/ false, /*refuseDiscountAboveDue*/ false,
     /*warehouseFirstInHeader*/ false, /*lockWarehouseWithLines*/ false,
     "供货商名称：", "AdvEdit_ghsmc", "AdvEdit_qk", "Label_qk", "我方欠款：", "我方预付：",

@@ -41,10 +41,9 @@ TF_P_Purchase* F_P_Purchase = nullptr;
 namespace {
 
 using engine::Money;
-constexpr int kPurchase = 2; // U_Purchase in Qx
 
 const TDocumentSide kReceiptSide = {
-    "F_P_Purchase", "商品入库单", kPurchase, 2, 23, 8, 9, 14, 2, 22, 0, 1,
+    "F_P_Purchase", "商品入库单", qxPurchase, 2, 23, 8, 9, 14, 2, 22, 0, 1,
     /*salesSide*/ false, /*rateColumn*/ false, /*autoTickPrepayment*/ true, /*refuseDiscountAboveDue*/ false,
     /*warehouseFirstInHeader*/ false, /*lockWarehouseWithLines*/ false,
     "供货商名称：", "AdvEdit_ghsmc", "AdvEdit_qk", "Label_qk", "我方欠款：", "我方预付：",

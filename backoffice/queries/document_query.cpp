@@ -1,4 +1,5 @@
 #include "backoffice/queries/document_query.h"
+#include "common/core/text_conversions.h"
 
 #include "backoffice/core/rights.h"
 #include "backoffice/documents/modal_screen.h"
@@ -24,12 +25,6 @@
 
 namespace {
 
-QString U8(const char* text) { return QString::fromUtf8(text); }
-
-QString Text(const TClientDataSet& ds, const char* field)
-{
-    return ds.IsEmpty() || !ds.HasField(U8(field)) ? QString() : ds.FieldByName(U8(field)).AsString();
-}
 
 } // namespace
 
@@ -145,7 +140,7 @@ void TDocumentQuery::QueryClasses()
     MergeClassTotals(grouped, Classes, side_.classTotals);
 }
 
-QString TDocumentQuery::Current(const char* field) const { return Text(Documents, field); }
+QString TDocumentQuery::Current(const char* field) const { return FieldText(Documents, field); }
 
 void TDocumentQuery::LoadLines()
 {
@@ -168,7 +163,7 @@ void TDocumentQuery::ViewDocument()
     if (tab == 0 && !Documents.IsEmpty())
         side_.view(Current("id"), Documents.FieldByName(QStringLiteral("Dj_zt")).AsInteger() == 2);
     else if (tab == 2 && !Flow.IsEmpty())
-        side_.view(Text(Flow, "id"), Flow.FieldByName(QStringLiteral("Zt")).AsInteger() != side_.flowMainKind);
+        side_.view(FieldText(Flow, "id"), Flow.FieldByName(QStringLiteral("Zt")).AsInteger() != side_.flowMainKind);
 }
 
 void TDocumentQuery::ShowDocumentFlow()
@@ -182,7 +177,7 @@ void TDocumentQuery::ShowDocumentFlow()
 void TDocumentQuery::ShowProductFlow(const TClientDataSet& list)
 {
     if (list.IsEmpty()) return;
-    TextBox->setText(Text(list, "P_ID"));
+    TextBox->setText(FieldText(list, "P_ID"));
     RzPageControl1->setCurrentIndex(2);
     Query();
 }

@@ -1,4 +1,5 @@
 #include "backoffice/queries/query_screen.h"
+#include "common/core/text_conversions.h"
 
 #include "backoffice/core/class_trees.h"
 #include "backoffice/core/main_window.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-QString U8(const char* text) { return QString::fromUtf8(text); }
 
 QComboBox* NewCombo(QWidget* parent, const char* name)
 {

@@ -30,11 +30,6 @@ const std::vector<TQueryColumn> kLineColumns{{"id", "单据号"},        {"Date_
                                              {"P_Name", "商品名称"},  {"T_P_Unit", "单位"},    {"dj", "售价"},
                                              {"dzl", "折扣率"},       {"sl", "销售数量", true}, {"zje", "总金额", true}};
 
-QString Text(const TClientDataSet& ds, const char* field)
-{
-    return ds.IsEmpty() ? QString() : ds.FieldByName(QString::fromLatin1(field)).AsString();
-}
-
 } // namespace
 
 TF_POS_xscx::TF_POS_xscx() : TQueryScreen(F_POS_xscx, this, kTillSalesFrame)
@@ -134,7 +129,7 @@ void TF_POS_xscx::LoadTicketLines()
         CDS_Xsd_Mx.Close();
         return;
     }
-    const QString id = Text(CDS_Xsd, "id");
+    const QString id = FieldText(CDS_Xsd, "id");
     NumberLabel->setText(QStringLiteral("单据号码：") + id);
     Load(TillTicketLinesSql(id), CDS_Xsd_Mx);
 }
@@ -146,7 +141,7 @@ void TF_POS_xscx::LoadCashierLines()
         CDS_Syytj_Mx.Close();
         return;
     }
-    const QString cashier = Text(CDS_Syytj, "u_name");
+    const QString cashier = FieldText(CDS_Syytj, "u_name");
     CashierLabel->setText(QStringLiteral("收银员：") + cashier);
     Load(TillCashierLinesSql(Filters(), cashier), CDS_Syytj_Mx);
 }

@@ -1,4 +1,5 @@
 #include "backoffice/sales/f_s_dd.h"
+#include "backoffice/core/rights.h"
 
 #include "backoffice/sales/f_s_xs.h"
 
@@ -6,10 +7,9 @@ TF_S_DD* F_S_DD = nullptr;
 
 namespace {
 
-constexpr int kSale = 3; // U_Sale in Qx
 
 const TDocumentSide kSalesOrderDocument = {
-    "F_s_DD", "销售订单", kSale, 2, 32, 15, 0, 0, 0, 44, 1, 0,
+    "F_s_DD", "销售订单", qxSale, 2, 32, 15, 0, 0, 0, 44, 1, 0,
     /*salesSide*/ true, /*rateColumn*/ true, /*autoTickPrepayment*/ false, /*refuseDiscountAboveDue*/ false,
     /*warehouseFirstInHeader*/ false, /*lockWarehouseWithLines*/ false,
     "客户名称：", "AdvEdit_khmc", "AdvEdit_khqk", "Label_khqk", "客户欠款：", "客户预付：",

@@ -53,10 +53,9 @@ TF_S_XS* F_S_XS = nullptr;
 namespace {
 
 using engine::Money;
-constexpr int kSale = 3; // U_Sale in Qx
 
 const TDocumentSide kSaleSide = {
-    "F_S_XS", "商品销售", kSale, 2, 32, 9, 10, 17, 4, 44, 1, 3,
+    "F_S_XS", "商品销售", qxSale, 2, 32, 9, 10, 17, 4, 44, 1, 3,
     /*salesSide*/ true, /*rateColumn*/ true, /*autoTickPrepayment*/ false, /*refuseDiscountAboveDue*/ true,
     /*warehouseFirstInHeader*/ true, /*lockWarehouseWithLines*/ true,
     "客户名称：", "AdvEdit_khmc", "AdvEdit_khqk", "Label_khqk", "客户欠款：", "客户预付：",
@@ -92,7 +91,7 @@ void TF_S_XS::BuildSaleControls()
     PopupMenu1->setObjectName("PopupMenu1");
     PopupMenu1->addAction(QStringLiteral("客户详细信息"), this, [this] { ShowCustomerDetails(true); });
     // What the account entry shows is not settled; the screen checks the right that guards it.
-    PopupMenu1->addAction(QStringLiteral("客户账务信息"), this, [] { CheckRight(kSale, 6); });
+    PopupMenu1->addAction(QStringLiteral("客户账务信息"), this, [] { CheckRight(qxSale, 6); });
     connect(SpeedButton6, &QPushButton::clicked, this, [this] { PopupMenu1->popup(SpeedButton6->mapToGlobal(QPoint(0, SpeedButton6->height()))); });
 
     CheckBox_hk = new QCheckBox(QStringLiteral("还款日期"), RzGroupBox2);
@@ -155,7 +154,7 @@ void TF_S_XS::BuildSaleControls()
     PopupMenu2->addAction(QStringLiteral("打开临时保存单"), this, &TF_S_XS::OpenTemporaryDocument);
     PopupMenu2->addAction(QStringLiteral("打开销售订单"), this, &TF_S_XS::OpenOrder);
     PopupMenu2->addAction(QStringLiteral("保    存"), this, &TF_S_XS::Save);
-    connect(PopupMenu2, &QMenu::aboutToShow, this, [discount] { discount->setEnabled(HasRight(kSale, 2)); });
+    connect(PopupMenu2, &QMenu::aboutToShow, this, [discount] { discount->setEnabled(HasRight(qxSale, 2)); });
 }
 
 void TF_S_XS::SelectKH(const QString& id)
@@ -263,7 +262,7 @@ std::optional<Money> TF_S_XS::LastPartnerPrice(const QString& productId) const
 
 void TF_S_XS::WholeDocumentDiscount()
 {
-    if (CDS_XS.IsEmpty() || !HasRight(kSale, 2)) return;
+    if (CDS_XS.IsEmpty() || !HasRight(qxSale, 2)) return;
     TF_bdzk dialog(this);
     if (ShowModal(dialog) == QDialog::Accepted) Update_Bdzk(dialog.Rate());
 }

@@ -1,4 +1,5 @@
 #include "backoffice/settlement/partner_account.h"
+#include "common/core/text_conversions.h"
 
 #include "backoffice/core/class_trees.h"
 #include "backoffice/core/main_window.h"
@@ -41,7 +42,6 @@
 
 namespace {
 
-QString U8(const char* text) { return QString::fromUtf8(text); }
 
 // The open amount of a ledger row and its debt and credit parts, rounded so that a settled row is 0.
 QString OpenAmount(const engine::posting::SettlementSide& side, const QString& table)
@@ -84,11 +84,6 @@ QMenu* GridMenu(TDBGridEh* grid)
     QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
                      [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
     return menu;
-}
-
-QString Text(const TClientDataSet& ds, const char* field)
-{
-    return ds.IsEmpty() || !ds.HasField(U8(field)) ? QString() : ds.FieldByName(U8(field)).AsString();
 }
 
 } // namespace
@@ -416,7 +411,7 @@ void TPartnerAccount::LoadStatisticsDetail()
         return;
     }
     const bool allAccounts = CheckBox1->isChecked();
-    DetailLabel->setText(Text(Statistics, side_.posting.partnerName) + QStringLiteral("  查询时间：") +
+    DetailLabel->setText(FieldText(Statistics, side_.posting.partnerName) + QStringLiteral("  查询时间：") +
                          (allAccounts ? QStringLiteral("所有时间")
                                       : DateToStr(DateTimePicker1->date()) + QStringLiteral("至") + DateToStr(DateTimePicker2->date())));
     const auto& l = side_.posting.ledger;
@@ -425,7 +420,7 @@ void TPartnerAccount::LoadStatisticsDetail()
     QString sql = QStringLiteral("select id, Date_Time, %1, %2, W_Name, InvoiceNO, sm, %3, %4, %5, YH_je, yfk_je, %6 as qk, %7 as yf, "
                                  "Personnel_Name, Settlement, bz, Dj_zt from %8 where %1 = %9")
                       .arg(U8(l.partner), U8(side_.posting.partnerName), U8(side_.posting.entryTime), U8(l.due), U8(l.paid),
-                           DebtPart(open), CreditPart(open), table, QuotedStr(Text(Statistics, l.partner)));
+                           DebtPart(open), CreditPart(open), table, QuotedStr(FieldText(Statistics, l.partner)));
     if (!allAccounts)
         sql += QStringLiteral(" and substr(Date_Time, 1, 10) between %1 and %2")
                    .arg(QuotedStr(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))),
@@ -440,7 +435,7 @@ void TPartnerAccount::LoadLedgerLines()
         NumberLabel->setText(QStringLiteral("单据号码："));
         return;
     }
-    const QString id = Text(Ledger, "id");
+    const QString id = FieldText(Ledger, "id");
     NumberLabel->setText(QStringLiteral("单据号码：") + id);
     if (Ledger.FieldByName(QStringLiteral("Dj_zt")).AsInteger() == 3) {
         LedgerLines.Close();
@@ -459,7 +454,7 @@ void TPartnerAccount::RecordVoucher()
     if (!CheckRight(side_.rightsModule, 7)) return;
     const int tab = RzPageControl1->currentIndex();
     const TClientDataSet* lists[] = {&Statistics, &Ledger, &Documents, &Reconciliation};
-    const QString id = Text(*lists[tab], tab == 3 ? "DW_ID" : side_.posting.ledger.partner);
+    const QString id = FieldText(*lists[tab], tab == 3 ? "DW_ID" : side_.posting.ledger.partner);
     std::unique_ptr<TSettlementVoucher> voucher;
     {
         TCursorGuard hourglass;
@@ -478,7 +473,7 @@ void TPartnerAccount::DeleteVoucher()
         return;
     }
     if (!AskYesNo(QStringLiteral("确定要删除该%1吗？").arg(word))) return;
-    const QString id = Text(Documents, "ID");
+    const QString id = FieldText(Documents, "ID");
     const bool receipt = side_.posting.accountSign > 0;
     if (CallServer([&](TServerMethods1Client& server, QString& message) {
             return receipt ? server.Delete_Skd(Client_Database, message, id, U_Name) : server.Delete_Fkd(Client_Database, message, id, U_Name);
@@ -493,12 +488,12 @@ void TPartnerAccount::ViewDocument()
     if (tab == 3) {
         if (Reconciliation.IsEmpty()) return;
         const int zt = Reconciliation.FieldByName(QStringLiteral("Zt")).AsInteger();
-        side_.view(zt == side_.reconciliationKinds[0] ? 1 : 2, Text(Reconciliation, "id"));
+        side_.view(zt == side_.reconciliationKinds[0] ? 1 : 2, FieldText(Reconciliation, "id"));
         return;
     }
     const TClientDataSet& list = tab == 1 ? Ledger : Documents;
     if (list.IsEmpty()) return;
-    side_.view(list.FieldByName(QStringLiteral("Dj_zt")).AsInteger(), Text(list, "id"));
+    side_.view(list.FieldByName(QStringLiteral("Dj_zt")).AsInteger(), FieldText(list, "id"));
 }
 
 void TPartnerAccount::ShowProcedure()
@@ -520,7 +515,7 @@ void TPartnerAccount::PrintList()
 void TPartnerAccount::DrillDown(int tab)
 {
     if (Statistics.IsEmpty()) return;
-    PartnerBox->setText(Text(Statistics, side_.posting.partnerName));
+    PartnerBox->setText(FieldText(Statistics, side_.posting.partnerName));
     RzPageControl1->setCurrentIndex(tab);
     QueryTab(tab);
 }

@@ -1,4 +1,5 @@
 #include "backoffice/settlement/settlement_procedure.h"
+#include "common/core/text_conversions.h"
 
 #include "backoffice/settlement/partner_account.h"
 #include "common/core/sql_text.h"
@@ -14,7 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString U8(const char* text) { return QString::fromUtf8(text); }
 } // namespace
 
 TSettlementProcedure::TSettlementProcedure(const TAccountSide& side, const TClientDataSet& document, QWidget* parent)

@@ -1,4 +1,5 @@
 #include "backoffice/settlement/settlement_voucher.h"
+#include "common/core/text_conversions.h"
 
 #include "backoffice/documents/document_lines.h"
 #include "backoffice/masterdata/partners/partner_quick_picker.h"
@@ -35,8 +36,6 @@ namespace {
 
 using engine::Money;
 
-QString SettingsFile() { return ProgramFile(QStringLiteral("SysSetup.ini")); }
-QString U8(const char* text) { return QString::fromUtf8(text); }
 
 QLineEdit* Box(QWidget* parent, const char* name, bool readOnly)
 {
@@ -101,18 +100,18 @@ TSettlementVoucher::TSettlementVoucher(const TVoucherSide& side, QWidget* parent
         SetDBGrid(this);
     }
     const QString section = U8(side.formName);
-    TIniFile ini(SettingsFile());
+    TIniFile ini(SysSetupFile());
     CheckBox1->setChecked(ini.ReadBool(section, QStringLiteral("CheckBox1"), true));
     if (Test_Net()) LoadLists();
     SelectText(AdvComboBox_jbr, ini.ReadString(section, QStringLiteral("AdvComboBox_jbr")));
     SelectText(AdvComboBox_fkfs, ini.ReadString(section, QStringLiteral("AdvComboBox_fkfs")));
     auto remember = [section](const char* key, const QString& value) {
-        TIniFile(SettingsFile()).WriteString(section, QString::fromLatin1(key), value);
+        TIniFile(SysSetupFile()).WriteString(section, QString::fromLatin1(key), value);
     };
     connect(AdvComboBox_jbr, &QComboBox::currentTextChanged, this, [remember](const QString& t) { remember("AdvComboBox_jbr", t); });
     connect(AdvComboBox_fkfs, &QComboBox::currentTextChanged, this, [remember](const QString& t) { remember("AdvComboBox_fkfs", t); });
     connect(CheckBox1, &QCheckBox::toggled, this,
-            [section](bool on) { TIniFile(SettingsFile()).WriteBool(section, QStringLiteral("CheckBox1"), on); });
+            [section](bool on) { TIniFile(SysSetupFile()).WriteBool(section, QStringLiteral("CheckBox1"), on); });
     connect(&CDS_mx, &TClientDataSet::rowChanged, this, [this] {
         if (!bulkTicking_) TicksChanged();
     });

@@ -18,7 +18,7 @@ TF_ChangePassword* F_ChangePassword = nullptr;
 
 namespace {
 
-QLineEdit* Box(QWidget* parent, const char* name, bool masked)
+QLineEdit* PasswordBox(QWidget* parent, const char* name, bool masked)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -34,11 +34,11 @@ TF_ChangePassword::TF_ChangePassword(QWidget* parent) : QDialog(parent)
     F_ChangePassword = this;
     setObjectName("F_ChangePassword");
     setWindowTitle(QStringLiteral("修改当前操作员密码"));
-    AdvEdit1 = Box(this, "AdvEdit1", false);
+    AdvEdit1 = PasswordBox(this, "AdvEdit1", false);
     AdvEdit1->setEnabled(false);
-    AdvEdit2 = Box(this, "AdvEdit2", true);
-    AdvEdit3 = Box(this, "AdvEdit3", true);
-    AdvEdit4 = Box(this, "AdvEdit4", true);
+    AdvEdit2 = PasswordBox(this, "AdvEdit2", true);
+    AdvEdit3 = PasswordBox(this, "AdvEdit3", true);
+    AdvEdit4 = PasswordBox(this, "AdvEdit4", true);
     Button1 = NewButton(this, QStringLiteral("保存"), "Button1");
     Button2 = NewButton(this, QStringLiteral("退出(Esc)"), "Button2");
     connect(Button1, &QPushButton::clicked, this, &TF_ChangePassword::Button1Click);

@@ -19,7 +19,6 @@
 TF_Log* F_Log = nullptr;
 
 namespace {
-constexpr int kSetupModule = 1;   // U_Setup
 constexpr int kDeleteLogRight = 17;
 } // namespace
 
@@ -107,7 +106,7 @@ void TF_Log::Query() { Select_SQL(QueryText(), CDS_Log); }
 
 void TF_Log::DeleteLog()
 {
-    if (!CheckRight(kSetupModule, kDeleteLogRight)) return;
+    if (!CheckRight(qxSetup, kDeleteLogRight)) return;
     if (!AskYesNo(QStringLiteral("是否要删除所有日志吗?"))) return;
     if (Exec_SQL(QStringLiteral("delete from UseLog"))) CDS_Log.EmptyDataSet();
 }

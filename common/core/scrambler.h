@@ -3,21 +3,15 @@
 // plain sight in settings and tables; it is no cipher. Every output byte depends only on the previous
 // output byte, the character and one key character, so the same key must be used both ways; a random
 // seed byte in front makes two scramblings of one text differ.
+#include "common/core/convert_error.h"
+
 #include <QString>
-
-#include <stdexcept>
-
-// Raised by UncrypStr for text that is not hexadecimal.
-class EConvertError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // 2 + 2 × n upper-case hexadecimal digits for a text of n characters. Characters with codes 1 to 254
 // come back exactly. An empty key scrambles every character with the first character of the default
 // key (ScramblerDefaultKey()).
 QString EncrypStr(const QString& Src, const QString& Key);
-QString UncrypStr(const QString& Src, const QString& Key);
+QString UncrypStr(const QString& Src, const QString& Key); // EConvertError for text that is not hexadecimal
 
 // The key used when the caller passes none: SysSetup.ini [user] scrambler_key, shipped as "korvam".
 QString ScramblerDefaultKey();

@@ -1350,3 +1350,18 @@ double TClientDataSet::Sum(int field) const
 
 Money TClientDataSet::SumMoney(const QString& fieldName) const { return SumMoney(FieldByName(fieldName).Index()); }
 double TClientDataSet::Sum(const QString& fieldName) const { return Sum(FieldByName(fieldName).Index()); }
+
+QStringList FieldTexts(TClientDataSet& cds, const QString& field)
+{
+    QStringList texts;
+    texts.reserve(cds.RecordCount());
+    const TField f = cds.FieldByName(field);
+    for (cds.First(); !cds.Eof(); cds.Next()) texts << f.AsString();
+    return texts;
+}
+
+QString FieldText(const TClientDataSet& ds, const char* field)
+{
+    const QString name = QString::fromUtf8(field);
+    return ds.IsEmpty() || !ds.HasField(name) ? QString() : ds.FieldByName(name).AsString();
+}

@@ -20,6 +20,7 @@
 #include <QFlags>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -293,3 +294,8 @@ private:
     bool pendingCursor_ = false;
     bool pendingState_ = false;
 };
+
+// The texts of one field of every row, from the first row to the last (moves the cursor).
+QStringList FieldTexts(TClientDataSet& cds, const QString& field);
+// The text of `field` in the current row; empty when there is no row or no such field.
+QString FieldText(const TClientDataSet& ds, const char* field);

@@ -16,7 +16,7 @@ using engine::Value;
 
 namespace {
 
-const Value kNull{};
+const Value kNoValue{};
 const QString kSortIndex = QStringLiteral("px");
 
 constexpr std::int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};

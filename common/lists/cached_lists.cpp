@@ -7,24 +7,12 @@
 #include "common/ui/cursor_guard.h"
 #include "common/ui/messages.h"
 
-namespace {
-
-QStringList columnTexts(TClientDataSet& cds, const QString& field)
-{
-    QStringList texts;
-    const TField f = cds.FieldByName(field);
-    for (cds.First(); !cds.Eof(); cds.Next()) texts << f.AsString();
-    return texts;
-}
-
-} // namespace
-
 void Get_Ware()
 {
     TCursorGuard cursor;
     TClientDataSet cds;
     if (!Select_SQL(QStringLiteral("select * from U_Ware where u_name=") + QuotedStr(U_Name), cds)) return;
-    Ware_Name = columnTexts(cds, QStringLiteral("w_name"));
+    Ware_Name = FieldTexts(cds, QStringLiteral("w_name"));
 }
 
 void Get_dwxx()
@@ -40,5 +28,5 @@ void Get_dwxx()
     }
     TClientDataSet cds;
     cds.setData(*units.packet);
-    Unit_List = columnTexts(cds, QStringLiteral("P_Unit"));
+    Unit_List = FieldTexts(cds, QStringLiteral("P_Unit"));
 }

@@ -13,16 +13,6 @@
 
 namespace {
 
-// Texts of one field of every row, from the first row to the last.
-QStringList columnTexts(TClientDataSet& cds, const QString& field)
-{
-    QStringList texts;
-    texts.reserve(cds.RecordCount());
-    const TField f = cds.FieldByName(field);
-    for (cds.First(); !cds.Eof(); cds.Next()) texts << f.AsString();
-    return texts;
-}
-
 void replaceItems(QComboBox* combo, const QStringList& items)
 {
     combo->clear();
@@ -37,7 +27,7 @@ void fillCombo(QComboBox* combo, const QString& sql, const QString& field,
     TCursorGuard cursor;
     TClientDataSet cds;
     if (!Select_SQL(sql, cds)) return;
-    replaceItems(combo, columnTexts(cds, field));
+    replaceItems(combo, FieldTexts(cds, field));
     if (alsoRead) alsoRead(cds);
 }
 
@@ -46,7 +36,7 @@ void fillCombo(QComboBox* combo, const QString& sql, const QString& field,
 void Load_Chain(QComboBox* combo, QStringList& FD_id)
 {
     fillCombo(combo, QStringLiteral("select Chain_ID,Chain_Name from Chain where Chain_Stop=0"), QStringLiteral("Chain_name"),
-              [&](TClientDataSet& cds) { FD_id = columnTexts(cds, QStringLiteral("Chain_id")); });
+              [&](TClientDataSet& cds) { FD_id = FieldTexts(cds, QStringLiteral("Chain_id")); });
 }
 
 void Load_Settlement(QComboBox* combo, QList<bool>& Settlement_qk, int xszt)

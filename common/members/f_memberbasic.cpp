@@ -31,7 +31,7 @@ std::function<bool(QWidget* parent, QString& name, double& rate)> AddMemberTypeO
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kMemberDateFormat = QStringLiteral("yyyy-MM-dd");
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength)
 {
@@ -45,7 +45,7 @@ QDateEdit* NewDatePicker(QWidget* parent, const char* name)
 {
     auto* picker = new QDateEdit(QDate::currentDate(), parent);
     picker->setObjectName(QString::fromLatin1(name));
-    picker->setDisplayFormat(kDateFormat);
+    picker->setDisplayFormat(kMemberDateFormat);
     picker->setCalendarPopup(true);
     return picker;
 }
@@ -62,7 +62,7 @@ void AddType(QComboBox* combo, const QString& name, double rate)
 // then keeps what it showed).
 QString FillDate(QDateEdit* picker, const QString& stored)
 {
-    const QDate date = QDate::fromString(stored.left(10), kDateFormat);
+    const QDate date = QDate::fromString(stored.left(10), kMemberDateFormat);
     if (!date.isValid()) return stored;
     picker->setDate(date);
     return QString();
@@ -320,7 +320,7 @@ bool TF_MemberBasic::CheckFields()
 
 QString TF_MemberBasic::DateText(const QDateEdit* picker, const QString& stored) const
 {
-    return stored.isEmpty() ? picker->date().toString(kDateFormat) : stored;
+    return stored.isEmpty() ? picker->date().toString(kMemberDateFormat) : stored;
 }
 
 engine::Packet TF_MemberBasic::RecordPacket()

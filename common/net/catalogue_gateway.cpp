@@ -10,8 +10,7 @@ std::unique_ptr<pCCU_Spxx::TServerMethods1Client> Server_Spxx;
 
 namespace {
 const QString kSection = QStringLiteral("Spxx_Server");
-const QString kDefaultPort = QStringLiteral("8880");
-QString settingsFile() { return ProgramFile(QStringLiteral("SysSetup.ini")); }
+const QString kCatalogueDefaultPort = QStringLiteral("8880");
 } // namespace
 
 TDSConnection& Con2()
@@ -22,15 +21,15 @@ TDSConnection& Con2()
 
 void GetCatalogueServer(QString& server_name, QString& server_port)
 {
-    TIniFile ini(settingsFile());
+    TIniFile ini(SysSetupFile());
     server_name = ini.ReadString(kSection, QStringLiteral("server_name")).trimmed();
     server_port = ini.ReadString(kSection, QStringLiteral("server_port")).trimmed();
-    if (server_port.isEmpty()) server_port = kDefaultPort;
+    if (server_port.isEmpty()) server_port = kCatalogueDefaultPort;
 }
 
 void SetCatalogueServer(const QString& server_name, const QString& server_port)
 {
-    TIniFile ini(settingsFile());
+    TIniFile ini(SysSetupFile());
     ini.WriteString(kSection, QStringLiteral("server_name"), server_name);
     ini.WriteString(kSection, QStringLiteral("server_port"), server_port);
 }

@@ -28,11 +28,10 @@ TDSConnection* registeredConnection = nullptr;
 std::atomic<TLocalSql*> localSql{nullptr};
 std::function<void()> exitReplacement;
 
-const QString kDefaultPort = QStringLiteral("8014");
+const QString kServerDefaultPort = QStringLiteral("8014");
 
 bool onUiThread() { return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
-QString settingsFile() { return ProgramFile(QStringLiteral("SysSetup.ini")); }
 
 } // namespace
 
@@ -52,7 +51,7 @@ std::recursive_mutex& ServerLock()
 
 QString AuthenticationPassword()
 {
-    QString configured = TIniFile(settingsFile()).ReadString("user", "auth_password", QString());
+    QString configured = TIniFile(SysSetupFile()).ReadString("user", "auth_password", QString());
     return configured.isEmpty() ? QStringLiteral("qarmun") : configured;
 }
 
@@ -78,7 +77,7 @@ void GetGUID()
 
 bool GetServer(QString& server_name, QString& server_port)
 {
-    TIniFile ini(settingsFile());
+    TIniFile ini(SysSetupFile());
     server_name = ini.ReadString("user", "server_name", QString());
     server_port = ini.ReadString("user", "server_port", QString());
     return true;
@@ -109,7 +108,7 @@ void LinkData()
     GetGUID();
     QString host, port;
     GetServer(host, port);
-    if (port.isEmpty()) port = kDefaultPort;
+    if (port.isEmpty()) port = kServerDefaultPort;
 
     if (host.isEmpty()) {
         TF_Set_Data dialog;

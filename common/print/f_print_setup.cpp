@@ -19,13 +19,6 @@ TF_Print_Setup* F_Print_Setup = nullptr;
 
 namespace {
 
-template <class T>
-T* Named(T* control, const char* name)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
 QHBoxLayout* CountRow(const QString& before, QSpinBox* box, const QString& after)
 {
     auto* row = new QHBoxLayout;

@@ -57,13 +57,6 @@ QDoubleSpinBox* MmBox(QWidget* parent, const char* name, double max = 999)
     return box;
 }
 
-template <class T>
-T* Named(T* control, const char* name)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
 // Draws a text in a rectangle of mm at a size in points, on a painter whose unit is the mm.
 void DrawMmText(QPainter* painter, const QRectF& rect, const QString& text, double points, bool bold, int flags,
                 const QString& family)

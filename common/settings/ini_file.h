@@ -13,6 +13,8 @@
 //   before each read and write.
 // - Lines are "key=value": the key is the text before the first "=", both are trimmed of blanks.
 //   Line breaks in a written value become blanks. The first of two equal sections or keys counts.
+#include "common/settings/program_folder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -90,3 +92,6 @@ private:
     bool dirty_ = false;
     QString error_;
 };
+
+// SysSetup.ini beside the program.
+inline TIniFile SysSetupIni() { return TIniFile(SysSetupFile()); }

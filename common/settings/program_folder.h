@@ -8,3 +8,5 @@ QString ProgramFolder();
 QString ProgramFile(const QString& fileName);
 // Makes ProgramFolder() answer `folder`; an empty text returns to the executable's folder.
 void SetProgramFolderForTests(const QString& folder);
+// The settings file both programs keep beside themselves: SysSetup.ini.
+inline QString SysSetupFile() { return ProgramFile(QStringLiteral("SysSetup.ini")); }

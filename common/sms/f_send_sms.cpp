@@ -22,7 +22,6 @@ TF_Send_SMS* F_Send_SMS = nullptr;
 
 namespace {
 
-QString SettingsFile() { return ProgramFile(QStringLiteral("SysSetup.ini")); }
 
 QLabel* NamedLabel(const QString& text, const char* name, QWidget* parent)
 {
@@ -74,7 +73,7 @@ TF_Send_SMS::TF_Send_SMS(QWidget* parent) : QDialog(parent)
 
     CheckBox1 = new QCheckBox(QStringLiteral("不再显示该窗口"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(TIniFile(SettingsFile()).ReadBool(QStringLiteral("SMS"), QStringLiteral("SMS_Send"), false));
+    CheckBox1->setChecked(TIniFile(SysSetupFile()).ReadBool(QStringLiteral("SMS"), QStringLiteral("SMS_Send"), false));
     Button1 = NewButton(this, QStringLiteral("发送(F5)"), "Button1");
     Button2 = NewButton(this, QStringLiteral("取消(Esc)"), "Button2");
 
@@ -90,7 +89,7 @@ TF_Send_SMS::TF_Send_SMS(QWidget* parent) : QDialog(parent)
     connect(Button1, &QPushButton::clicked, this, &TF_Send_SMS::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(CheckBox1, &QCheckBox::clicked, this, [](bool checked) {
-        TIniFile(SettingsFile()).WriteBool(QStringLiteral("SMS"), QStringLiteral("SMS_Send"), checked);
+        TIniFile(SysSetupFile()).WriteBool(QStringLiteral("SMS"), QStringLiteral("SMS_Send"), checked);
     });
 
     auto* keys = new TKeyMap(this);
@@ -142,7 +141,7 @@ void SMS_Send_ts(const Thyxx_SMS& hyxx_sms)
 {
     if (hyxx_sms.SMS_nr.trimmed().isEmpty())
         return;
-    const bool withoutDialog = TIniFile(SettingsFile()).ReadBool(QStringLiteral("SMS"), QStringLiteral("SMS_Send"), false);
+    const bool withoutDialog = TIniFile(SysSetupFile()).ReadBool(QStringLiteral("SMS"), QStringLiteral("SMS_Send"), false);
     TF_Send_SMS dialog;
     dialog.SetHint(hyxx_sms.Sms_lx);
     dialog.Label2->setText(hyxx_sms.hykh);

@@ -41,14 +41,13 @@ bool OnUiThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-QString Text(const TClientDataSet& row, const char* column) { return row.FieldByName(QLatin1String(column)).AsString(); }
 
 bool Flag(const TClientDataSet& row, const char* column) { return row.FieldByName(QLatin1String(column)).AsInteger() != 0; }
 
 void ReadSettingsRow(const TClientDataSet& row)
 {
-    SMS_Name = Text(row, "SMS_Name");
-    SMS_Pass = GatewayPasswordFromStored(Text(row, "SMS_Pass"));
+    SMS_Name = FieldText(row, "SMS_Name");
+    SMS_Pass = GatewayPasswordFromStored(FieldText(row, "SMS_Pass"));
     SMS_Net = row.FieldByName(QStringLiteral("net")).AsInteger();
     SMS_Auto_dl = Flag(row, "Auto_dl");
     hysr_SMS = Flag(row, "hysr");
@@ -56,11 +55,11 @@ void ReadSettingsRow(const TClientDataSet& row)
     hyjf_SMS = Flag(row, "hyjf");
     dhjf_SMS = Flag(row, "dhjf");
     khxf_sms = Flag(row, "khxf");
-    hysr_nr = Text(row, "hysr_nr");
-    hyxf_nr = Text(row, "hyxf_nr");
-    hyjf_nr = Text(row, "hyjf_nr");
-    dhjf_nr = Text(row, "dhjf_nr");
-    khxf_nr = Text(row, "khxf_nr");
+    hysr_nr = FieldText(row, "hysr_nr");
+    hyxf_nr = FieldText(row, "hyxf_nr");
+    hyjf_nr = FieldText(row, "hyjf_nr");
+    dhjf_nr = FieldText(row, "dhjf_nr");
+    khxf_nr = FieldText(row, "khxf_nr");
 }
 
 } // namespace
@@ -132,7 +131,7 @@ void Load_Sms()
     if (!Select_SQL(QStringLiteral("select tel from Sys_Setup"), setup) || setup.IsEmpty())
         return;
     setup.First();
-    Yybb_Tel = Text(setup, "tel");
+    Yybb_Tel = FieldText(setup, "tel");
 }
 
 QString UpdateSmsStatement(const TUpdate_SMS& Rec_SMS, const QString& operatorName, const QString& now)

@@ -15,7 +15,7 @@
 TF_Yxq* F_Yxq = nullptr;
 
 namespace {
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kExpiryDateFormat = QStringLiteral("yyyy-MM-dd");
 }
 
 TF_Yxq::TF_Yxq(QWidget* parent) : QDialog(parent)
@@ -28,7 +28,7 @@ TF_Yxq::TF_Yxq(QWidget* parent) : QDialog(parent)
 
     AdvDateTimePicker1 = new QDateEdit(QDate::currentDate(), this);
     AdvDateTimePicker1->setObjectName(QStringLiteral("AdvDateTimePicker1"));
-    AdvDateTimePicker1->setDisplayFormat(kDateFormat);
+    AdvDateTimePicker1->setDisplayFormat(kExpiryDateFormat);
     AdvDateTimePicker1->setCalendarPopup(true);
     Label_gqrq = new QLabel(this);
     Label_gqrq->setObjectName(QStringLiteral("Label_gqrq"));
@@ -71,7 +71,7 @@ void TF_Yxq::ShowProduct(TClientDataSet& product)
     ShowExpiry();
 }
 
-QString TF_Yxq::ExpiryText() const { return AdvDateTimePicker1->date().addDays(yxq).toString(kDateFormat); }
+QString TF_Yxq::ExpiryText() const { return AdvDateTimePicker1->date().addDays(yxq).toString(kExpiryDateFormat); }
 
 void TF_Yxq::ShowExpiry() { Label_gqrq->setText(ExpiryText()); }
 

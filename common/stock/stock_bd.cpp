@@ -16,7 +16,7 @@
 namespace {
 
 const QString kSortIndex = QStringLiteral("px");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kLedgerDayFormat = QStringLiteral("yyyy-MM-dd");
 
 // The movement figures of one query: for each kind its quantity field, amount field and the SQL
 // expressions that sum them.
@@ -248,7 +248,7 @@ void fillSummaryRow(TSummaryRow& row, const QString& productId, const TSummaryIn
     row.set("qcje", hasStock ? cost * opening : 0.0);
 }
 
-bool isDay(const QString& text) { return text.size() == 10 && QDate::fromString(text, kDateFormat).isValid(); }
+bool isDay(const QString& text) { return text.size() == 10 && QDate::fromString(text, kLedgerDayFormat).isValid(); }
 
 // The parameters the queries can be built from; a refusal is shown and gives false.
 bool checkParameters(const TStockBD& p, QStringList& classCodes)
@@ -387,7 +387,7 @@ void Load_StockBD(TClientDataSet& CDS, const TStockBD& StockBD)
         return;
     }
     const TFilters filters{StockBDWareFilter(StockBD.ckmc), StockBDLedgerFilter(StockBD.spmc)};
-    const QString today = QDate::currentDate().toString(kDateFormat);
+    const QString today = QDate::currentDate().toString(kLedgerDayFormat);
     TSummaryInputs inputs;
     inputs.after = queryFigures(afterPeriodSql(StockBD, filters, today), {QStringLiteral("bdsl")});
     inputs.stock = queryFigures(currentStockSql(filters), {QStringLiteral("kcsl"), QStringLiteral("kccb")});

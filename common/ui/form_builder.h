@@ -16,6 +16,14 @@ inline QPushButton* NewButton(QWidget* parent, const QString& caption, const cha
     return button;
 }
 
+// A control given its system name, for building a form in one expression.
+template <class T>
+T* Named(T* control, const char* name)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
 // The row of buttons along the bottom of a dialog, aligned to the right.
 inline QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
 {

@@ -17,7 +17,6 @@ TRecordDialogFactory NewPersonnelAddDialog = nullptr;
 
 namespace {
 const QString kContinueKey = QStringLiteral("CheckBox3");
-QString settingsFile() { return ProgramFile(QStringLiteral("SysSetup.ini")); }
 } // namespace
 
 TRecordEditDialog::TRecordEditDialog(const QString& formName, const QString& caption, QWidget* parent) : QDialog(parent)
@@ -40,11 +39,11 @@ TRecordEditDialog::~TRecordEditDialog() = default;
 
 void TRecordEditDialog::FinishCreation()
 {
-    CheckBox3->setChecked(TIniFile(settingsFile()).ReadBool(objectName(), kContinueKey, true));
+    CheckBox3->setChecked(TIniFile(SysSetupFile()).ReadBool(objectName(), kContinueKey, true));
     ProposeId();
 }
 
-void TRecordEditDialog::RememberContinue(bool on) { TIniFile(settingsFile()).WriteBool(objectName(), kContinueKey, on); }
+void TRecordEditDialog::RememberContinue(bool on) { TIniFile(SysSetupFile()).WriteBool(objectName(), kContinueKey, on); }
 
 bool TRecordEditDialog::EditMode() const { return !IdBox()->isEnabled(); }
 

@@ -51,6 +51,9 @@ private:
 // The largest amount in yuan that Money holds (INT64_MAX / Scale, rounded down to whole yuan).
 inline constexpr double kMoneyLimit = 922337203685477.0;
 
+// Two floating amounts closer than half the last of the four decimals are the same amount.
+inline constexpr double kMoneyEpsilon = 0.00005;
+
 // Whether a floating value is an amount that Money holds: finite and within its range.
 inline bool isMoneyValue(double value) { return std::isfinite(value) && std::fabs(value) < kMoneyLimit; }
 

@@ -11,7 +11,6 @@
 namespace engine::posting {
 
 namespace {
-constexpr double kMoneyEpsilon = 0.00005;
 } // namespace
 
 bool isDocumentDate(const std::string& text)

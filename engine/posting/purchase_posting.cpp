@@ -14,7 +14,6 @@ namespace engine::posting {
 
 namespace {
 
-constexpr double kMoneyEpsilon = 0.00005;
 
 void checkReceiptLines(const std::vector<MovementLine>& lines)
 {

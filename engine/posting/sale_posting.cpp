@@ -12,7 +12,6 @@ namespace engine::posting {
 
 namespace {
 
-constexpr double kMoneyEpsilon = 0.00005;
 
 void checkAmounts(const SaleHeader& h)
 {

@@ -11,7 +11,6 @@ namespace engine::posting {
 
 namespace {
 
-constexpr double kMoneyEpsilon = 0.00005;
 constexpr const char* kTillSaleText = "POS销售";
 
 std::string plainAmount(double value)

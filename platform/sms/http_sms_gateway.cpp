@@ -1,4 +1,5 @@
 #include "platform/sms/http_sms_gateway.h"
+#include "common/core/text_conversions.h"
 
 #include <httplib.h>
 
@@ -7,7 +8,6 @@ namespace {
 constexpr int kConnectTimeoutSeconds = 3;
 constexpr int kReadTimeoutSeconds = 15;
 
-std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 int CodeOf(const nlohmann::json& answer) { return answer.at("code").get<int>(); }
 

@@ -1,4 +1,5 @@
 #include "pos/checkout/checkout_record.h"
+#include "common/core/text_conversions.h"
 
 #include "engine/posting/till_sale_posting.h"
 
@@ -8,7 +9,6 @@ namespace {
 
 Money Abs(Money m) { return m < Money() ? -m : m; }
 
-QString Money2(Money m) { return QString::fromStdString(m.toString(2)); }
 
 // The channels of the counter payment, cash included, as the posting rule sees them.
 engine::posting::TillPayment CounterChannels(const TCheckoutEntry& e)

@@ -1,4 +1,5 @@
 #include "pos/checkout/f_jz.h"
+#include "common/core/text_conversions.h"
 
 #include "common/core/public_globals.h"
 #include "common/settings/ini_file.h"
@@ -29,7 +30,6 @@ namespace {
 
 TQrPayment qrPayment;
 
-QString Money2(Money m) { return QString::fromStdString(m.toString(2)); }
 
 bool IsKeypadPlus(const QKeyEvent& key) { return key.key() == Qt::Key_Plus && (key.modifiers() & Qt::KeypadModifier); }
 

@@ -1,4 +1,5 @@
 #include "pos/checkout/till_sale_save.h"
+#include "common/core/text_conversions.h"
 
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"
@@ -35,8 +36,6 @@ using engine::Money;
 
 namespace {
 
-QString Money2(Money m) { return QString::fromStdString(m.toString(2)); }
-std::string Utf8(const QString& text) { return text.toStdString(); }
 
 QString LineText(TClientDataSet& lines, const char* field) { return lines.FieldByName(QString::fromLatin1(field)).AsString(); }
 

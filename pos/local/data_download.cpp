@@ -1,4 +1,5 @@
 #include "pos/local/data_download.h"
+#include "common/core/text_conversions.h"
 
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"
@@ -41,7 +42,6 @@ const TDownloadStep kSteps[] = {
     {nullptr, {"PersonnelBasic", "Sys_Setup", "U_Ware", "chain"}, 90},
 };
 
-std::string Utf8(const QString& text) { return text.toStdString(); }
 
 // The local column type of a server field; text compares without regard to case, as on the server.
 std::string LocalColumnType(const engine::FieldDef& f)

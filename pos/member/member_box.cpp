@@ -1,4 +1,5 @@
 #include "pos/member/member_box.h"
+#include "common/core/text_conversions.h"
 
 #include "common/ui/form_builder.h"
 
@@ -8,7 +9,6 @@
 
 namespace {
 
-QString Money2(engine::Money m) { return QString::fromStdString(m.toString(2)); }
 
 } // namespace
 

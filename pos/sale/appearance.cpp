@@ -9,7 +9,6 @@
 
 namespace {
 
-TIniFile Settings() { return TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))); }
 
 const char* kDarkSheet = R"css(
     QWidget#Form1 { background: #101010; color: #f0f0f0; }
@@ -34,13 +33,13 @@ const char* kLightSheet = R"css(
 
 void SetBorderStyle(TForm1& form)
 {
-    const bool borderless = Settings().ReadInteger("POS", "ms", 1) != 0;
+    const bool borderless = SysSetupIni().ReadInteger("POS", "ms", 1) != 0;
     form.setWindowFlag(Qt::FramelessWindowHint, borderless);
 }
 
 void SetWindowsColor(TForm1& form)
 {
-    const bool dark = Settings().ReadInteger("POS", "ys", 0) != 0;
+    const bool dark = SysSetupIni().ReadInteger("POS", "ys", 0) != 0;
     form.setProperty("darkScheme", dark);
     form.setStyleSheet(QString::fromUtf8(dark ? kDarkSheet : kLightSheet));
 }
@@ -51,9 +50,9 @@ void SwitchColourScheme()
 {
     if (Form1 && DarkSchemeInEffect(*Form1)) {
         InfoBox(QStringLiteral("窗口颜色已经切换成白色，重新软件后生效！"));
-        Settings().WriteInteger("POS", "ys", 0);
+        SysSetupIni().WriteInteger("POS", "ys", 0);
     } else {
         InfoBox(QStringLiteral("窗口颜色已经切换成黑色，重新软件后生效！"));
-        Settings().WriteInteger("POS", "ys", 1);
+        SysSetupIni().WriteInteger("POS", "ys", 1);
     }
 }

@@ -1,4 +1,5 @@
 #include "pos/sale/form1.h"
+#include "common/core/text_conversions.h"
 
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"
@@ -60,7 +61,6 @@ const QString kHintText = QStringLiteral("切换网络状态：Ctrl+1  上传本
 const QString kCaption = QStringLiteral("[澜岳] 母婴用品销售系统POS端 v8.8");
 const QString kApplicationTitle = QStringLiteral("[澜岳]母婴用品销售POS端");
 
-TIniFile Settings() { return TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))); }
 
 QLabel* NewLabel(QWidget* parent, const QString& text, const char* name)
 {
@@ -91,7 +91,6 @@ QLineEdit* NewTotalBox(QWidget* parent, const char* name)
     return box;
 }
 
-QString Money2(engine::Money m) { return QString::fromStdString(m.toString(2)); }
 
 constexpr int kSideBarWidth = 230;
 
@@ -363,7 +362,7 @@ QWidget* TForm1::BuildSideBar()
                              QStringLiteral("F9     清除会员")};
     for (const QString& line : lines) keys->addWidget(new QLabel(line, Panel_Keys));
     keys->addStretch();
-    Panel_Keys->setVisible(Settings().ReadBool("POS", "Panel2", true));
+    Panel_Keys->setVisible(SysSetupIni().ReadBool("POS", "Panel2", true));
 
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -392,7 +391,7 @@ void TForm1::BuildKeys()
         .onEnter(AdvComboBox_yg, [this] { AdvEdit1->setFocus(); })
         .on(Qt::Key_F1, [this] {
             Panel_Keys->setVisible(!Panel_Keys->isVisible());
-            Settings().WriteBool("POS", "Panel1", Panel_Keys->isVisible());
+            SysSetupIni().WriteBool("POS", "Panel1", Panel_Keys->isVisible());
             FitSideBar();
         })
         .on(Qt::Key_F11, [] { SwitchColourScheme(); })
@@ -732,7 +731,7 @@ void TForm1::LinesChanged()
     if (RefreshSaleState()) PlaceBigPanel();
 }
 
-void TForm1::WarehouseChanged(int index) { Settings().WriteInteger("Form1", "AdvComboBox_ck", index); }
+void TForm1::WarehouseChanged(int index) { SysSetupIni().WriteInteger("Form1", "AdvComboBox_ck", index); }
 
 void TForm1::WarehouseEntered()
 {

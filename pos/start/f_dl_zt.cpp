@@ -41,11 +41,10 @@ const QString kPageCaptions[] = {QStringLiteral("选择联网方式"), QStringLi
                                  QStringLiteral("登录")};
 constexpr int kServerStartWaitMs = 1500;
 
-TIniFile Settings() { return TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))); }
 
 // [POS] Update: whether the refresh page is offered after the account set (true unless the cashier
 // ticked "我不使用断网状态，以后不需要更新数据").
-bool DownloadOffered() { return Settings().ReadBool("POS", "Update", true); }
+bool DownloadOffered() { return SysSetupIni().ReadBool("POS", "Update", true); }
 
 QCheckBox* NewCheckBox(QWidget* parent, const QString& caption, const char* name, bool checked)
 {
@@ -184,7 +183,7 @@ QWidget* TF_dl_zt::BuildUpdatePage()
     ProgressBar1->setValue(0);
     connect(Button_Skip, &QPushButton::clicked, this, &TF_dl_zt::ShowOperators);
     connect(Button_Update, &QPushButton::clicked, this, &TF_dl_zt::StartUpdate);
-    connect(CheckBox_NoUpdate, &QCheckBox::clicked, this, [] (bool ticked) { Settings().WriteBool("POS", "Update", !ticked); });
+    connect(CheckBox_NoUpdate, &QCheckBox::clicked, this, [] (bool ticked) { SysSetupIni().WriteBool("POS", "Update", !ticked); });
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(Memo1, 1);
@@ -257,7 +256,7 @@ void TF_dl_zt::BuildKeys()
 void TF_dl_zt::ApplyDeploymentMode()
 {
     const int mode = SoftVer();
-    TIniFile ini = Settings();
+    TIniFile ini = SysSetupIni();
     offlineAllowed_ = mode >= 2;
     RadioButton1->setChecked(true);
     RadioButton2->setEnabled(offlineAllowed_);
@@ -322,7 +321,7 @@ void TF_dl_zt::PrevClick()
 
 void TF_dl_zt::StoreServer()
 {
-    TIniFile ini = Settings();
+    TIniFile ini = SysSetupIni();
     ini.WriteString("Server", "S_Name", Edit1->text().trimmed());
     ini.WriteString("Server", "S_Port", Edit2->text().trimmed());
 }
@@ -406,7 +405,7 @@ void TF_dl_zt::ShowOperators()
 void TF_dl_zt::ToggleNoUpdate()
 {
     CheckBox_NoUpdate->setChecked(!CheckBox_NoUpdate->isChecked());
-    Settings().WriteBool("POS", "Update", !CheckBox_NoUpdate->isChecked());
+    SysSetupIni().WriteBool("POS", "Update", !CheckBox_NoUpdate->isChecked());
 }
 
 void TF_dl_zt::StartUpdate()

@@ -1,5 +1,6 @@
 #include "server/methods/account_initialization.h"
 
+#include "engine/common/money.h"
 #include "engine/posting/document_bookkeeping.h"
 #include "engine/posting/document_codes.h"
 #include "engine/posting/ledger_credit.h"
@@ -18,7 +19,6 @@ namespace {
 using engine::posting::LedgerColumns;
 
 constexpr const char* kRootClass = "00000001";
-constexpr double kMoneyEpsilon = 0.00005;
 
 // The rows an initialization clears: all of them, or those dated within a period (both ends included).
 struct Period {
@@ -123,7 +123,7 @@ void bookPartnerCarries(store::Database& db, const PartnerSide& side, const std:
     const LedgerColumns& l = side.ledger;
     engine::posting::SqliteConnection conn(db.handle());
     for (const PartnerCarry& c : carries) {
-        if (std::fabs(c.owed) <= kMoneyEpsilon && std::fabs(c.deducted) <= kMoneyEpsilon) continue;
+        if (std::fabs(c.owed) <= engine::kMoneyEpsilon && std::fabs(c.deducted) <= engine::kMoneyEpsilon) continue;
         const std::string number = engine::posting::nextDocumentNumber(conn, engine::posting::DocIdPrefix::Opening, at.day, l.table);
         store::Statement st(db.handle(), std::string("insert into ") + l.table + " (id, Dj_zt, Date_Time, " + l.enteredAt + ", " +
                                              l.partner + ", " + l.partnerName + ", bz, sm, " + l.due + ", " + l.paid +

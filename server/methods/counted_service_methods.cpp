@@ -23,7 +23,6 @@ using engine::posting::PostingRefused;
 using engine::posting::PostingTime;
 using engine::posting::Query;
 
-constexpr double kMoneyEpsilon = 0.00005;
 const RightPosition kCountedServiceRight{"U_Member", 12, "会员计次管理"};
 
 struct CountedServiceHeader {
@@ -124,7 +123,7 @@ std::string postPurchase(Connection& db, const CountedServiceHeader& h, const st
 {
     const MemberAccount member = checkCommon(db, h, clientId, "不能计次交费！");
     if (lines.empty()) throw PostingRefused("请选择要计次的项目！");
-    if (h.storedValue && h.paid > member.storedValue + kMoneyEpsilon) throw PostingRefused("卡内余额不足，请选择其它支付方式！");
+    if (h.storedValue && h.paid > member.storedValue + engine::kMoneyEpsilon) throw PostingRefused("卡内余额不足，请选择其它支付方式！");
     for (const auto& line : lines) requireServiceProduct(db, line.productId);
 
     const PostingTime at = PostingTime::now();
@@ -159,7 +158,7 @@ std::string returnUses(Connection& db, const std::string& memberId, const Counte
 std::string postRefund(Connection& db, const CountedServiceHeader& h, std::vector<CountedServiceLine> lines, const std::string& clientId)
 {
     checkCommon(db, h, clientId, "不能计次退费！");
-    if (h.due < kMoneyEpsilon && h.paid < kMoneyEpsilon) throw PostingRefused("请输入退款金额！");
+    if (h.due < engine::kMoneyEpsilon && h.paid < engine::kMoneyEpsilon) throw PostingRefused("请输入退款金额！");
     const PostingTime at = PostingTime::now();
     const std::string number = engine::posting::nextDocumentNumber(db, "JT", at.day, "M_Jckjf");
     for (auto& line : lines) line.productId = returnUses(db, h.memberId, line);

@@ -11,8 +11,6 @@ namespace server::methods {
 
 namespace {
 
-constexpr int kNewRecord = 0;  // RecordSaveMode
-constexpr int kChangeRecord = 1;
 constexpr int kCustomerIdWidth = 4;
 
 struct CustomerRecord {

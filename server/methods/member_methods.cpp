@@ -21,8 +21,6 @@ namespace server::methods {
 
 namespace {
 
-constexpr int kNewRecord = 0;
-constexpr int kEditRecord = 1;
 
 // --- the one-row save packets ----------------------------------------------------------------------
 
@@ -88,7 +86,7 @@ bool exists(store::Database& db, const char* sql, const std::string& key)
 
 void requireMode(int zt)
 {
-    if (zt != kNewRecord && zt != kEditRecord) throw rpc::Refusal(1, "保存方式只能是0(新增)或1(修改)：" + std::to_string(zt));
+    if (zt != kNewRecord && zt != kChangeRecord) throw rpc::Refusal(1, "保存方式只能是0(新增)或1(修改)：" + std::to_string(zt));
 }
 
 // --- members ------------------------------------------------------------------------------------------
@@ -246,7 +244,7 @@ MemberTypeRecord readMemberType(const PacketRow& row, int zt)
 {
     MemberTypeRecord t;
     const std::string id = row.trimmed("id");
-    if (zt == kEditRecord) {
+    if (zt == kChangeRecord) {
         if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) throw rpc::Refusal(1, "会员类型编号不正确：" + id);
         t.id = std::stoll(id);
     }

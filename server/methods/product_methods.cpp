@@ -2,6 +2,7 @@
 // class moves and pictures.
 #include "server/methods/masterdata_tools.h"
 #include "server/methods/method_helpers.h"
+#include "server/methods/record_helpers.h"
 #include "server/methods/record_packet.h"
 #include "server/store/account_sets.h"
 
@@ -14,8 +15,6 @@ namespace server::methods {
 
 namespace {
 
-constexpr int kNewRecord = 0; // RecordSaveMode
-constexpr int kChangeRecord = 1;
 constexpr int kOpeningStockKind = 1; // StockChangeKind
 
 enum class ColumnKind { Text, Integer, Flag, Money };

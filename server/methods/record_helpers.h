@@ -14,6 +14,10 @@
 
 namespace server::methods {
 
+// The save mode of a master-record method: a new record or a change of an existing one.
+constexpr int kNewRecord = 0;
+constexpr int kChangeRecord = 1;
+
 // Row `row` of the packet as a one-row packet, for reading it with RecordRow.
 engine::Packet onlyRow(const engine::Packet& packet, std::size_t row);
 

@@ -29,8 +29,8 @@ TF_Excel_IN* F_Excel_IN = nullptr;
 
 namespace {
 
-constexpr int kMaxHeaderColumns = 30;
-constexpr int kLastRow = 65535;
+constexpr int kMaxSheetHeaderColumns = 30;
+constexpr int kLastSheetRow = 65535;
 
 // A number typed in a sheet cell: the user's locale first, then the plain form with a point.
 bool ReadNumber(const QString& text, double& value)
@@ -122,7 +122,7 @@ bool TF_Excel_IN::OpenWorkbook(const QString& path)
     }
     book_ = std::move(book);
     QStringList headers;
-    for (int column = 1; column <= kMaxHeaderColumns; ++column) {
+    for (int column = 1; column <= kMaxSheetHeaderColumns; ++column) {
         const QString title = book_->cell(1, column);
         if (title.isEmpty()) break;
         headers << title;
@@ -209,7 +209,7 @@ void TF_Excel_IN::Import()
     const int codeColumn = AdvComboBox1->currentIndex() + 1, quantityColumn = AdvComboBox3->currentIndex() + 1;
     const int priceColumn = AdvComboBox2->currentIndex();  // 0 = 无
     int imported = 0, failed = 0;
-    for (int row = 2; row <= kLastRow; ++row) {
+    for (int row = 2; row <= kLastSheetRow; ++row) {
         const QString code = book_->cell(row, codeColumn);
         if (code.trimmed().isEmpty()) break;
         QString reason;

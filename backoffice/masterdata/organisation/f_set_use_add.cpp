@@ -24,7 +24,7 @@
 TF_Set_UseAdd* F_Set_UseAdd = nullptr;
 
 namespace {
-const QString kAdmin = QStringLiteral("admin");
+const QString kAdminOperator = QStringLiteral("admin");
 
 QLineEdit* PasswordBox(QWidget* parent, const char* name)
 {
@@ -132,7 +132,7 @@ void TF_Set_UseAdd::ShowOperator(const TClientDataSet& row)
     UsesID = row.FieldByName(QStringLiteral("id")).AsString();
     Uses_name = row.FieldByName(QStringLiteral("U_Name")).AsString();
     AdvEdit1->setText(Uses_name);
-    AdvEdit1->setEnabled(Uses_name != kAdmin);
+    AdvEdit1->setEnabled(Uses_name != kAdminOperator);
     const QString keep = QStringLiteral("不修改密码时不用填写");
     AdvEdit2->setPlaceholderText(keep);
     AdvEdit3->setPlaceholderText(keep);

@@ -53,12 +53,11 @@ QString TextOf(const engine::Value& value)
     return text ? QString::fromStdString(*text) : QString();
 }
 
-QString Text(const TClientDataSet& row, const char* field) { return row.FieldByName(QLatin1String(field)).AsString(); }
 
 QStringList Strings(const TClientDataSet& row, std::span<const engine::rights::RightsModule> modules)
 {
     QStringList out;
-    for (const auto& m : modules) out << Text(row, m.column);
+    for (const auto& m : modules) out << FieldText(row, m.column);
     return out;
 }
 
@@ -151,21 +150,21 @@ bool TF_Set_Use_qx::MobileShown() const { return PageControl1->isTabVisible(Page
 void TF_Set_Use_qx::LoadRights(const TClientDataSet& row)
 {
     LoadTreeRights(RzCheckTree1, Strings(row, engine::rights::backOfficeModules()));
-    LoadTreeRights(RzCheckTree2, {Text(row, "U_POS")});
+    LoadTreeRights(RzCheckTree2, {FieldText(row, "U_POS")});
     if (MobileShown()) LoadTreeRights(RzCheckTree3, Strings(row, engine::rights::mobileModules()));
 }
 
 void TF_Set_Use_qx::ShowOperator(const TClientDataSet& row, const TClientDataSet& operators)
 {
-    UID = Text(row, "id");
-    setWindowTitle(QStringLiteral("[") + Text(row, "U_Name") + QStringLiteral("]的权限"));
+    UID = FieldText(row, "id");
+    setWindowTitle(QStringLiteral("[") + FieldText(row, "U_Name") + QStringLiteral("]的权限"));
     const auto flag = [&](const char* field) { return row.FieldByName(QLatin1String(field)).AsInteger() != 0; };
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), flag("U_Ht"));
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), flag("U_Qt"));
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet3), flag("U_Mobile"));
     LoadRights(row);
-    SelectClerk(AdvComboBox1, Text(row, "mryg"));
-    SelectClerk(AdvComboBox2, Text(row, "Mobile_Myyg"));
+    SelectClerk(AdvComboBox1, FieldText(row, "mryg"));
+    SelectClerk(AdvComboBox2, FieldText(row, "Mobile_Myyg"));
     AdvEdit1->setText(QString::fromStdString(row.FieldByName(QStringLiteral("yhje")).AsMoney().toString(2)));
 
     PopupMenu1->clear();

@@ -11,7 +11,6 @@
 TF_SelectSP* F_SelectSP = nullptr;
 
 namespace {
-constexpr int kSetupModule = 1;     // U_Setup
 constexpr int kAddProductRight = 2; // 添加商品
 } // namespace
 
@@ -36,7 +35,7 @@ TPickerContext TF_SelectSP::Context() const
 
 void TF_SelectSP::AddProduct()
 {
-    if (!CheckRight(kSetupModule, kAddProductRight)) return;
+    if (!CheckRight(qxSetup, kAddProductRight)) return;
     TF_PartBasic dialog(this);
     dialog.Tag = 1;
     CopyTreeView(RzTreeView1, dialog.RzTreeView1);

@@ -66,7 +66,6 @@ QTreeWidget* ProductListClassTree() { return F_Part ? F_Part->RzTreeView1 : null
 
 namespace {
 
-constexpr int kSetup = 1; // U_Setup
 enum TProductRight { prAdd = 2, prChange = 3, prDelete = 4, prPriceChange = 5, prExportPrint = 6 };
 const QString kDragFormat = QStringLiteral("application/x-drovik-products");
 constexpr int kTypingPauseMs = 200;
@@ -324,7 +323,7 @@ void TF_Part::LocateProduct(const QString& id)
 
 void TF_Part::AddProduct()
 {
-    if (!CheckRight(kSetup, prAdd)) return;
+    if (!CheckRight(qxSetup, prAdd)) return;
     TF_PartBasic dialog(this);
     CopyTreeView(RzTreeView1, dialog.RzTreeView1);
     if (ShowModal(dialog) != QDialog::Accepted) return;
@@ -335,7 +334,7 @@ void TF_Part::AddProduct()
 
 void TF_Part::ChangeProduct()
 {
-    if (!CheckRight(kSetup, prChange) || !HasCurrentRow()) return;
+    if (!CheckRight(qxSetup, prChange) || !HasCurrentRow()) return;
     TF_PartBasic dialog(this);
     CopyTreeView(RzTreeView1, dialog.RzTreeView1);
     dialog.ShowProduct(CDS_Spxx);
@@ -347,7 +346,7 @@ void TF_Part::ChangeProduct()
 
 void TF_Part::DeleteProduct()
 {
-    if (!CheckRight(kSetup, prDelete) || !HasCurrentRow()) return;
+    if (!CheckRight(qxSetup, prDelete) || !HasCurrentRow()) return;
     if (!AskYesNo(QStringLiteral("是否要删除该商品信息?"))) return;
     const QString id = CDS_Spxx.FieldByName(QStringLiteral("P_ID")).AsString();
     if (CallServer([&](TServerMethods1Client& server, QString& message) { return server.Delete_Spxx(Client_Database, message, id); }))
@@ -356,7 +355,7 @@ void TF_Part::DeleteProduct()
 
 void TF_Part::BatchPriceChange()
 {
-    if (!CheckRight(kSetup, prPriceChange) || !HasCurrentRow() || !BatchPriceScreen) return;
+    if (!CheckRight(qxSetup, prPriceChange) || !HasCurrentRow() || !BatchPriceScreen) return;
     const QString current = CDS_Spxx.FieldByName(QStringLiteral("P_ID")).AsString();
     if (!BatchPriceScreen(*this)) return;
     Query();
@@ -365,17 +364,17 @@ void TF_Part::BatchPriceChange()
 
 void TF_Part::ExportProducts()
 {
-    if (CheckRight(kSetup, prExportPrint)) SaveExcel(DBGridEh1);
+    if (CheckRight(qxSetup, prExportPrint)) SaveExcel(DBGridEh1);
 }
 
 void TF_Part::ImportProducts()
 {
-    if (CheckRight(kSetup, prExportPrint) && ImportScreen) ImportScreen(*this);
+    if (CheckRight(qxSetup, prExportPrint) && ImportScreen) ImportScreen(*this);
 }
 
 void TF_Part::PrintProducts()
 {
-    if (CheckRight(kSetup, prExportPrint)) PrintGrid(DBGridEh1, windowTitle());
+    if (CheckRight(qxSetup, prExportPrint)) PrintGrid(DBGridEh1, windowTitle());
 }
 
 void TF_Part::StopProduct()

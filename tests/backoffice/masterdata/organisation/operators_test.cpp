@@ -245,7 +245,7 @@ TEST_F(RightsEditor, AnOperatorWithoutTillAccessGetsNoTillRightsClerkOrDiscount)
     });
     list.Button4->click();
     EXPECT_EQ(value("select U_POS || '/' || mryg || '/' || yhje || '/' || Mobile_Xsgl || '/' || Mobile_Myyg from Users where id = '03'"),
-              std::string(9, '0') + "//0.0/1" + std::string(11, '0') + "/张敏");
+              "000000000//0.0/1" "00000000000" "/张敏"); // 9 till rights, 11 mobile rights
 }
 
 TEST_F(RightsEditor, CopyingRightsLoadsTheOtherOperatorsStringsAndSavesNothingUntilF5)
