@@ -230,6 +230,7 @@ void BM_RawUploadStatements(benchmark::State& state)
     Shop& shop = TheShop();
     auto target = shop.server.app().accounts().find("shop")->connect();
     Raw local(shop.dm->Local.Db().handle()), remote(target->handle());
+    local.exec("pragma synchronous=normal"); // the upload's marks are not flushed one by one either
     for (auto _ : state) {
         state.PauseTiming();
         shop.MakeOfflineSales();
@@ -267,6 +268,7 @@ void BM_RawUploadStatements(benchmark::State& state)
             MarkRaw(local, number, id);
         }
     }
+    local.exec("pragma synchronous=full");
 }
 BENCHMARK(BM_RawUploadStatements)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -287,6 +289,7 @@ void BM_RawRepeatStatements(benchmark::State& state)
     Shop& shop = TheShop();
     auto target = shop.server.app().accounts().find("shop")->connect();
     Raw local(shop.dm->Local.Db().handle()), remote(target->handle());
+    local.exec("pragma synchronous=normal");
     for (auto _ : state) {
         state.PauseTiming();
         shop.dm->Local.Db().exec("update PJ_CK set POSXS_ZT = 0");
@@ -299,6 +302,7 @@ void BM_RawRepeatStatements(benchmark::State& state)
             MarkRaw(local, id, id);
         }
     }
+    local.exec("pragma synchronous=full");
 }
 BENCHMARK(BM_RawRepeatStatements)->Unit(benchmark::kMillisecond)->Iterations(1);
 

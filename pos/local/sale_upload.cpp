@@ -179,9 +179,31 @@ bool PostUploadedSale(const TUploadPackets& packets, QString& number, QString& r
     }
 }
 
+// The mark of a posted sale is written without flushing the local file to the disk: a mark lost to a
+// power cut leaves the sale pending, and the next upload is answered with its first number (the sale's
+// key), so nothing is posted twice. The next sale's flush (synchronous=full) writes the mark down too.
+class TUnflushedWrite {
+public:
+    explicit TUnflushedWrite(server::store::Database& db) : db_(db) { db_.exec("pragma synchronous=normal"); }
+    ~TUnflushedWrite()
+    {
+        try {
+            db_.exec("pragma synchronous=full");
+        } catch (const std::exception&) {
+            // The connection keeps its mode only until it closes; the next connection flushes again.
+        }
+    }
+    TUnflushedWrite(const TUnflushedWrite&) = delete;
+    TUnflushedWrite& operator=(const TUnflushedWrite&) = delete;
+
+private:
+    server::store::Database& db_;
+};
+
 void MarkUploaded(const std::string& localId, const QString& serverNumber)
 {
     server::store::Database& db = DM->Local.Db();
+    TUnflushedWrite unflushed(db);
     server::store::Transaction tx(db);
     server::store::Statement mark(db.handle(), "update pj_ck set POSXS_ZT=1, Server_ID=? where id=?");
     mark.bind(1, serverNumber.toStdString()).bind(2, localId);

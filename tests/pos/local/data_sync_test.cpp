@@ -352,6 +352,8 @@ TEST_F(DataSync, OfflineSalesUploadToTheRowsTheyHadLocallyAndOnlyOnce)
     EXPECT_TRUE(memo.endsWith(QStringLiteral("上传数据完成！")));
     ExpectUploadedAsPostedOffline();
     ExpectSameStockAndMembers();
+    // The marks went down unflushed; the sales made after them are flushed again (synchronous=full).
+    EXPECT_EQ(local("pragma synchronous"), "2");
     // The auxiliary unit stays what it was: a bag of 50 on the server's movement too.
     EXPECT_EQ(serverScalar("select T_P_Unit || ':' || Sl || ':' || Unit_SL from StockChange where P_ID = 'P002' limit 1"), "包:1.0:50.0");
     EXPECT_EQ(Net_zt, kNetOffline);
