@@ -18,7 +18,6 @@ namespace {
 
 using engine::posting::LedgerColumns;
 
-constexpr const char* kRootClass = "00000001";
 
 // The rows an initialization clears: all of them, or those dated within a period (both ends included).
 struct Period {

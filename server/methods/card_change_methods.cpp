@@ -4,6 +4,7 @@
 #include "server/methods/document_checks.h"
 #include "server/methods/member_methods.h"
 #include "server/methods/method_helpers.h"
+#include "server/methods/record_packet.h"
 
 #include "engine/members/card_change.h"
 #include "engine/posting/document_bookkeeping.h"
@@ -20,14 +21,6 @@ using engine::posting::PostingRefused;
 using engine::posting::Query;
 
 const RightPosition kCardChangeRight{"U_Member", 9, "会员换卡"};
-
-std::string trimmed(std::string s)
-{
-    auto notSpace = [](unsigned char ch) { return !std::isspace(ch); };
-    s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
-    s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
-    return s;
-}
 
 struct CardChange {
     std::string newId, oldId, operatorName, remark;

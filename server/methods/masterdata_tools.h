@@ -9,6 +9,9 @@
 
 namespace server::methods {
 
+// The code of the product class tree's root ("所有商品"), which no tool removes.
+constexpr const char* kRootClass = "00000001";
+
 // The account set's tables, whether one has a column (by name, without regard to case), and a name
 // quoted as an SQL identifier.
 std::vector<std::string> tables(store::Database& db);

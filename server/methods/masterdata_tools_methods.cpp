@@ -12,7 +12,6 @@ namespace server::methods {
 
 namespace {
 
-constexpr const char* kRootClass = "00000001";
 
 } // namespace
 
