@@ -370,7 +370,7 @@ void TDocumentScreen::Start()
     if (online) SelectPartner(QString());
     DateTimePicker_djrq->setDate(QDate::currentDate());
     DateTimePicker_djrq->setEnabled(HasRight(side_.rightsModule, side_.dateRight));
-    const bool pricesLocked = !HasRight(side_.rightsModule, side_.priceRight);
+    const bool pricesLocked = !PricesOpen();
     DBGridEh1->Columns(DBGridEh1->ColumnOfField("dj")).SetReadOnly(pricesLocked);
     if (side_.rateColumn) DBGridEh1->Columns(DBGridEh1->ColumnOfField("dzl")).SetReadOnly(pricesLocked);
     ShowAmounts();
@@ -702,6 +702,8 @@ void TDocumentScreen::ImportExcel()
     LinesChanged();
 }
 
+bool TDocumentScreen::PricesOpen() const { return side_.priceRight == 0 || HasRight(side_.rightsModule, side_.priceRight); }
+
 bool TDocumentScreen::CloseQuery()
 {
     return Lines.IsEmpty() || AskYesNo(QString::fromUtf8(side_.closeQuestion));
@@ -791,7 +793,7 @@ void TDocumentScreen::ChangeLine()
     dialog.AdvEdit3->setText(NumberText(line("sl").AsFloat()));
     dialog.AdvEdit1->setText(NumberText(side_.rateColumn && !line("dzl").IsNull() ? line("dzl").AsFloat() : 1.0));
     dialog.AdvEdit5->setText(line("bz").AsString());
-    if (HasRight(side_.rightsModule, side_.priceRight)) {
+    if (PricesOpen()) {
         for (const auto& [label, field] : side_.dialogPrices) dialog.AddOtherPrice(QString::fromUtf8(label), PriceOf(product, field));
     } else {
         dialog.AdvEdit2->setReadOnly(true);
@@ -817,7 +819,7 @@ void TDocumentScreen::ChangeLine()
 
 void TDocumentScreen::ChoosePrice()
 {
-    if (Lines.IsEmpty() || !HasRight(side_.rightsModule, side_.priceRight)) return;
+    if (Lines.IsEmpty() || !PricesOpen()) return;
     QList<Money> prices;
     QList<QPair<QString, QString>> rows;
     {
