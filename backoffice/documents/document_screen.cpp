@@ -452,6 +452,42 @@ void TDocumentScreen::ShowAmounts()
     showing_ = false;
 }
 
+void TDocumentScreen::AddSalePickColumns()
+{
+    DBGridEh2->AddColumn("P_ID", QStringLiteral("商品编码"), 90).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
+    DBGridEh2->AddColumn("P_Name", QStringLiteral("商品名称"), 150).SetFooter(TFooterKind::Count);
+    DBGridEh2->AddColumn("P_Unit", QStringLiteral("单位"), 50);
+    DBGridEh2->AddColumn("P_Type", QStringLiteral("规格"), 70);
+    DBGridEh2->AddColumn("P_Brand", QStringLiteral("型号"), 70);
+    DBGridEh2->AddColumn("cx", QStringLiteral("商品类型"), 80);
+    DBGridEh2->AddColumn("P_tm", QStringLiteral("条码"), 100);
+    DBGridEh2->AddColumn("P_TradePrice1", QStringLiteral("批发价格1"), 70);
+    DBGridEh2->AddColumn("P_TradePrice2", QStringLiteral("批发价格2"), 70);
+    DBGridEh2->AddColumn("P_TradePrice3", QStringLiteral("批发价格3"), 70);
+    DBGridEh2->AddColumn("P_RetailPrice", QStringLiteral("零售价"), 70);
+    DBGridEh2->AddColumn("Part_SL", QStringLiteral("库存数量"), 70);
+    DBGridEh2->AddColumn("hjwz", QStringLiteral("货架位置"), 70);
+    DBGridEh2->AddColumn("P_Address", QStringLiteral("产地"), 80).SetVisible(false);
+}
+
+void TDocumentScreen::AddPurchasePickColumns()
+{
+    DBGridEh2->AddColumn("P_ID", QStringLiteral("商品编码"), 90).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
+    DBGridEh2->AddColumn("P_Name", QStringLiteral("商品名称"), 150).SetFooter(TFooterKind::Count);
+    DBGridEh2->AddColumn("P_Unit", QStringLiteral("单位"), 50);
+    DBGridEh2->AddColumn("P_Type", QStringLiteral("规格"), 70);
+    DBGridEh2->AddColumn("P_Brand", QStringLiteral("型号"), 70);
+    DBGridEh2->AddColumn("p_tm", QStringLiteral("条码"), 100);
+    DBGridEh2->AddColumn("cx", QStringLiteral("商品类型"), 80);
+    DBGridEh2->AddColumn("P_PurchasePrice1", QStringLiteral("计划进价1"), 70);
+    DBGridEh2->AddColumn("P_PurchasePrice2", QStringLiteral("计划进价2"), 70);
+    DBGridEh2->AddColumn("P_PurchasePrice3", QStringLiteral("计划进价3"), 70);
+    DBGridEh2->AddColumn("P_A_Unit", QStringLiteral("辅助单位"), 60);
+    DBGridEh2->AddColumn("hjwz", QStringLiteral("货架位置"), 70);
+    DBGridEh2->AddColumn("P_Address", QStringLiteral("产地"), 80);
+    DBGridEh2->AddColumn("P_BZ", QStringLiteral("备注"), 120);
+}
+
 void TDocumentScreen::Update_CDS(TClientDataSet& source)
 {
     lines_.Programmatic([&] { ::Update_CDS(source, Lines); });

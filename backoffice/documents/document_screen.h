@@ -230,6 +230,10 @@ protected:
     template <class TRecord>
     void FillPrintRecord(TRecord& r) const;
     void ShowAmounts();
+    // The quick-entry list's columns: the sale side's (selling prices and stock) and the purchase
+    // side's (planned purchase prices, the auxiliary unit and the note).
+    void AddSalePickColumns();
+    void AddPurchasePickColumns();
 
     const TDocumentSide& side_;
     TDocumentLines lines_;
