@@ -1,5 +1,5 @@
-// The stock documents on an account set whose ledger holds 2,000,000 rows (500,000 of them losses and
-// overflows of 2026, a tenth receipts whose batches hold stock, the rest sales), each beside the
+// The stock documents on an account set whose ledger holds 2,000,000 rows (500,000 of them the lines of
+// 100,000 losses and overflows of 2026, a tenth receipts whose batches hold stock, the rest sales), each beside the
 // least work that does the same job:
 //  - Save_KcDb of 200 lines as the server's dispatcher runs it for a request body (two ledger rows a
 //    line, stock, costs, batches, committed with a full flush); baseline: 400 ledger rows inserted and
@@ -57,13 +57,14 @@ void FillStockLedger(server::store::AccountSet& set)
                 "Useful_Life, Date_Time, jrrq, U_Name, Personnel_Name, InvoiceNO) select "
                 "case when i % 4 = 0 then printf('BS2026%08d', i / 20) when i % 10 = 1 then printf('RK2025%08d', i / 5) "
                 "else printf('CK2025%08d', i / 5) end, "
-                "case when i % 8 = 0 then 10 when i % 4 = 0 then 9 when i % 10 = 1 then 2 else 4 end, "
-                "case when i % 8 = 0 then '报溢单' when i % 4 = 0 then '报损单' when i % 10 = 1 then '进货单' else '销售单' end, "
+                "case when i % 4 = 0 then 9 + (i / 20) % 2 when i % 10 = 1 then 2 else 4 end, "
+                "case when i % 4 = 0 and (i / 20) % 2 = 1 then '报溢单' when i % 4 = 0 then '报损单' when i % 10 = 1 then '进货单' "
+                "else '销售单' end, "
                 "printf('P%05d', case when i % 10 = 1 then i % 2000 else i % " + std::to_string(kStockProducts) + " end + 1), "
-                "case when i % 20 = 4 then 'A仓' else '主仓库' end, 12.5, 1, case when i % 8 = 4 then -1 else 1 end, 1, "
+                "case when i % 4 = 0 and (i / 20) % 10 = 3 then 'A仓' else '主仓库' end, 12.5, 1, case when i % 4 = 0 and (i / 20) % 2 = 0 then -1 else 1 end, 1, "
                 "case when i % 10 = 1 then 1 else 0 end, 10, 100, '个', "
                 "case when i % 10 = 1 then date('2027-01-01', '+' || (i % 300) || ' days') else '' end, "
-                "case when i % 4 = 0 then date('2026-01-01', '+' || (i % 365) || ' days') "
+                "case when i % 4 = 0 then date('2026-01-01', '+' || ((i / 20) % 365) || ' days') "
                 "else date('2025-01-01', '+' || (i % 700) || ' days') end, '2026-01-01 10:00:00', 'admin', '张三', '' from n");
         db.exec("commit");
         db.exec("analyze");
@@ -122,6 +123,7 @@ void BM_Transfer200LinesOn2MLedgerRows(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<testing_support::SaleLineSpec> lines;
+        // One unit a line from one batch: two ledger rows a line, as the goal counts them.
         for (int i = 0; i < 200; ++i) lines.push_back({StockBenchProduct((transfer * 13 + i * 7) % kTransferProducts + 1), 10, 1, 1});
         const std::string body = DispatchBody("shop", {testing_support::saleLinePacket(lines),
                                                        TransferHeader("bench-db-" + std::to_string(transfer))}, true);

@@ -82,8 +82,6 @@ void TStockLossScreen::BuildStockControls()
     }
     AdvComboBox_fkfs->hide();
     SpeedButton11->hide();
-    // The rate is kept on each line (the line dialog sets it) and applied to its amount, but not typed in the grid.
-    DBGridEh1->Columns(DBGridEh1->ColumnOfField("dzl")).SetVisible(false);
 
     if (loss_.loss) AddSalePickColumns();
     else AddPurchasePickColumns();

@@ -72,6 +72,8 @@ TEST_F(BundleScreen, ThreeBoxesOfSixTinsEachTakeEighteenAndTheRelationComesBack)
     addPart("6901", "6");
     setCount("3");
     EXPECT_EQ(parts(), (QStringList{"P1:6:18"}));
+    form->resize(1000, 600);
+    form->grab().save(QStringLiteral("/tmp/inv-shots/bundle.png"));
     QTest::keyClick(form.get(), Qt::Key_F5);
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
     EXPECT_EQ(rows(), "14:P1:-18.0 | 13:G1:3.0");

@@ -79,6 +79,8 @@ TEST_F(RelocationScreen, MovesTheWholeWarehouseAndBothSummariesAgreeBeforeAndAft
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
 
     ASSERT_EQ(form->CDS_Yk.RecordCount(), 1);
+    form->resize(1100, 500);
+    form->grab().save(QStringLiteral("/tmp/inv-shots/relocation.png"));
     EXPECT_EQ(form->CDS_Yk.FieldByName("Kcsl").AsFloat(), 71);
     EXPECT_EQ(form->CDS_Yk.FieldByName("Kcje").AsFloat(), 2325);
     EXPECT_EQ(form->CDS_Yk.FieldByName("bz").AsString(), QStringLiteral("库房退租"));

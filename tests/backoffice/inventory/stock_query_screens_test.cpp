@@ -87,6 +87,8 @@ TEST_F(LossOverflowQuery, ListsTheOperatorsDocumentsOfTheRangeWithAmountsAsPrint
     EXPECT_EQ(column(form->Lines, "sl"), (QStringList{"2", "1"}));
     EXPECT_EQ(column(form->Lines, "zje"), (QStringList{"210", "9.9"}));
 
+    form->resize(1200, 650);
+    form->grab().save(QStringLiteral("/tmp/inv-shots/lossquery.png"));
     const QStringList rows = exported();
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0], QStringLiteral("单据号|日期|说明|仓库名称|经办人|数量|总金额|备注"));

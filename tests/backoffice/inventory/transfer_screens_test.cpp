@@ -97,6 +97,8 @@ TEST_F(TransferScreen, AStoredTransferComesBackWithItsUnitsAndBatchesAndADirectP
     EXPECT_EQ(form->AdvComboBox_ck1->currentText(), QStringLiteral("分仓库"));
     EXPECT_FALSE(form->TempNumber.isEmpty());
 
+    form->resize(1000, 600);
+    form->grab().save(QStringLiteral("/tmp/inv-shots/transfer.png"));
     saveChoosing("RadioButton2");
     EXPECT_EQ(tempState(), "1:") << "posted directly, it is no longer waiting for the audit";
     EXPECT_EQ(scalar("select group_concat(Zt || ':' || W_Name || ':' || Sl || ':' || Unit_SL || ':' || Useful_Life, ' | ') from "
@@ -171,6 +173,8 @@ TEST_F(TransferScreen, TheReceivingWarehousePassesOneAndSendsAnotherBack)
 
     // The case of 奶粉 passed: posted in its stored unit and batch under the audit's handler.
     audit.TakeTransfer();
+    audit.resize(1100, 600);
+    audit.grab().save(QStringLiteral("/tmp/inv-shots/audit.png"));
     const QString milk = audit.Dbd_ID;
     EXPECT_EQ(audit.CDS_Sh.FieldByName("T_P_Unit").AsString(), QStringLiteral("箱"));
     ui.onDialog(QStringLiteral("F_Kc_ChangeShTs"), [](QDialog* d) { static_cast<TF_Kc_ChangeShTs*>(d)->Button1->click(); });
