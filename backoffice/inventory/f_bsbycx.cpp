@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -34,27 +35,38 @@ std::vector<TQueryColumn> StockQueryLineColumns(const char* priceTitle)
             {"Dj", priceTitle},    {"sl", "数量", true},      {"zje", "总金额", true}, {"bz", "备注"}};
 }
 
+TStockQuerySide StockQuerySideOf(TQueryFrameOptions frame, bool transfers, std::vector<TQueryColumn> documents,
+                                 std::vector<TQueryColumn> lines)
+{
+    TStockQuerySide side;
+    side.frame = std::move(frame);
+    side.transfers = transfers;
+    side.documents = std::move(documents);
+    side.lines = std::move(lines);
+    return side;
+}
+
 const TStockQuerySide& LossOverflowQuerySide()
 {
-    static const TStockQuerySide side = {
+    static const TStockQuerySide side = StockQuerySideOf(
         {.formName = "F_BsByCX", .caption = "报损报溢查询", .tabs = {"报损报溢查询"}, .warehouseCombo = "AdvComboBox_ck",
          .clerkCombo = "AdvComboBox_jbr", .textLabel = "单据号：", .textHint = "可以输入单据号查询"},
         false,
         {{"id", "单据号"}, {"Date_Time", "日期"}, {"ztsm", "说明"}, {"W_Name", "仓库名称"}, {"Personnel_Name", "经办人"},
          {"zsl", "数量", true}, {"zje", "总金额", true}, {"InvoiceNO", "备注"}},
-        StockQueryLineColumns("售价")};
+        StockQueryLineColumns("售价"));
     return side;
 }
 
 const TStockQuerySide& TransferQuerySide()
 {
-    static const TStockQuerySide side = {
+    static const TStockQuerySide side = StockQuerySideOf(
         {.formName = "F_KC_ChangeCX", .caption = "库存调拔查询", .tabs = {"库存调拔查询"}, .clerkCombo = "AdvComboBox_jbr",
          .textLabel = "单据号：", .textHint = "可以输入单据号查询"},
         true,
         {{"id", "单据号"}, {"Date_Time", "调拔日期"}, {"W_Name", "调出仓库"}, {"w_name_kcdb", "调入仓库"},
          {"Personnel_Name", "经办人"}, {"zsl", "调拔数量", true}, {"InvoiceNO", "备注"}},
-        StockQueryLineColumns("单价")};
+        StockQueryLineColumns("单价"));
     return side;
 }
 
@@ -91,8 +103,10 @@ void TStockDocumentQuery::Build()
     NumberLabel = new QLabel(page);
     NumberLabel->setObjectName(QStringLiteral("NumberLabel"));
     LinesExportButton = NewButton(page, QStringLiteral("导出"), "LinesExportButton");
-    page->layout()->addWidget(NumberLabel);
-    page->layout()->addWidget(LinesExportButton);
+    auto* band = new QHBoxLayout;
+    band->addWidget(NumberLabel, 1);
+    band->addWidget(LinesExportButton);
+    static_cast<QVBoxLayout*>(page->layout())->addLayout(band);
     DBGridEh2 = NewGrid(page, "DBGridEh2", &Lines, side_.lines);
     static_cast<QVBoxLayout*>(page->layout())->setStretchFactor(DBGridEh1, 3);
     static_cast<QVBoxLayout*>(page->layout())->setStretchFactor(DBGridEh2, 2);

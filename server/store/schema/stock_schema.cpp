@@ -75,7 +75,7 @@ void addStockMigrations(std::vector<Migration>& out)
         create index if not exists StockChange_by_partner on StockChange (DW_ID, Zt);
     )sql"});
 
-    out.push_back({"stock-002", R"sql(
+    out.push_back({"inventory-001", R"sql(
         -- The saved composition of a bundle (zt 2) or a split (zt 1): P_ID_1 the bundle or the whole,
         -- P_ID_2 one part, sl how many of the part go to one P_ID_1.
         create table if not exists CfKb (
