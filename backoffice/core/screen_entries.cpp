@@ -7,6 +7,12 @@
 #include "backoffice/core/home/f_set_other.h"
 #include "backoffice/tools/set_update_db.h"
 #include "backoffice/documents/f_temp_dj.h"
+#include "backoffice/inventory/f_bsbycx.h"
+#include "backoffice/inventory/f_bsd.h"
+#include "backoffice/inventory/f_kc_change.h"
+#include "backoffice/inventory/f_kc_changesh.h"
+#include "backoffice/inventory/f_kc_kb.h"
+#include "backoffice/inventory/f_kc_spyk.h"
 #include "backoffice/purchasing/f_p_dd.h"
 #include "backoffice/purchasing/f_p_purchase.h"
 #include "backoffice/purchasing/f_p_rkth.h"
@@ -173,21 +179,21 @@ std::vector<TScreenEntry>& Table()
 
         // Inventory
         Action(E::TransferMenu, "库存调拨"),
-        Tab(E::Transfer, "库存调拨", R(M::U_Kc, 1), "F_KC_Change", "TF_KC_Change"),
-        Tab(E::TransferAudit, "调拨审核", R(M::U_Kc, 19), "F_Kc_ChangeSh", "TF_Kc_ChangeSh"),
-        Tab(E::TransferQuery, "调拨查询", R(M::U_Kc, 6), "F_KC_ChangeCX", "TF_KC_ChangeCX"),
-        Tab(E::Loss, "商品报损", R(M::U_Kc, 2), "F_Bsd", "TF_Bsd"),
-        Tab(E::Overflow, "商品报溢", R(M::U_Kc, 3), "F_Byd", "TF_Byd"),
+        Tab(E::Transfer, "库存调拨", R(M::U_Kc, 1), "F_KC_Change", "TF_KC_Change", &TabFactory<TF_KC_Change>),
+        Tab(E::TransferAudit, "调拨审核", R(M::U_Kc, 19), "F_Kc_ChangeSh", "TF_Kc_ChangeSh", &TabFactory<TF_Kc_ChangeSh>),
+        Tab(E::TransferQuery, "调拨查询", R(M::U_Kc, 6), "F_KC_ChangeCX", "TF_KC_ChangeCX", &TabFactory<TF_KC_ChangeCX>),
+        Tab(E::Loss, "商品报损", R(M::U_Kc, 2), "F_Bsd", "TF_Bsd", &TabFactory<TF_Bsd>),
+        Tab(E::Overflow, "商品报溢", R(M::U_Kc, 3), "F_Byd", "TF_Byd", &TabFactory<TF_Byd>),
         Tab(E::Stocktaking, "库存盘点", R(M::U_Kc, 4), "F_KcPd", "TF_KcPd"),
-        Tab(E::Split, "拆分商品", R(M::U_Kc, 9), "F_KC_cf", "TF_KC_Cf"),
-        Tab(E::Bundle, "捆绑商品", R(M::U_Kc, 10), "F_KC_kb", "TF_KC_Kb"),
-        Tab(E::LossOverflowQuery, "报损报溢查询", R(M::U_Kc, 7), "F_BsByCX", "TF_BsByCX"),
+        Tab(E::Split, "拆分商品", R(M::U_Kc, 9), "F_KC_cf", "TF_KC_Cf", &TabFactory<TF_KC_Cf>),
+        Tab(E::Bundle, "捆绑商品", R(M::U_Kc, 10), "F_KC_kb", "TF_KC_Kb", &TabFactory<TF_KC_Kb>),
+        Tab(E::LossOverflowQuery, "报损报溢查询", R(M::U_Kc, 7), "F_BsByCX", "TF_BsByCX", &TabFactory<TF_BsByCX>),
         Tab(E::ExpiryQuery, "有效期查询", R(M::U_Kc, 12), "F_KC_Yxq", "TF_KC_Yxq"),
         Tab(E::ProductChanges, "商品变动情况", R(M::U_Kc, 16), "F_KC_MX", "TF_KC_MX", nullptr, ShowAsProductChanges),
         Tab(E::StockDistribution, "库存分布情况", R(M::U_Kc, 12), "F_kc_kcfbqk", "TF_kc_kcfbqk"),
         Tab(E::StockMovements, "进销存变动情况", R(M::U_Kc, 13), "F_kc_jxcbdqk", "TF_kc_jxcbdqk"),
         Tab(E::StockAlerts, "库存报警", R(M::U_Kc, 8), "F_KC_BJ", "TF_KC_BJ"),
-        Tab(E::Relocation, "商品移库", R(M::U_Kc, 17), "F_Kc_Spyk", "TF_Kc_Spyk"),
+        Tab(E::Relocation, "商品移库", R(M::U_Kc, 17), "F_Kc_Spyk", "TF_Kc_Spyk", &TabFactory<TF_Kc_Spyk>),
 
         // Members
         Tab(E::MemberTypes, "会员类型设置", R(M::U_Member, 1), "F_member_hylx", "TF_member_hylx", TabFactory<TF_member_hylx>),

@@ -369,7 +369,7 @@ void TDocumentScreen::Start()
     if (online) SelectPartner(QString());
     DateTimePicker_djrq->setDate(QDate::currentDate());
     DateTimePicker_djrq->setEnabled(HasRight(side_.rightsModule, side_.dateRight));
-    const bool pricesLocked = !HasRight(side_.rightsModule, side_.priceRight);
+    const bool pricesLocked = !PricesOpen();
     DBGridEh1->Columns(DBGridEh1->ColumnOfField("dj")).SetReadOnly(pricesLocked);
     if (side_.rateColumn) DBGridEh1->Columns(DBGridEh1->ColumnOfField("dzl")).SetReadOnly(pricesLocked);
     ShowAmounts();
@@ -449,6 +449,42 @@ void TDocumentScreen::ShowAmounts()
     CheckBox_yfk->setChecked(amounts_.ticked);
     AdvEdit_yfk->setEnabled(amounts_.prepaymentEnabled);
     showing_ = false;
+}
+
+void TDocumentScreen::AddSalePickColumns()
+{
+    DBGridEh2->AddColumn("P_ID", QStringLiteral("商品编码"), 90).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
+    DBGridEh2->AddColumn("P_Name", QStringLiteral("商品名称"), 150).SetFooter(TFooterKind::Count);
+    DBGridEh2->AddColumn("P_Unit", QStringLiteral("单位"), 50);
+    DBGridEh2->AddColumn("P_Type", QStringLiteral("规格"), 70);
+    DBGridEh2->AddColumn("P_Brand", QStringLiteral("型号"), 70);
+    DBGridEh2->AddColumn("cx", QStringLiteral("商品类型"), 80);
+    DBGridEh2->AddColumn("P_tm", QStringLiteral("条码"), 100);
+    DBGridEh2->AddColumn("P_TradePrice1", QStringLiteral("批发价格1"), 70);
+    DBGridEh2->AddColumn("P_TradePrice2", QStringLiteral("批发价格2"), 70);
+    DBGridEh2->AddColumn("P_TradePrice3", QStringLiteral("批发价格3"), 70);
+    DBGridEh2->AddColumn("P_RetailPrice", QStringLiteral("零售价"), 70);
+    DBGridEh2->AddColumn("Part_SL", QStringLiteral("库存数量"), 70);
+    DBGridEh2->AddColumn("hjwz", QStringLiteral("货架位置"), 70);
+    DBGridEh2->AddColumn("P_Address", QStringLiteral("产地"), 80).SetVisible(false);
+}
+
+void TDocumentScreen::AddPurchasePickColumns()
+{
+    DBGridEh2->AddColumn("P_ID", QStringLiteral("商品编码"), 90).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
+    DBGridEh2->AddColumn("P_Name", QStringLiteral("商品名称"), 150).SetFooter(TFooterKind::Count);
+    DBGridEh2->AddColumn("P_Unit", QStringLiteral("单位"), 50);
+    DBGridEh2->AddColumn("P_Type", QStringLiteral("规格"), 70);
+    DBGridEh2->AddColumn("P_Brand", QStringLiteral("型号"), 70);
+    DBGridEh2->AddColumn("p_tm", QStringLiteral("条码"), 100);
+    DBGridEh2->AddColumn("cx", QStringLiteral("商品类型"), 80);
+    DBGridEh2->AddColumn("P_PurchasePrice1", QStringLiteral("计划进价1"), 70);
+    DBGridEh2->AddColumn("P_PurchasePrice2", QStringLiteral("计划进价2"), 70);
+    DBGridEh2->AddColumn("P_PurchasePrice3", QStringLiteral("计划进价3"), 70);
+    DBGridEh2->AddColumn("P_A_Unit", QStringLiteral("辅助单位"), 60);
+    DBGridEh2->AddColumn("hjwz", QStringLiteral("货架位置"), 70);
+    DBGridEh2->AddColumn("P_Address", QStringLiteral("产地"), 80);
+    DBGridEh2->AddColumn("P_BZ", QStringLiteral("备注"), 120);
 }
 
 void TDocumentScreen::Update_CDS(TClientDataSet& source)
@@ -701,6 +737,8 @@ void TDocumentScreen::ImportExcel()
     LinesChanged();
 }
 
+bool TDocumentScreen::PricesOpen() const { return side_.priceRight == 0 || HasRight(side_.rightsModule, side_.priceRight); }
+
 bool TDocumentScreen::CloseQuery()
 {
     return Lines.IsEmpty() || AskYesNo(QString::fromUtf8(side_.closeQuestion));
@@ -790,7 +828,7 @@ void TDocumentScreen::ChangeLine()
     dialog.AdvEdit3->setText(NumberText(line("sl").AsFloat()));
     dialog.AdvEdit1->setText(NumberText(side_.rateColumn && !line("dzl").IsNull() ? line("dzl").AsFloat() : 1.0));
     dialog.AdvEdit5->setText(line("bz").AsString());
-    if (HasRight(side_.rightsModule, side_.priceRight)) {
+    if (PricesOpen()) {
         for (const auto& [label, field] : side_.dialogPrices) dialog.AddOtherPrice(QString::fromUtf8(label), PriceOf(product, field));
     } else {
         dialog.AdvEdit2->setReadOnly(true);
@@ -816,7 +854,7 @@ void TDocumentScreen::ChangeLine()
 
 void TDocumentScreen::ChoosePrice()
 {
-    if (Lines.IsEmpty() || !HasRight(side_.rightsModule, side_.priceRight)) return;
+    if (Lines.IsEmpty() || !PricesOpen()) return;
     QList<Money> prices;
     QList<QPair<QString, QString>> rows;
     {

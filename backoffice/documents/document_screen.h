@@ -36,7 +36,7 @@ struct TDocumentSide {
     const char* formName;          // "F_S_XS": settings section, Grid.ini section
     const char* caption;
     int rightsModule;              // Qx entry: 2 U_Purchase, 3 U_Sale
-    int priceRight, dateRight, finalSaveRight, temporaryRight, orderRight;
+    int priceRight, dateRight, finalSaveRight, temporaryRight, orderRight; // 0: no right guards it
     int temporaryKind, orderKind;  // TempSheetKind of its temporary documents and of its orders
     int settlementSide;            // Load_Settlement: 0 purchase, 1 sale
     int excelTag;                  // TF_Excel_IN.Tag
@@ -191,6 +191,8 @@ protected:
     virtual std::unique_ptr<TOrderScreen> NewOrderPicker() const;
 
     bool CloseQuery() override;
+    // Whether the clerk may change prices (the side's price right, or none where the side has none).
+    bool PricesOpen() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void SaveGridLayouts() override;
 
@@ -228,6 +230,10 @@ protected:
     template <class TRecord>
     void FillPrintRecord(TRecord& r) const;
     void ShowAmounts();
+    // The quick-entry list's columns: the sale side's (selling prices and stock) and the purchase
+    // side's (planned purchase prices, the auxiliary unit and the note).
+    void AddSalePickColumns();
+    void AddPurchasePickColumns();
 
     const TDocumentSide& side_;
     TDocumentLines lines_;

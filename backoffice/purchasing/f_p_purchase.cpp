@@ -80,20 +80,7 @@ void TF_P_Purchase::BuildReceiptControls()
     CheckBox4->setObjectName("CheckBox4");
     printBoxes_->addWidget(CheckBox4);
 
-    DBGridEh2->AddColumn("P_ID", QStringLiteral("商品编码"), 90).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
-    DBGridEh2->AddColumn("P_Name", QStringLiteral("商品名称"), 150).SetFooter(TFooterKind::Count);
-    DBGridEh2->AddColumn("P_Unit", QStringLiteral("单位"), 50);
-    DBGridEh2->AddColumn("P_Type", QStringLiteral("规格"), 70);
-    DBGridEh2->AddColumn("P_Brand", QStringLiteral("型号"), 70);
-    DBGridEh2->AddColumn("p_tm", QStringLiteral("条码"), 100);
-    DBGridEh2->AddColumn("cx", QStringLiteral("商品类型"), 80);
-    DBGridEh2->AddColumn("P_PurchasePrice1", QStringLiteral("计划进价1"), 70);
-    DBGridEh2->AddColumn("P_PurchasePrice2", QStringLiteral("计划进价2"), 70);
-    DBGridEh2->AddColumn("P_PurchasePrice3", QStringLiteral("计划进价3"), 70);
-    DBGridEh2->AddColumn("P_A_Unit", QStringLiteral("辅助单位"), 60);
-    DBGridEh2->AddColumn("hjwz", QStringLiteral("货架位置"), 70);
-    DBGridEh2->AddColumn("P_Address", QStringLiteral("产地"), 80);
-    DBGridEh2->AddColumn("P_BZ", QStringLiteral("备注"), 120);
+    AddPurchasePickColumns();
 
     PopupMenu2->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(DBGridEh1); });
     PopupMenu2->addAction(QStringLiteral("添加商品"), this, &TF_P_Purchase::AddGoods);

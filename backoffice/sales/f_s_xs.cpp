@@ -128,20 +128,7 @@ void TF_S_XS::BuildSaleControls()
     RzGroupBox6->hide();
     layout_->insertWidget(2, RzGroupBox6);
 
-    DBGridEh2->AddColumn("P_ID", QStringLiteral("商品编码"), 90).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
-    DBGridEh2->AddColumn("P_Name", QStringLiteral("商品名称"), 150).SetFooter(TFooterKind::Count);
-    DBGridEh2->AddColumn("P_Unit", QStringLiteral("单位"), 50);
-    DBGridEh2->AddColumn("P_Type", QStringLiteral("规格"), 70);
-    DBGridEh2->AddColumn("P_Brand", QStringLiteral("型号"), 70);
-    DBGridEh2->AddColumn("cx", QStringLiteral("商品类型"), 80);
-    DBGridEh2->AddColumn("P_tm", QStringLiteral("条码"), 100);
-    DBGridEh2->AddColumn("P_TradePrice1", QStringLiteral("批发价格1"), 70);
-    DBGridEh2->AddColumn("P_TradePrice2", QStringLiteral("批发价格2"), 70);
-    DBGridEh2->AddColumn("P_TradePrice3", QStringLiteral("批发价格3"), 70);
-    DBGridEh2->AddColumn("P_RetailPrice", QStringLiteral("零售价"), 70);
-    DBGridEh2->AddColumn("Part_SL", QStringLiteral("库存数量"), 70);
-    DBGridEh2->AddColumn("hjwz", QStringLiteral("货架位置"), 70);
-    DBGridEh2->AddColumn("P_Address", QStringLiteral("产地"), 80).SetVisible(false);
+    AddSalePickColumns();
 
     PopupMenu2->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(DBGridEh1); });
     PopupMenu2->addAction(QStringLiteral("添加商品"), this, &TF_S_XS::AddGoods);

@@ -180,7 +180,7 @@ void StockPoster::consumeBatches(const MovementHeader& header, const MovementLin
                 Query& update = db_.query("update StockChange set T_SL = ? where Auto_ID = ?");
                 update.bindAll(b.left - take <= kQuantityEpsilon ? 0.0 : b.left - take, b.autoId);
                 update.run();
-                if (rules_.recordBatchDraws) draws_.push_back({b.autoId, take});
+                draws_.push_back({b.autoId, take});
                 need -= take;
             }
             if (static_cast<int>(batches.size()) < kRowsPerRead) break;
@@ -195,7 +195,6 @@ void StockPoster::recordDraws(long long outgoingRow)
         q.bindAll(outgoingRow, d.batchRow, d.quantity);
         q.run();
     }
-    draws_.clear();
 }
 
 PostedMovement StockPoster::post(const MovementHeader& header, const MovementLine& line)
@@ -266,7 +265,7 @@ PostedMovement StockPoster::post(const MovementHeader& header, const MovementLin
                 header.invoice, line.note, header.chainId, out.commission, roundMoney(line.price),
                 line.specialPrice ? 1 : 0);
     row.run();
-    if (!draws_.empty()) recordDraws(db_.lastInsertId());
+    if (rules_.recordBatchDraws && !draws_.empty()) recordDraws(db_.lastInsertId());
     return out;
 }
 

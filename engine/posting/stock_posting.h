@@ -96,16 +96,19 @@ public:
     // do not allow it.
     PostedMovement post(const MovementHeader& header, const MovementLine& line);
 
+    // The batch rows (StockChange.Auto_ID) the last outgoing line drew on, and how many main units each.
+    struct Draw {
+        long long batchRow;
+        double quantity;
+    };
+    const std::vector<Draw>& lastDraws() const { return draws_; }
+
 private:
     struct Product;
     Product product(const std::string& id);
     void consumeBatches(const MovementHeader& header, const MovementLine& line, double mainQuantity);
     void recordDraws(long long outgoingRow);
 
-    struct Draw {
-        long long batchRow;
-        double quantity;
-    };
     Connection& db_;
     StockRules rules_;
     std::vector<Draw> draws_; // what the line being posted drew from the batches

@@ -119,7 +119,11 @@ std::string storeTemporaryDocument(Connection& db, const TempHeader& header, con
         if (!old.exists) throw PostingRefused("临时单据[" + header.oldId + "]不存在，不能保存！");
         if (old.kind != header.kind)
             throw PostingRefused("单据[" + header.oldId + "]是" + kindName(old.kind) + "，不能保存为" + kindName(header.kind) + "！");
-        refuseDone(header.oldId, old);
+        // A transfer the audit sent back is corrected and stored again: it waits for the audit anew,
+        // its reason gone with its old rows.
+        const bool rejectedTransfer = old.kind == code(TempSheetKind::TransferAwaitingAudit) &&
+                                      old.state == code(TempSheetSaveState::Rejected);
+        if (!rejectedTransfer) refuseDone(header.oldId, old);
         // A reopened document keeps the order it was made from, though the screen no longer knows it.
         if (sourceId.empty()) sourceId = old.sourceId;
         removeDocument(db, header.oldId);

@@ -55,12 +55,12 @@ const BusinessTable kBusinessTables[] = {
     {"PJ_CK", "Date_Time"},     {"KhFk", "Date_Time"},       {"PJ_RK", "Date_Time"},  {"GhsFk", "Date_Time"},
     {"TempSheet", "Date_Time"}, {"SMS_Record", "Date_Time"}, {"Part_Money_mx", "rq"}, {"LoginRecord", "Login_Time"},
     {"UseLog", "Date_Time"},    {"M_Jckjf", "Date_Time"},    {"M_Money", "M_DataTime"}, {"StockChange", "Date_Time"},
-    {"M_Integral", "Date_Time"},
+    {"M_Integral", "Date_Time"}, {"Stock_Yk", "Date_Time"},
 };
 const char* const kBusinessKeyTables[] = {"DocumentSequence", "PostedDocumentKey", "M_JckjfMx"};
 const char* const kMasterTables[] = {"PartBasic", "Part_image", "Part_Money", "Member_dzl", "cxfa", "cxfamx",
                                      "ProvideBasic", "PersonnelBasic", "Personnel_Tc", "Member", "Member_JF", "Member_Change",
-                                     "P_Unit", "P_Type", "P_Brand", "hjwz", "hyczyh"};
+                                     "P_Unit", "P_Type", "P_Brand", "hjwz", "hyczyh", "CfKb"};
 
 bool tableExists(store::Database& db, const std::string& table)
 {

@@ -20,6 +20,7 @@ void registerAllMethods(Dispatcher& d)
     methods::registerTillPriceMethods(d);
     methods::registerTillSaleMethods(d);
     methods::registerSettlementMethods(d);
+    methods::registerInventoryMethods(d);
 }
 
 } // namespace server::rpc

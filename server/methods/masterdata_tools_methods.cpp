@@ -42,7 +42,7 @@ namespace {
 // --- product id change ---------------------------------------------------------------------------
 
 // Every column of the account set that holds a product code.
-const char* const kProductCodeColumns[] = {"P_ID", "Spid", "cxfa_p_id"};
+const char* const kProductCodeColumns[] = {"P_ID", "Spid", "cxfa_p_id", "P_ID_1", "P_ID_2"};
 
 void changeProductId(store::Database& db, const std::string& from, const std::string& to, const std::string& user)
 {

@@ -26,5 +26,6 @@ void registerMasterdataToolsMethods(rpc::Dispatcher& d);
 void registerTillPriceMethods(rpc::Dispatcher& d);
 void registerTillSaleMethods(rpc::Dispatcher& d);
 void registerSettlementMethods(rpc::Dispatcher& d);
+void registerInventoryMethods(rpc::Dispatcher& d);
 
 } // namespace server::methods

@@ -146,12 +146,14 @@ TEST_F(PromotionTools, ProductIdChangeReachesEveryTable)
         "insert into Part_Money_mx (p_id, rq) values ('A1', '2024-05-01');"
         "insert into Member_dzl (hylx, P_ID, dzl) values ('金卡', 'A1', 0.8);"
         "insert into cxfa (id, P_ID) values ('1', 'B1'); insert into cxfamx (cxfa_id, P_ID) values ('1', 'A1');"
-        "insert into Part_image (p_id) values ('A1')");
+        "insert into Part_image (p_id) values ('A1');"
+        "insert into CfKb (P_ID_1, P_ID_2, sl, zt) values ('A1', 'C1', 6, 2), ('C2', 'A1', 4, 1)");
     EXPECT_NE(call("Update_ChangeSpid", {"shop", "", "A1", "B1", "admin"}).result, 0) << "the new code is taken";
     EXPECT_NE(call("Update_ChangeSpid", {"shop", "", "A1", "  ", "admin"}).result, 0);
     ASSERT_EQ(call("Update_ChangeSpid", {"shop", "", "A1", " A2 ", "admin"}).result, 0);
     const char* const tables[][2] = {{"PartBasic", "P_ID"}, {"Stock", "P_ID"}, {"StockChange", "P_ID"}, {"Part_Money", "P_ID"},
-                                     {"Part_Money_mx", "p_id"}, {"Member_dzl", "P_ID"}, {"cxfamx", "P_ID"}, {"Part_image", "p_id"}};
+                                     {"Part_Money_mx", "p_id"}, {"Member_dzl", "P_ID"}, {"cxfamx", "P_ID"}, {"Part_image", "p_id"},
+                                     {"CfKb", "P_ID_1"}, {"CfKb", "P_ID_2"}};
     for (const auto& t : tables) {
         SCOPED_TRACE(t[0]);
         EXPECT_EQ(scalar(std::string("select count(*) from ") + t[0] + " where " + t[1] + " = 'A1'"), "0");
@@ -181,6 +183,9 @@ TEST_F(PromotionTools, InitializationClearsWhatItSays)
             "insert into UseLog (Date_Time, U_Name, Content) values ('2024-05-02 09:00', 'admin', 'x');"
             "insert into Part_Money_mx (p_id, rq) values ('A1', '2024-07-01');"
             "insert or ignore into Users (id, U_Name, U_Pass) values ('99', '店员', '')");
+        sql("delete from Stock_Yk; delete from CfKb;"
+            "insert into Stock_Yk (Date_Time, W_Name1, W_Name2, Kcsl) values ('2024-05-03 10:00:00', '总仓', '分仓', 5);"
+            "insert into CfKb (P_ID_1, P_ID_2, sl, zt) values ('A1', 'B1', 6, 2)");
     };
     struct Case {
         int mode;
@@ -189,13 +194,15 @@ TEST_F(PromotionTools, InitializationClearsWhatItSays)
         const char* history;
         const char* products;
         const char* users;
+        const char* relocations; // Stock_Yk, dated in the period
+        const char* relations;   // CfKb, master data
     };
     // The initialization itself writes one UseLog row, so only the history tables are compared.
     const Case cases[] = {
-        {1, "0", "0", "0", "3", "2"},
-        {3, "1", "1", "0", "3", "2"}, // the stock stays as one opening-stock row
-        {4, "1", "1", "1", "3", "2"},
-        {2, "0", "0", "0", "0", "1"},
+        {1, "0", "0", "0", "3", "2", "0", "1"},
+        {3, "1", "1", "0", "3", "2", "0", "1"}, // the stock stays as one opening-stock row
+        {4, "1", "1", "1", "3", "2", "0", "1"},
+        {2, "0", "0", "0", "0", "1", "0", "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -207,6 +214,8 @@ TEST_F(PromotionTools, InitializationClearsWhatItSays)
         EXPECT_EQ(scalar("select count(*) from PartBasic"), c.products);
         EXPECT_EQ(scalar("select count(*) from Users where U_Name in ('admin', '店员')"), c.users);
         EXPECT_EQ(scalar("select count(*) from Users where U_Name = 'admin'"), "1");
+        EXPECT_EQ(scalar("select count(*) from Stock_Yk"), c.relocations);
+        EXPECT_EQ(scalar("select count(*) from CfKb"), c.relations);
     }
     EXPECT_NE(call("Update_Initialization", {"shop", "", 5, "2024-05-01", "2024-05-31", "admin"}).result, 0);
     EXPECT_NE(call("Update_Initialization", {"shop", "", 4, "2024-05-31", "2024-05-01", "admin"}).result, 0);

@@ -74,6 +74,32 @@ void addStockMigrations(std::vector<Migration>& out)
         -- A partner's movements (supplier, customer, member) by kind.
         create index if not exists StockChange_by_partner on StockChange (DW_ID, Zt);
     )sql"});
+
+    out.push_back({"inventory-001", R"sql(
+        -- The saved composition of a bundle (zt 2) or a split (zt 1): P_ID_1 the bundle or the whole,
+        -- P_ID_2 one part, sl how many of the part go to one P_ID_1.
+        create table if not exists CfKb (
+            id integer primary key autoincrement,
+            P_ID_1 varchar(50) collate nocase default '',
+            P_ID_2 varchar(50) collate nocase default '',
+            sl real default 0,
+            zt integer default 0
+        );
+        create index if not exists CfKb_by_target on CfKb (P_ID_1, zt);
+        -- The relocations of a whole warehouse into another.
+        create table if not exists Stock_Yk (
+            id integer primary key autoincrement,
+            Date_Time datetime text default '',
+            W_Name1 varchar(50) collate nocase default '',
+            W_Name2 varchar(50) collate nocase default '',
+            Kcsl real default 0,
+            Kcje money real default 0,
+            jbr varchar(50) collate nocase default '',
+            bz varchar(100) collate nocase default '',
+            U_Name varchar(50) collate nocase default ''
+        );
+        create index if not exists Stock_Yk_by_day on Stock_Yk (substr(Date_Time, 1, 10));
+    )sql"});
 }
 
 } // namespace server::store

@@ -1,0 +1,185 @@
+// The stock documents: Save_KcBs (loss), Save_KcBy (overflow), Save_KcDb (transfer, posted by its
+// screen or passed by the audit), Update_KbSp (bundle), Update_CfSp (split) and Update_Stock_Yk (the
+// relocation of a whole warehouse). The temporary transfer goes through Save_Temp_Dj with kind 78.
+#include "engine/posting/packet_rows.h"
+#include "engine/posting/stock_documents.h"
+#include "server/methods/document_checks.h"
+#include "server/methods/method_helpers.h"
+
+#include <cstddef>
+
+namespace server::methods {
+
+namespace {
+
+using engine::posting::PacketRows;
+
+const RightPosition kTransferRight{"U_Kc", 1, "增加调拨单"};
+const RightPosition kLossRight{"U_Kc", 2, "增加报损单"};
+const RightPosition kOverflowRight{"U_Kc", 3, "增加报溢单"};
+const RightPosition kSplitRight{"U_Kc", 9, "拆分商品"};
+const RightPosition kBundleRight{"U_Kc", 10, "捆绑商品"};
+const RightPosition kRelocationRight{"U_Kc", 17, "商品移库"};
+const RightPosition kTransferAuditRight{"U_Kc", 19, "调拨审核"};
+
+engine::posting::StockDocumentHeader stockDocumentHeader(const engine::Packet& packet)
+{
+    requireOneRow(packet);
+    PacketRows h(packet);
+    engine::posting::StockDocumentHeader out;
+    out.date = h.text(0, "rq");
+    out.warehouse = h.text(0, "ckmc");
+    out.receivingWarehouse = h.text(0, "ckmc1");
+    out.handler = h.text(0, "ygmc");
+    out.note = h.text(0, "bz");
+    out.operatorName = h.text(0, "U_name");
+    out.chainId = h.text(0, "Chain_ID");
+    out.oldId = h.text(0, "old_id");
+    out.docKey = documentKey(packet);
+    return out;
+}
+
+// The audit's 13-field lines name the barcode p_tm and carry no batch.
+bool isAuditLayout(const engine::Packet& lines) { return PacketRows(lines).has("p_tm") && !PacketRows(lines).has("T_P_Tm"); }
+
+// Audited lines keep what the temporary transfer stored with them: each line takes the batch, unit
+// and barcode of the next stored line of its product.
+void takeStoredBatches(engine::posting::Connection& db, const std::string& oldId,
+                       std::vector<engine::posting::MovementLine>& lines)
+{
+    struct Stored {
+        std::string productId, unit, barcode, batch;
+        bool used = false;
+    };
+    std::vector<Stored> stored;
+    auto& q = db.query("select P_ID, coalesce(T_P_Unit, ''), coalesce(T_P_Tm, ''), coalesce(Useful_Life, '') from TempSheet "
+                       "where id = ? and sl <> 0 order by Auto_ID");
+    q.bind(1, oldId);
+    while (q.step()) stored.push_back({q.text(0), q.text(1), q.text(2), q.text(3)});
+    for (auto& line : lines)
+        for (Stored& s : stored)
+            if (!s.used && engine::equalsIgnoreCase(s.productId, line.productId)) {
+                s.used = true;
+                line.batch = s.batch;
+                if (!s.unit.empty()) line.unit = s.unit;
+                if (!s.barcode.empty()) line.barcode = s.barcode;
+                break;
+            }
+}
+
+std::string operatorChain(engine::posting::Connection& db, const std::string& operatorName)
+{
+    auto& q = db.query("select coalesce(Chain_ID, '') from Users where U_Name = ?");
+    q.bind(1, operatorName);
+    std::string chain = q.step() ? q.text(0) : std::string();
+    q.run();
+    return chain;
+}
+
+void addLossOrOverflow(rpc::Dispatcher& d, const char* method, engine::posting::StockChangeKind kind, const RightPosition& right)
+{
+    d.add(method, [kind, &right](rpc::MethodCall& c) {
+        const auto header = stockDocumentHeader(c.packet("v2"));
+        const auto lines = movementLines(c.packet("v1"));
+        std::string number;
+        postDocument(c, [&](engine::posting::Connection& db) {
+            requireOperator(db, header.operatorName, c.clientId(), &right);
+            number = engine::posting::postLossOrOverflow(db, kind, header, lines, engine::posting::PostingTime::now()).number;
+        });
+        c.setText("djid", number);
+        c.setMessage("");
+        return ok();
+    });
+}
+
+engine::posting::AssemblyHeader assemblyHeader(const engine::Packet& packet)
+{
+    requireOneRow(packet);
+    PacketRows h(packet);
+    engine::posting::AssemblyHeader out;
+    out.date = h.text(0, "rq");
+    out.warehouse = h.text(0, "ckmc");
+    out.operatorName = h.text(0, "U_name");
+    out.chainId = h.text(0, "Chain_ID");
+    out.targetId = h.text(0, "p_id");
+    out.targetUnit = h.text(0, "T_P_Unit");
+    out.count = h.number(0, "sl");
+    out.saveRelation = h.integer(0, "Save_zt") != 0;
+    out.docKey = documentKey(packet);
+    return out;
+}
+
+std::vector<engine::posting::AssemblyPart> assemblyParts(const engine::Packet& packet)
+{
+    PacketRows rows(packet);
+    std::vector<engine::posting::AssemblyPart> out;
+    for (std::size_t r = 0; r < rows.size(); ++r) out.push_back({rows.text(r, "P_ID"), rows.number(r, "sl"), rows.text(r, "ckmc")});
+    return out;
+}
+
+void addAssembly(rpc::Dispatcher& d, const char* method, engine::posting::AssemblyKind kind, const RightPosition& right)
+{
+    d.add(method, [kind, &right](rpc::MethodCall& c) {
+        const auto header = assemblyHeader(c.packet("v2"));
+        const auto parts = assemblyParts(c.packet("v1"));
+        postDocument(c, [&](engine::posting::Connection& db) {
+            requireOperator(db, header.operatorName, c.clientId(), &right);
+            engine::posting::postAssembly(db, kind, header, parts, engine::posting::PostingTime::now());
+        });
+        c.setMessage("");
+        return ok();
+    });
+}
+
+} // namespace
+
+void registerInventoryMethods(rpc::Dispatcher& d)
+{
+    addLossOrOverflow(d, "Save_KcBs", engine::posting::StockChangeKind::Loss, kLossRight);
+    addLossOrOverflow(d, "Save_KcBy", engine::posting::StockChangeKind::Overflow, kOverflowRight);
+    addAssembly(d, "Update_KbSp", engine::posting::AssemblyKind::Bundle, kBundleRight);
+    addAssembly(d, "Update_CfSp", engine::posting::AssemblyKind::Split, kSplitRight);
+
+    d.add("Save_KcDb", [](rpc::MethodCall& c) {
+        const engine::Packet& linePacket = c.packet("v1");
+        const auto header = stockDocumentHeader(c.packet("v2"));
+        auto lines = movementLines(linePacket);
+        const bool audit = isAuditLayout(linePacket);
+        if (audit) {
+            PacketRows rows(linePacket);
+            for (std::size_t r = 0; r < lines.size(); ++r) lines[r].barcode = rows.text(r, "p_tm");
+        }
+        std::string number;
+        postDocument(c, [&](engine::posting::Connection& db) {
+            requireOperator(db, header.operatorName, c.clientId(), audit ? &kTransferAuditRight : &kTransferRight);
+            if (audit) {
+                if (header.oldId.empty()) throw rpc::Refusal(1, "没有选择要审核的调拨单！");
+                takeStoredBatches(db, header.oldId, lines);
+            }
+            number = engine::posting::postTransfer(db, header, lines,
+                                                   audit ? engine::posting::TransferPoster::Audit : engine::posting::TransferPoster::Screen,
+                                                   engine::posting::PostingTime::now())
+                         .number;
+        });
+        c.setText("djid", number);
+        c.setMessage("");
+        return ok();
+    });
+
+    d.add("Update_Stock_Yk", [](rpc::MethodCall& c) {
+        const engine::Packet& packet = c.packet("v1");
+        requireOneRow(packet);
+        PacketRows p(packet);
+        engine::posting::RelocationHeader header{p.text(0, "W_Name1"), p.text(0, "W_Name2"), p.text(0, "jbr"),
+                                                 p.text(0, "bz"), p.text(0, "U_Name"), {}, documentKey(packet)};
+        postDocument(c, [&](engine::posting::Connection& db) {
+            requireOperator(db, header.operatorName, c.clientId(), &kRelocationRight);
+            header.chainId = operatorChain(db, header.operatorName);
+            engine::posting::relocateWarehouse(db, header, engine::posting::PostingTime::now());
+        });
+        c.setMessage("");
+        return ok();
+    });
+}
+
+} // namespace server::methods
