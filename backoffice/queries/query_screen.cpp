@@ -244,6 +244,8 @@ QPushButton* TQueryScreen::AddToolButton(const QString& caption, const char* nam
     return button;
 }
 
+void TQueryScreen::AddToolWidget(QWidget* control) { toolbar_->insertWidget(toolbar_->indexOf(CloseButton) + 1, control); }
+
 void TQueryScreen::AddFilter(const QString& label, QWidget* control)
 {
     ownFilters_->addWidget(new QLabel(label, this));

@@ -115,6 +115,8 @@ protected:
 
     // A button of the toolbar, placed before 退出.
     QPushButton* AddToolButton(const QString& caption, const char* name);
+    // A control of the toolbar (a choice of the display), placed after 退出.
+    void AddToolWidget(QWidget* control);
     // A combo or other control of the screen's own, placed before the free-text box.
     void AddFilter(const QString& label, QWidget* control);
     // A read-only list grid on a page, with its columns and footers.

@@ -8,6 +8,7 @@
 #include <QChart>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QSet>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr int kReportChartColours = 9;
+// Beyond this many points the value marks and the category captions would overlap into a smear: the
+// chart then shows the shape alone, and the list beside it the figures.
+constexpr std::size_t kReportChartCaptionedPoints = 60;
 
 // The value axis with a little room above and below the points, zero always in view.
 QValueAxis* ReportValueAxis(const TChartPoints& points)
@@ -37,14 +41,17 @@ QBarCategoryAxis* ReportCategoryAxis(const TChartPoints& points)
     auto* axis = new QBarCategoryAxis;
     QStringList labels;
     labels.reserve(static_cast<int>(points.size()));
+    QSet<QString> seen;
     // A category axis needs distinct labels: a repeated one gets its position appended.
     for (std::size_t i = 0; i < points.size(); ++i) {
         QString label = points[i].label;
-        if (labels.contains(label)) label += QStringLiteral(" (%1)").arg(i + 1);
+        if (seen.contains(label)) label += QStringLiteral(" (%1)").arg(i + 1);
+        seen.insert(label);
         labels << label;
     }
     axis->append(labels);
     axis->setLabelsAngle(points.size() > 8 ? -60 : 0);
+    axis->setLabelsVisible(points.size() <= kReportChartCaptionedPoints);
     return axis;
 }
 
@@ -112,7 +119,7 @@ void TReportChart::DrawBars()
         series->append(set);
     }
     series->setBarWidth(0.7);
-    series->setLabelsVisible(true);
+    series->setLabelsVisible(points_.size() <= kReportChartCaptionedPoints);
     series->setLabelsFormat(QStringLiteral("@value"));
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     QChart* c = chart();
@@ -133,7 +140,7 @@ void TReportChart::DrawLine()
     marks->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     marks->setMarkerSize(8);
     marks->setColor(Qt::red);
-    marks->setPointLabelsVisible(true);
+    marks->setPointLabelsVisible(points_.size() <= kReportChartCaptionedPoints);
     marks->setPointLabelsFormat(QStringLiteral("@yPoint"));
     for (std::size_t i = 0; i < points_.size(); ++i) {
         line->append(static_cast<qreal>(i), points_[i].value);

@@ -274,7 +274,8 @@ QString SummarySql(const TSummarySide& side, const TSummaryTab& tab, const TQuer
     const bool product = tab.key == TSummaryKey::Product;
     const QString price = product ? QString::fromLatin1(side.productPrice) : QStringLiteral("StockChange.dj * StockChange.dzl");
     const QString q = QStringLiteral("abs(%1)").arg(QString::fromLatin1(side.priceQuantity));
-    const QString average = product ? QStringLiteral("case when sum(%1) = 0 then 0 else sum(%2 * %1) / sum(%1) end").arg(q, price)
+    // The amount at the line's own quantity over the quantity the price is per.
+    const QString average = product ? QStringLiteral("case when sum(%1) = 0 then 0 else sum(%2 * abs(StockChange.sl)) / sum(%1) end").arg(q, price)
                                     : QStringLiteral("0");
     const bool withClass = product || tab.key == TSummaryKey::Class;
     return QStringLiteral("select %1 as k, %2 as mc, %3, StockChange.Zt as zt, sum(StockChange.Unit_SL) as sl, %4 as dj, "

@@ -49,7 +49,7 @@ void TSummaryReportScreen::BuildReport()
     RadioButton1->setChecked(true);
     displayLayout->addWidget(RadioButton1);
     displayLayout->addWidget(RadioButton2);
-    AddFilter(QString(), display);
+    AddToolWidget(display);
     connect(RadioButton2, &QRadioButton::toggled, this, &TSummaryReportScreen::ShowCharts);
 
     for (int tab = 0; tab < static_cast<int>(side_.tabs.size()); ++tab) BuildTab(tab);

@@ -16,6 +16,7 @@
 #include "common/net/server_gateway.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -338,8 +339,12 @@ public:
     std::unique_ptr<TForm> MakeForm() override
     {
         // The operators of the list, as the login left them in the data module.
-        this->addOperator({QStringLiteral("11"), QStringLiteral("王敏"), QStringLiteral("1")});
-        this->addOperator({QStringLiteral("12"), QStringLiteral("刘洋"), QStringLiteral("1")});
+        for (const char* name : {"王敏", "刘洋"}) {
+            backoffice_testing::TOperatorSeed op;
+            op.id = QString::fromUtf8(name);
+            op.name = QString::fromUtf8(name);
+            this->addOperator(op);
+        }
         EXPECT_TRUE(Select_SQL(QStringLiteral("select * from Users where u_ht <> 0 order by id"), DM->CDS_Czy));
         return std::make_unique<TForm>();
     }
