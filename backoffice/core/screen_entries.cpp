@@ -16,6 +16,10 @@
 #include "backoffice/purchasing/f_p_dd.h"
 #include "backoffice/purchasing/f_p_purchase.h"
 #include "backoffice/purchasing/f_p_rkth.h"
+#include "backoffice/reports/f_p_cghz.h"
+#include "backoffice/reports/f_s_xshz.h"
+#include "backoffice/reports/f_s_xsrb.h"
+#include "backoffice/reports/f_s_xsyb.h"
 #include "backoffice/sales/f_pos_xscx.h"
 #include "backoffice/sales/f_s_dd.h"
 #include "backoffice/sales/f_s_xs.h"
@@ -146,7 +150,7 @@ std::vector<TScreenEntry>& Table()
         Tab(E::PurchaseQuery, "进退货查询", R(M::U_Purchase, 5), "F_P_RKTH", "TF_P_RKTH", &TabFactory<TF_P_RKTH>),
         Tab(E::SupplierAccount, "付款分析", R(M::U_Purchase, 6), "f_fk", "TF_FK", &TabFactory<TF_FK>),
         Tab(E::PurchaseOrder, "采购订单", R(M::U_Purchase, 12), "F_p_DD", "TF_p_DD", &TabFactory<TF_p_DD>),
-        Tab(E::PurchaseSummary, "采购汇总报表", R(M::U_Purchase, 18), "F_P_cghz", "TF_P_cghz"),
+        Tab(E::PurchaseSummary, "采购汇总报表", R(M::U_Purchase, 18), "F_P_cghz", "TF_P_cghz", &TabFactory<TF_P_cghz>),
         Tab(E::SupplierProductSales, "供货商商品销售查询", R(M::U_Purchase, 19), "F_p_ghsspxs", "TF_p_ghsspxs"),
         Tab(E::SupplierEvents, "供货商事件跟踪", R(M::U_Purchase, 20), "F_p_ghssjgz", "TF_p_ghssjgz"),
         Tab(E::PurchasePriceAnalysis, "商品进价分析", R(M::U_Purchase, 21), "F_p_jjfx", "TF_p_jjfx"),
@@ -169,10 +173,10 @@ std::vector<TScreenEntry>& Table()
         Tab(E::CustomerRanking, "客户销售能力分析", R(M::U_Sale, 25), "F_s_khxfnl", "TF_s_khxfnl"),
         Tab(E::StaffSales, "员工销售能力和提成", R(M::U_Sale, 27), "F_s_ygxsfx", "TF_s_ygxsfx"),
         Tab(E::SlowMovers, "滞销商品查询", R(M::U_Sale, 26), "F_s_zxsptj", "TF_s_zxsptj"),
-        Tab(E::SalesDaily, "销售日报", R(M::U_Sale, 29), "F_s_xsrb", "TF_s_xsrb"),
-        Tab(E::SalesMonthly, "销售月报", R(M::U_Sale, 30), "F_s_xsyb", "TF_s_xsyb"),
+        Tab(E::SalesDaily, "销售日报", R(M::U_Sale, 29), "F_s_xsrb", "TF_s_xsrb", &TabFactory<TF_s_xsrb>),
+        Tab(E::SalesMonthly, "销售月报", R(M::U_Sale, 30), "F_s_xsyb", "TF_s_xsyb", &TabFactory<TF_s_xsyb>),
         Tab(E::ProductSalesMonth, "商品销售月分析", R(M::U_Sale, 31), "F_s_xsyfx", "TF_s_xsyfx"),
-        Tab(E::SalesSummary, "销售汇总报表", R(M::U_Sale, 22), "F_s_xshz", "TF_s_xshz"),
+        Tab(E::SalesSummary, "销售汇总报表", R(M::U_Sale, 22), "F_s_xshz", "TF_s_xshz", &TabFactory<TF_s_xshz>),
         Tab(E::TillSalesQuery, "前台POS销售", R(M::U_Sale, 33), "F_POS_xscx", "TF_POS_xscx", &TabFactory<TF_POS_xscx>),
         Tab(E::SaleTempDocuments, "临时保存记录", R(M::U_Sale, 18), "F_Temp_dj", "TF_Temp_dj",
             &TabFactory<TF_Temp_dj>, SaleSideTempDocuments),

@@ -106,8 +106,10 @@ void TQueryScreen::BuildFilters()
     MoreDates = NewButton(this, QStringLiteral("更多查询"), "MoreDates");
     MoreDates->setToolTip(QStringLiteral("更多查询"));
     QueryButton = NewButton(this, QStringLiteral("查询"), "QueryButton");
-    QMenu* dates = CreateSelectDateMenu(this, DateTimePicker1, DateTimePicker2, QueryButton);
-    connect(MoreDates, &QPushButton::clicked, this, [this, dates] { dates->popup(MoreDates->mapToGlobal(QPoint(0, MoreDates->height()))); });
+    if (options_.quickDates) {
+        QMenu* dates = CreateSelectDateMenu(this, DateTimePicker1, DateTimePicker2, QueryButton);
+        connect(MoreDates, &QPushButton::clicked, this, [this, dates] { dates->popup(MoreDates->mapToGlobal(QPoint(0, MoreDates->height()))); });
+    }
     connect(QueryButton, &QPushButton::clicked, this, &TQueryScreen::Query);
 
     auto* bar = filterBar_;
@@ -166,11 +168,16 @@ void TQueryScreen::BuildFilters()
     ownFilters_ = new QHBoxLayout;
     bar->addLayout(ownFilters_);
     TextBox = new QLineEdit(this);
-    TextBox->setObjectName(QString::fromLatin1(options_.textBox));
-    TextBox->setToolTip(U8(options_.textHint));
-    TextBox->setMinimumWidth(120);
-    bar->addWidget(new QLabel(U8(options_.textLabel), this));
-    bar->addWidget(TextBox, 1);
+    if (options_.textBox) {
+        TextBox->setObjectName(QString::fromLatin1(options_.textBox));
+        TextBox->setToolTip(U8(options_.textHint));
+        TextBox->setMinimumWidth(120);
+        bar->addWidget(new QLabel(U8(options_.textLabel), this));
+        bar->addWidget(TextBox, 1);
+    } else {
+        TextBox->hide();
+        bar->addStretch();
+    }
     bar->addWidget(QueryButton);
 }
 
@@ -236,6 +243,8 @@ QPushButton* TQueryScreen::AddToolButton(const QString& caption, const char* nam
     toolbar_->insertWidget(toolbar_->indexOf(CloseButton), button);
     return button;
 }
+
+void TQueryScreen::AddToolWidget(QWidget* control) { toolbar_->insertWidget(toolbar_->indexOf(CloseButton) + 1, control); }
 
 void TQueryScreen::AddFilter(const QString& label, QWidget* control)
 {

@@ -54,11 +54,12 @@ struct TQueryFrameOptions {
     const char* partnerHint = nullptr;
     const TQuickPickerSide* partnerSide = nullptr;
     const char* classBox = nullptr;       // 商品类型：
-    const char* textBox = "AdvEdit1";
+    const char* textBox = "AdvEdit1"; // null: no free-text box (TextBox is then an empty box never shown)
     const char* textLabel = "单据号/商品：";
     const char* textHint = "也可以输入其它的相关信息进行查询";
     bool functionKeys = true; // F2, F3 and F4 (else Esc alone; the hints still name F2 and F3)
     bool viewButton = true;
+    bool quickDates = true;   // "更多查询" opens the eight presets of Set_Select_Date (else the screen's own menu)
     const char* status = "  F2-导出 F3-打印 F4-查看单据 Esc-退出";
 };
 
@@ -114,6 +115,8 @@ protected:
 
     // A button of the toolbar, placed before 退出.
     QPushButton* AddToolButton(const QString& caption, const char* name);
+    // A control of the toolbar (a choice of the display), placed after 退出.
+    void AddToolWidget(QWidget* control);
     // A combo or other control of the screen's own, placed before the free-text box.
     void AddFilter(const QString& label, QWidget* control);
     // A read-only list grid on a page, with its columns and footers.

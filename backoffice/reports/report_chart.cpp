@@ -1,0 +1,162 @@
+#include "backoffice/reports/report_chart.h"
+
+#include "backoffice/core/chart_colours.h"
+#include "common/data/client_data_set.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QSet>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kReportChartColours = 9;
+// Beyond this many points the value marks and the category captions would overlap into a smear: the
+// chart then shows the shape alone, and the list beside it the figures.
+constexpr std::size_t kReportChartCaptionedPoints = 60;
+
+// The value axis with a little room above and below the points, zero always in view.
+QValueAxis* ReportValueAxis(const TChartPoints& points)
+{
+    double low = 0, high = 0;
+    for (const TChartPoint& p : points) {
+        low = std::min(low, p.value);
+        high = std::max(high, p.value);
+    }
+    const double room = (high - low) * 0.1 + (high == low ? 1 : 0);
+    auto* axis = new QValueAxis;
+    axis->setRange(low < 0 ? low - room : 0, high + room);
+    axis->setLabelFormat(QStringLiteral("%.2f"));
+    return axis;
+}
+
+QBarCategoryAxis* ReportCategoryAxis(const TChartPoints& points)
+{
+    auto* axis = new QBarCategoryAxis;
+    QStringList labels;
+    labels.reserve(static_cast<int>(points.size()));
+    QSet<QString> seen;
+    // A category axis needs distinct labels: a repeated one gets its position appended.
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        QString label = points[i].label;
+        if (seen.contains(label)) label += QStringLiteral(" (%1)").arg(i + 1);
+        seen.insert(label);
+        labels << label;
+    }
+    axis->append(labels);
+    axis->setLabelsAngle(points.size() > 8 ? -60 : 0);
+    axis->setLabelsVisible(points.size() <= kReportChartCaptionedPoints);
+    return axis;
+}
+
+} // namespace
+
+TChartPoints ChartPointsOf(TClientDataSet& list, const QString& labelField, const QString& valueField)
+{
+    TChartPoints points;
+    if (!list.Active() || list.IsEmpty()) return points;
+    const int label = list.FieldIndex(labelField), value = list.FieldIndex(valueField);
+    const int rows = list.RecordCount();
+    points.reserve(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) points.push_back({list.StringAt(r, label), list.FloatAt(r, value), SeriesColour(r)});
+    list.Last();
+    return points;
+}
+
+TReportChart::TReportChart(QWidget* parent, const QString& title, TStyle style) : QChartView(parent), style_(style)
+{
+    chart()->setTitle(title);
+    chart()->legend()->hide();
+    setRenderHint(QPainter::Antialiasing);
+}
+
+void TReportChart::Draw(const TChartPoints& points)
+{
+    points_ = points;
+    stale_ = true;
+    if (isVisible()) Render();
+}
+
+void TReportChart::showEvent(QShowEvent* event)
+{
+    if (stale_) Render();
+    QChartView::showEvent(event);
+}
+
+void TReportChart::Render()
+{
+    stale_ = false;
+    QChart* c = chart();
+    c->removeAllSeries();
+    for (QAbstractAxis* axis : c->axes()) {
+        c->removeAxis(axis);
+        delete axis;
+    }
+    if (style_ == Bars) DrawBars();
+    else DrawLine();
+}
+
+void TReportChart::DrawBars()
+{
+    // One bar set per colour, stacked: bar k has its value in set k mod 9 and nothing in the others, so
+    // that every bar stands alone in its own colour.
+    auto* series = new QStackedBarSeries;
+    std::vector<QBarSet*> sets;
+    const int colours = std::min<int>(kReportChartColours, static_cast<int>(points_.size()));
+    for (int s = 0; s < colours; ++s) {
+        auto* set = new QBarSet(QString());
+        set->setColor(SeriesColour(s));
+        set->setBorderColor(SeriesColour(s));
+        QList<qreal> values(static_cast<qsizetype>(points_.size()), 0);
+        for (std::size_t i = static_cast<std::size_t>(s); i < points_.size(); i += kReportChartColours) values[static_cast<qsizetype>(i)] = points_[i].value;
+        set->append(values);
+        series->append(set);
+    }
+    series->setBarWidth(0.7);
+    series->setLabelsVisible(points_.size() <= kReportChartCaptionedPoints);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    QChart* c = chart();
+    c->addSeries(series);
+    QBarCategoryAxis* x = ReportCategoryAxis(points_);
+    QValueAxis* y = ReportValueAxis(points_);
+    c->addAxis(x, Qt::AlignBottom);
+    c->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
+void TReportChart::DrawLine()
+{
+    auto* line = new QLineSeries;
+    line->setColor(Qt::red);
+    auto* marks = new QScatterSeries;
+    marks->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    marks->setMarkerSize(8);
+    marks->setColor(Qt::red);
+    marks->setPointLabelsVisible(points_.size() <= kReportChartCaptionedPoints);
+    marks->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        line->append(static_cast<qreal>(i), points_[i].value);
+        marks->append(static_cast<qreal>(i), points_[i].value);
+    }
+    for (std::size_t i = 0; i < points_.size(); ++i)
+        marks->setPointConfiguration(static_cast<int>(i), QXYSeries::PointConfiguration::Color, points_[i].colour);
+    QChart* c = chart();
+    c->addSeries(line);
+    c->addSeries(marks);
+    QBarCategoryAxis* x = ReportCategoryAxis(points_);
+    QValueAxis* y = ReportValueAxis(points_);
+    c->addAxis(x, Qt::AlignBottom);
+    c->addAxis(y, Qt::AlignLeft);
+    for (QXYSeries* s : {static_cast<QXYSeries*>(line), static_cast<QXYSeries*>(marks)}) {
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The charts of the reports: what a chart shows is a plain list of points (label, value, colour), built
+// from a report's list; TReportChart only draws it with Qt Charts, as bars (one bar a row, each in its
+// own colour, value marks on the bars, negative bars below the axis) or as a line (a red line with a
+// square marker per row in the row's colour and the value beside it). Point k takes the chart colour
+// ys[k mod 9]. A chart that is not shown keeps its points and draws them when it is shown, so that a
+// report shown as a table does not lay out thousands of bars nobody sees.
+#include <QChartView>
+#include <QColor>
+#include <QString>
+
+#include <vector>
+
+class TClientDataSet;
+
+struct TChartPoint {
+    QString label;
+    double value = 0;
+    QColor colour;
+};
+using TChartPoints = std::vector<TChartPoint>;
+
+// One point per row of the list, in the order it shows now; the list's last row is current afterwards.
+TChartPoints ChartPointsOf(TClientDataSet& list, const QString& labelField, const QString& valueField);
+
+class TReportChart : public QChartView {
+    Q_OBJECT
+public:
+    enum TStyle { Bars, Line };
+    TReportChart(QWidget* parent, const QString& title, TStyle style);
+
+    void Draw(const TChartPoints& points);
+    const TChartPoints& Points() const { return points_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Render();
+    void DrawBars();
+    void DrawLine();
+
+    TStyle style_;
+    TChartPoints points_;
+    bool stale_ = false;
+};

@@ -1,0 +1,364 @@
+#include "backoffice/reports/summary_report.h"
+
+#include "backoffice/masterdata/partners/partner_quick_picker.h"
+#include "common/core/sql_text.h"
+#include "common/data/client_data_set.h"
+
+#include <QHash>
+
+namespace {
+
+using engine::FieldType;
+using SumV = TSummaryValue;
+
+constexpr const char* kNoHandler = "无经办人";
+
+// --- the lists of the two reports ------------------------------------------------------------------
+
+std::vector<TSummaryField> SummaryProductFields(const char* mainQty, bool costs)
+{
+    std::vector<TSummaryField> f{{"spid", FieldType::String, 50, SumV::Key},      {"spmc", FieldType::String, 100, SumV::Name},
+                                 {"dw", FieldType::String, 20, SumV::Unit},       {"gg", FieldType::String, 50, SumV::Spec},
+                                 {"splx", FieldType::String, 50, SumV::ClassName}, {mainQty, FieldType::Float, 0, SumV::MainQty},
+                                 {"thsl", FieldType::Float, 0, SumV::ReturnQty},  {"dj", FieldType::Money, 0, SumV::Price},
+                                 {"zje", FieldType::Money, 0, SumV::NetAmount},   {"zsl", FieldType::Float, 0, SumV::NetQty}};
+    if (costs) f.insert(f.end(), {{"cb", FieldType::Money, 0, SumV::Cost}, {"lr", FieldType::Money, 0, SumV::Profit}});
+    return f;
+}
+
+// The class, customer, supplier and staff lists: the name, the figures of both kinds, the key.
+std::vector<TSummaryField> SummaryTotalsFields(const char* name, int nameSize, const char* key, const char* mainQty,
+                                        const char* mainAmount, bool costs, bool staff)
+{
+    std::vector<TSummaryField> f{{name, FieldType::String, nameSize, staff ? SumV::Key : SumV::Name}};
+    if (staff) f.push_back({"ygid", FieldType::String, 20, SumV::Blank});
+    f.insert(f.end(), {{mainQty, FieldType::Float, 0, SumV::MainQty},
+                       {mainAmount, FieldType::Money, 0, SumV::MainAmount},
+                       {"thsl", FieldType::Float, 0, SumV::ReturnQty},
+                       {"thje", FieldType::Money, 0, SumV::ReturnAmount}});
+    if (staff) f.insert(f.end(), {{"zje", FieldType::Money, 0, SumV::NetAmount}, {"zsl", FieldType::Float, 0, SumV::NetQty}});
+    else f.insert(f.end(), {{"zsl", FieldType::Float, 0, SumV::NetQty}, {"zje", FieldType::Money, 0, SumV::NetAmount}});
+    if (key) f.push_back({key, FieldType::String, 20, SumV::Key});
+    if (costs) f.insert(f.end(), {{"cb", FieldType::Money, 0, SumV::Cost}, {"lr", FieldType::Money, 0, SumV::Profit}});
+    return f;
+}
+
+std::vector<TQueryColumn> SummaryProductColumns(const char* mainTitle, bool costs)
+{
+    const char* main = costs ? "xssl" : "jhsl";
+    std::vector<TQueryColumn> c{{"spid", "商品编码"}, {"spmc", "商品名称"},       {"dw", "单位"},
+                                {"gg", "规格"},       {"splx", "商品类型"},       {main, mainTitle, true},
+                                {"thsl", "退货数量", true}, {"zsl", "总数量", true}, {"dj", "平均单价"},
+                                {"zje", "总金额", true}};
+    if (costs) c.insert(c.end(), {{"cb", "销售成本", true}, {"lr", "销售利润", true}});
+    return c;
+}
+
+std::vector<TQueryColumn> SummaryTotalsColumns(const char* nameField, const char* nameTitle, bool sales)
+{
+    std::vector<TQueryColumn> c{{nameField, nameTitle}};
+    if (sales)
+        c.insert(c.end(), {{"xssl", "销售数量", true}, {"xsje", "销售总额", true}, {"thsl", "退货数量", true},
+                           {"thje", "退货总额", true}, {"zsl", "数量合计", true}, {"zje", "金额合计", true},
+                           {"cb", "销售成本", true}, {"lr", "销售利润", true}});
+    else
+        c.insert(c.end(), {{"jhsl", "进货数量", true}, {"jhje", "进货总额", true}, {"thsl", "退货数量", true},
+                           {"thje", "退货总额", true}, {"zsl", "数量合计", true}, {"zje", "金额合计", true}});
+    return c;
+}
+
+std::vector<TQueryColumn> SummaryDetailColumns(bool sales)
+{
+    std::vector<TQueryColumn> c{{"id", "单据号"}, {"Date_Time", "日期"}};
+    if (sales) c.insert(c.end(), {{"W_Name", "仓库名称"}, {"DW_Name", "客户/会员"}});
+    else c.push_back({"DW_Name", "供货商名称"});
+    c.insert(c.end(), {{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"T_P_Unit", "单位"}, {"T_P_Tm", "条码"},
+                       {"P_Type", "规格"}, {"P_Brand", "型号"}, {"Useful_Life", "有效期", false, true},
+                       {"P_Address", "地产", false, true}, {"dj", sales ? "售价" : "进价"}});
+    if (sales) c.push_back({"dzl", "折扣率"});
+    c.insert(c.end(), {{"sl", sales ? "销售数量" : "进货数量", true}, {"zje", "总金额", true}, {"bz", "备注"}});
+    return c;
+}
+
+// --- the statements ------------------------------------------------------------------------------
+
+QString SummaryKindCondition(const TSummarySide& side, int kindChoice)
+{
+    if (kindChoice == 1) return QStringLiteral(" and StockChange.Zt = %1").arg(side.mainKind);
+    if (kindChoice == 2) return QStringLiteral(" and StockChange.Zt = %1").arg(side.returnKind);
+    return QStringLiteral(" and StockChange.Zt in (%1, %2)").arg(side.mainKind).arg(side.returnKind);
+}
+
+// " where" and the date range, then the partner box.
+QString SummaryDateAndPartner(const TQueryFilters& f)
+{
+    return QStringLiteral(" where") + DayRange(QStringLiteral("StockChange.Date_Time"), f.from, f.to).mid(4) +
+           EqualsFilter(QStringLiteral("StockChange.DW_Name"), f.partner);
+}
+
+QString SummaryWarehouseAndHandler(const TQueryFilters& f)
+{
+    TQueryFilters noBranch = f;
+    noBranch.chainId.clear();
+    return BranchClerkWarehouse(noBranch, QString(), QStringLiteral("StockChange.Personnel_Name"), QStringLiteral("StockChange.W_Name"));
+}
+
+QString SummaryBlank(const QString& column) { return QStringLiteral("coalesce(%1, '')").arg(column); }
+
+// The selected key and name of a tab, and its grouping.
+struct TSummaryGrouping {
+    QString key, name, identity, grouping;
+};
+
+TSummaryGrouping SummaryGroupingOf(const TSummarySide& side, TSummaryKey key)
+{
+    const QString noIdentity = QStringLiteral("'' as dw, '' as gg, '' as splx");
+    switch (key) {
+    case TSummaryKey::Product:
+        return {QStringLiteral("StockChange.P_ID"), QStringLiteral("PartBasic.P_Name"),
+                QStringLiteral("PartBasic.P_Unit as dw, PartBasic.P_Type as gg, Part_Class.NoteName as splx"),
+                QStringLiteral("StockChange.P_ID, PartBasic.P_Name, PartBasic.P_Type, Part_Class.NoteName, PartBasic.P_Unit")};
+    case TSummaryKey::Class:
+        return {QStringLiteral("Part_Class.Child_Num"), QStringLiteral("Part_Class.NoteName"), noIdentity,
+                QStringLiteral("Part_Class.NoteName, Part_Class.Child_Num")};
+    case TSummaryKey::Partner: {
+        const QString name = SummaryBlank(QStringLiteral("StockChange.DW_Name"));
+        return {SummaryBlank(QStringLiteral("StockChange.DW_ID")),
+                side.emptyPartnerName
+                    ? QStringLiteral("case when %1 = '' then %2 else %1 end").arg(name, QuotedStr(QString::fromUtf8(side.emptyPartnerName)))
+                    : name,
+                noIdentity, QStringLiteral("StockChange.DW_ID, StockChange.DW_Name")};
+    }
+    case TSummaryKey::Staff: {
+        const QString name = QStringLiteral("case when %1 = '' then %2 else StockChange.Personnel_Name end")
+                                 .arg(SummaryBlank(QStringLiteral("StockChange.Personnel_Name")), QuotedStr(QString::fromUtf8(kNoHandler)));
+        return {name, name, noIdentity, QStringLiteral("StockChange.Personnel_Name")};
+    }
+    }
+    return {};
+}
+
+void SummarySetFigure(TField field, double value)
+{
+    if (field.DataType() == FieldType::Money) field.SetAsMoney(engine::Money::fromDouble(value));
+    else field.SetAsFloat(value);
+}
+
+void SummarySetText(TField field, const QString& value) { field.SetAsString(value); }
+
+// One row of a list while the groups are folded.
+struct TSummaryFoldRow {
+    QString key, name, unit, spec, className;
+    double mainQty = 0, mainAmount = 0, returnQty = 0, returnAmount = 0, netQty = 0, netAmount = 0, cost = 0, price = 0;
+    bool pricedBySale = false, priced = false;
+};
+
+void SummaryWriteFoldRow(const TSummaryTab& tab, const TSummaryFoldRow& row, const std::vector<TField>& fields, TClientDataSet& out)
+{
+    out.Append();
+    for (std::size_t i = 0; i < tab.fields.size(); ++i) {
+        const TField& f = fields[i];
+        switch (tab.fields[i].value) {
+        case SumV::Key: SummarySetText(f, row.key); break;
+        case SumV::Name: SummarySetText(f, row.name); break;
+        case SumV::Unit: SummarySetText(f, row.unit); break;
+        case SumV::Spec: SummarySetText(f, row.spec); break;
+        case SumV::ClassName: SummarySetText(f, row.className); break;
+        case SumV::MainQty: SummarySetFigure(f, row.mainQty); break;
+        case SumV::MainAmount: SummarySetFigure(f, row.mainAmount); break;
+        case SumV::ReturnQty: SummarySetFigure(f, row.returnQty); break;
+        case SumV::ReturnAmount: SummarySetFigure(f, row.returnAmount); break;
+        case SumV::NetQty: SummarySetFigure(f, row.netQty); break;
+        case SumV::NetAmount: SummarySetFigure(f, row.netAmount); break;
+        case SumV::Price: SummarySetFigure(f, row.price); break;
+        case SumV::Cost: SummarySetFigure(f, row.cost); break;
+        case SumV::Profit:
+            f.SetAsMoney(engine::Money::fromDouble(row.netAmount) - engine::Money::fromDouble(row.cost));
+            break;
+        case SumV::Blank: break;
+        }
+    }
+    out.Post();
+}
+
+} // namespace
+
+const TSummarySide& SalesSummarySide()
+{
+    static const TSummarySide side{
+        .frame = {.formName = "F_s_xshz",
+                  .caption = "销售汇总报表",
+                  .tabs = {"按商品汇总", "按商品类型汇总", "按客户汇总", "按员工汇总"},
+                  .warehouseCombo = "AdvComboBox2",
+                  .clerkCombo = "AdvComboBox4",
+                  .partnerBox = "AdvEditBtn2",
+                  .partnerLabel = "客户/会员：",
+                  .partnerHint = "可以输入客户或会员编号、名称、简码查询",
+                  .partnerSide = &CustomerMemberQuickSide(),
+                  .classBox = "AdvEditBtn1",
+                  .textBox = "AdvEdit1",
+                  .textLabel = "单据号/商品：",
+                  .textHint = "也可以输入其它的相关信息进行查询",
+                  .viewButton = false,
+                  .status = "  F2-导出 F3-打印 Esc-退出"},
+        .mainKind = 4,
+        .returnKind = 5,
+        .kindCombo = "AdvComboBox1",
+        .kinds = {"所有单据", "销售单据", "退货单据"},
+        .classBoxText = "商品类型",
+        .productPrice = "StockChange.dj * StockChange.dzl",
+        .priceQuantity = "StockChange.sl",
+        .emptyPartnerName = "无卡会员",
+        .tabs = {{TSummaryKey::Product, "按商品汇总", "商品汇总图表", "DBGridEh2", "DBGridEh5", "CDS_Sphz_mx", "spid", "spmc", "spid",
+                  "商品编号：", true, SummaryProductFields("xssl", true), SummaryProductColumns("销售数量", true)},
+                 {TSummaryKey::Class, "按商品类型汇总", "商品类型图表", "DBGridEh7", "DBGridEh1", "CDS_Lxhz_mx", "lxid", "splx", "splx",
+                  "商品类型：", true, SummaryTotalsFields("splx", 50, "lxid", "xssl", "xsje", true, false), SummaryTotalsColumns("splx", "商品类型", true)},
+                 {TSummaryKey::Partner, "按客户汇总", "客户汇总图表", "DBGridEh3", "DBGridEh4", "CDS_Khhz_mx", "khid", "khmc", "khmc",
+                  "客户名称：", true, SummaryTotalsFields("khmc", 200, "khid", "xssl", "xsje", true, false),
+                  SummaryTotalsColumns("khmc", "客户名称/会员", true)},
+                 {TSummaryKey::Staff, "按员工汇总", "员工汇总图表", "DBGridEh8", "DBGridEh9", "CDS_Yghz_mx", "ygmc", "ygmc", "ygmc",
+                  "员工名称：", false, SummaryTotalsFields("ygmc", 50, nullptr, "xssl", "xsje", true, true), SummaryTotalsColumns("ygmc", "员工名称", true)}},
+        .detailColumns = SummaryDetailColumns(true)};
+    return side;
+}
+
+const TSummarySide& PurchaseSummarySide()
+{
+    static const TSummarySide side{
+        .frame = {.formName = "F_P_cghz",
+                  .caption = "采购汇总报表",
+                  .tabs = {"按商品汇总", "按商品类型汇总", "按供货商汇总"},
+                  .warehouseCombo = "AdvComboBox_ck",
+                  .clerkCombo = "AdvComboBox_jbr",
+                  .partnerBox = "AdvEditBtn_ghs",
+                  .partnerLabel = "供货商名称：",
+                  .partnerHint = "可以输入供货商编号、名称、简码查询",
+                  .partnerSide = &SupplierQuickSide(),
+                  .classBox = "AdvEditBtn_splx",
+                  .textBox = "AdvEdit_cx",
+                  .textLabel = "查询条件：",
+                  .textHint = "也可以输入相关信息进行查询",
+                  .viewButton = false,
+                  .status = "  F2-导出 F3-打印 Esc-退出"},
+        .mainKind = 2,
+        .returnKind = 3,
+        .kindCombo = "AdvComboBox_djzt",
+        .kinds = {"所有单据", "进货单据", "退货单据"},
+        .classBoxText = "所有类型",
+        .productPrice = "StockChange.dj",
+        .priceQuantity = "StockChange.Unit_SL",
+        .emptyPartnerName = nullptr,
+        .tabs = {{TSummaryKey::Product, "按商品汇总", "商品汇总图表", "DBGridEh2", "DBGridEh5", "CDS_Sphz_mx", "spid", "spmc", "spid",
+                  "商品编号：", true, SummaryProductFields("jhsl", false), SummaryProductColumns("进货数量", false)},
+                 {TSummaryKey::Class, "按商品类型汇总", "商品类型图表", "DBGridEh7", "DBGridEh1", "CDS_Splx_mx", "lxid", "splx", "splx",
+                  "商品类型：", true, SummaryTotalsFields("splx", 50, "lxid", "jhsl", "jhje", false, false), SummaryTotalsColumns("splx", "商品类型", false)},
+                 {TSummaryKey::Partner, "按供货商汇总", "供货商汇总图表", "DBGridEh3", "DBGridEh4", "CDS_Ghshz_mx", "ghsid", "ghsmc",
+                  "ghsmc", "供货商名称：", true, SummaryTotalsFields("ghsmc", 200, "ghsid", "jhsl", "jhje", false, false),
+                  SummaryTotalsColumns("ghsmc", "供货商名称", false)}},
+        .detailColumns = SummaryDetailColumns(false)};
+    return side;
+}
+
+QString SummaryConditions(const TSummarySide& side, const TQueryFilters& f, int kindChoice)
+{
+    return SummaryDateAndPartner(f) +
+           ContainsFilter({QStringLiteral("StockChange.P_ID"), QStringLiteral("PartBasic.P_Name"), QStringLiteral("PartBasic.P_NameShort"),
+                           QStringLiteral("PartBasic.P_TM")},
+                          f.text) +
+           ClassFilter(QStringLiteral("PartBasic.P_Specifications"), f.selectId) + SummaryKindCondition(side, kindChoice) + SummaryWarehouseAndHandler(f);
+}
+
+QString SummarySql(const TSummarySide& side, const TSummaryTab& tab, const TQueryFilters& f, int kindChoice)
+{
+    const TSummaryGrouping g = SummaryGroupingOf(side, tab.key);
+    const bool product = tab.key == TSummaryKey::Product;
+    const QString price = product ? QString::fromLatin1(side.productPrice) : QStringLiteral("StockChange.dj * StockChange.dzl");
+    const QString q = QStringLiteral("abs(%1)").arg(QString::fromLatin1(side.priceQuantity));
+    // The amount at the line's own quantity over the quantity the price is per.
+    const QString average = product ? QStringLiteral("case when sum(%1) = 0 then 0 else sum(%2 * abs(StockChange.sl)) / sum(%1) end").arg(q, price)
+                                    : QStringLiteral("0");
+    const bool withClass = product || tab.key == TSummaryKey::Class;
+    return QStringLiteral("select %1 as k, %2 as mc, %3, StockChange.Zt as zt, sum(StockChange.Unit_SL) as sl, %4 as dj, "
+                          "sum(%5 * StockChange.sl) as je, sum(StockChange.cb * StockChange.sl) as cb")
+               .arg(g.key, g.name, g.identity, average, price) +
+           StockLineTables() +
+           (withClass ? QStringLiteral(" join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications") : QString()) +
+           SummaryConditions(side, f, kindChoice) + QStringLiteral(" group by ") + g.grouping + QStringLiteral(", StockChange.Zt");
+}
+
+QString SummaryDetailSql(const TSummarySide& side, const TSummaryTab& tab, const QString& key, const TQueryFilters& f, int kindChoice)
+{
+    QString row;
+    switch (tab.key) {
+    case TSummaryKey::Product: row = QStringLiteral(" and StockChange.P_ID = ") + QuotedStr(key); break;
+    case TSummaryKey::Class: row = QStringLiteral(" and PartBasic.P_Specifications = ") + QuotedStr(key); break;
+    case TSummaryKey::Partner:
+        row = IsFilled(key) ? QStringLiteral(" and StockChange.DW_ID = ") + QuotedStr(key)
+                            : QStringLiteral(" and coalesce(StockChange.DW_ID, '') = ''");
+        break;
+    case TSummaryKey::Staff:
+        row = key == QString::fromUtf8(kNoHandler) ? QStringLiteral(" and coalesce(StockChange.Personnel_Name, '') = ''")
+                                                   : QStringLiteral(" and StockChange.Personnel_Name = ") + QuotedStr(key);
+        break;
+    }
+    return QStringLiteral("select StockChange.Auto_ID, StockChange.id, StockChange.Zt, StockChange.Ztsm, StockChange.P_ID, "
+                          "PartBasic.P_Name, StockChange.T_P_Unit, StockChange.T_P_Tm, StockChange.Useful_Life, PartBasic.P_Address, "
+                          "StockChange.Dj, StockChange.sl, StockChange.dzl, StockChange.dj * StockChange.sl * StockChange.dzl as zje, "
+                          "StockChange.Date_Time, StockChange.U_Name, StockChange.W_Name, StockChange.DW_Name, "
+                          "StockChange.Personnel_Name, StockChange.Compare_ZW, StockChange.bz, PartBasic.P_Type, PartBasic.P_Brand") +
+           StockLineTables() + SummaryDateAndPartner(f) + row + SummaryKindCondition(side, kindChoice) + SummaryWarehouseAndHandler(f) +
+           QStringLiteral(" order by StockChange.Auto_ID");
+}
+
+void FoldSummary(const TSummarySide& side, const TSummaryTab& tab, const TClientDataSet& grouped, TClientDataSet& out)
+{
+    std::vector<TSummaryFoldRow> rows;
+    QHash<QString, int> byKey;
+    if (grouped.Active()) {
+        const int k = grouped.FieldIndex(QStringLiteral("k")), mc = grouped.FieldIndex(QStringLiteral("mc")),
+                  dw = grouped.FieldIndex(QStringLiteral("dw")), gg = grouped.FieldIndex(QStringLiteral("gg")),
+                  splx = grouped.FieldIndex(QStringLiteral("splx")), zt = grouped.FieldIndex(QStringLiteral("zt")),
+                  sl = grouped.FieldIndex(QStringLiteral("sl")), dj = grouped.FieldIndex(QStringLiteral("dj")),
+                  je = grouped.FieldIndex(QStringLiteral("je")), cb = grouped.FieldIndex(QStringLiteral("cb"));
+        for (int r = 0; r < grouped.RecordCount(); ++r) {
+            const QString key = grouped.StringAt(r, k);
+            auto found = byKey.constFind(key);
+            if (found == byKey.constEnd()) {
+                found = byKey.insert(key, static_cast<int>(rows.size()));
+                TSummaryFoldRow row;
+                row.key = key;
+                row.name = grouped.StringAt(r, mc);
+                row.unit = grouped.StringAt(r, dw);
+                row.spec = grouped.StringAt(r, gg);
+                row.className = grouped.StringAt(r, splx);
+                rows.push_back(row);
+            }
+            TSummaryFoldRow& row = rows[static_cast<std::size_t>(*found)];
+            const double quantity = grouped.FloatAt(r, sl), amount = grouped.FloatAt(r, je);
+            const bool main = grouped.IntegerAt(r, zt) == side.mainKind;
+            if (main) {
+                row.mainQty += quantity;
+                row.mainAmount += amount;
+            } else {
+                row.returnQty -= quantity;
+                row.returnAmount -= amount;
+            }
+            if (main ? !row.pricedBySale : !row.priced) row.price = grouped.FloatAt(r, dj);
+            row.priced = true;
+            row.pricedBySale = row.pricedBySale || main;
+            row.netQty += quantity;
+            row.netAmount += amount;
+            row.cost += grouped.FloatAt(r, cb);
+        }
+    }
+    out.SetIndexFieldNames(QString());
+    out.Close();
+    out.ClearFieldDefs();
+    for (const TSummaryField& f : tab.fields) out.AddFieldDef(QString::fromLatin1(f.name), f.type, f.size);
+    out.CreateDataSet();
+    std::vector<TField> fields;
+    for (const TSummaryField& f : tab.fields) fields.push_back(out.FieldByName(QString::fromLatin1(f.name)));
+    out.DisableControls();
+    for (const TSummaryFoldRow& row : rows) SummaryWriteFoldRow(tab, row, fields, out);
+    out.EnableControls();
+}
