@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +22,10 @@ class TForm1;
 // the order number when paid. Unset: the two buttons do nothing.
 using TQrPayment = std::function<bool(TPayKind kind, engine::Money amount, QString& orderNo)>;
 void SetQrPayment(TQrPayment payment);
+
+// The till's money filter on a key typed into an amount box: true when the key is to be dropped (the
+// typed character replaces the selection, so the filter judges the text without it).
+bool TillMoneyKeyRefused(const QLineEdit& box, const QKeyEvent& key);
 
 class TF_jz : public QDialog {
     Q_OBJECT
