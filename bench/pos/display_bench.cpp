@@ -1,8 +1,9 @@
 // The customer display on a pseudo-terminal (the serial port's stand-in), the sales screen shown:
 //   BM_RawPortWrite        the total's 12 bytes (ESC s 2, ESC QA 12.5 CR) written with write(2) to the
 //                          terminal, opened once: the baseline;
-//   BM_TotalChangeToPort   a line's quantity changed on the sales screen, to the display's bytes handed
-//                          to the port: the line posted, the totals counted, the bytes built and written.
+//   BM_TotalChangeToPort   a line's quantity changed on the sales screen, until the display's bytes can be
+//                          read at the terminal's other end: the line posted, the totals counted, the
+//                          bytes built and written.
 // Goal: the bytes handed to the port within 5 ms of the change (the 2400-baud wire itself then takes
 // about 80 ms for 20 bytes, outside the till's hands). The other end is drained outside the timing.
 //
@@ -15,6 +16,7 @@
 #include "pos/sale/sale_lines.h"
 #include "pos/settings/f_xp.h"
 #include "pos/till_globals.h"
+#include <QLineEdit>
 #include "support/screen_bench_main.h"
 
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -44,10 +47,13 @@ public:
     }
     ~TDisplayPty() { ::close(primary_); }
     QString Secondary() const { return secondary_; }
-    void Drain()
+    // What arrived, in bytes.
+    long Drain()
     {
         char buffer[4096];
-        while (::read(primary_, buffer, sizeof buffer) > 0) {}
+        long total = 0;
+        for (ssize_t n; (n = ::read(primary_, buffer, sizeof buffer)) > 0;) total += n;
+        return total;
     }
 
 private:
@@ -114,9 +120,7 @@ void BM_RawPortWrite(benchmark::State& state)
     const QByteArray bytes("\x1Bs2\x1BQA12.5\r");
     for (auto _ : state) {
         if (::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size()) state.SkipWithError("write failed");
-        state.PauseTiming();
-        s.pty.Drain();
-        state.ResumeTiming();
+        while (s.pty.Drain() == 0) {}
     }
     ::close(fd);
 }
@@ -134,10 +138,16 @@ void BM_TotalChangeToPort(benchmark::State& state)
         lines.FieldByName(QStringLiteral("sl")).SetAsFloat(quantity);
         lines.FieldByName(QStringLiteral("zje")).SetAsMoney(engine::Money::fromDouble(12.5 * quantity));
         lines.Post();
-        state.PauseTiming();
-        s.pty.Drain();
-        QApplication::processEvents();
-        state.ResumeTiming();
+        // Timed until the bytes can be read at the other end of the terminal.
+        long arrived = 0;
+        for (int round = 0; arrived == 0 && round < 100000; ++round) {
+            arrived = s.pty.Drain();
+            if (arrived == 0) QApplication::processEvents();
+        }
+        if (arrived == 0) {
+            state.SkipWithError("nothing reached the display");
+            break;
+        }
     }
 }
 BENCHMARK(BM_TotalChangeToPort)->Unit(benchmark::kMillisecond)->Repetitions(5);

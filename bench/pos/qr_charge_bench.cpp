@@ -1,6 +1,6 @@
 // A QR-code charge through the local payment gateway (payment_gateway/) in this process, on loopback:
-//   BM_RawGatewayPost   one charge request posted with a kept-alive HTTP client and its JSON answer
-//                       parsed: the baseline (the least work that charges);
+//   BM_RawGatewayPost   one charge request posted with an HTTP client made once (a connection per
+//                       request, as the till's client makes) and its JSON answer parsed: the baseline;
 //   BM_QrChargeEndToEnd the cashier's "保存" in the Alipay dialog with a code typed: a fresh order number,
 //                       the payment client's request on a new connection, the answer, "支付成功！"
 //                       answered, the dialog accepted.
@@ -69,7 +69,6 @@ void ReportP99(benchmark::State& state, std::vector<double>& ms)
 void BM_RawGatewayPost(benchmark::State& state)
 {
     httplib::Client client("127.0.0.1", Charges().gateway.Port());
-    client.set_keep_alive(true);
     std::vector<double> ms;
     long long n = 0;
     for (auto _ : state) {

@@ -21,7 +21,9 @@ TQrAnswer UnknownAnswer(const QString& why) { return {TQrState::Unknown, why}; }
 TQrAnswer PostToGateway(const char* path, const nlohmann::json& body)
 {
     const QString address = THttpQrPayment::Address();
-    httplib::Client client(QStringLiteral("http://%1").arg(address).toStdString());
+    // "host:port" is plain HTTP (the local gateway); "https://host:port" checks the gateway's certificate.
+    const bool schemed = address.startsWith(QLatin1String("http://")) || address.startsWith(QLatin1String("https://"));
+    httplib::Client client((schemed ? address : QStringLiteral("http://") + address).toStdString());
     if (!client.is_valid()) return UnknownAnswer(QStringLiteral("支付网关地址不正确：") + address);
     client.set_connection_timeout(kPayConnectSeconds, 0);
     client.set_read_timeout(kPayReadSeconds, 0);

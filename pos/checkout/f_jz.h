@@ -18,8 +18,8 @@ class QLineEdit;
 class QPushButton;
 class TForm1;
 
-// The QR-code payment of Part "other payments" (Alipay, WeChat Pay): takes the amount, returns true with
-// the order number when paid. Unset: the two buttons do nothing.
+// The QR-code payment (Alipay, WeChat Pay; the sales screen sets QrCheckout of qr_orders.h): takes the
+// amount, returns true with the order number when paid. Unset: the two buttons do nothing.
 using TQrPayment = std::function<bool(TPayKind kind, engine::Money amount, QString& orderNo)>;
 void SetQrPayment(TQrPayment payment);
 

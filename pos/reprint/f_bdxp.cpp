@@ -84,6 +84,8 @@ TF_bdxp::TF_bdxp(const QStringList& clerks, QWidget* parent) : QDialog(parent)
     for (TTillQuick quick : kTillQuicks)
         menu->addAction(TillQuickCaption(quick), this, [this, quick] { QuickPick(static_cast<int>(quick)); });
     SpeedButton1->setMenu(menu);
+    // Room for the caption beside the menu arrow.
+    SpeedButton1->setMinimumWidth(SpeedButton1->fontMetrics().horizontalAdvance(SpeedButton1->text()) + 28);
     Edit1 = new QLineEdit(filters);
     Edit1->setObjectName("Edit1");
     AdvComboBox1 = new QComboBox(filters);
