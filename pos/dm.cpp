@@ -1,6 +1,7 @@
 #include "pos/dm.h"
 
 #include "common/net/server_gateway.h"
+#include "common/print/member_receipts.h"
 
 TDM* DM = nullptr;
 
@@ -12,6 +13,7 @@ TDM::TDM(QObject* parent) : QObject(parent)
     CDS_XS_DD.setObjectName("CDS_XS_DD");
     CDS_hy.setObjectName("CDS_hy");
     SetServerConnection(&Con1);
+    SetReceiptSettingsSection(QStringLiteral("F_xp")); // the till's receipt settings; the member receipts too
 }
 
 TDM::~TDM()

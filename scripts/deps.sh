@@ -13,7 +13,7 @@ PACKAGES=(
   libzint-dev libpcsclite-dev libboost-dev libcups2-dev
   qt6-translations-l10n zbar-tools poppler-utils pcscd vsmartcard-vpcd
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3-openpyxl xvfb xauth fonts-noto-cjk fonts-wqy-microhei
+  python3-openpyxl xvfb xauth fonts-noto-cjk fonts-wqy-microhei socat
 )
 
 missing=()

@@ -158,6 +158,10 @@ void TF_M_Money::ProposeBonus()
 
 void TF_M_Money::Save()
 {
+    if (memberId_.isEmpty()) {
+        InfoBox(QStringLiteral("请先选择会员！"));
+        return;
+    }
     if (AdvComboBox1->currentText().trimmed().isEmpty()) {
         InfoBox(QStringLiteral("请先选择收款账户！"));
         AdvComboBox1->setFocus();

@@ -20,6 +20,7 @@ public:
     ~TF_M_Money() override;
 
     void SetMember(const QString& id, const QString& name, const QString& type, engine::Money balance);
+    QString MemberId() const { return memberId_; }
 
     QLabel* Label_hyid;       // 会员编号：
     QLabel* Label_hymc;       // 会员姓名：

@@ -65,16 +65,8 @@ TF_Print_Setup::TF_Print_Setup(QWidget* parent) : QDialog(parent)
     layout->addLayout(CountRow(QStringLiteral("小票打印"), AdvSpinEdit2, QStringLiteral("份")));
     layout->addLayout(ButtonRow({Button1, Button2}));
 
-    const TReceiptSettings s = TReceiptSettings::Read();
     AdvComboBox1->addItems(RawPrinterNames());
-    AdvComboBox1->setCurrentIndex(AdvComboBox1->findText(s.Print_Name));
-    AdvEdit1->setText(s.bt1);
-    AdvEdit2->setText(s.bt2);
-    AdvEdit3->setText(s.jz1);
-    AdvEdit4->setText(s.jz2);
-    CheckBox1->setChecked(s.qx);
-    AdvSpinEdit1->setValue(s.kh);
-    AdvSpinEdit2->setValue(s.fs);
+    Controls().Show(TReceiptSettings::Read());
 
     connect(Button1, &QPushButton::clicked, this, &TF_Print_Setup::Save);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -85,6 +77,40 @@ TF_Print_Setup::TF_Print_Setup(QWidget* parent) : QDialog(parent)
 TF_Print_Setup::~TF_Print_Setup()
 {
     if (F_Print_Setup == this) F_Print_Setup = nullptr;
+}
+
+TReceiptControls TF_Print_Setup::Controls() const
+{
+    return {AdvComboBox1, AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, CheckBox1, AdvSpinEdit1, AdvSpinEdit2};
+}
+
+void TReceiptControls::Show(const TReceiptSettings& s) const
+{
+    int chosen = -1;
+    for (int i = 0; i < printer->count() && chosen < 0; ++i)
+        if (printer->itemText(i) == s.Print_Name || TF_Print_Setup::StoredPrinterName(printer->itemText(i)) == s.Print_Name) chosen = i;
+    printer->setCurrentIndex(chosen);
+    bt1->setText(s.bt1);
+    bt2->setText(s.bt2);
+    jz1->setText(s.jz1);
+    jz2->setText(s.jz2);
+    qx->setChecked(s.qx);
+    kh->setValue(s.kh);
+    fs->setValue(s.fs);
+}
+
+TReceiptSettings TReceiptControls::Settings() const
+{
+    TReceiptSettings s;
+    s.Print_Name = TF_Print_Setup::StoredPrinterName(printer->currentText());
+    s.bt1 = bt1->text();
+    s.bt2 = bt2->text();
+    s.jz1 = jz1->text();
+    s.jz2 = jz2->text();
+    s.qx = qx->isChecked();
+    s.kh = kh->value();
+    s.fs = fs->value();
+    return s;
 }
 
 QString TF_Print_Setup::StoredPrinterName(const QString& listText)
@@ -100,15 +126,7 @@ void TF_Print_Setup::Save()
         AdvComboBox1->setFocus();
         return;
     }
-    TReceiptSettings s;
-    s.Print_Name = StoredPrinterName(AdvComboBox1->currentText());
-    s.bt1 = AdvEdit1->text();
-    s.bt2 = AdvEdit2->text();
-    s.jz1 = AdvEdit3->text();
-    s.jz2 = AdvEdit4->text();
-    s.qx = CheckBox1->isChecked();
-    s.kh = AdvSpinEdit1->value();
-    s.fs = AdvSpinEdit2->value();
+    const TReceiptSettings s = Controls().Settings();
     try {
         s.Write();
     } catch (const std::exception& e) {

@@ -2,6 +2,8 @@
 // TF_Print_Setup (F_Print_Setup): "小票设置", the receipt printer settings of this workstation
 // (SysSetup.ini [F_Print_Setup]). The printer list offers the CUPS queues and the receipt devices
 // (platform/raw_print/raw_printer.h). F5 or "保存" saves, Esc or "退出" closes without saving.
+#include "common/print/member_receipts.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -9,6 +11,17 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+
+// The receipt settings' controls of a settings dialog: this one, and the till's receipt settings.
+struct TReceiptControls {
+    QComboBox* printer;
+    QLineEdit *bt1, *bt2, *jz1, *jz2;
+    QCheckBox* qx;
+    QSpinBox *kh, *fs;
+    // Fills the controls; the printer is the entry whose stored name is the setting's (none when gone).
+    void Show(const TReceiptSettings& s) const;
+    TReceiptSettings Settings() const;
+};
 
 class TF_Print_Setup : public QDialog {
     Q_OBJECT
@@ -32,6 +45,7 @@ public:
 
 private:
     void Save();
+    TReceiptControls Controls() const;
 };
 
 extern TF_Print_Setup* F_Print_Setup;

@@ -13,7 +13,11 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("F_Print_Setup");
+QString& ChosenReceiptSection()
+{
+    static QString section = QStringLiteral("F_Print_Setup");
+    return section;
+}
 const QByteArray kDrawerPulse("\x1B\x70\x00\x3C\x3F", 5);
 const QByteArray kDoubleSize("\x1B\x21\x30", 3);     // double height and width: top-up title
 const QByteArray kDoubleHeight("\x1B\x21\x10", 3);   // double height: counted-service title
@@ -25,11 +29,7 @@ std::function<QDateTime()>& Clock()
     return clock;
 }
 
-QString PrintTime()
-{
-    const QDateTime now = Clock() ? Clock()() : QDateTime::currentDateTime();
-    return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
+QString PrintTime() { return ReceiptNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 QString Yuan(TMoney amount) { return AmountText(amount) + QStringLiteral("元"); }
 
@@ -177,33 +177,37 @@ void Send(const TReceiptSettings& s, const std::function<TReceipt()>& build)
 
 } // namespace
 
-TReceiptSettings TReceiptSettings::Read()
+QString ReceiptSettingsSection() { return ChosenReceiptSection(); }
+void SetReceiptSettingsSection(const QString& section) { ChosenReceiptSection() = section; }
+QDateTime ReceiptNow() { return Clock() ? Clock()() : QDateTime::currentDateTime(); }
+
+TReceiptSettings TReceiptSettings::Read(const QString& section)
 {
     TIniFile ini(QStringLiteral("SysSetup.ini"));
     TReceiptSettings s;
-    s.Print_Name = ini.ReadString(kSection, QStringLiteral("Print_Name"));
-    s.bt1 = ini.ReadString(kSection, QStringLiteral("bt1"));
-    s.bt2 = ini.ReadString(kSection, QStringLiteral("bt2"));
-    s.jz1 = ini.ReadString(kSection, QStringLiteral("jz1"));
-    s.jz2 = ini.ReadString(kSection, QStringLiteral("jz2"));
-    s.qx = ini.ReadBool(kSection, QStringLiteral("qx"), false);
-    s.kh = ini.ReadInteger(kSection, QStringLiteral("kh"), 10);
-    s.fs = ini.ReadInteger(kSection, QStringLiteral("fs"), 1);
+    s.Print_Name = ini.ReadString(section, QStringLiteral("Print_Name"));
+    s.bt1 = ini.ReadString(section, QStringLiteral("bt1"));
+    s.bt2 = ini.ReadString(section, QStringLiteral("bt2"));
+    s.jz1 = ini.ReadString(section, QStringLiteral("jz1"));
+    s.jz2 = ini.ReadString(section, QStringLiteral("jz2"));
+    s.qx = ini.ReadBool(section, QStringLiteral("qx"), false);
+    s.kh = ini.ReadInteger(section, QStringLiteral("kh"), 10);
+    s.fs = ini.ReadInteger(section, QStringLiteral("fs"), 1);
     return s;
 }
 
-void TReceiptSettings::Write() const
+void TReceiptSettings::Write(const QString& section) const
 {
     TIniFile ini(QStringLiteral("SysSetup.ini"));
     ini.setAutoSave(false);
-    ini.WriteString(kSection, QStringLiteral("Print_Name"), Print_Name);
-    ini.WriteString(kSection, QStringLiteral("bt1"), bt1);
-    ini.WriteString(kSection, QStringLiteral("bt2"), bt2);
-    ini.WriteString(kSection, QStringLiteral("jz1"), jz1);
-    ini.WriteString(kSection, QStringLiteral("jz2"), jz2);
-    ini.WriteBool(kSection, QStringLiteral("qx"), qx);
-    ini.WriteInteger(kSection, QStringLiteral("kh"), kh);
-    ini.WriteInteger(kSection, QStringLiteral("fs"), fs);
+    ini.WriteString(section, QStringLiteral("Print_Name"), Print_Name);
+    ini.WriteString(section, QStringLiteral("bt1"), bt1);
+    ini.WriteString(section, QStringLiteral("bt2"), bt2);
+    ini.WriteString(section, QStringLiteral("jz1"), jz1);
+    ini.WriteString(section, QStringLiteral("jz2"), jz2);
+    ini.WriteBool(section, QStringLiteral("qx"), qx);
+    ini.WriteInteger(section, QStringLiteral("kh"), kh);
+    ini.WriteInteger(section, QStringLiteral("fs"), fs);
     if (!ini.UpdateFile()) throw std::runtime_error(ini.ErrorString().toStdString());
 }
 

@@ -13,7 +13,12 @@
 
 #include <functional>
 
-// The receipt settings, section [F_Print_Setup] of SysSetup.ini.
+// The section of SysSetup.ini the receipt settings are read from unless a caller names one: the back
+// office's [F_Print_Setup] unless the program chose another (the till keeps them in [F_xp]).
+QString ReceiptSettingsSection();
+void SetReceiptSettingsSection(const QString& section);
+
+// The receipt settings, one section of SysSetup.ini.
 struct TReceiptSettings {
     QString Print_Name;
     QString bt1, bt2;   // title lines (1 large)
@@ -21,8 +26,8 @@ struct TReceiptSettings {
     bool qx = false;    // pulse the cash drawer
     int kh = 10;        // blank lines after each copy
     int fs = 1;         // copies
-    static TReceiptSettings Read();
-    void Write() const;
+    static TReceiptSettings Read(const QString& section = ReceiptSettingsSection());
+    void Write(const QString& section = ReceiptSettingsSection()) const;
 };
 
 void Print_hycz(const TPrint_Hycz& hyxx);
@@ -37,3 +42,4 @@ void PrintReceiptBytes(const TReceiptSettings& settings, const QByteArray& bytes
 
 // The clock of "打印时间："; tests give a fixed time (empty: the clock again).
 void SetReceiptClockForTests(std::function<QDateTime()> now);
+QDateTime ReceiptNow();

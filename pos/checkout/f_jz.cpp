@@ -8,7 +8,7 @@
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
 #include "common/ui/messages.h"
-#include "pos/checkout/f_qtzf.h"
+#include "pos/checkout/f_qtfk.h"
 #include "pos/sale/form1.h"
 #include "pos/till_globals.h"
 #include "pos/checkout/till_sale_save.h"
@@ -52,6 +52,18 @@ QLabel* Figure(QWidget* parent, const char* name)
 } // namespace
 
 void SetQrPayment(TQrPayment payment) { qrPayment = std::move(payment); }
+
+bool TillMoneyKeyRefused(const QLineEdit& box, const QKeyEvent& key)
+{
+    if (key.key() == Qt::Key_Backspace || key.text().isEmpty() || !key.text().at(0).isPrint()) return false;
+    QString text = box.text();
+    int caret = box.cursorPosition();
+    if (box.hasSelectedText()) {
+        caret = box.selectionStart();
+        text.remove(caret, box.selectedText().size());
+    }
+    return !MoneyKeyAllowed(text, caret, key.text().at(0));
+}
 
 TF_jz::TF_jz(QWidget* parent) : QDialog(parent)
 {
@@ -298,15 +310,7 @@ bool TF_jz::eventFilter(QObject* watched, QEvent* event)
             Confirm();
             return true;
         }
-        if (key->key() == Qt::Key_Backspace || key->text().isEmpty() || !key->text().at(0).isPrint()) break;
-        // The typed character replaces the selection, so the filter judges the text without it.
-        QString text = field->text();
-        int caret = field->cursorPosition();
-        if (field->hasSelectedText()) {
-            caret = field->selectionStart();
-            text.remove(caret, field->selectedText().size());
-        }
-        if (!MoneyKeyAllowed(text, caret, key->text().at(0))) return true;
+        if (TillMoneyKeyRefused(*field, *key)) return true;
         break;
     }
     case QEvent::FocusIn: FieldEntered(field); break;
@@ -363,7 +367,7 @@ void TF_jz::OtherPayment(TPayKind kind)
     if (kind == TPayKind::Alipay || kind == TPayKind::WeChat) {
         paid = qrPayment && qrPayment(kind, amount, remark);
     } else {
-        TF_qtzf dialog(kind == TPayKind::Other1 ? QStringLiteral("其它支付1") : QStringLiteral("其它支付2"), amount, this);
+        TF_Qtfk dialog(kind == TPayKind::Other1 ? QStringLiteral("其它支付1") : QStringLiteral("其它支付2"), amount, this);
         paid = ShowModal(dialog) == QDialog::Accepted;
         remark = dialog.Remark();
     }

@@ -12,15 +12,20 @@
 
 class QCheckBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TForm1;
 
-// The QR-code payment of Part "other payments" (Alipay, WeChat Pay): takes the amount, returns true with
-// the order number when paid. Unset: the two buttons do nothing.
+// The QR-code payment (Alipay, WeChat Pay; the sales screen sets QrCheckout of qr_orders.h): takes the
+// amount, returns true with the order number when paid. Unset: the two buttons do nothing.
 using TQrPayment = std::function<bool(TPayKind kind, engine::Money amount, QString& orderNo)>;
 void SetQrPayment(TQrPayment payment);
+
+// The till's money filter on a key typed into an amount box: true when the key is to be dropped (the
+// typed character replaces the selection, so the filter judges the text without it).
+bool TillMoneyKeyRefused(const QLineEdit& box, const QKeyEvent& key);
 
 class TF_jz : public QDialog {
     Q_OBJECT

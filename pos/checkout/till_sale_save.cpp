@@ -5,7 +5,6 @@
 #include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
 #include "common/net/server_gateway.h"
-#include "common/print/member_receipts.h"
 #include "common/settings/ini_file.h"
 #include "common/settings/program_folder.h"
 #include "common/sms/f_send_sms.h"
@@ -15,7 +14,7 @@
 #include "engine/calendar/lunar_date.h"
 #include "engine/posting/till_sale_packets.h"
 #include "engine/posting/till_sale_posting.h"
-#include "platform/raw_print/gbk_text.h"
+#include "pos/print/sale_receipt.h"
 #include "pos/dm.h"
 #include "pos/local/local_database.h"
 #include "pos/sale/form1.h"
@@ -36,8 +35,6 @@ using engine::Money;
 
 namespace {
 
-
-QString LineText(TClientDataSet& lines, const char* field) { return lines.FieldByName(QString::fromLatin1(field)).AsString(); }
 
 // The key of the sale on the screen: the client id of this run and a counter, given at its first posting.
 QString SaleKeyOf(TForm1& form)
@@ -128,7 +125,7 @@ engine::Packet HeaderPacket(TForm1& form, const TJZ& r, const QString& now)
 // "上一单", the receipt and the screen cleared for the next sale, after a posting.
 void SaleDone(TForm1& form, const QString& number, const TJZ& r)
 {
-    if (r.prxp) PrintXP(form, number, r.zl, r);
+    if (r.prxp) PrintXP(number, r.zl);
     form.Label_LastId->setText(QStringLiteral("单号：") + number);
     form.Label_LastZje->setText(QStringLiteral("合计：") + Money2(r.ysje));
     form.Label_LastSl->setText(QStringLiteral("数量：") + form.Edit_Zsl->text());
@@ -288,41 +285,4 @@ void Send_hySms(const TJZ& Jz_Rec, const QString& hykh, const QString& lxdh, con
         sms.bcjf = points.Field(0).AsInteger();
     }
     SMS_Send_ts(sms);
-}
-
-void PrintXP(TForm1& form, const QString& djid, Money zl, const TJZ& record)
-{
-    const TReceiptSettings s = TReceiptSettings::Read();
-    if (s.Print_Name.trimmed().isEmpty()) return;
-    QByteArray bytes;
-    auto line = [&bytes](const QString& text) { bytes += ToGbk(text) + '\n'; };
-    const QByteArray separator = QByteArray(32, '*') + '\n';
-    for (int copy = 0; copy < std::max(1, s.fs); ++copy) {
-        if (!s.bt1.isEmpty()) line(s.bt1);
-        if (!s.bt2.isEmpty()) line(s.bt2);
-        bytes += separator;
-        line(QStringLiteral("单号：") + djid);
-        line(QStringLiteral("时间：") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-        bytes += separator;
-        TClientDataSet& lines = form.CDS_Ls;
-        for (lines.First(); !lines.Eof(); lines.Next()) {
-            line(LineText(lines, "p_name"));
-            bytes += LeftStrEx(ToGbk(QStringLiteral("  ") + LineText(lines, "sl") + QStringLiteral(" x ") +
-                                     Money2(lines.FieldByName(QStringLiteral("zhj")).AsMoney())),
-                               20) +
-                     ToGbk(Money2(lines.FieldByName(QStringLiteral("zje")).AsMoney())) + '\n';
-        }
-        bytes += separator;
-        line(QStringLiteral("应收金额：") + Money2(record.ysje));
-        line(QStringLiteral("实收金额：") + Money2(record.ssje));
-        line(QStringLiteral("优惠金额：") + Money2(record.yhje));
-        line(QStringLiteral("付款方式：") + record.Fkfs);
-        line(QStringLiteral("找零金额：") + Money2(zl));
-        line(QStringLiteral("操作员：") + U_Name);
-        bytes += separator;
-        if (!s.jz1.isEmpty()) line(s.jz1);
-        if (!s.jz2.isEmpty()) line(s.jz2);
-        bytes += QByteArray(s.kh, '\n');
-    }
-    PrintReceiptBytes(s, bytes);
 }

@@ -2,7 +2,7 @@
 // Posting the sale on the sales screen once the checkout returned its record: online through the
 // server's Save_HyXs (SaveXS), offline in one transaction on the till's local file (SaveXS_Client),
 // both with the same posting rule (engine/posting/till_sale_posting.h). Each asks first about lines
-// below their minimum price; after a posting it prints the receipt when asked, fills "上一单" and
+// below their minimum price; after a posting it prints the receipt when asked (PrintXP, pos/print/sale_receipt.h), fills "上一单" and
 // clears the screen for the next sale. A sale keeps its key (Form1::SaleKey) until then, so a checkout
 // repeated after a lost answer gives the first number instead of a second sale.
 #include "pos/checkout/checkout_record.h"
@@ -28,6 +28,3 @@ QString GetXSid(engine::posting::Connection& db, const QString& day, const QStri
 
 // The member purchase text message of a posted sale (when switched on and the member has a telephone).
 void Send_hySms(const TJZ& Jz_Rec, const QString& hykh, const QString& lxdh, const QString& djid, const QString& hymc);
-
-// The receipt of a posted sale: its lines, amounts and change, on the receipt printer.
-void PrintXP(TForm1& form, const QString& djid, engine::Money zl, const TJZ& record);

@@ -23,6 +23,12 @@
 #include "pos/local/f_update_server.h"
 #include "pos/local/sale_upload.h"
 #include "pos/checkout/f_jz.h"
+#include "pos/checkout/qr_orders.h"
+#include "pos/member/f_m_money_pos.h"
+#include "pos/print/sale_receipt.h"
+#include "pos/reprint/f_bdxp.h"
+#include "pos/settings/f_xp.h"
+#include "platform/pole_display/pole_display.h"
 #include "pos/sale/f_select_unit.h"
 #include "pos/sale/grid_routines.h"
 #include "pos/member/member_box.h"
@@ -141,6 +147,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     BuildKeys();
     ResetMember();
     UploadLocalSales = [] { scsj(); };
+    TopUpDialog = [this](QString& memberId) { return TillTopUp(this, memberId); };
+    SetQrPayment([this](TPayKind kind, engine::Money amount, QString& orderNo) { return QrCheckout(*this, kind, amount, orderNo); });
 
     Timer_Clock = new QTimer(this);
     Timer_Clock->setObjectName("Timer_Clock");
@@ -395,6 +403,12 @@ void TForm1::BuildKeys()
             FitSideBar();
         })
         .on(Qt::Key_F11, [] { SwitchColourScheme(); })
+        .on(Qt::Key_F2, [this] { bdxp(*this); })
+        .on(Qt::Key_F6, [this] {
+            Set_Xp();
+            AdvEdit1->setFocus();
+        })
+        .on(Qt::Key_PageDown, [] { Open_qx(); })
         .on(Qt::Key_Delete, [this] { DeleteLine(); })
         .on(Qt::Key_Insert, [this] { DeleteAllLines(); })
         .on(Qt::Key_1, [this] { qhwl(*this); }, Qt::ControlModifier)
@@ -677,6 +691,7 @@ void TForm1::NextSheet()
     CDS_Ls.EmptyDataSet();
     Temp_id.clear();
     SaleKey.clear();
+    QrOrderNo.clear();
     ResetMember();
     LinesChanged();
 }
@@ -712,7 +727,10 @@ void TForm1::RefreshTotals()
     // Whole quantities, nearly always, without the cost of formatting a double.
     const bool whole = std::abs(quantity) < 1e9 && quantity == std::trunc(quantity);
     Edit_Zsl->setText(whole ? QString::number(static_cast<qint64>(quantity)) : QString::number(quantity, 'g', 10));
-    Edit_Zje->setText(Money2(amount));
+    const QString total = Money2(amount);
+    if (total == Edit_Zje->text()) return;
+    Edit_Zje->setText(total);
+    if (KX_Open) COM_Data(2, amount); // the customer display follows the total
 }
 
 // The totals and the warehouse choice; false while a line is being filled (they follow once it is posted).
@@ -939,6 +957,7 @@ bool TForm1::CanClose()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     if (CanClose()) {
+        if (KX_Open) COM_Clear();
         event->accept();
         return;
     }

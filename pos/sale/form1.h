@@ -35,6 +35,10 @@ public:
     TClientDataSet CDS_Pick; // the pick list's rows: a copy of the lookup's when it found several
     QString Temp_id;         // the held sale taken back, empty otherwise
     QString SaleKey;         // the till's own key of this sale, given at its first posting (till_sale_save.h)
+    // The QR-code order paid for this sale and not yet posted (qr_orders.h): kind, amount, number.
+    int QrOrderKind = 0;
+    engine::Money QrOrderAmount;
+    QString QrOrderNo;
 
     // Member state (the member routines fill it; empty: no member on the sale).
     QString hyid; // the member number shown (M_ID)

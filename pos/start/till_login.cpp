@@ -12,6 +12,7 @@
 #include "platform/processes.h"
 #include "pos/dm.h"
 #include "pos/sale/form1.h"
+#include "pos/settings/f_xp.h"
 #include "pos/till_globals.h"
 #include "pos/member/till_member.h"
 
@@ -183,7 +184,7 @@ bool Load_Sys(TForm1& form)
     // Without a stored choice the first warehouse: an operator who may not choose one could not sell.
     const int count = form.AdvComboBox_ck->count();
     form.AdvComboBox_ck->setCurrentIndex(stored >= 0 && stored < count ? stored : (count > 0 ? 0 : -1));
-    KX_Open = false; // the customer display comes with the device settings
+    OpenCustomerDisplay(); // [F_xp] COM_KX: the customer display, KX_Open
     if (!OfflineSellingExists()) form.Label_Hint->clear();
 
     TClientDataSet setup;

@@ -6,6 +6,13 @@
 #include "pos/start/f_account.h"
 #include "pos/start/f_dl_zt.h"
 #include "pos/checkout/f_jz.h"
+#include "pos/checkout/f_qtfk.h"
+#include "pos/checkout/f_zfbfk.h"
+#include "pos/member/f_m_money_pos.h"
+#include "pos/reprint/f_bdxp.h"
+#include "pos/settings/f_pay_setup.h"
+#include "pos/settings/f_xp.h"
+#include <QTabWidget>
 #include "pos/start/f_login.h"
 #include "pos/sale/form1.h"
 #include "common/grid/db_grid_eh.h"
@@ -97,6 +104,38 @@ TEST_P(TillLook, TheSalesScreenAndItsDialogsFitTheScreenAndNothingIsCutOff)
         checkout.show();
         Check(&checkout, member ? QStringLiteral("checkout_member") : QStringLiteral("checkout"));
     }
+
+    // The payment dialogs, the receipt and device settings, the payment settings, the reprint and the top-up.
+    TF_ZfbFk alipay;
+    alipay.ssje = engine::Money::fromDouble(1234.5);
+    alipay.show();
+    Check(&alipay, QStringLiteral("alipay"));
+    TF_WxFk wechat;
+    wechat.ssje = engine::Money::fromDouble(1234.5);
+    wechat.show();
+    Check(&wechat, QStringLiteral("wechat"));
+    TF_Qtfk other(QStringLiteral("其它支付2"), engine::Money::fromDouble(1234.5));
+    other.show();
+    Check(&other, QStringLiteral("other_payment"));
+    {
+        TF_xp settings;
+        settings.show();
+        Check(&settings, QStringLiteral("receipt_settings"));
+    }
+    TF_PaySetup pay;
+    pay.show();
+    for (int page = 0; page < pay.PageControl1->count(); ++page) {
+        pay.PageControl1->setCurrentIndex(page);
+        Check(&pay, QStringLiteral("pay_setup%1").arg(page + 1));
+    }
+    TF_bdxp reprint({QString(), QStringLiteral("王芳")});
+    reprint.show();
+    Check(&reprint, QStringLiteral("reprint"));
+    TF_M_Money_POS topUp;
+    topUp.show();
+    Check(&topUp, QStringLiteral("top_up"));
+    topUp.Search();
+    Check(&topUp, QStringLiteral("top_up_list"));
 }
 
 // The sales screen at the shops' screen sizes, the smallest included: every column of the lines and the

@@ -11,7 +11,7 @@
 #include "engine/posting/posting_connection.h"
 #include "platform/raw_print/gbk_text.h"
 #include "pos/checkout/f_jz.h"
-#include "pos/checkout/f_qtzf.h"
+#include "pos/checkout/f_qtfk.h"
 #include "pos/sale/form1.h"
 #include "pos/local/local_schema.h"
 #include "pos/checkout/till_sale_save.h"
@@ -188,7 +188,8 @@ TEST_F(Checkout, TheReceiptIsPrintedWhenAskedAndTheChoiceIsRemembered)
     QFile device(printer); // a printer device file, as /dev/usb/lp0 is
     ASSERT_TRUE(device.open(QIODevice::WriteOnly));
     device.close();
-    TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteString("F_Print_Setup", "Print_Name", printer);
+    TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteString("F_xp", "Print_Name", printer);
+    TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteInteger("F_xp", "RadioButton1", 3); // the thermal receipt
     TScriptedUiHandler ui;
     Scan(QStringLiteral("6901234567960"));
     CheckOut(ui, [](TF_jz* w) {
@@ -202,8 +203,9 @@ TEST_F(Checkout, TheReceiptIsPrintedWhenAskedAndTheChoiceIsRemembered)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray printed = file.readAll();
     const QString number = form->Label_LastId->text().mid(3);
-    EXPECT_TRUE(printed.contains(ToGbk(QStringLiteral("单号：") + number)));
-    EXPECT_TRUE(printed.contains(ToGbk(QStringLiteral("找零金额：13.50"))));
+    EXPECT_TRUE(printed.contains(ToGbk(QStringLiteral("单号:") + number)));
+    EXPECT_TRUE(printed.contains(ToGbk(QStringLiteral("现金支付:100.00"))));
+    EXPECT_TRUE(printed.contains(ToGbk(QStringLiteral("找零金额:13.50"))));
     EXPECT_TRUE(printed.contains(ToGbk(QStringLiteral("学饮杯"))));
     EXPECT_TRUE(TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).ReadBool("F_jz", "CheckBox1", false));
     Scan(QStringLiteral("6901234567960"));
@@ -301,8 +303,8 @@ TEST_F(Checkout, ADiscountAfterTheCashRaisesTheChangeAndItsLimitHoldsForEveryPay
         QTest::keyClick(w->AdvEdit_yh, Qt::Key_F6); // Alipay is disabled: nothing happens
         EXPECT_TRUE(w->isVisible());
         Type(w->AdvEdit_yh, QStringLiteral("6.5"));
-        ui.onDialog("F_qtzf", [](QDialog* d) {
-            auto* other = static_cast<TF_qtzf*>(d);
+        ui.onDialog("F_Qtfk", [](QDialog* d) {
+            auto* other = static_cast<TF_Qtfk*>(d);
             EXPECT_EQ(other->windowTitle(), QStringLiteral("其它支付1"));
             EXPECT_EQ(other->Label_je->text(), QStringLiteral("80.00"));
             TypeText(other->Edit_bz, QStringLiteral("团购券A"));
@@ -622,7 +624,8 @@ TEST_P(UnreachablePrinter, IsReportedInChineseAndTheSaleStaysPosted)
                                 ? QStringLiteral("socket://127.0.0.1:%1").arg(dead.port())
                                 : QDir(QString::fromStdString(programFolder.str())).filePath(QStringLiteral("no-such-device/lp0"));
     TIniFile ini(ProgramFile(QStringLiteral("SysSetup.ini")));
-    ini.WriteString("F_Print_Setup", "Print_Name", printer);
+    ini.WriteString("F_xp", "Print_Name", printer);
+    ini.WriteInteger("F_xp", "RadioButton1", 3);
     ini.WriteBool("F_jz", "CheckBox1", true);
     TScriptedUiHandler ui;
     Scan(QStringLiteral("6901234567960"));

@@ -1,4 +1,4 @@
-#include "pos/checkout/f_qtzf.h"
+#include "pos/checkout/f_qtfk.h"
 
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
@@ -8,10 +8,12 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-TF_qtzf::TF_qtzf(const QString& caption, engine::Money amount, QWidget* parent) : QDialog(parent)
+TF_Qtfk::TF_Qtfk(const QString& payName, engine::Money amount, QWidget* parent) : QDialog(parent)
 {
-    setObjectName("F_qtzf");
-    setWindowTitle(caption);
+    setObjectName("F_Qtfk");
+    setWindowTitle(QStringLiteral("其它支付1"));
+    Label_zffs = new QLabel(payName, this);
+    Label_zffs->setObjectName("Label_zffs");
     Label_je = new QLabel(QString::fromStdString(amount.toString(2)), this);
     Label_je->setObjectName("Label_je");
     QFont big = Label_je->font();
@@ -21,14 +23,15 @@ TF_qtzf::TF_qtzf(const QString& caption, engine::Money amount, QWidget* parent) 
     Edit_bz = new QLineEdit(this);
     Edit_bz->setObjectName("Edit_bz");
     Edit_bz->setMaxLength(20);
-    Button1 = NewButton(this, QStringLiteral("确定(F5)"), "Button1");
-    Button2 = NewButton(this, QStringLiteral("取消(Esc)"), "Button2");
+    Button1 = NewButton(this, QStringLiteral("保存"), "Button1");
+    Button2 = NewButton(this, QStringLiteral("退出(Esc)"), "Button2");
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("支付金额："), Label_je);
-    form->addRow(QStringLiteral("备注："), Edit_bz);
+    form->addRow(QStringLiteral("支付方式："), Label_zffs);
+    form->addRow(QStringLiteral("付款金额："), Label_je);
+    form->addRow(QStringLiteral("备注信息："), Edit_bz);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(ButtonRow({Button1, Button2}));
@@ -37,4 +40,4 @@ TF_qtzf::TF_qtzf(const QString& caption, engine::Money amount, QWidget* parent) 
     Edit_bz->setFocus();
 }
 
-QString TF_qtzf::Remark() const { return Edit_bz->text(); }
+QString TF_Qtfk::Remark() const { return Edit_bz->text(); }
