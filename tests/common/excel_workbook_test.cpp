@@ -90,7 +90,7 @@ TEST(ExcelWorkbook, RefusesFilesThatAreNoWorkbook)
     };
     const QString cases[] = {
         write("text.xls", "商品编码,数量\nP001,1\n"),
-        write("zip.xlsx", std::string("PK\x03\x04", 4) + "not really a zip"),
+        write("zip.xlsx", std::string("PK\x03\x04not really a zip", 20)),
         write("ole.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0')),
         write("empty.xlsx", ""),
         QString::fromStdString((folder.path() / "missing.xlsx").string()),
