@@ -6,7 +6,7 @@ namespace {
 
 const QString kTill = QStringLiteral(" like 'LS%'");
 
-const QString kLineColumns = QStringLiteral(
+const QString kTillSaleLineColumns = QStringLiteral(
     "select StockChange.id, StockChange.Zt, StockChange.Ztsm, StockChange.P_ID, PartBasic.P_Name, StockChange.T_P_Unit, "
     "StockChange.Dj, StockChange.sl, StockChange.dj * StockChange.sl * StockChange.dzl as zje, StockChange.Date_Time, "
     "StockChange.U_Name, StockChange.W_Name, StockChange.DW_Name, StockChange.dzl, StockChange.DW_id, StockChange.Personnel_Name");
@@ -31,12 +31,12 @@ QString TillTicketsSql(const TQueryFilters& f)
 
 QString TillTicketLinesSql(const QString& id)
 {
-    return kLineColumns + StockLineTables() + QStringLiteral(" where StockChange.id = %1 order by StockChange.Auto_ID").arg(QuotedStr(id));
+    return kTillSaleLineColumns + StockLineTables() + QStringLiteral(" where StockChange.id = %1 order by StockChange.Auto_ID").arg(QuotedStr(id));
 }
 
 QString TillFlowSql(const TQueryFilters& f)
 {
-    return kLineColumns + QStringLiteral(", StockChange.jrrq") + StockLineTables() + QStringLiteral(" where StockChange.Zt = 4 and StockChange.id") +
+    return kTillSaleLineColumns + QStringLiteral(", StockChange.jrrq") + StockLineTables() + QStringLiteral(" where StockChange.Zt = 4 and StockChange.id") +
            kTill + DayRange(QStringLiteral("StockChange.Date_Time"), f.from, f.to) +
            ContainsFilter({QStringLiteral("StockChange.P_ID"), QStringLiteral("PartBasic.P_Name"), QStringLiteral("PartBasic.P_NameShort"),
                            QStringLiteral("StockChange.id"), QStringLiteral("PartBasic.p_tm"), QStringLiteral("StockChange.DW_id"),
@@ -55,6 +55,6 @@ QString TillCashierTotalsSql(const TQueryFilters& f)
 
 QString TillCashierLinesSql(const TQueryFilters& f, const QString& cashier)
 {
-    return kLineColumns + StockLineTables() + QStringLiteral(" where StockChange.U_Name = %1 and StockChange.id").arg(QuotedStr(cashier)) +
+    return kTillSaleLineColumns + StockLineTables() + QStringLiteral(" where StockChange.U_Name = %1 and StockChange.id").arg(QuotedStr(cashier)) +
            kTill + DayRange(QStringLiteral("StockChange.Date_Time"), f.from, f.to) + QStringLiteral(" order by StockChange.Auto_ID desc");
 }
