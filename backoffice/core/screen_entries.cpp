@@ -42,6 +42,7 @@
 #include "backoffice/members/f_member_hyjf.h"
 #include "backoffice/members/f_member_hylx.h"
 #include "backoffice/members/f_member_jffa.h"
+#include "backoffice/members/sms/f_sms.h"
 #include "backoffice/promotions/f_cxfa.h"
 #include "common/core/public_globals.h"
 #include "common/ui/controls.h"
@@ -140,7 +141,7 @@ std::vector<TScreenEntry>& Table()
         Tab(E::BusinessReport, "营业报表", R(M::U_Other, 6), "F_yybb", "TF_yybb"),
         Modal(E::Reminders, "提醒查询", NoRight, "F_Remind", "TF_Remind"),
         Modal(E::ShiftTakings, "换班操作", NoRight, "F_jb", "TF_jb", nullptr, PrepareShiftTakings),
-        Modal(E::MassMessages, "短信群发", NoRight, "F_SMS", "TF_SMS"),
+        Modal(E::MassMessages, "短信群发", NoRight, "F_SMS", "TF_SMS", &ModalFactory<TF_SMS>),
         Action(E::StartTill, "前台POS"),
         Action(E::Exit, "退出系统"),
 

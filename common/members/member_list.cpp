@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-TMemberList::TMemberList(QWidget* parent, const char* gridName) : QWidget(parent)
+TMemberList::TMemberList(QWidget* parent, const char* gridName, bool withDates) : QWidget(parent)
 {
     CDS_Member.setObjectName(QStringLiteral("CDS_Member"));
     Edit1 = new QLineEdit(this);
@@ -27,7 +27,7 @@ TMemberList::TMemberList(QWidget* parent, const char* gridName) : QWidget(parent
     Load_Hylx(ComboBox1);
     ComboBox1->insertItem(0, QStringLiteral("所有类型"));
     ComboBox1->setCurrentIndex(0);
-    Grid = NewMemberGrid(this, &CDS_Member, false);
+    Grid = NewMemberGrid(this, &CDS_Member, withDates);
     Grid->setObjectName(QString::fromLatin1(gridName));
 
     bar_ = new QHBoxLayout;
@@ -76,6 +76,7 @@ bool TMemberList::Query()
     const bool ok = Select_SQL(MemberSearchSql(Edit1->text().trimmed(), type), CDS_Member);
     if (ok) CDS_Member.First();
     emit memberChanged();
+    emit queried();
     return ok;
 }
 

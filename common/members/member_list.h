@@ -15,8 +15,9 @@ class TDBGridEh;
 class TMemberList : public QWidget {
     Q_OBJECT
 public:
-    // `gridName`: the grid's control name, under which its layout is kept.
-    TMemberList(QWidget* parent, const char* gridName);
+    // `gridName`: the grid's control name, under which its layout is kept; `withDates` adds the join
+    // date, sex, birthday and expiry columns.
+    TMemberList(QWidget* parent, const char* gridName, bool withDates = false);
 
     TClientDataSet CDS_Member;
     QLineEdit* Edit1;      // 会员编号或姓名：
@@ -38,6 +39,8 @@ public:
 signals:
     void memberChanged();
     void memberActivated();
+    // A query has run (whether or not it succeeded).
+    void queried();
 
 private:
     QHBoxLayout* bar_;

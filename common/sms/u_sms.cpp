@@ -86,9 +86,8 @@ int SMS_Xgmm(const QString& ANewPwd)
     return SmsGateway().ModifyPassword(ANewPwd);
 }
 
-TSmsJobResult CheckAndSend(const TSmsAccount& account, const QString& tel, const QString& content)
+int CheckContentWithLogIn(const TSmsAccount& account, const QString& content, QString& reason)
 {
-    TSmsJobResult result;
     TGatewayHold hold(SmsGatewayLock());
     TSmsGateway& gateway = SmsGateway();
     bool loggedInNow = false;
@@ -96,13 +95,21 @@ TSmsJobResult CheckAndSend(const TSmsAccount& account, const QString& tel, const
         LoginUnderLock(account);
         loggedInNow = true;
     }
-    QString reason;
-    result.checkCode = gateway.CheckContent(content, reason);
-    if (result.checkCode == SmsCode::NotLoggedIn && !loggedInNow && MayLogIn(account)) {
+    int code = gateway.CheckContent(content, reason);
+    if (code == SmsCode::NotLoggedIn && !loggedInNow && MayLogIn(account)) {
         // The gateway ended the log-in since (it expired or restarted): once more.
         LoginUnderLock(account);
-        result.checkCode = gateway.CheckContent(content, reason);
+        code = gateway.CheckContent(content, reason);
     }
+    return code;
+}
+
+TSmsJobResult CheckAndSend(const TSmsAccount& account, const QString& tel, const QString& content)
+{
+    TSmsJobResult result;
+    TGatewayHold hold(SmsGatewayLock());
+    QString reason;
+    result.checkCode = CheckContentWithLogIn(account, content, reason);
     if (result.checkCode == SmsCode::NotLoggedIn) {
         result.resultText = QStringLiteral("用户未登录！");
         return result;

@@ -34,3 +34,5 @@ struct TSmsJobResult {
     bool sent() const { return checkCode == 0 && sendCode == 0; }
 };
 TSmsJobResult CheckAndSend(const TSmsAccount& account, const QString& tel, const QString& content);
+// The check part of CheckAndSend: the log-in when needed as above, then the content check.
+int CheckContentWithLogIn(const TSmsAccount& account, const QString& content, QString& reason);
