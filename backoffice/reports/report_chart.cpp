@@ -3,6 +3,7 @@
 #include "backoffice/core/chart_colours.h"
 #include "common/data/client_data_set.h"
 
+#include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
@@ -104,6 +105,10 @@ void TReportChart::Render()
 
 void TReportChart::DrawBars()
 {
+    if (points_.size() > kReportChartCaptionedPoints) {
+        DrawManyBars();
+        return;
+    }
     // One bar set per colour, stacked: bar k has its value in set k mod 9 and nothing in the others, so
     // that every bar stands alone in its own colour.
     auto* series = new QStackedBarSeries;
@@ -130,6 +135,44 @@ void TReportChart::DrawBars()
     c->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
     series->attachAxis(y);
+}
+
+// Past the captioned size a bar is a pixel or two wide: one filled outline per colour draws them all,
+// where a bar series lays out an item for every bar in every colour (90,000 for 10,000 rows).
+void TReportChart::DrawManyBars()
+{
+    constexpr qreal kHalfBar = 0.35; // as the bar series' width of 0.7
+    const qreal last = static_cast<qreal>(points_.size() - 1);
+    QChart* c = chart();
+    auto* x = new QValueAxis;
+    x->setRange(-0.5, last + 0.5);
+    x->setLabelsVisible(false);
+    x->setGridLineVisible(false);
+    x->setTickCount(2);
+    QValueAxis* y = ReportValueAxis(points_);
+    c->addAxis(x, Qt::AlignBottom);
+    c->addAxis(y, Qt::AlignLeft);
+    const int colours = std::min<int>(kReportChartColours, static_cast<int>(points_.size()));
+    for (int s = 0; s < colours; ++s) {
+        QList<QPointF> outline;
+        outline.reserve(static_cast<qsizetype>(points_.size() / kReportChartColours + 1) * 4);
+        for (std::size_t i = static_cast<std::size_t>(s); i < points_.size(); i += kReportChartColours) {
+            const qreal at = static_cast<qreal>(i);
+            outline << QPointF(at - kHalfBar, 0) << QPointF(at - kHalfBar, points_[i].value)
+                    << QPointF(at + kHalfBar, points_[i].value) << QPointF(at + kHalfBar, 0);
+        }
+        auto* upper = new QLineSeries;
+        upper->replace(outline);
+        auto* zero = new QLineSeries;
+        zero->append(outline.front().x(), 0);
+        zero->append(outline.back().x(), 0);
+        auto* bars = new QAreaSeries(upper, zero);
+        bars->setColor(SeriesColour(s));
+        bars->setBorderColor(SeriesColour(s));
+        c->addSeries(bars);
+        bars->attachAxis(x);
+        bars->attachAxis(y);
+    }
 }
 
 void TReportChart::DrawLine()

@@ -38,6 +38,7 @@ protected:
 private:
     void Render();
     void DrawBars();
+    void DrawManyBars();
     void DrawLine();
 
     TStyle style_;

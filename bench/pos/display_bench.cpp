@@ -70,10 +70,13 @@ struct DisplayScreen {
     {
         SetProgramFolderForTests(folder.path());
         dm = std::make_unique<TDM>();
-        TIniFile ini(ProgramFile(QStringLiteral("SysSetup.ini")));
-        ini.WriteString("COM_KX", "COM1", pty.Secondary());
-        ini.WriteInteger("F_xp", "COM_KX", 1);
+        {
+            TIniFile ini(ProgramFile(QStringLiteral("SysSetup.ini")));
+            ini.WriteString("COM_KX", "COM1", pty.Secondary());
+            ini.WriteInteger("F_xp", "COM_KX", 1);
+        } // written out as it closes, before the display reads it
         OpenCustomerDisplay();
+        if (!KX_Open) std::fprintf(stderr, "the display did not open on %s\n", qPrintable(pty.Secondary()));
         form = std::make_unique<TForm1>();
         form->resize(1024, 768);
         form->show();

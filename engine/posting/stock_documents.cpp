@@ -54,19 +54,10 @@ MovementHeader movementOf(const StockDocumentHeader& h, const std::string& numbe
     return m;
 }
 
-std::string batchOfRow(Connection& db, long long autoId)
-{
-    Query& q = db.query("select coalesce(Useful_Life, '') from StockChange where Auto_ID = ?");
-    q.bind(1, autoId);
-    std::string batch = q.step() ? q.text(0) : std::string();
-    q.run();
-    return batch;
-}
-
 // Posts one line out of `out.warehouse` and into `in.warehouse` at the cost it left with. The goods
 // arrive in the batches they were drawn from (one incoming row per batch); what no batch covered
 // arrives in the line's own batch, or in none.
-void moveLine(Connection& db, StockPoster& poster, const MovementHeader& out, const MovementHeader& in, const MovementLine& line)
+void moveLine(StockPoster& poster, const MovementHeader& out, const MovementHeader& in, const MovementLine& line)
 {
     const PostedMovement sent = poster.post(out, line);
     const double mainQuantity = std::fabs(sent.mainQuantity);
@@ -76,7 +67,7 @@ void moveLine(Connection& db, StockPoster& poster, const MovementHeader& out, co
     std::map<std::string, double> byBatch; // main units per expiry date
     double drawn = 0;
     for (const auto& d : poster.lastDraws()) {
-        byBatch[batchOfRow(db, d.batchRow)] += d.quantity;
+        byBatch[d.batch] += d.quantity;
         drawn += d.quantity;
     }
     const double rest = mainQuantity - drawn;
@@ -236,7 +227,7 @@ StockDocumentResult postTransfer(Connection& db, const StockDocumentHeader& h, c
     in.warehouse = h.receivingWarehouse;
     in.otherWarehouse = h.receivingWarehouse;
     StockPoster poster(db, StockRules::fromParameters(db));
-    for (const MovementLine& line : lines) moveLine(db, poster, out, in, line);
+    for (const MovementLine& line : lines) moveLine(poster, out, in, line);
     recordDocumentKey(db, h.docKey, kTransferMethod, result.number, at);
     return result;
 }
@@ -329,7 +320,7 @@ RelocationResult relocateWarehouse(Connection& db, const RelocationHeader& h, co
         StockPoster poster(db, rules);
         for (const Held& item : held) {
             MovementLine line = assemblyLine(item.productId, {}, item.quantity, roundMoney(item.average));
-            moveLine(db, poster, out, in, line);
+            moveLine(poster, out, in, line);
             ++result.products;
             result.quantity += item.quantity;
             result.value += item.quantity * item.average;

@@ -157,9 +157,9 @@ void StockPoster::consumeBatches(const MovementHeader& header, const MovementLin
     // batches, the earliest expiry first. A few rows are read at a time: emptied rows leave the open
     // batches, so the next read goes on where this one stopped.
     constexpr int kRowsPerRead = 8;
-    const std::string own = "select Auto_ID, T_SL from StockChange where P_ID = ? and W_Name = ? and Useful_Life = ? "
+    const std::string own = "select Auto_ID, T_SL, Useful_Life from StockChange where P_ID = ? and W_Name = ? and Useful_Life = ? "
                             "and T_SL > 0 and Zt in (1, 2, 5, 8, 10, 12, 13, 16) order by Auto_ID limit 8";
-    const std::string others = "select Auto_ID, T_SL from StockChange where P_ID = ? and W_Name = ? and Useful_Life <> ? "
+    const std::string others = "select Auto_ID, T_SL, Useful_Life from StockChange where P_ID = ? and W_Name = ? and Useful_Life <> ? "
                                "and Useful_Life <> '' and T_SL > 0 and Zt in (1, 2, 5, 8, 10, 12, 13, 16) "
                                "order by Useful_Life, Auto_ID limit 8";
     double need = mainQuantity;
@@ -169,18 +169,19 @@ void StockPoster::consumeBatches(const MovementHeader& header, const MovementLin
             struct Batch {
                 long long autoId;
                 double left;
+                std::string batch;
             };
             std::vector<Batch> batches;
             Query& read = db_.query(*sql);
             read.bindAll(line.productId, header.warehouse, line.batch);
-            while (read.step()) batches.push_back({read.integer(0), read.real(1)});
+            while (read.step()) batches.push_back({read.integer(0), read.real(1), read.text(2)});
             for (const Batch& b : batches) {
                 if (need <= kQuantityEpsilon) break;
                 const double take = std::min(b.left, need);
                 Query& update = db_.query("update StockChange set T_SL = ? where Auto_ID = ?");
                 update.bindAll(b.left - take <= kQuantityEpsilon ? 0.0 : b.left - take, b.autoId);
                 update.run();
-                draws_.push_back({b.autoId, take});
+                draws_.push_back({b.autoId, take, b.batch});
                 need -= take;
             }
             if (static_cast<int>(batches.size()) < kRowsPerRead) break;

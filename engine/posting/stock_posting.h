@@ -100,6 +100,7 @@ public:
     struct Draw {
         long long batchRow;
         double quantity;
+        std::string batch; // the expiry date of the batch row
     };
     const std::vector<Draw>& lastDraws() const { return draws_; }
 

@@ -20,6 +20,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
+#include <map>
+#include <vector>
+
 using engine::Money;
 
 namespace {
@@ -79,7 +82,21 @@ std::string LocalOperatorId(const std::string& name)
     }
 }
 
-engine::Packet HeaderPacket(const TRowReader& sale, const QString& key)
+// The local operators' ids by name, read once an upload.
+class TLocalOperatorIds {
+public:
+    const std::string& of(const std::string& name)
+    {
+        auto found = ids_.find(name);
+        if (found == ids_.end()) found = ids_.emplace(name, LocalOperatorId(name)).first;
+        return found->second;
+    }
+
+private:
+    std::map<std::string, std::string> ids_;
+};
+
+engine::Packet HeaderPacket(const TRowReader& sale, const QString& key, const std::string& operatorId)
 {
     auto s = [](const std::string& text) { return engine::Value(text); };
     auto m = [&sale](const char* field) { return engine::Value(sale.money(field)); };
@@ -90,7 +107,7 @@ engine::Packet HeaderPacket(const TRowReader& sale, const QString& key)
     p.fields.push_back({"Upload_User", engine::FieldType::String, 50});
     p.rows.push_back({s(memberId.empty() ? sale.text("InvoiceNO") : memberId), s(sale.text("C_Name")), s(sale.text("Date_Time")),
                       s(sale.text("W_Name")), s(sale.text("Personnel_Name")), s(sale.text("U_Name")), s(sale.text("Chain_ID")),
-                      s(LocalOperatorId(sale.text("U_Name"))), f("FK_xj"), f("FK_Czk"), f("FK_Xyk"), f("FK_Djq"), m("FK_JF"), m("YH_je"),
+                      s(operatorId), f("FK_xj"), f("FK_Czk"), f("FK_Xyk"), f("FK_Djq"), m("FK_JF"), m("YH_je"),
                       std::int64_t{0}, s(sale.text("Settlement")), std::int64_t{0}, m("YS_je"), m("SS_je"), engine::Value(Money()),
                       s(std::string()), false, engine::Value(Money()), s(std::string()), s(std::string()), m("FK_Zfb"), m("FK_Wx"),
                       m("FK_Qt1"), m("FK_Qt2"), s(sale.text("ZfbWx_ID")), s(key.toStdString()), s(U_Name.toStdString())});
@@ -104,10 +121,13 @@ engine::Packet LinePacket(const std::string& saleId)
         QStringLiteral("select s.P_ID, p.P_Name, s.T_P_Unit, p.P_Unit, p.P_Type, s.Dj, s.dzl, s.Sl, s.bz, p.P_jf, p.P_jf_zt, s.sptj, "
                        "s.T_P_Tm, p.Kc_SP, s.Useful_Life from StockChange s left join PartBasic p on p.P_ID = s.P_ID where s.id=") +
         QuotedStr(Q(saleId)) + QStringLiteral(" order by s.Auto_ID"));
-    TClientDataSet lines;
-    CreateLineTable(lines);
+    static const std::vector<engine::FieldDef> kLineFields = [] {
+        TClientDataSet lines;
+        CreateLineTable(lines);
+        return lines.data().fields;
+    }();
     engine::Packet p;
-    p.fields = lines.data().fields;
+    p.fields = kLineFields;
     for (std::size_t r = 0; r < moves.rows.size(); ++r) {
         const TRowReader line(moves, r);
         // The movement's note is the line's status and its remark: "赠送;…".
@@ -253,7 +273,7 @@ QString UploadKeyOf(const QString& localId)
 TUploadPackets UploadPacketsOf(const engine::Packet& saleRow, const QString& saleKey)
 {
     const TRowReader sale(saleRow, 0);
-    return {LinePacket(sale.text("id")), HeaderPacket(sale, saleKey)};
+    return {LinePacket(sale.text("id")), HeaderPacket(sale, saleKey, LocalOperatorId(sale.text("U_Name")))};
 }
 
 int UploadPendingSales(QPlainTextEdit* memo, QProgressBar* progress)
@@ -266,6 +286,7 @@ int UploadPendingSales(QPlainTextEdit* memo, QProgressBar* progress)
         progress->setValue(0);
     }
     int uploaded = 0;
+    TLocalOperatorIds operatorIds;
     for (std::size_t r = 0; r < pending.rows.size(); ++r) {
         engine::Packet one{pending.fields, {pending.rows[r]}};
         const std::string id = TRowReader(one, 0).text("id");
@@ -273,7 +294,8 @@ int UploadPendingSales(QPlainTextEdit* memo, QProgressBar* progress)
         try {
             TUploadPackets packets;
             try {
-                packets.header = HeaderPacket(TRowReader(one, 0), UploadKeyOf(Q(id)));
+                const TRowReader sale(one, 0);
+                packets.header = HeaderPacket(sale, UploadKeyOf(Q(id)), operatorIds.of(sale.text("U_Name")));
             } catch (const std::exception& e) {
                 throw std::runtime_error("上传失败，出错信息：" + std::string(e.what()));
             }

@@ -1,5 +1,6 @@
 #include "server/methods/document_checks.h"
 
+#include "engine/posting/document_bookkeeping.h"
 #include "engine/posting/packet_rows.h"
 #include "server/rpc/method_call.h"
 #include "server/store/account_sets.h"
@@ -12,6 +13,12 @@ using engine::posting::Query;
 
 namespace {
 constexpr std::size_t kMaxKeyLength = 64;
+
+// The posting statements a connection prepared for one call, finalized when the call ends with it.
+struct StatementsReleased {
+    engine::posting::SqliteConnection& conn;
+    ~StatementsReleased() { conn.releaseStatements(); }
+};
 } // namespace
 
 void requireOperator(engine::posting::Connection& db, const std::string& operatorName, const std::string& clientId,
@@ -100,10 +107,7 @@ void postDocument(rpc::MethodCall& c, const std::function<void(engine::posting::
 {
     try {
         c.accountSet()->write([&](store::Database& db) {
-            struct Release {
-                engine::posting::SqliteConnection& conn;
-                ~Release() { conn.releaseStatements(); }
-            } release{db.posting()};
+            StatementsReleased release{db.posting()};
             try {
                 work(release.conn);
             } catch (const engine::posting::PostingRefused& e) {
@@ -115,6 +119,16 @@ void postDocument(rpc::MethodCall& c, const std::function<void(engine::posting::
     } catch (const store::DbError& e) {
         throw rpc::Refusal(databaseErrorResult, e.what());
     }
+}
+
+std::optional<std::string> numberPostedEarlier(rpc::MethodCall& c, const std::string& key, const std::string& method,
+                                               const std::string& operatorName)
+{
+    if (key.empty()) return std::nullopt;
+    auto db = c.accountSet()->connect();
+    StatementsReleased release{db->posting()};
+    requireOperator(release.conn, operatorName, c.clientId());
+    return engine::posting::postedNumberForKey(release.conn, key, method);
 }
 
 } // namespace server::methods

@@ -8,6 +8,7 @@
 #include "engine/posting/temp_sheet.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,5 +76,11 @@ void readDocumentHeader(const engine::Packet& packet, Header& out, std::string& 
 // `databaseErrorResult`, the result by which the calling screen tells an error from a refusal.
 void postDocument(rpc::MethodCall& c, const std::function<void(engine::posting::Connection&)>& work,
                   int databaseErrorResult = 1);
+
+// The number a document already posted under `key` got, read outside the write queue, after the same
+// operator check the posting makes: a till sending its sales again is answered without waiting for the
+// writes of other callers. Nothing when the key is empty or not yet posted.
+std::optional<std::string> numberPostedEarlier(rpc::MethodCall& c, const std::string& key, const std::string& method,
+                                               const std::string& operatorName);
 
 } // namespace server::methods

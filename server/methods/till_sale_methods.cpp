@@ -90,6 +90,12 @@ void registerTillSaleMethods(rpc::Dispatcher& d)
         const bool uploaded = !uploader.empty();
         const auto at = uploaded ? uploadedSaleTime(headerPacket) : engine::posting::PostingTime::now();
         const auto day = uploaded ? engine::members::PointsDay::of(at.dateTime) : engine::members::PointsDay::today();
+        if (auto earlier = numberPostedEarlier(c, header.saleKey, engine::posting::kTillSaleMethod,
+                                               uploaded ? uploader : header.operatorName)) {
+            c.setText("djid", *earlier);
+            c.setMessage("");
+            return ok();
+        }
         const engine::Packet linePacket = c.packet("v1");
         const auto lines = tillSaleLines(linePacket);
         std::string number;

@@ -21,6 +21,10 @@ struct DbError : std::runtime_error {
 // How the server's connections run: what a commit waits for, and how long and how large a call may get.
 struct ConnectionSettings {
     std::string synchronous = "full";                         // off, normal, full or extra
+    // Pages a connection keeps in memory, and how much of the file it reads through a memory map
+    // instead of a copy per page: the ledger's indexes outgrow SQLite's 2 MB default at once.
+    int pageCacheKiB = 64 * 1024;
+    std::int64_t mappedBytes = 256ll * 1024 * 1024;
     std::chrono::milliseconds statementTimeLimit{60'000};     // per call; 0 for none
     std::uint64_t resultLimitBytes = 256ull * 1024 * 1024;    // a query's encoded rows and any one value
     std::uint64_t sqlTextLimitBytes = 1024 * 1024;             // a program's SQL text may not be longer

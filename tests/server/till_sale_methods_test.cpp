@@ -110,6 +110,19 @@ TEST_F(TillSaleMethods, ASaleKeySentTwicePostsOnceAndAnswersTheFirstNumber)
     EXPECT_EQ(text("select XS_CB || '|' || jf || '|' || C_id from PJ_CK"), "40.0|8.0|M1");
 }
 
+// A posted sale's key is answered before the write queue; the answer still needs the operator's login.
+TEST_F(TillSaleMethods, ASaleKeySentAgainFromAProgramNotLoggedInIsRefusedWithoutItsNumber)
+{
+    TillHeaderSpec h = Cash(86.5);
+    h.key = "drovik-TILL-8";
+    const auto first = testing_support::postTillSale(server.port(), {{"P010", 86.5, 1}}, h);
+    ASSERT_EQ(first.result, 0) << first.message;
+    const auto stranger = testing_support::postTillSale(server.port(), {{"P010", 86.5, 1}}, h, "drovik-OTHER");
+    EXPECT_EQ(stranger.result, 1);
+    EXPECT_NE(stranger.message.find("没有在本程序登录"), std::string::npos) << stranger.message;
+    EXPECT_NE(stranger.number, first.number);
+}
+
 class TillSaleCountedServiceUses : public TillSaleMethods {
 protected:
     void SetUp() override
