@@ -133,7 +133,8 @@ void BM_TotalChangeToPort(benchmark::State& state)
 {
     DisplayScreen& s = Screen();
     TClientDataSet& lines = s.form->CDS_Ls;
-    int quantity = 1;
+    // Kept across runs: a run that began where the last one ended would leave the total as it was.
+    static int quantity = 1;
     for (auto _ : state) {
         quantity = quantity % 9 + 1;
         lines.First();
