@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -61,8 +62,10 @@ std::string LocalColumnType(const engine::FieldDef& f)
     return "varchar(50) collate nocase";
 }
 
-// A server query's rows, without message boxes; false with the reason.
-bool ServerRows(const QString& sql, engine::Packet& rows, QString& reason)
+// A server query's rows, without message boxes; false with the reason. The rows are shared with the
+// answer, not copied: a table of members is hundreds of thousands of them.
+using TServerRows = std::shared_ptr<const engine::Packet>;
+bool ServerRows(const QString& sql, TServerRows& rows, QString& reason)
 {
     try {
         std::lock_guard lock(ServerLock());
@@ -74,7 +77,7 @@ bool ServerRows(const QString& sql, engine::Packet& rows, QString& reason)
             reason = QStringLiteral("服务器返回错误！") + message;
             return false;
         }
-        rows = data.isPacket() ? *data.packet : engine::Packet{};
+        rows = data.isPacket() ? data.packet : std::make_shared<const engine::Packet>();
         return true;
     } catch (const std::exception& e) {
         reason = QString::fromUtf8(e.what());
@@ -131,14 +134,15 @@ std::vector<TServerIndex> KeyIndexes(const std::string& table, const std::string
 // reads one row, not the table).
 std::vector<TServerIndex> ServerIndexes(const QString& table, QString& reason, bool& ok)
 {
-    engine::Packet rows;
+    TServerRows rows;
     ok = ServerRows(QStringLiteral("select type, name, sql from sqlite_master where type in ('index', 'table') and sql is not null "
                                    "and tbl_name = ") +
                         QuotedStr(table),
                     rows, reason);
     std::vector<TServerIndex> out;
+    if (!ok) return out;
     std::string tableSql;
-    for (const engine::Row& row : rows.rows) {
+    for (const engine::Row& row : rows->rows) {
         if (row.size() != 3 || !std::holds_alternative<std::string>(row[0]) || !std::holds_alternative<std::string>(row[1]) ||
             !std::holds_alternative<std::string>(row[2]))
             continue;
@@ -334,7 +338,7 @@ void Close_Server_Data()
 
 bool Update_ServerToClient(server::store::Database& local, QPlainTextEdit* memo, const QString& table)
 {
-    engine::Packet rows;
+    TServerRows rows;
     QString reason;
     bool indexesRead = false;
     std::vector<TServerIndex> indexes;
@@ -346,9 +350,9 @@ bool Update_ServerToClient(server::store::Database& local, QPlainTextEdit* memo,
     const std::string name = Utf8(table);
     try {
         server::store::Transaction tx(local);
-        if (!MatchColumns(local, memo, table, rows)) return false; // the transaction undoes a column added before
+        if (!MatchColumns(local, memo, table, *rows)) return false; // the transaction undoes a column added before
         try {
-            ReplaceRows(local, name, rows);
+            ReplaceRows(local, name, *rows);
         } catch (const std::exception& e) {
             AddMemoLine(memo, QStringLiteral("插入数据出错：表") + table + QStringLiteral(";") + LocalDatabaseErrorText(e));
             AddMemoLine(memo, QStringLiteral("表：") + table + QStringLiteral("保留原有数据。"));
