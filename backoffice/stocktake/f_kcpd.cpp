@@ -253,6 +253,7 @@ TF_KcPd::TF_KcPd() : TTabScreen(F_KcPd, this)
                                {"P_ID", "商品编码", 90}, {"P_Name", "商品名称", 150}, {"P_Unit", "单位", 45}, {"P_Type", "型号", 70},
                                {"Part_SL", "库存数量", 70}, {"Part_CB", "单价", 70}, {"kcze", "库存总额", 80}, {"PD_SL", "盘点数量", 70},
                                {"yksl", "盈亏数量", 70}, {"ykje", "盈亏金额", 80}, {"U_Name", "操作员", 70}});
+    for (const char* money : {"kcze", "ykje"}) DBGridEh4->Columns(DBGridEh4->ColumnOfField(QString::fromLatin1(money))).SetDecimals(2);
     auto* historyBar = new QHBoxLayout;
     historyBar->addWidget(new QLabel(QStringLiteral("盘点日期："), historyTab));
     historyBar->addWidget(DateTimePicker1);

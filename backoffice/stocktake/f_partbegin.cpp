@@ -59,7 +59,7 @@ TF_PartBegin::TF_PartBegin() : TTabScreen(F_PartBegin, this)
     DBGridEh1->AddColumn(QStringLiteral("NoteName"), QStringLiteral("商品类型"), 80);
     DBGridEh1->AddColumn(QStringLiteral("Part_SL"), QStringLiteral("库存数量"), 70);
     DBGridEh1->AddColumn(QStringLiteral("Part_CB"), QStringLiteral("成本价"), 70);
-    DBGridEh1->AddColumn(QStringLiteral("kcze"), QStringLiteral("库存总额"), 80);
+    DBGridEh1->AddColumn(QStringLiteral("kcze"), QStringLiteral("库存总额"), 80).SetDecimals(2);
     DBGridEh1->SetRowSelect(true);
 
     auto* bar = new QHBoxLayout;

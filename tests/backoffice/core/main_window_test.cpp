@@ -1324,8 +1324,8 @@ TEST_F(MainWindowTools, ScreenReadersGetTheTipsAsPlainTextAndTheReasonOfADisable
         SCOPED_TRACE(disabled->objectName().toStdString());
         EXPECT_TRUE(QAccessible::queryAccessibleInterface(disabled)->text(QAccessible::Description).contains(QStringLiteral("该功能尚未开放。")));
     }
-    TF_Set_Other other;
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(other.Button9)->text(QAccessible::Description), QStringLiteral("该功能尚未开放。"));
+    TF_Set_Other other;   // its opening stock button is built: no reason to read
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(other.Button9)->text(QAccessible::Description).contains(QStringLiteral("该功能尚未开放。")));
 }
 
 // --- the look -------------------------------------------------------------------------------------------------
