@@ -13,6 +13,8 @@
 #include "backoffice/inventory/f_kc_changesh.h"
 #include "backoffice/inventory/f_kc_kb.h"
 #include "backoffice/inventory/f_kc_spyk.h"
+#include "backoffice/stocktake/f_kcpd.h"
+#include "backoffice/stocktake/f_partbegin.h"
 #include "backoffice/purchasing/f_p_dd.h"
 #include "backoffice/purchasing/f_p_purchase.h"
 #include "backoffice/purchasing/f_p_rkth.h"
@@ -189,7 +191,7 @@ std::vector<TScreenEntry>& Table()
         Tab(E::TransferQuery, "调拨查询", R(M::U_Kc, 6), "F_KC_ChangeCX", "TF_KC_ChangeCX", &TabFactory<TF_KC_ChangeCX>),
         Tab(E::Loss, "商品报损", R(M::U_Kc, 2), "F_Bsd", "TF_Bsd", &TabFactory<TF_Bsd>),
         Tab(E::Overflow, "商品报溢", R(M::U_Kc, 3), "F_Byd", "TF_Byd", &TabFactory<TF_Byd>),
-        Tab(E::Stocktaking, "库存盘点", R(M::U_Kc, 4), "F_KcPd", "TF_KcPd"),
+        Tab(E::Stocktaking, "库存盘点", R(M::U_Kc, 4), "F_KcPd", "TF_KcPd", &TabFactory<TF_KcPd>),
         Tab(E::Split, "拆分商品", R(M::U_Kc, 9), "F_KC_cf", "TF_KC_Cf", &TabFactory<TF_KC_Cf>),
         Tab(E::Bundle, "捆绑商品", R(M::U_Kc, 10), "F_KC_kb", "TF_KC_Kb", &TabFactory<TF_KC_Kb>),
         Tab(E::LossOverflowQuery, "报损报溢查询", R(M::U_Kc, 7), "F_BsByCX", "TF_BsByCX", &TabFactory<TF_BsByCX>),
@@ -229,7 +231,7 @@ std::vector<TScreenEntry>& Table()
         Modal(E::Operators, "操作员设置", R(M::U_Setup, 11), "F_Set_Use", "TF_Set_Use", ModalFactory<TF_Set_Use>),
         Modal(E::OtherSettings, "其它设置", NoRight, "F_Set_Other", "TF_Set_Other", ModalFactory<TF_Set_Other>),
         Tab(E::Promotions, "促销方案", R(M::U_Sale, 20), "F_cxfa", "TF_cxfa", TabFactory<TF_cxfa>),
-        Tab(E::OpeningStock, "期初建账", R(M::U_Setup, 20), "F_PartBegin", "TF_PartBegin"),
+        Tab(E::OpeningStock, "期初建账", R(M::U_Setup, 20), "F_PartBegin", "TF_PartBegin", TabFactory<TF_PartBegin>),
         Tab(E::BarcodeLabels, "条码打印", NoRight, "F_Set_BarCode", "TF_Set_BarCode", TabFactory<TF_Set_BarCode>),
         Modal(E::Parameters, "参数设置", R(M::U_Setup, 18), "F_Set_Parameter", "TF_Set_Parameter",
               ModalFactory<TF_Set_Parameter>),

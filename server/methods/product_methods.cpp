@@ -1,21 +1,18 @@
 // Products: the proposed code, the save of the product dialog with its opening stock, delete, stop,
 // class moves and pictures.
+#include "engine/posting/opening_stock.h"
 #include "server/methods/masterdata_tools.h"
 #include "server/methods/method_helpers.h"
 #include "server/methods/record_helpers.h"
 #include "server/methods/record_packet.h"
 #include "server/store/account_sets.h"
 
-#include <cmath>
-#include <ctime>
 #include <string>
 #include <vector>
 
 namespace server::methods {
 
 namespace {
-
-constexpr int kOpeningStockKind = 1; // StockChangeKind
 
 enum class ColumnKind { Text, Integer, Flag, Money };
 
@@ -135,52 +132,19 @@ void updateProduct(store::Database& db, const ProductRecord& p)
     st.step();
 }
 
-std::string today(const char* format)
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, format, &local);
-    return buffer;
-}
-
-// The opening stock of a new product: its Stock row and the kind-1 ledger row that is its batch.
+// The opening stock of a new product, booked as the opening stock screens book it.
 void bookOpeningStock(store::Database& db, const ProductRecord& p)
 {
     const OpeningStock& o = p.opening;
     if (o.quantity == 0 || p.row->integer("Kc_SP") != 0) return;
-    if (!std::isfinite(o.quantity) || o.quantity < 0) throw rpc::Refusal(1, "期初库存不能为负数！");
-    if (o.cost < 0) throw rpc::Refusal(1, "成本单价不能为负数！");
-    if (o.warehouse.empty()) throw rpc::Refusal(1, "请选择期初建账的商品存放的仓库！");
-    {
-        store::Statement ware(db.handle(), "select 1 from WareBasic where W_Name = ?");
-        ware.bind(1, o.warehouse);
-        if (!ware.step()) throw rpc::Refusal(1, "仓库不存在：" + o.warehouse);
+    engine::posting::OpeningStockEntry entry{o.warehouse, p.id, o.quantity, o.cost, p.row->trimmedText("P_Unit"),
+                                             p.row->text("P_Tm"), o.expiry, o.user, o.chainId};
+    engine::posting::SqliteConnection conn(db.handle());
+    try {
+        engine::posting::bookOpeningStock(conn, {entry}, {.requireExpiry = true}, engine::posting::PostingTime::now());
+    } catch (const engine::posting::PostingRefused& refused) {
+        throw rpc::Refusal(1, refused.what());
     }
-    if (p.row->integer("P_Useful_Life") > 0 && o.expiry.empty())
-        throw rpc::Refusal(1, "该商品有保质期，期初库存必须有有效期！");
-
-    const std::string prefix = "QC" + today("%Y%m%d");
-    store::Statement last(db.handle(), "select max(id) from StockChange where id like ? || '%' and Zt = 1");
-    last.bind(1, prefix);
-    int next = 1;
-    if (last.step() && !last.isNull(0)) next = std::atoi(last.text(0).substr(prefix.size()).c_str()) + 1;
-    char number[16];
-    std::snprintf(number, sizeof number, "%04d", next);
-
-    store::Statement stock(db.handle(), "insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?, ?, ?, ?, 0)");
-    stock.bind(1, p.id).bind(2, o.warehouse).bind(3, o.quantity).bind(4, o.cost);
-    stock.step();
-    store::Statement ledger(db.handle(),
-                            "insert into StockChange (id, Zt, Ztsm, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, T_SL, Cb, KC_sl, "
-                            "T_P_Unit, T_P_Tm, Useful_Life, Date_Time, jrrq, U_Name, Chain_ID, bz) "
-                            "values (?, ?, '期初建账', ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, now_text(), now_text(), ?, ?, '')");
-    ledger.bind(1, prefix + number).bind(2, static_cast<long long>(kOpeningStockKind)).bind(3, p.id).bind(4, o.warehouse);
-    ledger.bind(5, o.cost).bind(6, o.quantity).bind(7, o.quantity).bind(8, o.quantity).bind(9, o.cost).bind(10, o.quantity);
-    ledger.bind(11, p.row->trimmedText("P_Unit")).bind(12, p.row->text("P_Tm")).bind(13, o.expiry);
-    ledger.bind(14, o.user).bind(15, o.chainId);
-    ledger.step();
 }
 
 void applyCommissionToClass(store::Database& db, const ProductRecord& p)

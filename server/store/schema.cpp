@@ -15,6 +15,7 @@ const std::vector<Migration>& allMigrations()
         addPrintLedgerMigrations(list);
         addServerMigrations(list);
         addPartnersMigrations(list);
+        addStocktakeMigrations(list);
         return list;
     }();
     return migrations;

@@ -27,6 +27,7 @@ void addMemberMigrations(std::vector<Migration>& out);     // members and member
 void addPrintLedgerMigrations(std::vector<Migration>& out); // counted-service documents the member receipts list
 void addServerMigrations(std::vector<Migration>& out);     // the server's own bookkeeping (login records)
 void addPartnersMigrations(std::vector<Migration>& out);   // delete guards of records named by text
+void addStocktakeMigrations(std::vector<Migration>& out);  // the stocktake's count lines (StockPD)
 
 const std::vector<Migration>& allMigrations();
 

@@ -63,7 +63,15 @@ private:
     engine::Row row_;
 };
 
-// A server call whose failure becomes the reason text of a log line instead of a message box.
+
+double NumberOrZero(const QString& text)
+{
+    double value = 0;
+    return CellNumber(text, value) ? value : 0;
+}
+
+} // namespace
+
 bool StoreLogged(QString& reason, const TServerCall& call)
 {
     try {
@@ -77,14 +85,6 @@ bool StoreLogged(QString& reason, const TServerCall& call)
     }
     return false;
 }
-
-double NumberOrZero(const QString& text)
-{
-    double value = 0;
-    return CellNumber(text, value) ? value : 0;
-}
-
-} // namespace
 
 QStringList ImportHeaderList(const ExcelWorkbook& book, int maxColumns)
 {

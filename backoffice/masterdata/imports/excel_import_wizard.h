@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -26,6 +28,9 @@ QStringList ImportHeaderList(const ExcelWorkbook& book, int maxColumns);
 std::vector<int> ProposedMapping(const QStringList& fields, const QStringList& headers);
 // The workbook the operator picks in the open-file dialog "OpenDialog1" (*.xls;*.xlsx); empty on cancel.
 QString AskWorkbookFile(QWidget* parent);
+// A server call of an import row: false with the log line's reason ("连接服务器失败！", "服务器返回错误！"
+// and the server's text, or "本地提示：" and the error) instead of a message box.
+bool StoreLogged(QString& reason, const std::function<int(TServerMethods1Client& server, QString& message)>& call);
 // A cell's text as a number; false for text that is no decimal number.
 bool CellNumber(const QString& text, double& value);
 

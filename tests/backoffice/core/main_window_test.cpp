@@ -1238,9 +1238,9 @@ TEST_F(MainWindowTools, UnavailableEntriesLookDisabledAndTheirTipsSayWhy)
     EXPECT_TRUE(MenuItem(w, QStringLiteral("库存管理"), QStringLiteral("库存查询"))->toolTip().contains(QStringLiteral("该功能尚未开放。")));
     EXPECT_FALSE(w.Advpos->toolTip().contains(QStringLiteral("该功能")));
 
-    TF_Set_Other other;   // its buttons run entries too
-    EXPECT_FALSE(other.Button9->isEnabled());
-    EXPECT_EQ(other.Button9->toolTip(), QStringLiteral("该功能尚未开放。"));
+    TF_Set_Other other;   // its buttons run entries too, and every one of them is built
+    EXPECT_TRUE(other.Button9->isEnabled());
+    EXPECT_TRUE(other.Button9->toolTip().isEmpty());
     EXPECT_TRUE(other.Button12->isEnabled());
     EXPECT_TRUE(other.Button12->toolTip().isEmpty());
 }
@@ -1324,8 +1324,8 @@ TEST_F(MainWindowTools, ScreenReadersGetTheTipsAsPlainTextAndTheReasonOfADisable
         SCOPED_TRACE(disabled->objectName().toStdString());
         EXPECT_TRUE(QAccessible::queryAccessibleInterface(disabled)->text(QAccessible::Description).contains(QStringLiteral("该功能尚未开放。")));
     }
-    TF_Set_Other other;
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(other.Button9)->text(QAccessible::Description), QStringLiteral("该功能尚未开放。"));
+    TF_Set_Other other;   // its opening stock button is built: no reason to read
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(other.Button9)->text(QAccessible::Description).contains(QStringLiteral("该功能尚未开放。")));
 }
 
 // --- the look -------------------------------------------------------------------------------------------------

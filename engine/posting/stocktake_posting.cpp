@@ -1,0 +1,160 @@
+#include "engine/posting/stocktake_posting.h"
+
+#include "engine/common/money.h"
+#include "engine/posting/ledger_credit.h"
+#include "engine/posting/stock_documents.h"
+
+#include <cmath>
+#include <set>
+
+namespace engine::posting {
+
+namespace {
+
+constexpr double kCountEpsilon = 1e-7;
+
+void requireStocktakeHeader(Connection& db, const StocktakeHeader& h)
+{
+    if (h.warehouse.empty()) throw PostingRefused("盘点仓库不能为空，请先新建盘点单！");
+    if (!keyExists(db, "select 1 from WareBasic where W_Name = ?", h.warehouse))
+        throw PostingRefused("仓库[" + h.warehouse + "]不存在，不能保存！");
+    if (!h.date.empty() && !isDocumentDate(h.date)) throw PostingRefused("盘点日期不正确：" + h.date);
+}
+
+bool stocktakePosted(Connection& db, const std::string& number)
+{
+    if (number.empty()) return false;
+    Query& q = db.query("select 1 from StockPD where PD_ID = ? and PDZT <> 0 limit 1");
+    q.bind(1, number);
+    const bool posted = q.step();
+    q.run();
+    return posted;
+}
+
+void deleteStocktakeRows(Connection& db, const std::string& number)
+{
+    Query& q = db.query("delete from StockPD where PD_ID = ?");
+    q.bind(1, number);
+    q.run();
+}
+
+void insertStocktakeRow(Connection& db, const StocktakeHeader& h, const StocktakeCountRow& r, StocktakeState state)
+{
+    Query& q = db.query("insert into StockPD (PD_ID, Date_Time, W_Name, P_ID, P_Name, P_Unit, P_Type, T_P_Unit, T_P_Tm, Part_SL, "
+                        "Part_CB, PD_SL, zt, PDZT, U_Name, Personnel_Name, Chain_ID) "
+                        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    q.bindAll(h.number, h.date, h.warehouse, r.productId, r.name, r.unit, r.specification, r.unit, r.barcode, r.stock, roundMoney(r.cost),
+              r.counted, r.isCounted ? 1 : 0, static_cast<int>(state), h.operatorName, h.handler, h.chainId);
+    q.run();
+}
+
+void requireCount(const std::string& productId, double counted)
+{
+    if (!std::isfinite(counted) || counted < 0) throw PostingRefused("商品[" + productId + "]的盘点数量不能为负数！");
+}
+
+double currentStock(Connection& db, const std::string& productId, const std::string& warehouse)
+{
+    Query& q = db.query("select coalesce(Part_SL, 0) from Stock where P_ID = ? and W_Name = ?");
+    q.bindAll(productId, warehouse);
+    const double stock = q.step() ? q.real(0) : 0.0;
+    q.run();
+    return stock;
+}
+
+// The name, main unit, specification and barcode the history shows with a posted line.
+StocktakeCountRow postedRow(Connection& db, const StocktakeLine& line)
+{
+    Query& q = db.query("select coalesce(P_Name, ''), coalesce(P_Unit, ''), coalesce(P_Type, ''), coalesce(P_Tm, '') "
+                        "from PartBasic where P_ID = ?");
+    q.bind(1, line.productId);
+    if (!q.step()) throw PostingRefused("商品[" + line.productId + "]不存在，不能保存！");
+    StocktakeCountRow r;
+    r.productId = line.productId;
+    r.name = q.text(0);
+    r.unit = line.unit.empty() ? q.text(1) : line.unit;
+    r.specification = q.text(2);
+    r.barcode = q.text(3);
+    q.run();
+    r.stock = line.snapshotStock;
+    r.cost = line.cost;
+    r.counted = line.counted;
+    r.isCounted = true;
+    return r;
+}
+
+std::string lowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string stocktakeNumberAt(const PostingTime& at)
+{
+    std::string digits;
+    for (char c : at.dateTime)
+        if (c >= '0' && c <= '9') digits += c;
+    return "PD" + digits;
+}
+
+} // namespace
+
+void saveStocktakeDraft(Connection& db, const StocktakeHeader& h, const std::vector<StocktakeCountRow>& rows)
+{
+    requireStocktakeHeader(db, h);
+    if (h.number.empty()) throw PostingRefused("请先新建盘点单！");
+    if (h.handler.empty()) throw PostingRefused("请选择经办人！");
+    if (rows.empty()) throw PostingRefused("请选择要盘点的商品信息！");
+    if (stocktakePosted(db, h.number)) throw PostingRefused("盘点单[" + h.number + "]已经修正库存，不能再保存！");
+    for (const StocktakeCountRow& r : rows) requireCount(r.productId, r.counted);
+    deleteStocktakeRows(db, h.number);
+    for (const StocktakeCountRow& r : rows) insertStocktakeRow(db, h, r, StocktakeState::Draft);
+}
+
+StocktakeResult postStocktake(Connection& db, const StocktakeHeader& header, const std::vector<StocktakeLine>& lines,
+                              const PostingTime& at)
+{
+    StocktakeHeader h = header;
+    requireStocktakeHeader(db, h);
+    if (h.handler.empty()) throw PostingRefused("请选择经办人！");
+    if (lines.empty()) throw PostingRefused("请选择要盘点的商品信息！");
+    if (stocktakePosted(db, h.number)) throw PostingRefused("盘点单[" + h.number + "]已经修正库存，不能重复修正！");
+    if (h.number.empty()) h.number = stocktakeNumberAt(at);
+    if (h.date.empty()) h.date = at.dateTime.substr(0, 10);
+
+    std::vector<MovementLine> missing, found;
+    std::vector<StocktakeCountRow> posted;
+    posted.reserve(lines.size());
+    std::set<std::string> seen; // a product counted twice would be corrected twice against the same stock
+    for (const StocktakeLine& line : lines) {
+        requireCount(line.productId, line.counted);
+        if (!seen.insert(lowerAscii(line.productId)).second) throw PostingRefused("商品[" + line.productId + "]在盘点单中重复，不能保存！");
+        posted.push_back(postedRow(db, line));
+        const double difference = line.counted - currentStock(db, line.productId, h.warehouse);
+        if (std::fabs(difference) <= kCountEpsilon) continue;
+        MovementLine m;
+        m.productId = line.productId;
+        m.price = roundMoney(line.cost);
+        m.quantity = std::fabs(difference); // in the main unit, as the stock holds it
+        (difference < 0 ? missing : found).push_back(std::move(m));
+    }
+
+    StockDocumentHeader doc;
+    doc.date = h.date;
+    doc.warehouse = h.warehouse;
+    doc.handler = h.handler;
+    doc.note = "库存盘点";
+    doc.operatorName = h.operatorName;
+    doc.chainId = h.chainId;
+    StocktakeResult result;
+    result.number = h.number;
+    if (!missing.empty()) result.lossNumber = postLossOrOverflow(db, StockChangeKind::Loss, doc, missing, at).number;
+    if (!found.empty()) result.overflowNumber = postLossOrOverflow(db, StockChangeKind::Overflow, doc, found, at).number;
+
+    deleteStocktakeRows(db, h.number);
+    for (const StocktakeCountRow& r : posted) insertStocktakeRow(db, h, r, StocktakeState::Posted);
+    return result;
+}
+
+} // namespace engine::posting
