@@ -1,7 +1,9 @@
 #pragma once
 // The field-mapping Excel import wizard: the operator pairs each field of a master record with a column
 // of the first sheet, and every data row is stored through the record's save method with one log line.
-// TF_InputCustomer (customers) and TF_M_Input_new (products) are its two members.
+// TF_InputCustomer (customers), TF_M_Input_new (products) and TF_M_InputMerber_New (members) are its members.
+// A row whose cells do not make a record (RowPacket raises) fails with the error's text. The window
+// keeps painting and answering while the rows are stored; it cannot be closed until they are.
 #include "engine/packet/packet.h"
 
 #include <QDialog>
@@ -63,11 +65,15 @@ protected:
         int nameField = 1;         // the field whose value names the row in the log
         QString summary;           // "导入客户完成；导入成功%1个，导入失败%2个" or empty
         int warehouseField = -1;   // the field whose mapping shows the warehouse box
+        // A failure's reason as it comes (the server's text, the error's text), without the
+        // "服务器返回错误！" and "本地提示：" of the message boxes.
+        bool bareReasons = false;
     };
     TExcelImportWizard(const TKind& kind, QWidget* parent);
     virtual engine::Packet RowPacket(const QStringList& cells) = 0;
     virtual int StoreRow(TServerMethods1Client& server, QString& message, const engine::Packet& packet) = 0;
     QString Warehouse() const;
+    void reject() override;
 
 private:
     void Browse();
@@ -78,6 +84,7 @@ private:
     TKind kind_;
     std::unique_ptr<ExcelWorkbook> book_;
     QStringList headers_;
+    bool importing_ = false;
 };
 
 class TF_InputCustomer : public TExcelImportWizard {
