@@ -44,6 +44,9 @@
 #include "backoffice/members/f_member_hyjf.h"
 #include "backoffice/members/f_member_hylx.h"
 #include "backoffice/members/f_member_jffa.h"
+#include "backoffice/members/cards/f_ic.h"
+#include "backoffice/members/hub/f_member.h"
+#include "backoffice/members/statistics/f_memberxf.h"
 #include "backoffice/members/sms/f_sms.h"
 #include "backoffice/promotions/f_cxfa.h"
 #include "common/core/public_globals.h"
@@ -206,10 +209,10 @@ std::vector<TScreenEntry>& Table()
         Tab(E::MemberTypes, "会员类型设置", R(M::U_Member, 1), "F_member_hylx", "TF_member_hylx", TabFactory<TF_member_hylx>),
         Tab(E::PointsSchemes, "会员积分方案", R(M::U_Member, 2), "F_member_jffa", "TF_member_jffa", TabFactory<TF_member_jffa>),
         Tab(E::ServiceCards, "会员计次管理", R(M::U_Member, 12), "F_Hygl_Hyjc", "TF_Hygl_Hyjc", TabFactory<TF_Hygl_Hyjc>),
-        Tab(E::Members, "会员基本信息", NoRight, "F_Member", "TF_Member"),
+        Tab(E::Members, "会员基本信息", NoRight, "F_Member", "TF_Member", TabFactory<TF_Member>),
         Tab(E::StoredValue, "会员储值卡管理", R(M::U_Member, 7), "F_member_hycz", "TF_member_hycz", TabFactory<TF_member_hycz>),
         Tab(E::Points, "会员积分管理", R(M::U_Member, 8), "F_member_hyjf", "TF_member_hyjf", TabFactory<TF_member_hyjf>),
-        Tab(E::MemberConsumption, "会员消费统计", R(M::U_Member, 11), "F_MemberXF", "TF_MemberXF"),
+        Tab(E::MemberConsumption, "会员消费统计", R(M::U_Member, 11), "F_MemberXF", "TF_MemberXF", TabFactory<TF_MemberXF>),
         Tab(E::StoredValueStatistics, "会员储值统计", R(M::U_Member, 7), "F_member_hycz", "TF_member_hycz", TabFactory<TF_member_hycz>,
             HideFirstPage),
         Tab(E::PointsQuery, "会员积分查询", R(M::U_Member, 8), "F_member_hyjf", "TF_member_hyjf", TabFactory<TF_member_hyjf>,
@@ -251,7 +254,7 @@ std::vector<TScreenEntry>& Table()
               ModalFactory<TF_Set_Initialization>),
         Modal(E::UpgradeDatabase, "升级数据库", NoRight, "F_SET_UpdateDB", "TF_SET_UpdateDB",
               ModalFactory<TF_SET_UpdateDB>),
-        Modal(E::ICCard, "会员IC卡设置", NoRight, "F_ic", "TF_ic"),
+        Modal(E::ICCard, "会员IC卡设置", NoRight, "F_ic", "TF_ic", ModalFactory<TF_ic>),
         Action(E::Help, "软件帮助"),
     };
     return table;

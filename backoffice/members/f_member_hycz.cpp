@@ -49,16 +49,7 @@ TF_member_hycz::TF_member_hycz() : TTabScreen(F_member_hycz, this)
                                    return TopUpHistorySql(from, to, search, Chain_ID);
                                });
     History->setObjectName(QStringLiteral("TabSheet2"));
-    TDBGridEh* grid = History->Grid;
-    grid->AddColumn(QStringLiteral("M_ID"), QStringLiteral("会员编号"), 90).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
-    grid->AddColumn(QStringLiteral("M_Name"), QStringLiteral("会员姓名"), 80).SetFooter(TFooterKind::Count);
-    grid->AddColumn(QStringLiteral("M_DataTime"), QStringLiteral("交费日期"), 140);
-    grid->AddColumn(QStringLiteral("M_M_Money"), QStringLiteral("交费金额"), 80).SetDecimals(2).SetFooter(TFooterKind::Sum);
-    grid->AddColumn(QStringLiteral("M_Yh_Money"), QStringLiteral("优惠金额"), 80).SetDecimals(2).SetFooter(TFooterKind::Sum);
-    grid->AddColumn(QStringLiteral("zje"), QStringLiteral("实际存入"), 80).SetDecimals(2).SetFooter(TFooterKind::Sum);
-    grid->AddColumn(QStringLiteral("Settlement"), QStringLiteral("收款账户"), 90);
-    grid->AddColumn(QStringLiteral("U_Name"), QStringLiteral("操作员"), 70);
-    grid->AddColumn(QStringLiteral("M_M_bz"), QStringLiteral("备注"), 120);
+    AddTopUpHistoryColumns(History->Grid);
     PageControl1->addTab(History, QStringLiteral("会员储值查询"));
     (new QVBoxLayout(this))->addWidget(PageControl1);
 
@@ -94,17 +85,5 @@ void TF_member_hycz::TopUp()
 
 void TF_member_hycz::Reprint()
 {
-    if (!History->HasRow()) return;
-    const TClientDataSet& row = History->CDS_History;
-    auto text = [&](const char* field) { return row.FieldByName(QString::fromLatin1(field)).AsString(); };
-    TPrint_Hycz receipt;
-    receipt.hykh = text("M_ID");
-    receipt.hymc = text("M_Name");
-    receipt.rq = text("M_DataTime");
-    receipt.czje = row.FieldByName(QStringLiteral("M_M_Money")).AsMoney();
-    receipt.yhje = row.FieldByName(QStringLiteral("M_Yh_Money")).AsMoney();
-    receipt.czy = text("U_Name");
-    receipt.fkfs = text("Settlement");
-    receipt.bz = text("M_M_bz");
-    PrintTopUpReceipt(receipt);
+    if (History->HasRow()) ReprintTopUp(History->CDS_History);
 }

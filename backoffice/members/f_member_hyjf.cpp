@@ -45,13 +45,7 @@ TF_member_hyjf::TF_member_hyjf() : TTabScreen(F_member_hyjf, this)
 
     History = new THistoryPage(PageControl1, QStringLiteral("会员积分记录"), "DBGridEh2", true, PointsHistorySql);
     History->setObjectName(QStringLiteral("TabSheet2"));
-    TDBGridEh* grid = History->Grid;
-    grid->AddColumn(QStringLiteral("M_ID"), QStringLiteral("会员编号"), 90).SetFooter(TFooterKind::Count);
-    grid->AddColumn(QStringLiteral("M_Name"), QStringLiteral("会员姓名"), 80);
-    grid->AddColumn(QStringLiteral("Date_Time"), QStringLiteral("日期"), 140);
-    grid->AddColumn(QStringLiteral("Integral"), QStringLiteral("积分变动"), 80).SetDecimals(0).SetFooter(TFooterKind::Sum);
-    grid->AddColumn(QStringLiteral("U_Name"), QStringLiteral("操作员"), 70);
-    grid->AddColumn(QStringLiteral("Integral_bz"), QStringLiteral("备注"), 160);
+    AddPointsHistoryColumns(History->Grid);
     PageControl1->addTab(History, QStringLiteral("会员积分查询"));
     (new QVBoxLayout(this))->addWidget(PageControl1);
 

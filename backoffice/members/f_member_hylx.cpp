@@ -9,6 +9,7 @@
 #include "common/ui/key_map.h"
 #include "common/ui/messages.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 TF_member_hylx* F_member_hylx = nullptr;
@@ -68,24 +69,37 @@ bool TF_member_hylx::Query() { return Select_SQL(MemberTypesQuery(), CDS_Hylx); 
 
 void TF_member_hylx::AddType()
 {
+    if (MayChange && !MayChange()) return;
     TF_M_TypeBasic dialog(this);
     if (ShowModal(dialog) != QDialog::Accepted) return;
     if (Query()) CDS_Hylx.Last();
+    emit typeAdded(dialog.Edit1->text().trimmed());
 }
 
 void TF_member_hylx::ChangeType()
 {
-    if (!HasCurrentRow()) return;
+    if (!HasCurrentRow() || (MayChange && !MayChange())) return;
     const int row = CDS_Hylx.RecNo();
+    const QString id = CDS_Hylx.FieldByName(QStringLiteral("id")).AsString();
+    const QString oldName = CDS_Hylx.FieldByName(QStringLiteral("M_T_Name")).AsString();
     if (!ChangeMemberType(this, CDS_Hylx)) return;
-    if (Query()) CDS_Hylx.SetRecNo(row);
+    if (!Query()) return;
+    // The type keeps its id and with it its place in the list.
+    if (!CDS_Hylx.Locate(QStringLiteral("id"), id)) {
+        CDS_Hylx.SetRecNo(row);
+        return;
+    }
+    emit typeChanged(oldName, CDS_Hylx.FieldByName(QStringLiteral("M_T_Name")).AsString());
 }
 
 void TF_member_hylx::DeleteType()
 {
-    if (!HasCurrentRow()) return;
+    if (!HasCurrentRow() || (MayChange && !MayChange())) return;
     if (!AskYesNo(QStringLiteral("是否要删除该会员类型?"))) return;
     const QString id = CDS_Hylx.FieldByName(QStringLiteral("id")).AsString();
-    if (CallServer([&](TServerMethods1Client& server, QString& message) { return server.Delete_hylx(Client_Database, message, id); }))
-        CDS_Hylx.Delete();
+    const QString name = CDS_Hylx.FieldByName(QStringLiteral("M_T_Name")).AsString();
+    if (!CallServer([&](TServerMethods1Client& server, QString& message) { return server.Delete_hylx(Client_Database, message, id); }))
+        return;
+    CDS_Hylx.Delete();
+    emit typeDeleted(name);
 }

@@ -4,6 +4,8 @@
 #include "backoffice/core/tab_screen.h"
 #include "common/data/client_data_set.h"
 
+#include <functional>
+
 class QPushButton;
 class TDBGridEh;
 
@@ -24,6 +26,15 @@ public:
     void AddType();
     void ChangeType();
     void DeleteType();
+
+    // Asked before each add, change and delete (unset: always allowed); a screen that embeds the list
+    // checks its own right here.
+    std::function<bool()> MayChange;
+
+signals:
+    void typeAdded(const QString& name);
+    void typeChanged(const QString& oldName, const QString& newName);
+    void typeDeleted(const QString& name);
 
 private:
     bool HasCurrentRow() const { return CDS_Hylx.Active() && !CDS_Hylx.IsEmpty(); }

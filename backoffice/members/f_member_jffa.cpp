@@ -264,7 +264,7 @@ bool TF_member_jffa::LoadScheme()
     TClientDataSet scheme;
     if (!Select_SQL(QStringLiteral("select * from Member_JF"), scheme)) return false;
     ShowScheme(scheme);
-    Select_SQL(MemberTypesQuery(), CDS_Hylx);
+    ReloadTypes();
     TreeList1->clear();
     LoadTree_Hyjf(TreeList1);
     return true;
@@ -358,12 +358,17 @@ void TF_member_jffa::SavePointsPayment()
 
 // --- rates ---------------------------------------------------------------------------------------
 
+bool TF_member_jffa::ReloadTypes() { return Select_SQL(MemberTypesQuery(), CDS_Hylx); }
+
 void TF_member_jffa::ChangeTypeRate()
 {
     if (!CDS_Hylx.Active() || CDS_Hylx.IsEmpty()) return;
     const int row = CDS_Hylx.RecNo();
+    const QString oldName = CDS_Hylx.FieldByName(QStringLiteral("M_T_Name")).AsString();
     if (!ChangeMemberType(this, CDS_Hylx)) return;
-    if (Select_SQL(MemberTypesQuery(), CDS_Hylx)) CDS_Hylx.SetRecNo(row);
+    if (!ReloadTypes()) return;
+    CDS_Hylx.SetRecNo(row);
+    emit typeChanged(oldName, CDS_Hylx.FieldByName(QStringLiteral("M_T_Name")).AsString());
 }
 
 void TF_member_jffa::ShowClassRate(QTreeWidgetItem* node, engine::Money rate)
@@ -397,6 +402,7 @@ void TF_member_jffa::ChangeClassRate(QTreeWidgetItem* node)
 
 void TF_member_jffa::OpenSpecialProducts()
 {
+    if (MayOpenSpecialProducts && !MayOpenSpecialProducts()) return;
     TF_tssp dialog(this);
     ShowModal(dialog);
 }

@@ -7,6 +7,7 @@
 #include "common/data/client_data_set.h"
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QDateEdit;
@@ -63,6 +64,14 @@ public:
     void ChangeClassRate(QTreeWidgetItem* node);
     void OpenSpecialProducts();
     void ClearMembers();
+    // Reads the member types of the type grid again.
+    bool ReloadTypes();
+
+    // Asked before "特殊商品积分设置" opens (unset: always); a screen that embeds the scheme checks its right.
+    std::function<bool()> MayOpenSpecialProducts;
+
+signals:
+    void typeChanged(const QString& oldName, const QString& newName);
 
 private:
     QWidget* BuildEarningGroup();

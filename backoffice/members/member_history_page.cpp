@@ -5,7 +5,9 @@
 #include "common/grid/print_grid.h"
 #include "common/grid/save_excel.h"
 #include "common/grid/select_date.h"
+#include "common/members/member_fees.h"
 #include "common/net/server_gateway.h"
+#include "common/print/print_records.h"
 #include "common/ui/cursor_guard.h"
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
@@ -86,4 +88,43 @@ QMenu* GridMenu(TDBGridEh* grid, const std::vector<std::pair<QString, std::funct
     QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
                      [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
     return menu;
+}
+
+void AddTopUpHistoryColumns(TDBGridEh* grid)
+{
+    grid->AddColumn(QStringLiteral("M_ID"), QStringLiteral("会员编号"), 90).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
+    grid->AddColumn(QStringLiteral("M_Name"), QStringLiteral("会员姓名"), 80).SetFooter(TFooterKind::Count);
+    grid->AddColumn(QStringLiteral("M_DataTime"), QStringLiteral("交费日期"), 140);
+    grid->AddColumn(QStringLiteral("M_M_Money"), QStringLiteral("交费金额"), 80).SetDecimals(2).SetFooter(TFooterKind::Sum);
+    grid->AddColumn(QStringLiteral("M_Yh_Money"), QStringLiteral("优惠金额"), 80).SetDecimals(2).SetFooter(TFooterKind::Sum);
+    grid->AddColumn(QStringLiteral("zje"), QStringLiteral("实际存入"), 80).SetDecimals(2).SetFooter(TFooterKind::Sum);
+    grid->AddColumn(QStringLiteral("Settlement"), QStringLiteral("收款账户"), 90);
+    grid->AddColumn(QStringLiteral("U_Name"), QStringLiteral("操作员"), 70);
+    grid->AddColumn(QStringLiteral("M_M_bz"), QStringLiteral("备注"), 120);
+}
+
+void AddPointsHistoryColumns(TDBGridEh* grid)
+{
+    grid->AddColumn(QStringLiteral("M_ID"), QStringLiteral("会员编号"), 90).SetFooter(TFooterKind::Count);
+    grid->AddColumn(QStringLiteral("M_Name"), QStringLiteral("会员姓名"), 80);
+    grid->AddColumn(QStringLiteral("Date_Time"), QStringLiteral("日期"), 140);
+    grid->AddColumn(QStringLiteral("Integral"), QStringLiteral("积分变动"), 80).SetDecimals(0).SetFooter(TFooterKind::Sum);
+    grid->AddColumn(QStringLiteral("U_Name"), QStringLiteral("操作员"), 70);
+    grid->AddColumn(QStringLiteral("Integral_bz"), QStringLiteral("备注"), 160);
+}
+
+void ReprintTopUp(const TClientDataSet& row)
+{
+    if (!row.Active() || row.IsEmpty()) return;
+    auto text = [&](const char* field) { return row.FieldByName(QString::fromLatin1(field)).AsString(); };
+    TPrint_Hycz receipt;
+    receipt.hykh = text("M_ID");
+    receipt.hymc = text("M_Name");
+    receipt.rq = text("M_DataTime");
+    receipt.czje = row.FieldByName(QStringLiteral("M_M_Money")).AsMoney();
+    receipt.yhje = row.FieldByName(QStringLiteral("M_Yh_Money")).AsMoney();
+    receipt.czy = text("U_Name");
+    receipt.fkfs = text("Settlement");
+    receipt.bz = text("M_M_bz");
+    PrintTopUpReceipt(receipt);
 }

@@ -52,3 +52,9 @@ private:
 // The grid's pop-up menu: "设置显示列" then the given actions ("-" for a separator).
 class QMenu;
 QMenu* GridMenu(TDBGridEh* grid, const std::vector<std::pair<QString, std::function<void()>>>& actions);
+
+// The columns of the top-up history and of the points history, as every screen that lists them shows them.
+void AddTopUpHistoryColumns(TDBGridEh* grid);
+void AddPointsHistoryColumns(TDBGridEh* grid);
+// "补打小票": the receipt of the current top-up of a top-up history, with the member's balance of now.
+void ReprintTopUp(const TClientDataSet& history);

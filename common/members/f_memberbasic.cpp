@@ -1,5 +1,7 @@
 #include "common/members/f_memberbasic.h"
 
+#include "common/members/member_save_packet.h"
+
 #include "common/card/read_ic.h"
 #include "common/core/public_globals.h"
 #include "common/data/client_data_set.h"
@@ -325,53 +327,30 @@ QString TF_MemberBasic::DateText(const QDateEdit* picker, const QString& stored)
 
 engine::Packet TF_MemberBasic::RecordPacket()
 {
-    using engine::FieldType;
-    TClientDataSet cds;
-    const std::pair<const char*, int> texts[] = {{"M_ID", 50}, {"M_Name", 200}, {"M_NameShort", 200}, {"M_Type", 100}, {"Add_RQ", 50}};
-    for (const auto& [name, size] : texts) cds.AddFieldDef(QString::fromLatin1(name), FieldType::String, size);
-    cds.AddFieldDef(QStringLiteral("M_Integral"), FieldType::Integer);
-    cds.AddFieldDef(QStringLiteral("M_Money"), FieldType::Float);
-    cds.AddFieldDef(QStringLiteral("M_Consume"), FieldType::Float);
-    cds.AddFieldDef(QStringLiteral("M_Pass"), FieldType::String, 50);
-    cds.AddFieldDef(QStringLiteral("M_State"), FieldType::Boolean);
-    cds.AddFieldDef(QStringLiteral("End_Data"), FieldType::String, 50);
-    cds.AddFieldDef(QStringLiteral("M_Sex"), FieldType::String, 10);
-    cds.AddFieldDef(QStringLiteral("BirState"), FieldType::Integer);
-    const std::pair<const char*, int> contact[] = {{"M_Birthday", 10}, {"M_Tel", 50}, {"M_Credentials", 50}, {"M_Address", 250},
-                                                   {"u_name", 50}, {"M_Bz", 250}};
-    for (const auto& [name, size] : contact) cds.AddFieldDef(QString::fromLatin1(name), FieldType::String, size);
-    cds.AddFieldDef(QStringLiteral("zdsj"), FieldType::Boolean);
-    cds.AddFieldDef(QStringLiteral("End_Rq"), FieldType::String, 20);
-    cds.AddFieldDef(QStringLiteral("Chain_ID"), FieldType::String, 20);
-    cds.AddFieldDef(QStringLiteral("ssje"), FieldType::Float);
-    cds.AddFieldDef(QStringLiteral("fkfs"), FieldType::String, 50);
-    cds.CreateDataSet();
-    cds.Append();
-    auto set = [&](const char* field, const QString& value) { cds.FieldByName(QString::fromLatin1(field)).SetAsString(value); };
-    set("M_ID", Edit1->text().trimmed());
-    set("M_Name", Edit2->text().trimmed());
-    set("M_Type", ComboBox1->currentText());
-    set("Add_RQ", DateText(DateEdit1, storedJoin_));
-    cds.FieldByName(QStringLiteral("M_Integral")).SetAsInteger(CountIn(Edit3).value_or(0));
-    cds.FieldByName(QStringLiteral("M_Money")).SetAsFloat(MoneyIn(Edit4).value_or(engine::Money()).toDouble());
-    cds.FieldByName(QStringLiteral("M_Consume")).SetAsFloat(MoneyIn(Edit5).value_or(engine::Money()).toDouble());
-    set("M_Pass", Edit6->text());
-    cds.FieldByName(QStringLiteral("M_State")).SetAsBoolean(RadioButton2->isChecked());
-    set("End_Data", CheckBox1->isChecked() ? DateText(DateEdit2, storedExpiry_) : QString());
-    set("M_Sex", ComboBox2->currentText());
-    cds.FieldByName(QStringLiteral("BirState")).SetAsInteger(ComboBox3->currentIndex());
-    set("M_Birthday", birthday_);
-    set("M_Tel", Edit10->text());
-    set("M_Credentials", Edit11->text());
-    set("M_Address", Edit12->text());
-    set("u_name", U_Name);
-    set("M_Bz", Edit13->text().trimmed());
-    cds.FieldByName(QStringLiteral("zdsj")).SetAsBoolean(CheckBox2->isChecked());
-    set("Chain_ID", Chain_ID);
-    cds.FieldByName(QStringLiteral("ssje")).SetAsFloat(received_.toDouble());
-    set("fkfs", account_);
-    cds.Post();
-    return cds.data();
+    TMemberSave m;
+    m.M_ID = Edit1->text().trimmed();
+    m.M_Name = Edit2->text().trimmed();
+    m.M_Type = ComboBox1->currentText();
+    m.Add_RQ = DateText(DateEdit1, storedJoin_);
+    m.M_Integral = CountIn(Edit3).value_or(0);
+    m.M_Money = MoneyIn(Edit4).value_or(engine::Money()).toDouble();
+    m.M_Consume = MoneyIn(Edit5).value_or(engine::Money()).toDouble();
+    m.M_Pass = Edit6->text();
+    m.M_State = RadioButton2->isChecked();
+    m.End_Data = CheckBox1->isChecked() ? DateText(DateEdit2, storedExpiry_) : QString();
+    m.M_Sex = ComboBox2->currentText();
+    m.BirState = ComboBox3->currentIndex();
+    m.M_Birthday = birthday_;
+    m.M_Tel = Edit10->text();
+    m.M_Credentials = Edit11->text();
+    m.M_Address = Edit12->text();
+    m.u_name = U_Name;
+    m.M_Bz = Edit13->text().trimmed();
+    m.zdsj = CheckBox2->isChecked();
+    m.Chain_ID = Chain_ID;
+    m.ssje = received_.toDouble();
+    m.fkfs = account_;
+    return MemberSavePacket(m);
 }
 
 int TF_MemberBasic::ProposeIdCall(TServerMethods1Client& server, QString& message, QString& id)

@@ -5,7 +5,7 @@
 
 #include <QHeaderView>
 
-TDBGridEh* NewMemberGrid(QWidget* parent, TClientDataSet* members, bool withDates)
+TDBGridEh* NewMemberGrid(QWidget* parent, TClientDataSet* members, bool withDates, bool withState)
 {
     auto* grid = new TDBGridEh(parent);
     grid->setObjectName("DBGridEh1");
@@ -17,6 +17,7 @@ TDBGridEh* NewMemberGrid(QWidget* parent, TClientDataSet* members, bool withDate
     grid->AddColumn(QStringLiteral("M_Integral"), QStringLiteral("会员积分"), 70);
     grid->AddColumn(QStringLiteral("M_Money"), QStringLiteral("卡内金额"), 80).SetDecimals(2).SetFooter(TFooterKind::Sum);
     grid->AddColumn(QStringLiteral("M_Consume"), QStringLiteral("累计消费"), 80).SetDecimals(2).SetFooter(TFooterKind::Sum);
+    if (withState) grid->AddColumn(QStringLiteral("M_State"), QStringLiteral("会员状态"), 60).SetReadOnly();
     if (withDates) {
         grid->AddColumn(QStringLiteral("Add_RQ"), QStringLiteral("加入日期"), 90);
         grid->AddColumn(QStringLiteral("M_Sex"), QStringLiteral("性别"), 40);
@@ -31,13 +32,16 @@ TDBGridEh* NewMemberGrid(QWidget* parent, TClientDataSet* members, bool withDate
     return grid;
 }
 
+QString MemberTextCondition(const QString& text)
+{
+    if (text.isEmpty()) return {};
+    const QString like = QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
+    return QStringLiteral(" and (M_ID like %1 or M_Name like %1 or M_NameShort like %1 or M_Tel like %1)").arg(like);
+}
+
 QString MemberSearchSql(const QString& text, const QString& memberType)
 {
-    QString sql = QStringLiteral("select * from Member where M_State=0");
-    if (!text.isEmpty()) {
-        const QString like = QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
-        sql += QStringLiteral(" and (M_ID like %1 or M_Name like %1 or M_NameShort like %1 or M_Tel like %1)").arg(like);
-    }
+    QString sql = QStringLiteral("select * from Member where M_State=0") + MemberTextCondition(text);
     if (!memberType.isEmpty()) sql += QStringLiteral(" and M_Type=") + QuotedStr(memberType);
     return sql + QStringLiteral(" order by M_ID");
 }

@@ -8,9 +8,12 @@ class QWidget;
 class TClientDataSet;
 class TDBGridEh;
 
-// The search dialog's list adds the join date, sex, birthday and expiry date after the spending.
-TDBGridEh* NewMemberGrid(QWidget* parent, TClientDataSet* members, bool withDates);
+// The search dialog's list adds the join date, sex, birthday and expiry date after the spending; the
+// member hub's list the member's state (read-only) before them.
+TDBGridEh* NewMemberGrid(QWidget* parent, TClientDataSet* members, bool withDates, bool withState = false);
 
 // Members in use, matching the text by number, name, initials or telephone (empty: all), of the given
 // type (empty: every type); every column of Member.
 QString MemberSearchSql(const QString& text, const QString& memberType);
+// " and (...)": the member's number, name, initials or telephone contains the text; empty for no text.
+QString MemberTextCondition(const QString& text);

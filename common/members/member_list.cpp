@@ -14,7 +14,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-TMemberList::TMemberList(QWidget* parent, const char* gridName, bool withDates) : QWidget(parent)
+TMemberList::TMemberList(QWidget* parent, const char* gridName, bool withDates, bool withState)
+    : QWidget(parent), query_(MemberSearchSql)
 {
     CDS_Member.setObjectName(QStringLiteral("CDS_Member"));
     Edit1 = new QLineEdit(this);
@@ -27,7 +28,7 @@ TMemberList::TMemberList(QWidget* parent, const char* gridName, bool withDates) 
     Load_Hylx(ComboBox1);
     ComboBox1->insertItem(0, QStringLiteral("所有类型"));
     ComboBox1->setCurrentIndex(0);
-    Grid = NewMemberGrid(this, &CDS_Member, withDates);
+    Grid = NewMemberGrid(this, &CDS_Member, withDates, withState);
     Grid->setObjectName(QString::fromLatin1(gridName));
 
     bar_ = new QHBoxLayout;
@@ -73,7 +74,7 @@ bool TMemberList::Query()
 {
     const QString type = ComboBox1->currentIndex() > 0 ? ComboBox1->currentText() : QString();
     TCursorGuard cursor;
-    const bool ok = Select_SQL(MemberSearchSql(Edit1->text().trimmed(), type), CDS_Member);
+    const bool ok = Select_SQL(query_(Edit1->text().trimmed(), type), CDS_Member);
     if (ok) CDS_Member.First();
     emit memberChanged();
     emit queried();

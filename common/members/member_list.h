@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QHBoxLayout;
 class QLineEdit;
@@ -16,8 +18,13 @@ class TMemberList : public QWidget {
     Q_OBJECT
 public:
     // `gridName`: the grid's control name, under which its layout is kept; `withDates` adds the join
-    // date, sex, birthday and expiry columns.
-    TMemberList(QWidget* parent, const char* gridName, bool withDates = false);
+    // date, sex, birthday and expiry columns, `withState` the member's state.
+    TMemberList(QWidget* parent, const char* gridName, bool withDates = false, bool withState = false);
+
+    // The statement of the search text (trimmed) and the type (empty: every type); by default the
+    // members in use (MemberSearchSql). A screen with filters of its own states its own.
+    using TMemberQuery = std::function<QString(const QString& text, const QString& type)>;
+    void SetMemberQuery(TMemberQuery query) { query_ = std::move(query); }
 
     TClientDataSet CDS_Member;
     QLineEdit* Edit1;      // 会员编号或姓名：
@@ -44,4 +51,5 @@ signals:
 
 private:
     QHBoxLayout* bar_;
+    TMemberQuery query_;
 };

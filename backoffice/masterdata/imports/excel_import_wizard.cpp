@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -63,6 +64,8 @@ private:
     engine::Row row_;
 };
 
+// How often a long import lets the window paint and answer.
+constexpr int kResponsiveMs = 50;
 
 double NumberOrZero(const QString& text)
 {
@@ -72,16 +75,16 @@ double NumberOrZero(const QString& text)
 
 } // namespace
 
-bool StoreLogged(QString& reason, const TServerCall& call)
+bool StoreLogged(QString& reason, bool bare, const TImportServerCall& call)
 {
     try {
         std::lock_guard lock(ServerLock());
         if (!Test_Net()) throw std::runtime_error("连接服务器失败！");
         QString message;
         if (call(*Server, message) == 0) return true;
-        reason = QStringLiteral("服务器返回错误！") + message;
+        reason = bare ? message : QStringLiteral("服务器返回错误！") + message;
     } catch (const std::exception& e) {
-        reason = QStringLiteral("本地提示：") + QChar(13) + QString::fromStdString(e.what());
+        reason = (bare ? QString() : QStringLiteral("本地提示：") + QChar(13)) + QString::fromStdString(e.what());
     }
     return false;
 }
@@ -357,16 +360,26 @@ void TExcelImportWizard::Import()
         return;
     }
     TCursorGuard hourglass;
+    importing_ = true;
+    for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, Button3, StringGrid1}) w->setEnabled(false);
     Memo1->clear();
     Memo1->appendPlainText(QStringLiteral("开始导入数据"));
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     int stored = 0, failed = 0;
     for (int row = 2; row <= kLastRow; ++row) {
         const QStringList cells = RowCells(row, mapping);
         if (cells[0].trimmed().isEmpty()) break;
         const QString name = cells.value(kind_.nameField);
         QString message;
-        const engine::Packet packet = RowPacket(cells);
-        const bool ok = StoreLogged(message, [&](TServerMethods1Client& server, QString& msg) { return StoreRow(server, msg, packet); });
+        bool ok = false;
+        try {
+            const engine::Packet packet = RowPacket(cells);
+            ok = StoreLogged(message, kind_.bareReasons,
+                             [&](TServerMethods1Client& server, QString& msg) { return StoreRow(server, msg, packet); });
+        } catch (const std::exception& e) {
+            message = (kind_.bareReasons ? QString() : QStringLiteral("本地提示：") + QChar(13)) + QString::fromStdString(e.what());
+        }
         if (ok) {
             ++stored;
             Memo1->appendPlainText(kind_.logNoun + name + QStringLiteral("成功"));
@@ -374,9 +387,21 @@ void TExcelImportWizard::Import()
             ++failed;
             Memo1->appendPlainText(kind_.logNoun + name + QStringLiteral("失败，失败原因：") + message);
         }
+        if (sinceEvents.elapsed() >= kResponsiveMs) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
     }
     if (!kind_.summary.isEmpty()) Memo1->appendPlainText(kind_.summary.arg(stored).arg(failed));
+    for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, Button3, StringGrid1}) w->setEnabled(true);
+    importing_ = false;
     PageControl1->setCurrentIndex(1);
+}
+
+void TExcelImportWizard::reject()
+{
+    // Esc or the close box while the rows are being stored waits for the import to end.
+    if (!importing_) QDialog::reject();
 }
 
 // --- customers -----------------------------------------------------------------------------------
@@ -387,7 +412,7 @@ TF_InputCustomer::TF_InputCustomer(QWidget* parent)
                            QStringLiteral("联系电话"), QStringLiteral("联系地址"), QStringLiteral("备注"), QStringLiteral("期初金额"),
                            QStringLiteral("业务员")},
                           QStringLiteral("请选客户编号对应字段！"), QStringLiteral("导入客户："), 1,
-                          QStringLiteral("导入客户完成；导入成功%1个，导入失败%2个"), -1},
+                          QStringLiteral("导入客户完成；导入成功%1个，导入失败%2个"), -1, false},
                          parent)
 {
     F_InputCustomer = this;
@@ -417,7 +442,7 @@ TF_M_Input_new::TF_M_Input_new(QWidget* parent)
                            QStringLiteral("零售价格"), QStringLiteral("最低售价"), QStringLiteral("会员售价"), QStringLiteral("产地"),
                            QStringLiteral("备注"), QStringLiteral("库存数量"), QStringLiteral("成本均价"), QStringLiteral("辅助单位"),
                            QStringLiteral("单位关系"), QStringLiteral("辅助条码")},
-                          QStringLiteral("请选商品编码对应字段！"), QStringLiteral("导入商品："), 1, QString(), 19},
+                          QStringLiteral("请选商品编码对应字段！"), QStringLiteral("导入商品："), 1, QString(), 19, false},
                          parent)
 {
     F_M_Input_new = this;

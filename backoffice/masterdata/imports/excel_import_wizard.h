@@ -1,7 +1,9 @@
 #pragma once
 // The field-mapping Excel import wizard: the operator pairs each field of a master record with a column
 // of the first sheet, and every data row is stored through the record's save method with one log line.
-// TF_InputCustomer (customers) and TF_M_Input_new (products) are its two members.
+// TF_InputCustomer (customers), TF_M_Input_new (products) and TF_M_InputMerber_New (members) are its members.
+// A row whose cells do not make a record (RowPacket raises) fails with the error's text. The window
+// keeps painting and answering while the rows are stored; it cannot be closed until they are.
 #include "engine/packet/packet.h"
 
 #include <QDialog>
@@ -29,8 +31,11 @@ std::vector<int> ProposedMapping(const QStringList& fields, const QStringList& h
 // The workbook the operator picks in the open-file dialog "OpenDialog1" (*.xls;*.xlsx); empty on cancel.
 QString AskWorkbookFile(QWidget* parent);
 // A server call of an import row: false with the log line's reason ("连接服务器失败！", "服务器返回错误！"
-// and the server's text, or "本地提示：" and the error) instead of a message box.
-bool StoreLogged(QString& reason, const std::function<int(TServerMethods1Client& server, QString& message)>& call);
+// and the server's text, or "本地提示：" and the error) instead of a message box; `bare`: the server's or
+// the error's text alone.
+using TImportServerCall = std::function<int(TServerMethods1Client& server, QString& message)>;
+bool StoreLogged(QString& reason, bool bare, const TImportServerCall& call);
+inline bool StoreLogged(QString& reason, const TImportServerCall& call) { return StoreLogged(reason, false, call); }
 // A cell's text as a number; false for text that is no decimal number.
 bool CellNumber(const QString& text, double& value);
 
@@ -68,11 +73,15 @@ protected:
         int nameField = 1;         // the field whose value names the row in the log
         QString summary;           // "导入客户完成；导入成功%1个，导入失败%2个" or empty
         int warehouseField = -1;   // the field whose mapping shows the warehouse box
+        // A failure's reason as it comes (the server's text, the error's text), without the
+        // "服务器返回错误！" and "本地提示：" of the message boxes.
+        bool bareReasons = false;
     };
     TExcelImportWizard(const TKind& kind, QWidget* parent);
     virtual engine::Packet RowPacket(const QStringList& cells) = 0;
     virtual int StoreRow(TServerMethods1Client& server, QString& message, const engine::Packet& packet) = 0;
     QString Warehouse() const;
+    void reject() override;
 
 private:
     void Browse();
@@ -83,6 +92,7 @@ private:
     TKind kind_;
     std::unique_ptr<ExcelWorkbook> book_;
     QStringList headers_;
+    bool importing_ = false;
 };
 
 class TF_InputCustomer : public TExcelImportWizard {
