@@ -364,13 +364,14 @@ void TF_S_HH::Start()
         for (QComboBox* combo : {AdvComboBox_ck_t, AdvComboBox_ck_s}) combo->addItems(Ware_Name);
         Load_Ygxx(AdvComboBox_jbr, 0);
         Load_Settlement(AdvComboBox_fkfs, Settlement_qk, 1);
-        SelectKH(QString());
     }
     const std::pair<QComboBox*, const char*> remembered[] = {{AdvComboBox_ck_t, "AdvComboBox_ck_t"},
                                                              {AdvComboBox_ck_s, "AdvComboBox_ck_s"},
                                                              {AdvComboBox_jbr, "AdvComboBox_jbr"},
                                                              {AdvComboBox_fkfs, "AdvComboBox_fkfs"}};
     for (const auto& [combo, key] : remembered) SelectComboText(combo, ini.ReadString(section, QString::fromLatin1(key)));
+    // The default customer's salesman, when it has one, is the handler.
+    if (online) SelectKH(QString());
     const int method = AdvComboBox_fkfs->currentIndex();
     amounts_.ChoosePaymentMethod(method >= 0 && method < Settlement_qk.size() && Settlement_qk[method]);
     DateTimePicker_djrq->setDate(QDate::currentDate());
