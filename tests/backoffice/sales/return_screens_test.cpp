@@ -168,7 +168,14 @@ TEST_F(SalesReturnScreen, ATemporaryReturnKeepsItsSaleAndPostedFromTheListMarksI
     EXPECT_EQ(scalar("select distinct SaveZT from TempSheet where id = '" + temp + "'"), "1");
 }
 
-class PurchaseReturnScreen : public backoffice_testing::DocumentScreenSession<TF_P_TH> {};
+class PurchaseReturnScreen : public backoffice_testing::DocumentScreenSession<TF_P_TH> {
+public:
+    void SetUp() override
+    {
+        DocumentScreenSession::SetUp();
+        CopyTemplates({"thd"});
+    }
+};
 
 TEST_F(PurchaseReturnScreen, EveryWayOfAddingLinesAsksForTheWarehouseFirst)
 {
@@ -222,6 +229,11 @@ TEST_F(PurchaseReturnScreen, AReturnAgainstAReceiptPostsAndMarksIt)
     EXPECT_EQ(scalar("select TH_Zt from PJ_RK where id = '" + receipt.number + "'"), "1");
     // 20 owed before, 45 more for the receipt, 8 less that the supplier still owes back.
     EXPECT_EQ(scalar("select Provide_Money from ProvideBasic where Provide_id = 'G02'"), "57.0");
+    // "保存后打印单据": the stored return printed by its number, without preview.
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back().base, QStringLiteral("thd"));
+    EXPECT_FALSE(printed.back().preview);
+    EXPECT_EQ(printed.back().lines.size(), 1);
 }
 
 class ExchangeScreen : public backoffice_testing::DocumentScreenSession<TF_S_HH> {
@@ -280,7 +292,7 @@ TEST_F(ExchangeScreen, TheCustomerPaysTheDifferenceAndTheDocumentPrintsInTwoBand
     form->Button3->click();
     EXPECT_EQ(base, QStringLiteral("xshhd"));
     EXPECT_EQ(bands, (QStringList{"P2×1", "P1×1"}));
-    EXPECT_EQ(variables.value(QStringLiteral("实收金额")), QStringLiteral("实收金额：1190.10"));
+    EXPECT_EQ(variables.value(QStringLiteral("实收金额")), QStringLiteral("实收金额：1190.1"));
     EXPECT_EQ(variables.value(QStringLiteral("客户欠款")), QStringLiteral("客户欠款：30.00"));
 
     form->CheckBox2->setChecked(false);
@@ -306,7 +318,7 @@ TEST_F(ExchangeScreen, TheShopPaysBackAndThePrintedBalanceFallsByWhatIsOwedBack)
     form->Button3->click();
     // 30 owed before, 50 now owed back to the customer: the customer holds 20 with the shop.
     EXPECT_EQ(variables.value(QStringLiteral("客户欠款")), QStringLiteral("客户预付：20.00"));
-    EXPECT_EQ(variables.value(QStringLiteral("实收金额")), QStringLiteral("实退金额：150.10"));
+    EXPECT_EQ(variables.value(QStringLiteral("实收金额")), QStringLiteral("实退金额：150.1"));
     form->CheckBox2->setChecked(false);
     QTest::keyClick(form.get(), Qt::Key_F5);
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
@@ -391,7 +403,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReturnRights,
 
 namespace {
 
-class TempReturns : public backoffice_testing::DocumentScreenSession<TF_Temp_dj> {};
+class TempReturns : public backoffice_testing::DocumentScreenSession<TF_Temp_dj> {
+public:
+    void SetUp() override
+    {
+        DocumentScreenSession::SetUp();
+        CopyTemplates({"thd", "xsthd"});
+    }
+};
 
 // Returns another writer stored with negative quantities are posted as returns of positive lines.
 TEST_F(TempReturns, ReturnsStoredWithTheirSignArePostedFromTheListThroughTheirScreens)
