@@ -11,6 +11,7 @@
 #include "engine/packet/packet_codec.h"
 #include "server/rpc/dispatcher.h"
 #include "server/store/database.h"
+#include "large_ledger.h"
 #include "support/load_runner.h"
 #include "support/sale_packets.h"
 #include "support/test_server.h"
@@ -34,68 +35,8 @@ using testing_support::SaleHeaderSpec;
 using testing_support::SaleLineSpec;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kProducts = 2000;
-constexpr long long kLedgerRows = 2000000;
-constexpr double kOpeningStock = 1e7;
-
-std::string productId(int n)
-{
-    char id[16];
-    std::snprintf(id, sizeof id, "P%05d", n);
-    return id;
-}
-
-// An account set with 2,000 products, their stock and a ledger of 2,000,000 rows (a tenth of them
-// receipts whose batches still hold stock), and 400,000 sales in the sales ledger.
-void fillLargeLedger(server::store::AccountSet& set)
-{
-    set.exclusive([](server::store::Database& db) {
-        db.exec("pragma synchronous=off");
-        db.exec("begin");
-        db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(kProducts) +
-                ") insert into PartBasic (P_ID, P_Name, P_Unit, P_Useful_Life) select printf('P%05d', i), '商品' || i, '个', "
-                "365 from n");
-        db.exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) select P_ID, '主仓库', " + std::to_string(kOpeningStock) +
-                ", 10 from PartBasic");
-        db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(kLedgerRows) +
-                ") insert into StockChange (id, Zt, Ztsm, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, T_SL, Cb, KC_sl, T_P_Unit, "
-                "Useful_Life, Date_Time, jrrq, U_Name, DW_ID, DW_Name) select printf('CK2025%08d', i / 5), "
-                "case when i % 10 = 0 then 2 else 4 end, case when i % 10 = 0 then '进货单' else '销售单' end, "
-                "printf('P%05d', i % " + std::to_string(kProducts) + " + 1), '主仓库', 12.5, 1, 1, 1, "
-                "case when i % 10 = 0 then 1 else 0 end, 10, 100, '个', "
-                "case when i % 10 = 0 then date('2027-01-01', '+' || (i % 300) || ' days') else '' end, "
-                "date('2025-01-01', '+' || (i % 700) || ' days'), '2025-01-01 10:00:00', 'admin', '0001', '零售客户' from n");
-        db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(kLedgerRows / 5) +
-                ") insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, YS_je, SS_je) select printf('CK2025%08d', i), 1, "
-                "date('2025-01-01', '+' || (i % 700) || ' days'), '0001', '零售客户', 62.5, 62.5 from n");
-        db.exec("commit");
-        db.exec("analyze");
-        db.exec("pragma synchronous=full");
-    });
-}
-
-std::vector<SaleLineSpec> linesOf(int count, int offset)
-{
-    std::vector<SaleLineSpec> lines;
-    for (int i = 0; i < count; ++i) lines.push_back({productId((offset + i * 7) % kProducts + 1), 12.5, 1, 1});
-    return lines;
-}
-
-struct LargeLedger {
-    // Seeding two million rows is one long statement: on a loaded machine it can outlast the per-call limit.
-    testing_support::TestServer server{[](server::ServerOptions& o) { o.statementTimeLimit = std::chrono::minutes(30); }};
-    LargeLedger()
-    {
-        fillLargeLedger(*server.app().accounts().find("shop"));
-        testing_support::loginOperator(server.port(), "admin", "drovik-BENCH");
-    }
-};
-
-LargeLedger& largeLedger()
-{
-    static LargeLedger f;
-    return f;
-}
+using large_ledger::largeLedger;
+using large_ledger::linesOf;
 
 // Save_PfXs as the server's dispatcher runs it for a request body, in the server process.
 void BM_PostSale200LinesOn2MLedgerRows(benchmark::State& state)
@@ -126,24 +67,7 @@ void BM_PostSale200LinesOn2MLedgerRows(benchmark::State& state)
 BENCHMARK(BM_PostSale200LinesOn2MLedgerRows)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
 
 // The raw baseline: 200 ledger rows inserted and committed with a full flush, nothing else.
-void BM_Raw200LedgerRowsCommitted(benchmark::State& state)
-{
-    auto& f = largeLedger();
-    server::store::Database db(f.server.app().accounts().find("shop")->path());
-    static int sale = 0;
-    for (auto _ : state) {
-        server::store::Transaction tx(db);
-        server::store::Statement ins(db.handle(), "insert into StockChange (id, Zt, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, Cb, "
-                                                  "Date_Time) values (?, 4, ?, '主仓库', 12.5, 1, 1, 1, 10, '2026-12-15')");
-        for (int i = 0; i < 200; ++i) {
-            ins.bind(1, "RAW" + std::to_string(sale)).bind(2, productId((sale * 13 + i * 7) % kProducts + 1));
-            ins.step();
-            ins.reset();
-        }
-        tx.commit();
-        ++sale;
-    }
-}
+void BM_Raw200LedgerRowsCommitted(benchmark::State& state) { large_ledger::rawLedgerRowsCommitted(state, 200); }
 BENCHMARK(BM_Raw200LedgerRowsCommitted)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
 
 // ---------------------------------------------------------------------------------------------

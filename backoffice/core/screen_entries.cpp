@@ -18,6 +18,7 @@
 #include "backoffice/purchasing/f_p_dd.h"
 #include "backoffice/purchasing/f_p_purchase.h"
 #include "backoffice/purchasing/f_p_rkth.h"
+#include "backoffice/purchasing/f_p_th.h"
 #include "backoffice/reports/f_p_cghz.h"
 #include "backoffice/reports/f_s_xshz.h"
 #include "backoffice/reports/f_s_xsrb.h"
@@ -26,6 +27,8 @@
 #include "backoffice/sales/f_s_dd.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "backoffice/sales/f_s_xs_th.h"
+#include "backoffice/sales/f_s_hh.h"
+#include "backoffice/sales/f_s_xsth.h"
 #include "backoffice/settlement/f_fk.h"
 #include "backoffice/settlement/f_sk.h"
 #include "backoffice/masterdata/products/f_part.h"
@@ -152,7 +155,7 @@ std::vector<TScreenEntry>& Table()
 
         // Purchasing
         Tab(E::PurchaseReceipt, "采购入库", R(M::U_Purchase, 1), "F_P_Purchase", "TF_P_Purchase", &TabFactory<TF_P_Purchase>),
-        Tab(E::PurchaseReturn, "采购退货", R(M::U_Purchase, 3), "F_P_TH", "TF_P_TH"),
+        Tab(E::PurchaseReturn, "采购退货", R(M::U_Purchase, 3), "F_P_TH", "TF_P_TH", &TabFactory<TF_P_TH>),
         Tab(E::PurchaseQuery, "进退货查询", R(M::U_Purchase, 5), "F_P_RKTH", "TF_P_RKTH", &TabFactory<TF_P_RKTH>),
         Tab(E::SupplierAccount, "付款分析", R(M::U_Purchase, 6), "f_fk", "TF_FK", &TabFactory<TF_FK>),
         Tab(E::PurchaseOrder, "采购订单", R(M::U_Purchase, 12), "F_p_DD", "TF_p_DD", &TabFactory<TF_p_DD>),
@@ -167,10 +170,10 @@ std::vector<TScreenEntry>& Table()
 
         // Sales
         Tab(E::Sale, "商品销售", R(M::U_Sale, 1), "F_S_XS", "TF_S_XS", &TabFactory<TF_S_XS>),
-        Tab(E::SalesReturn, "销售退货", R(M::U_Sale, 3), "F_S_XSTH", "TF_S_XSTH"),
+        Tab(E::SalesReturn, "销售退货", R(M::U_Sale, 3), "F_S_XSTH", "TF_S_XSTH", &TabFactory<TF_S_XSTH>),
         Tab(E::SalesQuery, "销售查询", R(M::U_Sale, 5), "F_S_XS_TH", "TF_S_XS_TH", &TabFactory<TF_S_XS_TH>),
         Tab(E::CustomerAccount, "收款分析", R(M::U_Sale, 6), "F_SK", "TF_SK", &TabFactory<TF_SK>),
-        Tab(E::Exchange, "销售换货", R(M::U_Sale, 13), "F_S_hh", "TF_S_HH"),
+        Tab(E::Exchange, "销售换货", R(M::U_Sale, 13), "F_S_hh", "TF_S_HH", &TabFactory<TF_S_HH>),
         Tab(E::SalesOrder, "销售订单", R(M::U_Sale, 15), "F_s_DD", "TF_S_DD", &TabFactory<TF_S_DD>),
         Tab(E::ProductSalesAnalysis, "商品销售跟踪分析", R(M::U_Sale, 23), "F_spxsfx", "TF_spxsfx"),
         Tab(E::CustomerSalesAnalysis, "客户销售跟踪分析", R(M::U_Sale, 24), "F_s_khxsfx", "TF_s_khxsfx"),

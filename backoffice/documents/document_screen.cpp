@@ -1,13 +1,12 @@
 #include "backoffice/documents/document_screen.h"
 
 #include "backoffice/documents/hint.h"
+#include "backoffice/documents/line_dialogs.h"
 #include "backoffice/core/rights.h"
 #include "backoffice/documents/f_temp_dj.h"
 #include "backoffice/documents/modal_screen.h"
 #include "backoffice/documents/order_screen.h"
 #include "backoffice/masterdata/imports/f_excel_in.h"
-#include "backoffice/masterdata/products/f_select_price.h"
-#include "backoffice/masterdata/pickers/f_sl.h"
 #include "backoffice/masterdata/organisation/f_set_personnel_add.h"
 #include "backoffice/masterdata/organisation/f_set_settlement_add.h"
 #include "backoffice/masterdata/pickers/document_lines.h"
@@ -36,7 +35,6 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -234,6 +232,8 @@ void TDocumentScreen::BuildLines()
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& cell) {
         if (!(DBGridEh1->Model()->flags(cell) & Qt::ItemIsEditable)) ChangeLine();
     });
+    // A double click on an empty grid hits no cell: it adds goods.
+    DBGridEh1->viewport()->installEventFilter(this);
 
     Panel4 = new QWidget(RzGroupBox3);
     Panel4->setObjectName(QStringLiteral("Panel4"));
@@ -276,12 +276,16 @@ void TDocumentScreen::BuildAmounts()
     AdvEdit_yfk = Box(RzGroupBox4, "AdvEdit_yfk", true);
     AdvEdit_fp = Box(RzGroupBox4, "AdvEdit_fp");
     auto* amounts = new QHBoxLayout(RzGroupBox4);
-    const std::pair<QString, QWidget*> boxes[] = {{QString::fromUtf8(side_.dueLabel), DueBox},
-                                                  {QString::fromUtf8(side_.paidLabel), PaidBox},
-                                                  {QStringLiteral("优惠金额："), AdvEdit_yhje},
-                                                  {QStringLiteral("欠款金额："), AdvEdit_qkje}};
+    DiscountLabel = new QLabel(QStringLiteral("优惠金额："), RzGroupBox4);
+    DiscountLabel->setObjectName(QStringLiteral("Label_yhje"));
+    OwedLabel = new QLabel(QStringLiteral("欠款金额："), RzGroupBox4);
+    OwedLabel->setObjectName(QStringLiteral("Label_qkje"));
+    const std::pair<QLabel*, QWidget*> boxes[] = {{new QLabel(QString::fromUtf8(side_.dueLabel), RzGroupBox4), DueBox},
+                                                  {new QLabel(QString::fromUtf8(side_.paidLabel), RzGroupBox4), PaidBox},
+                                                  {DiscountLabel, AdvEdit_yhje},
+                                                  {OwedLabel, AdvEdit_qkje}};
     for (const auto& [label, box] : boxes) {
-        amounts->addWidget(new QLabel(label));
+        amounts->addWidget(label);
         amounts->addWidget(box);
     }
     amounts->addWidget(CheckBox_yfk);
@@ -469,7 +473,7 @@ void TDocumentScreen::AddSalePickColumns()
     DBGridEh2->AddColumn("P_Address", QStringLiteral("产地"), 80).SetVisible(false);
 }
 
-void TDocumentScreen::AddPurchasePickColumns()
+void TDocumentScreen::AddPurchasePickColumns(bool stockColumn)
 {
     DBGridEh2->AddColumn("P_ID", QStringLiteral("商品编码"), 90).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
     DBGridEh2->AddColumn("P_Name", QStringLiteral("商品名称"), 150).SetFooter(TFooterKind::Count);
@@ -481,10 +485,51 @@ void TDocumentScreen::AddPurchasePickColumns()
     DBGridEh2->AddColumn("P_PurchasePrice1", QStringLiteral("计划进价1"), 70);
     DBGridEh2->AddColumn("P_PurchasePrice2", QStringLiteral("计划进价2"), 70);
     DBGridEh2->AddColumn("P_PurchasePrice3", QStringLiteral("计划进价3"), 70);
+    if (stockColumn) {
+        DBGridEh2->AddColumn("Part_SL", QStringLiteral("库存数量"), 70);
+        return;
+    }
     DBGridEh2->AddColumn("P_A_Unit", QStringLiteral("辅助单位"), 60);
     DBGridEh2->AddColumn("hjwz", QStringLiteral("货架位置"), 70);
     DBGridEh2->AddColumn("P_Address", QStringLiteral("产地"), 80);
     DBGridEh2->AddColumn("P_BZ", QStringLiteral("备注"), 120);
+}
+
+void TDocumentScreen::ShowPartnerHeader(const QString& id, const QString& name, const QString& linkman, const QString& tel,
+                                        const QString& address, Money balance, bool found)
+{
+    PartnerID = id;
+    PartnerBox->setText(name);
+    AdvEdit_lxr->setText(linkman);
+    AdvEdit_lxdh->setText(tel);
+    AdvEdit_lxdz->setText(address);
+    ShowPartnerBalance(balance, found);
+}
+
+void TDocumentScreen::ShowReturnAmounts()
+{
+    AdvEdit_fp->setObjectName(QStringLiteral("AdvEdit_fph"));
+    DiscountLabel->setText(QStringLiteral("本单优惠金额："));
+    OwedLabel->setText(QStringLiteral("本单欠款金额："));
+    CheckBox_yfk->hide();
+    AdvEdit_yfk->hide();
+}
+
+bool TDocumentScreen::RefuseNegativeOwed()
+{
+    if (amounts_.O >= Money()) return true;
+    InfoBox(QStringLiteral("欠款金额不能为负数，请调整后再保存！"));
+    PaidBox->setFocus();
+    return false;
+}
+
+bool TDocumentScreen::PostFinal(TFinalSaveCall call, engine::Packet header, QString& number)
+{
+    const OleVariant lines = OleVariant::ofPacket(Lines.data());
+    const OleVariant head = OleVariant::ofPacket(std::move(header));
+    return CallServer([&](TServerMethods1Client& server, QString& message) {
+        return (server.*call)(Client_Database, message, number, lines, head);
+    });
 }
 
 void TDocumentScreen::Update_CDS(TClientDataSet& source)
@@ -577,8 +622,15 @@ bool TDocumentScreen::Checks()
     // A discount above what is due would stay with the customer as credit.
     checks.push_back({side_.refuseDiscountAboveDue && amounts_.R > amounts_.D, QStringLiteral("优惠金额不能大于应收金额！"), AdvEdit_yhje});
     if (!PassChecks(checks)) return false;
+    return ConfirmOwed();
+}
+
+bool TDocumentScreen::ConfirmOwed()
+{
     return amounts_.O >= Money() || AskYesNo(QStringLiteral("欠款金额为负数，系统将自动保存成预付款，是否确定继续?"));
 }
+
+QString TDocumentScreen::FinalOldId() const { return !TempNumber.isEmpty() ? TempNumber : OrderNumber; }
 
 void TDocumentScreen::Save()
 {
@@ -588,8 +640,8 @@ void TDocumentScreen::Save()
     if (side_.hintTakesScreenLabels) {
         hint.Label1->setText(QString::fromUtf8(side_.dueLabel));
         hint.Label2->setText(QString::fromUtf8(side_.paidLabel));
-        hint.Label3->setText(QStringLiteral("优惠金额："));
-        hint.Label4->setText(QStringLiteral("欠款金额："));
+        hint.Label3->setText(DiscountLabel->text());
+        hint.Label4->setText(OwedLabel->text());
     }
     if (!HasRight(side_.rightsModule, side_.finalSaveRight)) hint.ForbidFinalSave();
     if (ShowModal(hint) != QDialog::Accepted) return;
@@ -619,7 +671,7 @@ QList<engine::Value> TDocumentScreen::HeaderStart() const
 
 engine::Packet TDocumentScreen::FinalHeader(const std::vector<engine::FieldDef>& fields, const QList<engine::Value>& extra) const
 {
-    const QString oldId = !TempNumber.isEmpty() ? TempNumber : OrderNumber;
+    const QString oldId = FinalOldId();
     QList<engine::Value> row = HeaderStart();
     row << Text(oldId) << amounts_.D.toDouble() << amounts_.P.toDouble() << amounts_.R.toDouble()
         << (amounts_.ticked ? amounts_.Y.toDouble() : 0.0) << false << engine::Value{} << engine::Value{} << Text(AdvEdit_fp->text());
@@ -697,7 +749,8 @@ void TDocumentScreen::ContinueDocument(const TClientDataSet& row, bool order)
     const auto field = [&](const char* name) { return row.FieldByName(QString::fromLatin1(name)); };
     const QString number = field("id").AsString();
     TClientDataSet documentLines;
-    if (!Select_SQL(TempDocumentReopenSql(number, side_.salesSide), documentLines)) return;
+    const bool returned = side_.temporaryKind == 3 || side_.temporaryKind == 5;
+    if (!Select_SQL(TempDocumentReopenSql(number, side_.salesSide, returned), documentLines)) return;
     SelectPartner(field("Provide_id").AsString());
     if (!order) {
         const QDate date = QDate::fromString(field("Date_Time").AsString().left(10), QStringLiteral("yyyy-MM-dd"));
@@ -754,6 +807,10 @@ void TDocumentScreen::SaveGridLayouts()
 // The space bar and a double click in the partner name box open the partner picker, as Enter does.
 bool TDocumentScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (DBGridEh1 && watched == DBGridEh1->viewport() && event->type() == QEvent::MouseButtonDblClick && Lines.IsEmpty()) {
+        AddGoods();
+        return true;
+    }
     if (watched == PartnerBox) {
         const bool space = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
                            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
@@ -789,97 +846,11 @@ void TDocumentScreen::FillPrintRecord(TRecord& r) const
 template void TDocumentScreen::FillPrintRecord<TPrintck>(TPrintck&) const;
 template void TDocumentScreen::FillPrintRecord<TPrintrk>(TPrintrk&) const;
 
-namespace {
-
-// Every price a line dialog or a price list of either side offers.
-bool ReadLineProduct(const QString& id, TClientDataSet& product)
+TLineEditContext TDocumentScreen::LineEditContext()
 {
-    return Select_SQL(QStringLiteral("select P_ID, P_Name, P_Type, P_Brand, P_Unit, P_A_Unit, Unit_Connec_BZ, P_Tm, P_Tm1, "
-                                     "P_RetailPrice, P_A_RetailPrice, P_TradePrice1, P_TradePrice2, P_TradePrice3, "
-                                     "Lately_PurchasePrice, P_A_Purchase_Price, P_PurchasePrice1, P_PurchasePrice2, "
-                                     "P_PurchasePrice3 from PartBasic where P_ID = ") +
-                          QuotedStr(id),
-                      product) &&
-           !product.IsEmpty();
+    return {Lines, lines_, side_, PricesOpen(), [this](const QString& id) { return LastPartnerPrice(id); }};
 }
 
-Money PriceOf(const TClientDataSet& product, const char* field) { return product.FieldByName(QString::fromLatin1(field)).AsMoney(); }
+void TDocumentScreen::ChangeLine() { ChangeDocumentLine(this, LineEditContext()); }
 
-QString NumberText(double value) { return QString::number(value, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
-
-} // namespace
-
-void TDocumentScreen::ChangeLine()
-{
-    if (Lines.IsEmpty()) return;
-    const auto line = [this](const char* field) { return Lines.FieldByName(QString::fromLatin1(field)); };
-    TClientDataSet product;
-    if (!ReadLineProduct(line("P_ID").AsString(), product)) return;
-    TF_sl dialog(this);
-    dialog.ShowLine(product);
-    dialog.SetDiscountShown(side_.rateColumn);
-    dialog.Label_Price->setText(QString::fromUtf8(side_.dialogPriceLabel));
-    dialog.PurchasePrice = PriceOf(product, side_.mainUnitPrice);
-    dialog.A_PurchasePrice = PriceOf(product, side_.auxiliaryUnitPrice);
-    // The line's own unit first: choosing a unit puts that unit's price into the price box.
-    const int unit = dialog.ColumnComboBox1->findText(line("T_P_Unit").AsString(), Qt::MatchExactly);
-    if (unit >= 0) dialog.ColumnComboBox1->setCurrentIndex(unit);
-    dialog.AdvEdit2->setText(NumberText(line("dj").AsFloat()));
-    dialog.AdvEdit3->setText(NumberText(line("sl").AsFloat()));
-    dialog.AdvEdit1->setText(NumberText(side_.rateColumn && !line("dzl").IsNull() ? line("dzl").AsFloat() : 1.0));
-    dialog.AdvEdit5->setText(line("bz").AsString());
-    if (PricesOpen()) {
-        for (const auto& [label, field] : side_.dialogPrices) dialog.AddOtherPrice(QString::fromUtf8(label), PriceOf(product, field));
-    } else {
-        dialog.AdvEdit2->setReadOnly(true);
-        dialog.AdvEdit1->setReadOnly(true);
-        dialog.SpeedButton10->hide();
-    }
-    if (ShowModal(dialog) != QDialog::Accepted) return;
-    TCursorGuard hourglass;
-    const bool auxiliary = dialog.ColumnComboBox1->currentIndex() == 1;
-    const double rate = side_.rateColumn ? dialog.Discount() : 1.0;
-    lines_.Programmatic([&] {
-        Lines.Edit();
-        line("dj").SetAsFloat(dialog.Price());
-        line("sl").SetAsFloat(dialog.Quantity());
-        line("dzl").SetAsFloat(rate);
-        line("zje").SetAsFloat(rate * dialog.Price() * dialog.Quantity());
-        line("T_P_Unit").SetAsString(dialog.ColumnComboBox1->currentText());
-        line("T_P_Tm").SetAsString(product.FieldByName(auxiliary ? QStringLiteral("P_Tm1") : QStringLiteral("P_Tm")).AsString());
-        line("bz").SetAsString(dialog.AdvEdit5->text());
-        Lines.Post();
-    });
-}
-
-void TDocumentScreen::ChoosePrice()
-{
-    if (Lines.IsEmpty() || !PricesOpen()) return;
-    QList<Money> prices;
-    QList<QPair<QString, QString>> rows;
-    {
-        TCursorGuard hourglass;
-        const QString id = Lines.FieldByName(QStringLiteral("P_ID")).AsString();
-        TClientDataSet product;
-        if (!ReadLineProduct(id, product)) return;
-        for (const auto& [caption, field] : side_.priceList) {
-            if (!caption) break;
-            const Money price = field ? PriceOf(product, field) : LastPartnerPrice(id).value_or(Money());
-            prices << price;
-            rows.append({QString::fromUtf8(caption), DocumentMoneyText(price)});
-        }
-    }
-    TF_SelectPrice dialog(this);
-    dialog.SetPrices(rows);
-    if (ShowModal(dialog) != QDialog::Accepted) return;
-    const int row = dialog.Row();
-    if (row < 1 || row > prices.size()) return;
-    lines_.Programmatic([&] {
-        const double price = TDocumentLines::Round4(prices[row - 1].toDouble());
-        Lines.Edit();
-        Lines.FieldByName(QStringLiteral("dj")).SetAsFloat(price);
-        const double rate = side_.rateColumn ? Lines.FieldByName(QStringLiteral("dzl")).AsFloat() : 1.0;
-        Lines.FieldByName(QStringLiteral("zje")).SetAsFloat(rate * (Lines.FieldByName(QStringLiteral("sl")).AsFloat() * price));
-        Lines.Post();
-    });
-}
+void TDocumentScreen::ChoosePrice() { ChooseDocumentLinePrice(this, LineEditContext()); }

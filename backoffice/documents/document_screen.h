@@ -30,6 +30,8 @@ class QPushButton;
 class QVBoxLayout;
 class TDBGridEh;
 class TOrderScreen;
+class TServerMethods1Client;
+struct TLineEditContext;
 
 // What one kind of document is, along the axes in which the document screens differ.
 struct TDocumentSide {
@@ -109,7 +111,7 @@ public:
     QPushButton* SpeedButton5;  // 打印单据
     QPushButton* SpeedButton17; // 其它操作
     QLineEdit* AdvEdit_tm;
-    TDBGridEh* DBGridEh1;
+    TDBGridEh* DBGridEh1 = nullptr;
     QWidget* Panel4;
     TDBGridEh* DBGridEh2;
     QPushButton* Button3; // 选中
@@ -119,6 +121,8 @@ public:
     QLineEdit* PaidBox;     // AdvEdit_ssje / AdvEdit_sfje
     QLineEdit* AdvEdit_yhje;
     QLineEdit* AdvEdit_qkje;
+    QLabel* DiscountLabel; // 优惠金额：
+    QLabel* OwedLabel;     // 欠款金额：
     QCheckBox* CheckBox_yfk;
     QLineEdit* AdvEdit_yfk;
     QLineEdit* AdvEdit_fp;
@@ -157,7 +161,7 @@ public:
     // partner, header, lines, and the number sent as old_id.
     void ContinueDocument(const TClientDataSet& row, bool order);
     // "导入Excel".
-    void ImportExcel();
+    virtual void ImportExcel();
     void AddEmployee();
     void AddPaymentMethod();
 
@@ -187,6 +191,11 @@ protected:
     virtual bool FinalSave() = 0;
     // What a screen clears of its own for the next sheet.
     virtual void ClearExtras() {}
+    // The last save check, of the amount left owing: a negative one is asked about (it becomes the
+    // partner's credit); a return refuses it.
+    virtual bool ConfirmOwed();
+    // The number the final header sends as old_id: the temporary document continued, else the order.
+    virtual QString FinalOldId() const;
     // The order screen of the document's side, which "打开销售订单" / "打开采购订单" shows as a picker.
     virtual std::unique_ptr<TOrderScreen> NewOrderPicker() const;
 
@@ -195,6 +204,7 @@ protected:
     bool PricesOpen() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void SaveGridLayouts() override;
+    TLineEditContext LineEditContext();
 
     // A save check: when it failed, its message is shown and its control gets the focus.
     struct TSaveCheck {
@@ -233,7 +243,21 @@ protected:
     // The quick-entry list's columns: the sale side's (selling prices and stock) and the purchase
     // side's (planned purchase prices, the auxiliary unit and the note).
     void AddSalePickColumns();
-    void AddPurchasePickColumns();
+    // The purchase side's; the return's shows the stock of the warehouse the goods leave instead of the
+    // auxiliary unit, the shelf, the place of origin and the note.
+    void AddPurchasePickColumns(bool stockColumn = false);
+    // Loads a partner into the header: its id, name, contact and balance (found false: no partner).
+    void ShowPartnerHeader(const QString& id, const QString& name, const QString& linkman, const QString& tel,
+                           const QString& address, engine::Money balance, bool found);
+    // The amount band of a return: "本单" labels, the invoice box AdvEdit_fph, no prepayment deduction.
+    void ShowReturnAmounts();
+    // A return's last save check: an amount owed below 0 is refused, the focus on the paid amount.
+    bool RefuseNegativeOwed();
+    // Posts the final header with the lines through the side's save method; true when posted, with
+    // the number the server gave.
+    using TFinalSaveCall = int (TServerMethods1Client::*)(const QString&, QString&, QString&, const engine::Variant&,
+                                                          const engine::Variant&);
+    bool PostFinal(TFinalSaveCall call, engine::Packet header, QString& number);
 
     const TDocumentSide& side_;
     TDocumentLines lines_;

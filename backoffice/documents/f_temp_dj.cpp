@@ -3,7 +3,9 @@
 #include "backoffice/documents/document_screen.h"
 #include "backoffice/documents/modal_screen.h"
 #include "backoffice/purchasing/f_p_purchase.h"
+#include "backoffice/purchasing/f_p_th.h"
 #include "backoffice/sales/f_s_xs.h"
+#include "backoffice/sales/f_s_xsth.h"
 #include "common/core/sql_text.h"
 #include "common/grid/column_chooser.h"
 #include "common/grid/db_grid_eh.h"
@@ -75,13 +77,14 @@ QString TempDocumentListSql(int zt, const QDate& from, const QDate& to, const QS
         .arg(kindCaption, headerColumns + partnerColumns, join, where.join(QStringLiteral(" and ")));
 }
 
-QString TempDocumentReopenSql(const QString& id, bool salesSide)
+QString TempDocumentReopenSql(const QString& id, bool salesSide, bool unsignedQuantities)
 {
-    const QString amount = salesSide ? QStringLiteral("t.dj * t.sl * t.dzl") : QStringLiteral("t.dj * t.sl");
-    return QStringLiteral("select t.P_ID, p.P_Name, t.sl, t.dj, t.bz, t.T_P_Unit, t.dzl, %1 as zje, p.Kc_SP, t.Useful_Life, "
+    const QString quantity = unsignedQuantities ? QStringLiteral("abs(t.sl)") : QStringLiteral("t.sl");
+    const QString amount = salesSide ? QStringLiteral("t.dj * %1 * t.dzl").arg(quantity) : QStringLiteral("t.dj * %1").arg(quantity);
+    return QStringLiteral("select t.P_ID, p.P_Name, %1 as sl, t.dj, t.bz, t.T_P_Unit, t.dzl, %2 as zje, p.Kc_SP, t.Useful_Life, "
                           "t.T_P_Tm, p.P_Type, p.P_Brand, p.P_Address from TempSheet t join PartBasic p on p.P_ID = t.P_ID "
-                          "where t.id = %2 and t.sl <> 0 order by t.Auto_ID")
-        .arg(amount, QuotedStr(id));
+                          "where t.id = %3 and t.sl <> 0 order by t.Auto_ID")
+        .arg(quantity, amount, QuotedStr(id));
 }
 
 void AddTempLineColumns(TDBGridEh* grid, bool withRate, const QString& quantityTitle)
@@ -266,7 +269,9 @@ void TF_Temp_dj::PostDocument()
     std::unique_ptr<TDocumentScreen> screen;
     switch (CDS_Ddcx.FieldByName(QStringLiteral("zt")).AsInteger()) {
     case 2: screen = std::make_unique<TF_P_Purchase>(); break;
+    case 3: screen = std::make_unique<TF_P_TH>(); break;
     case 4: screen = std::make_unique<TF_S_XS>(); break;
+    case 5: screen = std::make_unique<TF_S_XSTH>(); break;
     default: return;
     }
     TDocumentScreen* document = screen.get();

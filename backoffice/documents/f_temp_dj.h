@@ -24,7 +24,9 @@ bool TempDocumentsOfSuppliers(int zt);
 // short name or telephone contains `partner`, open ones only unless `posted`.
 QString TempDocumentListSql(int zt, const QDate& from, const QDate& to, const QString& partner, bool posted);
 // The lines that reopen a document into its screen (quantity 0 left out), with the amount of its side.
-QString TempDocumentReopenSql(const QString& id, bool salesSide);
+// A return's screen takes the quantities without their sign (`unsigned`): its lines are positive,
+// whatever sign the writer of the stored return gave them.
+QString TempDocumentReopenSql(const QString& id, bool salesSide, bool unsignedQuantities = false);
 
 // The columns of a TempSheet document's lines as the lists show them, with or without the rate.
 void AddTempLineColumns(TDBGridEh* grid, bool withRate, const QString& quantityTitle);

@@ -2,8 +2,8 @@
 
 #include "backoffice/core/rights.h"
 #include "backoffice/purchasing/f_p_dd.h"
+#include "backoffice/purchasing/purchase_supplier.h"
 #include "backoffice/documents/cell_button.h"
-#include "backoffice/masterdata/partners/f_select_ghs.h"
 #include "backoffice/masterdata/labels/label_print.h"
 #include "backoffice/masterdata/pickers/document_lines.h"
 #include "backoffice/masterdata/pickers/f_select_sp.h"
@@ -96,29 +96,13 @@ void TF_P_Purchase::BuildReceiptControls()
 
 void TF_P_Purchase::SelectGhs(const QString& id)
 {
-    TCursorGuard hourglass;
-    TClientDataSet supplier;
-    const QString where = id.isEmpty() ? QStringLiteral("mr <> 0") : QStringLiteral("Provide_id = ") + QuotedStr(id);
-    const bool found = Select_SQL(QStringLiteral("select * from ProvideBasic where ") + where, supplier) && !supplier.IsEmpty();
-    auto text = [&](const char* field) { return found ? supplier.FieldByName(QString::fromLatin1(field)).AsString() : QString(); };
-    GhsID = text("Provide_id");
-    AdvEdit_ghsmc->setText(text("Provide_Name"));
-    AdvEdit_lxr->setText(text("Provide_Linkman"));
-    AdvEdit_lxdh->setText(text("Provide_Tel"));
-    AdvEdit_lxdz->setText(text("Provide_Address"));
-    const Money balance = found ? supplier.FieldByName(QStringLiteral("Provide_Money")).AsMoney() : Money();
-    ShowPartnerBalance(balance, found);
+    const TPurchaseSupplier s = ReadPurchaseSupplier(id);
+    ShowPartnerHeader(s.id, s.name, s.linkman, s.tel, s.address, s.balance, s.found);
 }
 
 void TF_P_Purchase::FindSupplier()
 {
-    TF_SelectGhs picker(this);
-    {
-        TCursorGuard hourglass;
-        picker.Query();
-    }
-    if (ShowModal(picker) != QDialog::Accepted) return;
-    const QString id = picker.CurrentId();
+    const QString id = PickPurchaseSupplier(this);
     if (!id.isEmpty()) SelectGhs(id);
 }
 

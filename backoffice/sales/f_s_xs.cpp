@@ -10,6 +10,7 @@
 #include "backoffice/masterdata/pickers/document_lines.h"
 #include "backoffice/masterdata/pickers/f_select_spck.h"
 #include "backoffice/sales/f_bdzk.h"
+#include "backoffice/sales/sale_customer.h"
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"
 #include "common/grid/column_chooser.h"
@@ -146,30 +147,15 @@ void TF_S_XS::BuildSaleControls()
 
 void TF_S_XS::SelectKH(const QString& id)
 {
-    TCursorGuard hourglass;
-    TClientDataSet customer;
-    const QString where = id.isEmpty() ? QStringLiteral("mr <> 0") : QStringLiteral("C_ID = ") + QuotedStr(id);
-    Select_SQL(QStringLiteral("select C_ID, C_Name, C_Linkman, C_Tel, C_Address, C_Money, mrsj, xszk, C_Personnel_Name, "
-                              "NoteName, C_BZ "
-                              "from CustomerBasic left join Customer_Type on C_Type = Child_Num where C_ID <> '' and ") +
-                   where,
-               customer);
-    const bool found = customer.Active() && !customer.IsEmpty();
-    auto text = [&](const char* field) { return found ? customer.FieldByName(QString::fromLatin1(field)).AsString() : QString(); };
-    KhID = text("C_ID");
-    AdvEdit_khmc->setText(text("C_Name"));
-    AdvEdit_lxr->setText(text("C_Linkman"));
-    AdvEdit_lxdh->setText(text("C_Tel"));
-    lxdz = text("C_Address");
-    AdvEdit_lxdz->setText(lxdz);
-    AdvEdit_khlx->setText(text("NoteName"));
-    AdvEdit_khbz->setText(text("C_BZ"));
-    AdvEdit_kh_ywy->setText(text("C_Personnel_Name"));
-    khmrsj = found ? customer.FieldByName(QStringLiteral("mrsj")).AsInteger() : 0;
-    xszk = found ? Money::fromDouble(customer.FieldByName(QStringLiteral("xszk")).AsFloat()) : Money::fromUnits(1);
-    if (found && !text("C_Personnel_Name").isEmpty()) SelectComboText(AdvComboBox_jbr, text("C_Personnel_Name"));
-    const Money balance = found ? customer.FieldByName(QStringLiteral("C_Money")).AsMoney() : Money();
-    ShowPartnerBalance(balance, found);
+    const TSaleCustomer c = ReadSaleCustomer(id);
+    lxdz = c.address;
+    AdvEdit_khlx->setText(c.type);
+    AdvEdit_khbz->setText(c.note);
+    AdvEdit_kh_ywy->setText(c.salesman);
+    khmrsj = c.priceKind;
+    xszk = c.rate;
+    if (c.found && !c.salesman.isEmpty()) SelectComboText(AdvComboBox_jbr, c.salesman);
+    ShowPartnerHeader(c.id, c.name, c.linkman, c.tel, c.address, c.balance, c.found);
 }
 
 void TF_S_XS::ShowCustomerDetails(bool shown)
@@ -180,10 +166,7 @@ void TF_S_XS::ShowCustomerDetails(bool shown)
 
 void TF_S_XS::FindCustomer()
 {
-    TF_SelectKh picker(this);
-    picker.Query();
-    if (ShowModal(picker) != QDialog::Accepted) return;
-    const QString id = picker.CurrentId();
+    const QString id = PickSaleCustomer(this);
     if (!id.isEmpty()) SelectKH(id);
 }
 
@@ -204,20 +187,7 @@ void TF_S_XS::TakeQuickEntryRow()
     const auto field = [&](const char* name) { return CDS_Sp.FieldByName(QString::fromLatin1(name)); };
     QString expiry;
     if (!Select_Yxq(CDS_Sp, expiry, AdvComboBox_ck->currentText())) return;
-    double price = 0;
-    switch (khmrsj) {
-    case 0: price = field("P_RetailPrice").AsFloat(); break;
-    case 1: price = field("P_TradePrice1").AsFloat(); break;
-    case 2: price = field("P_TradePrice2").AsFloat(); break;
-    case 3: price = field("P_TradePrice3").AsFloat(); break;
-    case 4: {
-        // A customer who has never bought the product (or a failed look-up) pays the retail price, not 0.
-        const std::optional<Money> latest = KhID.isEmpty() ? std::nullopt : Get_khxsje(KhID, field("P_ID").AsString(), 1);
-        price = latest ? latest->toDouble() : field("P_RetailPrice").AsFloat();
-        break;
-    }
-    default: break;
-    }
+    const double price = SaleStartingPrice(CDS_Sp, khmrsj, KhID);
     AppendProductLine(CDS_Sp, price, expiry, field("p_bz").AsString());
 }
 

@@ -26,7 +26,10 @@ const TDocumentQuerySide& SalesQuerySide()
         [](const TQueryFilters& f, bool) { return SalesDocumentsSql(f); }, SalesSummarySql, SalesFlowSql, SalesClassSql,
         kSalesClassTotals,
         false, 4, "th_zt", "C_Name", "YS_je", "客户名称：",
-        [](const QString& id, bool isReturn) { isReturn ? Print_Xsth_Cx(id, true) : Print_Xsck_Cx(id, true); },
+        // An exchange prints as a sale-side document whatever its kind.
+        [](const QString& id, bool isReturn) {
+            isReturn && !id.startsWith(QStringLiteral("HH"), Qt::CaseInsensitive) ? Print_Xsth_Cx(id, true) : Print_Xsck_Cx(id, true);
+        },
         {{{"id", "单据号"}, {"Date_Time", "单据日期"}, {"C_Name", "客户/会员"}, {"W_Name", "仓库名称"},
           {"Personnel_Name", "经办人"}, {"YS_je", "应收金额", true}, {"SS_je", "实收金额", true}, {"YH_je", "优惠金额", true},
           {"yfk_je", "预付款扣除", true}, {"qk", "欠款金额", true}, {"FK_Xj", "现金", true}, {"FK_Czk", "储值卡", true},

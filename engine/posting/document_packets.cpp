@@ -41,6 +41,30 @@ const std::vector<FieldDef>& receiptHeaderFields()
     return fields;
 }
 
+const std::vector<FieldDef>& returnHeaderFields()
+{
+    static const std::vector<FieldDef> fields = {
+        {"ghs_id", S, 20},  {"Ghs_Name", S, 200}, {"rq", S, 20},    {"ckmc", S, 50},      {"ygmc", S, 50},
+        {"fkfs", S, 50},    {"bz", S, 200},       {"U_name", S, 20}, {"Chain_ID", S, 20}, {"u_id", S, 20},
+        {"old_id", S, 20},  {"yfje", F, 0},       {"sfje", F, 0},   {"yhje", F, 0},       {"yfk", F, 0},
+        {"Print", B, 0},    {"DD_ID", S, 20},     {"zt", I, 0},     {"InvoiceNO", S, 50}, {"TH_ID", S, 20},
+        {"Doc_Key", S, kDocKeySize},
+    };
+    return fields;
+}
+
+const std::vector<FieldDef>& exchangeHeaderFields()
+{
+    static const std::vector<FieldDef> fields = {
+        {"ghs_id", S, 20},  {"Ghs_Name", S, 200}, {"rq", S, 20},      {"ckmc_t", S, 50},   {"ckmc_s", S, 50},
+        {"ckmc", S, 50},    {"ygmc", S, 50},      {"fkfs", S, 50},    {"bz", S, 200},      {"U_name", S, 20},
+        {"Chain_ID", S, 20}, {"u_id", S, 20},     {"old_id", S, 20},  {"yfje", F, 0},      {"sfje", F, 0},
+        {"yhje", F, 0},     {"yfk", F, 0},        {"Print", B, 0},    {"DD_ID", S, 20},    {"zt", I, 0},
+        {"InvoiceNO", S, 50}, {"Doc_Key", S, kDocKeySize},
+    };
+    return fields;
+}
+
 const std::vector<FieldDef>& tempHeaderFields()
 {
     static const std::vector<FieldDef> fields = {

@@ -15,6 +15,10 @@ const std::vector<FieldDef>& documentLineFields();
 const std::vector<FieldDef>& saleHeaderFields();
 // The 19 fields of the final goods-receipt header, then Doc_Key.
 const std::vector<FieldDef>& receiptHeaderFields();
+// The 20 fields of the final header of a sales or purchase return (TH_ID last), then Doc_Key.
+const std::vector<FieldDef>& returnHeaderFields();
+// The 21 fields of an exchange's header, then Doc_Key.
+const std::vector<FieldDef>& exchangeHeaderFields();
 // The 14 fields of the temporary header, then Doc_Key.
 const std::vector<FieldDef>& tempHeaderFields();
 

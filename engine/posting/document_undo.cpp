@@ -2,6 +2,7 @@
 
 #include "engine/common/money.h"
 #include "engine/packet/packet.h"
+#include "engine/posting/return_posting.h"
 #include "engine/posting/sale_posting.h"
 #include "engine/posting/stock_posting.h"
 
@@ -13,9 +14,9 @@
 namespace engine::posting {
 
 const UndoSide kSalesUndo{kReceiptSide, "th_zt", {StockChangeKind::Sale, StockChangeKind::SalesReturn},
-                          {TempSheetKind::Sale, TempSheetKind::SalesReturn}};
+                          {TempSheetKind::Sale, TempSheetKind::SalesReturn}, kSaleReturned};
 const UndoSide kPurchaseUndo{kPaymentSide, "TH_Zt", {StockChangeKind::PurchaseReceipt, StockChangeKind::PurchaseReturn},
-                             {TempSheetKind::GoodsReceipt, TempSheetKind::PurchaseReturn}};
+                             {TempSheetKind::GoodsReceipt, TempSheetKind::PurchaseReturn}, kReceiptReturned};
 
 namespace {
 
@@ -26,6 +27,7 @@ struct PostedDocument {
     std::string partnerId, partnerName, settlement, warehouse, date, handler, note, chainId, invoice;
     double due = 0, paid = 0, discount = 0;
     bool returned = false;
+    std::string returnOf; // a return: the document it took back
 };
 
 struct PostedLine {
@@ -72,6 +74,7 @@ PostedDocument readDocument(Connection& db, const UndoSide& side, const std::str
     d.discount = q.real(12);
     d.returned = q.integer(13) == 1;
     q.run();
+    if (d.kind == 2) d.returnOf = rememberedSource(db, side.source, id);
     return d;
 }
 
@@ -206,12 +209,12 @@ void keepAsTemporary(Connection& db, const UndoSide& side, const std::string& id
     for (const PostedLine& line : lines) {
         Query& q = db.query(
             "insert into TempSheet (id, zt, SaveZT, P_ID, sl, dj, dzl, bz, T_P_Unit, T_P_Tm, Useful_Life, W_Name, Provide_id, "
-            "Provide_Name, Date_Time, Personnel_Name, Settlement, dj_bz, U_Name, Chain_ID, Temp_DateTime, yfje, InvoiceNO) "
-            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            "Provide_Name, Date_Time, Personnel_Name, Settlement, dj_bz, U_Name, Chain_ID, Temp_DateTime, yfje, InvoiceNO, DD_ID) "
+            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         q.bindAll(id, code(side.tempKinds[d.kind - 1]), deleted ? 1 : 0, line.productId, std::fabs(line.quantity), line.price,
                   line.discount, line.note, line.unit, line.barcode, line.batch, d.warehouse, d.partnerId, d.partnerName, d.date,
                   d.handler, d.settlement, deleted ? reason : d.note, operatorName, d.chainId, at.dateTime,
-                  roundMoney(std::fabs(d.due)), d.invoice);
+                  roundMoney(std::fabs(d.due)), d.invoice, d.returnOf);
         q.run();
     }
 }
@@ -243,6 +246,9 @@ void undoPostedDocument(Connection& db, const UndoSide& side, const std::string&
         balance.bind(1, roundMoney(d.due - d.paid - d.discount)).bind(2, d.partnerId);
         balance.run();
     }
+    // The document a return took back may be returned again (or taken back itself); a return kept
+    // open remembers it, so that posting it again marks it anew.
+    if (d.kind == 2) clearReturnMark(db, side.source, id);
     Query& ledger = db.query(std::string("delete from ") + s.ledger.table + " where id = ?");
     ledger.bind(1, id);
     ledger.run();

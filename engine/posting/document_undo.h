@@ -13,6 +13,7 @@
 #include "engine/posting/document_bookkeeping.h"
 #include "engine/posting/document_codes.h"
 #include "engine/posting/posting_connection.h"
+#include "engine/posting/return_posting.h"
 #include "engine/posting/settlement_posting.h"
 
 #include <string>
@@ -24,6 +25,7 @@ struct UndoSide {
     const char* returnFlag;           // th_zt / TH_Zt: a return has been entered against the document
     StockChangeKind stockKinds[2];    // the StockChange kinds of ledger kinds 1 and 2
     TempSheetKind tempKinds[2];       // the TempSheet kinds they are kept as
+    const ReturnSource& source;       // what a return of the side takes back
 };
 extern const UndoSide kSalesUndo;
 extern const UndoSide kPurchaseUndo;

@@ -3,6 +3,7 @@
 #include "engine/common/money.h"
 #include "engine/posting/document_amounts.h"
 #include "engine/posting/ledger_credit.h"
+#include "engine/posting/return_posting.h"
 #include "engine/posting/temp_sheet.h"
 
 #include <algorithm>
@@ -10,18 +11,47 @@
 
 namespace engine::posting {
 
+const SaleKind kSaleKind{kSaleMethod, DocIdPrefix::Sale, StockChangeKind::Sale, SalesLedgerKind::Sale, 1,
+                         TempSheetKind::Sale, "销售", "请选择出货仓库！"};
+const SaleKind kSalesReturnKind{kSalesReturnMethod, DocIdPrefix::SalesReturn, StockChangeKind::SalesReturn,
+                                SalesLedgerKind::SalesReturn, -1, TempSheetKind::SalesReturn, "退货", "请选择退货仓库！"};
+
 namespace {
 
-
-void checkAmounts(const SaleHeader& h)
+void checkAmounts(const SaleKind& kind, const SaleHeader& h)
 {
     requireMoneyAmounts({h.due, h.paid, h.discount, h.prepayment});
     if (h.prepayment < -kMoneyEpsilon) throw PostingRefused("预付款扣除金额不能为负数，不能保存！");
+    if (kind.sign > 0) return;
+    // What the shop pays back beyond the return would be a gift of money, not credit it owes.
+    if (h.prepayment > kMoneyEpsilon) throw PostingRefused("退货单不能扣除预付款！");
+    if (h.due - h.paid - h.discount < -kMoneyEpsilon) throw PostingRefused("欠款金额不能为负数，请调整后再保存！");
 }
 
-// A sale's lines sell goods: a quantity of 0 or below would take nothing or put goods back, which is
-// what the sales return is for.
-void checkLines(const std::vector<SaleLine>& lines)
+void checkDueOfLines(const SaleHeader& h, const std::vector<SaleLine>& lines, const char* dueName)
+{
+    std::vector<double> amounts;
+    amounts.reserve(lines.size());
+    for (const SaleLine& l : lines) amounts.push_back(lineAmount(l.movement));
+    requireDueOfLines(h.due, amounts, dueName);
+    requireDiscountWithinDue(h.discount, h.due, dueName);
+}
+
+// The header as the ledger stores it: a return's amounts negated.
+SaleHeader storedAmounts(const SaleHeader& h, int sign)
+{
+    SaleHeader out = h;
+    out.due = sign * h.due;
+    out.paid = sign * h.paid;
+    out.discount = sign * h.discount;
+    return out;
+}
+
+} // namespace
+
+// A sale's lines sell goods and a return's take them back: a quantity of 0 or below would take
+// nothing or move goods the other way, which is the other document's work.
+void checkSaleLines(const std::vector<SaleLine>& lines, const char* quantityWord)
 {
     if (lines.empty()) throw PostingRefused("单据中没有商品，不能保存！");
     for (const SaleLine& l : lines) {
@@ -29,20 +59,20 @@ void checkLines(const std::vector<SaleLine>& lines)
         if (m.productId.empty()) throw PostingRefused("商品编号不能为空，不能保存！");
         requireLineAmounts(m, l.amount);
         requireDiscountRate(m);
-        if (!(m.quantity > 0)) throw PostingRefused("商品[" + m.productId + "]的销售数量必须大于0，不能保存！");
+        if (!(m.quantity > 0)) throw PostingRefused("商品[" + m.productId + "]的" + quantityWord + "数量必须大于0，不能保存！");
     }
 }
 
-void checkDueOfLines(const SaleHeader& h, const std::vector<SaleLine>& lines)
+void checkSaleHeaderNames(Connection& db, const SaleHeader& h, const char* noWarehouse)
 {
-    std::vector<double> amounts;
-    amounts.reserve(lines.size());
-    for (const SaleLine& l : lines) amounts.push_back(lineAmount(l.movement));
-    requireDueOfLines(h.due, amounts, "应收金额");
-    requireDiscountWithinDue(h.discount, h.due, "应收金额");
+    if (!isDocumentDate(h.date)) throw PostingRefused("单据日期不正确：" + h.date);
+    if (h.warehouse.empty()) throw PostingRefused(noWarehouse);
+    if (!keyExists(db, "select 1 from WareBasic where W_Name = ?", h.warehouse))
+        throw PostingRefused("仓库[" + h.warehouse + "]不存在，不能保存！");
+    if (!h.settlement.empty() && !keyExists(db, "select 1 from Settlement where Settlement = ?", h.settlement))
+        throw PostingRefused("付款方式[" + h.settlement + "]不存在，不能保存！");
 }
 
-// Whether the sale names a customer; refuses a customer that does not exist.
 bool namesCustomer(Connection& db, const SaleHeader& h)
 {
     if (h.customerId.empty()) return false;
@@ -51,21 +81,42 @@ bool namesCustomer(Connection& db, const SaleHeader& h)
     return true;
 }
 
-void writeLedgerRow(Connection& db, const std::string& number, const SaleHeader& h, double cost, double accountBalance,
-                    const PostingTime& at)
+void writeSalesLedgerRow(Connection& db, const std::string& number, SalesLedgerKind kind, const SaleHeader& h, double cost,
+                         double accountBalance, const PostingTime& at)
 {
     Query& q = db.query(
         "insert into PJ_CK (id, Dj_zt, Date_Time, ck_jrrq, C_id, C_Name, Chain_ID, W_Name, InvoiceNO, Personnel_Name, U_Name, "
         "Settlement, bz, sm, HK_Date_Time, th_zt, YS_je, SS_je, YH_je, yfk_je, XS_CB, SS, YH, dqje) "
-        "values (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)");
-    q.bindAll(number, h.date, at.dateTime, h.customerId, h.customerName, h.chainId, h.warehouse, h.invoice, h.handler,
-              h.operatorName, h.settlement, h.note, h.repaymentDate, roundMoney(h.due), roundMoney(h.paid),
-              roundMoney(h.discount), roundMoney(h.prepayment), roundMoney(cost), roundMoney(h.paid),
-              roundMoney(h.discount), roundMoney(accountBalance));
+        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)");
+    q.bindAll(number, code(kind), h.date, at.dateTime, h.customerId, h.customerName, h.chainId, h.warehouse, h.invoice,
+              h.handler, h.operatorName, h.settlement, h.note, h.repaymentDate, roundMoney(h.due), roundMoney(h.paid),
+              roundMoney(h.discount), roundMoney(h.prepayment), roundMoney(cost), roundMoney(h.paid), roundMoney(h.discount),
+              roundMoney(accountBalance));
     q.run();
 }
 
-} // namespace
+MovementHeader saleMovementHeader(const std::string& number, const SaleHeader& h, const PostingTime& at)
+{
+    MovementHeader movement;
+    movement.documentId = number;
+    movement.date = h.date;
+    movement.enteredAt = at.dateTime;
+    movement.operatorName = h.operatorName;
+    movement.handler = h.handler;
+    movement.partnerId = h.customerId;
+    movement.partnerName = h.customerName;
+    movement.settlement = h.settlement;
+    movement.invoice = h.invoice;
+    movement.chainId = h.chainId;
+    return movement;
+}
+
+void addToCustomerBalance(Connection& db, const std::string& customerId, double amount)
+{
+    Query& owe = db.query("update CustomerBasic set C_Money = round(coalesce(C_Money, 0) + ?, 4) where C_ID = ?");
+    owe.bind(1, roundMoney(amount)).bind(2, customerId);
+    owe.run();
+}
 
 double useCustomerCredit(Connection& db, const std::string& customerId, const std::string& documentId, double amount,
                          SalesLedgerKind usedBy, const PostingTime& at, const std::string& date, const std::string& settlement)
@@ -88,58 +139,54 @@ double addToAccount(Connection& db, const std::string& settlement, double amount
 
 SaleResult postSale(Connection& db, const SaleHeader& h, const std::vector<SaleLine>& lines, const PostingTime& at)
 {
-    if (auto first = postedNumberForKey(db, h.docKey, kSaleMethod)) return {*first, true, 0};
+    return postSale(db, kSaleKind, h, lines, at);
+}
 
-    checkLines(lines);
-    checkAmounts(h);
-    checkDueOfLines(h, lines);
-    if (!isDocumentDate(h.date)) throw PostingRefused("单据日期不正确：" + h.date);
-    if (h.warehouse.empty()) throw PostingRefused("请选择出货仓库！");
-    if (!keyExists(db, "select 1 from WareBasic where W_Name = ?", h.warehouse))
-        throw PostingRefused("仓库[" + h.warehouse + "]不存在，不能保存！");
-    if (!h.settlement.empty() && !keyExists(db, "select 1 from Settlement where Settlement = ?", h.settlement))
-        throw PostingRefused("付款方式[" + h.settlement + "]不存在，不能保存！");
+SaleResult postSale(Connection& db, const SaleKind& kind, const SaleHeader& h, const std::vector<SaleLine>& lines,
+                    const PostingTime& at)
+{
+    if (auto first = postedNumberForKey(db, h.docKey, kind.method)) return {*first, true, 0};
+
+    const bool isReturn = kind.sign < 0;
+    checkSaleLines(lines, kind.quantityWord);
+    checkAmounts(kind, h);
+    checkDueOfLines(h, lines, isReturn ? "应付金额" : "应收金额");
+    checkSaleHeaderNames(db, h, kind.noWarehouse);
     const bool hasCustomer = namesCustomer(db, h);
     if (h.prepayment > kMoneyEpsilon) {
         if (!hasCustomer) throw PostingRefused("没有客户的销售单不能扣除预付款！");
         requireCredit(db, kSalesLedger, h.customerId, h.prepayment, "客户的预付款");
     }
+    const std::string returnOf = isReturn ? returnedDocument(db, h.returnOf, h.oldId) : std::string();
+    requireReturnable(db, kSaleReturned, returnOf);
 
-    retireTempSource(db, h.oldId, {TempSheetKind::Sale, TempSheetKind::SalesOrder}, TempSheetKind::SalesOrder);
+    if (isReturn) retireTempSource(db, h.oldId, {TempSheetKind::SalesReturn}, TempSheetKind::SalesOrder);
+    else retireTempSource(db, h.oldId, {TempSheetKind::Sale, TempSheetKind::SalesOrder}, TempSheetKind::SalesOrder);
 
     SaleResult result;
-    result.number = nextDocumentNumber(db, DocIdPrefix::Sale, at.day, "PJ_CK");
+    result.number = nextDocumentNumber(db, kind.prefix, at.day, "PJ_CK");
 
-    MovementHeader movement;
-    movement.documentId = result.number;
-    movement.kind = StockChangeKind::Sale;
+    MovementHeader movement = saleMovementHeader(result.number, h, at);
+    movement.kind = kind.stockKind;
     movement.warehouse = h.warehouse;
-    movement.date = h.date;
-    movement.enteredAt = at.dateTime;
-    movement.operatorName = h.operatorName;
-    movement.handler = h.handler;
-    movement.partnerId = h.customerId;
-    movement.partnerName = h.customerName;
-    movement.settlement = h.settlement;
-    movement.invoice = h.invoice;
-    movement.chainId = h.chainId;
     StockPoster poster(db, StockRules::fromParameters(db));
     for (const SaleLine& line : lines) result.cost += poster.post(movement, line.movement).cost;
 
-    const double accountBalance = addToAccount(db, h.settlement, h.paid);
-    writeLedgerRow(db, result.number, h, result.cost, accountBalance, at);
+    // Money received joins the account; money paid back leaves it.
+    const double accountBalance = addToAccount(db, h.settlement, kind.sign * h.paid);
+    writeSalesLedgerRow(db, result.number, kind.ledgerKind, storedAmounts(h, kind.sign), result.cost, accountBalance, at);
+    markReturned(db, kSaleReturned, returnOf, result.number);
 
     if (hasCustomer) {
-        // What the customer owes more (or holds less credit) after this sale: due less paid less discount.
-        Query& owe = db.query("update CustomerBasic set C_Money = round(coalesce(C_Money, 0) + ?, 4) where C_ID = ?");
-        owe.bind(1, roundMoney(h.due - h.paid - h.discount)).bind(2, h.customerId);
-        owe.run();
+        // What the customer owes more (or holds less credit) after a sale, less after a return: due
+        // less paid less discount.
+        addToCustomerBalance(db, h.customerId, kind.sign * (h.due - h.paid - h.discount));
         if (h.prepayment > kMoneyEpsilon &&
             useCustomerCredit(db, h.customerId, result.number, h.prepayment, SalesLedgerKind::Sale, at, h.date, h.settlement) >
                 kMoneyEpsilon)
             throw PostingRefused("客户的预付款不足以扣除，不能保存！");
     }
-    recordDocumentKey(db, h.docKey, kSaleMethod, result.number, at);
+    recordDocumentKey(db, h.docKey, kind.method, result.number, at);
     return result;
 }
 

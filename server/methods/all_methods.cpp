@@ -14,6 +14,7 @@ void registerAllMethods(Dispatcher& d)
     methods::registerProductMethods(d);
     methods::registerSalesMethods(d);
     methods::registerPurchaseMethods(d);
+    methods::registerReturnMethods(d);
     methods::registerOrderMethods(d);
     methods::registerPromotionMethods(d);
     methods::registerMasterdataToolsMethods(d);

@@ -20,6 +20,7 @@ void registerCustomerMethods(rpc::Dispatcher& d);
 void registerProductMethods(rpc::Dispatcher& d);
 void registerSalesMethods(rpc::Dispatcher& d);
 void registerPurchaseMethods(rpc::Dispatcher& d);
+void registerReturnMethods(rpc::Dispatcher& d);
 void registerOrderMethods(rpc::Dispatcher& d);
 void registerPromotionMethods(rpc::Dispatcher& d);
 void registerMasterdataToolsMethods(rpc::Dispatcher& d);

@@ -211,6 +211,13 @@ void addDocumentMigrations(std::vector<Migration>& out)
         );
         create index if not exists StockBatchDraw_by_outgoing on StockBatchDraw (Out_ID);
     )sql"});
+
+    out.push_back({"documents-returns-001", R"sql(
+        -- The document a posted return takes back (the sale of a sales return, the goods receipt of a
+        -- purchase return), whose th_zt / TH_Zt it set: taking the return back clears that mark.
+        alter table PJ_CK add column TH_ID varchar(50) collate nocase default '';
+        alter table PJ_RK add column TH_ID varchar(50) collate nocase default '';
+    )sql"});
 }
 
 } // namespace server::store

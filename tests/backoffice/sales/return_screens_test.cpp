@@ -1,0 +1,457 @@
+// The sales return, the purchase return and the exchange driven as a clerk drives them, against the
+// real server: a return against a posted sale (its lines at the sale's rates) posted and marked, a
+// second pick of that sale refused, the negative amount owed refused, a temporary return posted later
+// from the list of temporary documents, the purchase return's warehouse asked first on every way of
+// adding lines, a return against a goods receipt, the exchange both ways with its two-band print, and
+// the rights that lock prices or allow only the temporary save.
+#include "backoffice/sales/document_fixture.h"
+
+#include "backoffice/documents/f_temp_dj.h"
+#include "backoffice/documents/hint.h"
+#include "backoffice/masterdata/imports/f_excel_in.h"
+#include "backoffice/purchasing/f_p_rkth.h"
+#include "backoffice/purchasing/f_p_th.h"
+#include "backoffice/sales/f_s_hh.h"
+#include "backoffice/sales/f_s_xs_th.h"
+#include "backoffice/sales/f_s_xsth.h"
+#include "support/sale_packets.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QTabWidget>
+
+namespace {
+
+using backoffice_testing::Retype;
+
+std::string TodayAt(const char* time) { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString() + " " + time; }
+
+void CopyTemplates(std::initializer_list<const char*> bases)
+{
+    for (const char* base : bases)
+        QFile::copy(QStringLiteral(DK_FIXTURES "/../../report/%1.dkr").arg(QString::fromLatin1(base)), ReportFile(QString::fromLatin1(base)));
+}
+
+// Picks the document of that number in a document query shown as a picker.
+void PickDocument(QDialog* d, const QString& id)
+{
+    auto* query = d->findChild<TDocumentQuery*>();
+    ASSERT_NE(query, nullptr);
+    query->DateTimePicker1->setDate(QDate::currentDate().addDays(-1));
+    query->QueryButton->click();
+    ASSERT_TRUE(query->Documents.Locate(QStringLiteral("id"), id));
+    query->SelectButton->click();
+}
+
+class SalesReturnScreen : public backoffice_testing::DocumentScreenSession<TF_S_XSTH> {
+public:
+    void SetUp() override
+    {
+        DocumentScreenSession::SetUp();
+        CopyTemplates({"xsthd"});
+    }
+    // 好孩子 bought 10 packs at 9.9 with the rate 0.8 (79.2) and 2 tins at 210 (420), paid in cash.
+    std::string postSale()
+    {
+        testing_support::SaleHeaderSpec h;
+        h.customerId = "K01";
+        h.customerName = "好孩子母婴";
+        h.date = TodayAt("09:00");
+        h.handler = "张三";
+        h.due = 499.2;
+        h.paid = 499.2;
+        const auto a = testing_support::postSaleDocument(server->port(), {{"P2", 9.9, 10, 0.8}, {"P1", 210, 2}}, h,
+                                                         sGUID.toStdString());
+        EXPECT_EQ(a.result, 0) << a.message;
+        return a.number;
+    }
+    void openSale(const std::string& sale)
+    {
+        ui.onDialog(QStringLiteral("F_S_XS_TH"), [sale](QDialog* d) { PickDocument(d, QString::fromStdString(sale)); });
+        form->OpenSale();
+        ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    }
+};
+
+TEST_F(SalesReturnScreen, AReturnAgainstASaleComesAtItsRatesPostsAndMarksTheSale)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("销售退货"));
+    EXPECT_FALSE(form->CheckBox_yfk->isVisibleTo(form.get()));
+    EXPECT_EQ(form->DiscountLabel->text(), QStringLiteral("本单优惠金额："));
+    const std::string sale = postSale();
+    openSale(sale);
+    EXPECT_EQ(form->TH_ID.toStdString(), sale);
+    EXPECT_EQ(form->KhID, QStringLiteral("K01"));
+    ASSERT_EQ(form->CDS_XSTH.RecordCount(), 2);
+    form->CDS_XSTH.First();
+    // What the customer paid for the line: price x quantity x its rate.
+    EXPECT_DOUBLE_EQ(form->CDS_XSTH.FieldByName("zje").AsFloat(), 79.2);
+    EXPECT_EQ(form->AdvEdit_yfje->text(), QStringLiteral("499.20"));
+    editCell("sl", QStringLiteral("4"));
+    EXPECT_DOUBLE_EQ(form->CDS_XSTH.FieldByName("zje").AsFloat(), 31.68);
+    EXPECT_EQ(form->AdvEdit_yfje->text(), QStringLiteral("451.68"));
+    ui.onDialog(QStringLiteral("F_Hint"), [](QDialog* d) {
+        auto* hint = static_cast<TF_Hint*>(d);
+        EXPECT_EQ(hint->Label1->text(), QStringLiteral("本单应付金额："));
+        EXPECT_EQ(hint->Label4->text(), QStringLiteral("本单欠款金额："));
+        hint->RadioButton2->click();
+        hint->Button1->click();
+    });
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_TRUE(form->CDS_XSTH.IsEmpty());
+    EXPECT_TRUE(form->TH_ID.isEmpty());
+    EXPECT_EQ(scalar("select YS_je || ':' || SS_je || ':' || TH_ID from PJ_CK where Dj_zt = 2"), "-451.68:-451.68:" + sale);
+    EXPECT_EQ(scalar("select th_zt from PJ_CK where id = '" + sale + "'"), "1");
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = 'P2'"), "44.0");
+
+    // The sale has a return now: the picker refuses it.
+    ui.onDialog(QStringLiteral("F_S_XS_TH"), [sale, this](QDialog* d) {
+        ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("该销售单已经做过退货，不能重复选择！"));
+        PickDocument(d, QString::fromStdString(sale));
+        d->reject();
+    });
+    form->OpenSale();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_TRUE(form->CDS_XSTH.IsEmpty());
+}
+
+TEST_F(SalesReturnScreen, QuickEntryNeedsNoWarehouseButTheSaveDoesAndANegativeOwingIsRefused)
+{
+    sql("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, Kc_SP, P_tm, P_RetailPrice) values "
+        "('S1', '包装服务', '次', '00000001', 1, '7001', 5)");
+    quickEntry(QStringLiteral("7001")); // a service comes back too
+    ASSERT_EQ(form->CDS_XSTH.RecordCount(), 1);
+    form->AdvComboBox_jbr->setCurrentIndex(form->AdvComboBox_jbr->findText(QStringLiteral("张三")));
+    form->AdvComboBox_fkfs->setCurrentIndex(0);
+    emit form->AdvComboBox_fkfs->activated(0);
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("请选择退货仓库！"));
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    form->AdvComboBox_ck->setCurrentIndex(0);
+    form->AdvEdit_sfje->setFocus();
+    Retype(form->AdvEdit_sfje, QStringLiteral("6"));
+    EXPECT_EQ(form->AdvEdit_qkje->text(), QStringLiteral("-1.00"));
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("欠款金额不能为负数，请调整后再保存！")).withIcon(QMessageBox::Information);
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), form->AdvEdit_sfje);
+    EXPECT_EQ(scalar("select count(*) from PJ_CK"), "0");
+}
+
+TEST_F(SalesReturnScreen, ATemporaryReturnKeepsItsSaleAndPostedFromTheListMarksIt)
+{
+    const std::string sale = postSale();
+    openSale(sale);
+    saveAs("RadioButton1");
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    const std::string temp = scalar("select id from TempSheet where zt = 5 limit 1");
+    EXPECT_EQ(scalar("select distinct DD_ID from TempSheet where id = '" + temp + "'"), sale);
+
+    TF_Temp_dj list;
+    list.zt = 7;
+    list.show();
+    list.BitBtn1->click();
+    ASSERT_TRUE(list.CDS_Ddcx.Locate(QStringLiteral("id"), QString::fromStdString(temp)));
+    ui.onDialog(QStringLiteral("F_S_XSTH"), [temp](QDialog* d) {
+        auto* screen = d->findChild<TF_S_XSTH*>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->Temp_ID.toStdString(), temp);
+        EXPECT_TRUE(screen->TH_ID.isEmpty()); // continuing restores no sale number
+        EXPECT_EQ(screen->CDS_XSTH.RecordCount(), 2);
+        QTest::keyClick(screen, Qt::Key_F5);
+    });
+    answerSaveChoice(ui, "RadioButton2");
+    list.SpeedButton16->click();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select th_zt from PJ_CK where id = '" + sale + "'"), "1");
+    EXPECT_EQ(scalar("select distinct SaveZT from TempSheet where id = '" + temp + "'"), "1");
+}
+
+class PurchaseReturnScreen : public backoffice_testing::DocumentScreenSession<TF_P_TH> {
+public:
+    void SetUp() override
+    {
+        DocumentScreenSession::SetUp();
+        CopyTemplates({"thd"});
+    }
+};
+
+TEST_F(PurchaseReturnScreen, EveryWayOfAddingLinesAsksForTheWarehouseFirst)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("商品退货"));
+    QStringList menu;
+    for (QAction* a : form->PopupMenu2->actions()) menu << a->text();
+    EXPECT_EQ(menu, (QStringList{"设置显示列", "添加商品", "修改商品", "删除商品", "打印单据", "单据设置", "导出Excel",
+                                 "打开临时保存单", "打开入库单", "保    存"}));
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("请先选择仓库！"));
+    quickEntry(QStringLiteral("6901"));
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("请先选择仓库！"));
+    form->Button4->click(); // 导入Excel: no import dialog without a warehouse
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("请先选择仓库！"));
+    QTest::keyClick(form.get(), Qt::Key_F8);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_FALSE(ui.dialogs().contains(QStringLiteral("F_Excel_IN")));
+    EXPECT_TRUE(form->CDS_TH.IsEmpty());
+    // With the warehouse the quick entry finds what it holds, and the warehouse is locked with lines.
+    form->AdvComboBox_ck->setCurrentIndex(0);
+    quickEntry(QStringLiteral("6902"));
+    ASSERT_EQ(form->CDS_TH.RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(form->CDS_TH.FieldByName("dj").AsFloat(), 4.5);
+    EXPECT_FALSE(form->AdvComboBox_ck->isEnabled());
+}
+
+TEST_F(PurchaseReturnScreen, AReturnAgainstAReceiptPostsAndMarksIt)
+{
+    ASSERT_TRUE(testing_support::loginOperator(server->port(), "admin", sGUID.toStdString()));
+    testing_support::ReceiptSpec r;
+    r.supplierId = "G02";
+    r.supplierName = "乐乐玩具";
+    r.date = TodayAt("08:00");
+    r.due = 45;
+    const auto receipt = testing_support::postDocumentSave(server->port(), "Save_cgjh", testing_support::saleLinePacket({{"P2", 4.5, 10}}),
+                                                           testing_support::receiptHeaderPacket(r), sGUID.toStdString());
+    ASSERT_EQ(receipt.result, 0) << receipt.message;
+    ui.onDialog(QStringLiteral("F_P_RKTH"), [&](QDialog* d) { PickDocument(d, QString::fromStdString(receipt.number)); });
+    form->OpenReceipt();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(form->GhsID, QStringLiteral("G02"));
+    EXPECT_EQ(form->TH_ID.toStdString(), receipt.number);
+    ASSERT_EQ(form->CDS_TH.RecordCount(), 1);
+    EXPECT_EQ(form->AdvEdit_ysje->text(), QStringLiteral("45.00"));
+    editCell("sl", QStringLiteral("4"));
+    form->AdvEdit_ssje->setFocus();
+    Retype(form->AdvEdit_ssje, QStringLiteral("10"));
+    EXPECT_EQ(form->AdvEdit_qkje->text(), QStringLiteral("8.00"));
+    saveAs("RadioButton2");
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select YF_je || ':' || SF_je || ':' || TH_ID from PJ_RK where Dj_zt = 2"), "-18.0:-10.0:" + receipt.number);
+    EXPECT_EQ(scalar("select TH_Zt from PJ_RK where id = '" + receipt.number + "'"), "1");
+    // 20 owed before, 45 more for the receipt, 8 less that the supplier still owes back.
+    EXPECT_EQ(scalar("select Provide_Money from ProvideBasic where Provide_id = 'G02'"), "57.0");
+    // "保存后打印单据": the stored return printed by its number, without preview.
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back().base, QStringLiteral("thd"));
+    EXPECT_FALSE(printed.back().preview);
+    EXPECT_EQ(printed.back().lines.size(), 1);
+}
+
+class ExchangeScreen : public backoffice_testing::DocumentScreenSession<TF_S_HH> {
+public:
+    void SetUp() override
+    {
+        DocumentScreenSession::SetUp();
+        CopyTemplates({"xshhd"});
+        SetReportSinkForTests([this](const TReportJob& job, const TReportTemplate&) {
+            bands.clear();
+            variables = job.data.variables;
+            for (const char* source : {"DataSet1", "DataSet2"}) {
+                QStringList lines;
+                const auto& data = job.data.sources.at(QString::fromLatin1(source));
+                for (data->First(); !data->Eof(); data->Next())
+                    lines << data->FieldByName(QStringLiteral("P_ID")).AsString() + QStringLiteral("×") +
+                                 data->FieldByName(QStringLiteral("sl")).AsString();
+                bands << lines.join(QLatin1Char(','));
+            }
+            base = QFileInfo(job.templateFile).completeBaseName();
+        });
+        form->SelectKH(QStringLiteral("K01"));
+        form->AdvComboBox_jbr->setCurrentIndex(form->AdvComboBox_jbr->findText(QStringLiteral("张三")));
+        form->AdvComboBox_fkfs->setCurrentIndex(0);
+        emit form->AdvComboBox_fkfs->activated(0);
+    }
+    void scan(QLineEdit* box, const QString& code)
+    {
+        box->setFocus();
+        TypeText(box, code);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    QString base;
+    QStringList bands;
+    QHash<QString, QString> variables;
+};
+
+TEST_F(ExchangeScreen, TheCustomerPaysTheDifferenceAndTheDocumentPrintsInTwoBands)
+{
+    scan(form->AdvEdit_tm_t, QStringLiteral("6902")); // back: no warehouse needed
+    ASSERT_EQ(form->CDS_XSTH.RecordCount(), 1);
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("请先选择仓库！"));
+    scan(form->AdvEdit_tm_s, QStringLiteral("6901"));
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_TRUE(form->CDS_XS.IsEmpty());
+    form->AdvComboBox_ck_s->setCurrentIndex(0);
+    form->AdvComboBox_ck_t->setCurrentIndex(0);
+    scan(form->AdvEdit_tm_s, QStringLiteral("6901-6")); // the case, by its auxiliary barcode at its retail price
+    ASSERT_EQ(form->CDS_XS.RecordCount(), 1);
+    EXPECT_EQ(form->CDS_XS.FieldByName("T_P_Unit").AsString(), QStringLiteral("箱"));
+    EXPECT_EQ(form->AdvEdit_tje->text(), QStringLiteral("9.90"));
+    EXPECT_EQ(form->AdvEdit_sje->text(), QStringLiteral("1200.00"));
+    EXPECT_EQ(form->Label_ssje->text(), QStringLiteral("实收金额："));
+    EXPECT_EQ(form->AdvEdit_ssje->text(), QStringLiteral("1190.10"));
+
+    form->Button3->click();
+    EXPECT_EQ(base, QStringLiteral("xshhd"));
+    EXPECT_EQ(bands, (QStringList{"P2×1", "P1×1"}));
+    EXPECT_EQ(variables.value(QStringLiteral("实收金额")), QStringLiteral("实收金额：1190.1"));
+    EXPECT_EQ(variables.value(QStringLiteral("客户欠款")), QStringLiteral("客户欠款：30.00"));
+
+    form->CheckBox2->setChecked(false);
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_TRUE(form->CDS_XS.IsEmpty() && form->CDS_XSTH.IsEmpty());
+    EXPECT_EQ(scalar("select substr(id, 1, 2) || ':' || Dj_zt || ':' || YS_je || ':' || SS_je from PJ_CK"), "HH:1:1190.1:1190.1");
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = 'P1'"), "14.0");
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = 'P2'"), "51.0");
+}
+
+TEST_F(ExchangeScreen, TheShopPaysBackAndThePrintedBalanceFallsByWhatIsOwedBack)
+{
+    form->AdvComboBox_ck_s->setCurrentIndex(0);
+    form->AdvComboBox_ck_t->setCurrentIndex(0);
+    scan(form->AdvEdit_tm_t, QStringLiteral("6901")); // a tin back, 210
+    scan(form->AdvEdit_tm_s, QStringLiteral("6902")); // a pack out, 9.9
+    EXPECT_EQ(form->Label_ssje->text(), QStringLiteral("实退金额："));
+    EXPECT_EQ(form->AdvEdit_ssje->text(), QStringLiteral("200.10"));
+    form->AdvEdit_ssje->setFocus();
+    Retype(form->AdvEdit_ssje, QStringLiteral("150.1"));
+    EXPECT_EQ(form->AdvEdit_qkje->text(), QStringLiteral("50.00"));
+    form->Button3->click();
+    // 30 owed before, 50 now owed back to the customer: the customer holds 20 with the shop.
+    EXPECT_EQ(variables.value(QStringLiteral("客户欠款")), QStringLiteral("客户预付：20.00"));
+    EXPECT_EQ(variables.value(QStringLiteral("实收金额")), QStringLiteral("实退金额：150.1"));
+    form->CheckBox2->setChecked(false);
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select Dj_zt || ':' || YS_je || ':' || SS_je from PJ_CK"), "2:-200.1:-150.1");
+    EXPECT_EQ(scalar("select C_Money from CustomerBasic where C_ID = 'K01'"), "-20.0");
+}
+
+TEST_F(ExchangeScreen, PrintWithOnlyGoodsTakenBackDoesNothing)
+{
+    scan(form->AdvEdit_tm_t, QStringLiteral("6902"));
+    form->Button3->click();
+    EXPECT_TRUE(base.isEmpty());
+}
+
+// The rights read when a screen is made: the price lock on every path and the temporary save alone.
+struct TRightCase {
+    const char* name;
+    int screen; // 0 sales return, 1 purchase return, 2 exchange
+    int module, position;
+    bool priceLock; // else: only the temporary save
+};
+
+class ReturnRights : public backoffice_testing::DocumentScreenSession<TF_S_XSTH>, public ::testing::WithParamInterface<TRightCase> {};
+
+bool ColumnReadOnly(TDBGridEh* grid, const char* field)
+{
+    return grid->Model()->Columns()[grid->ColumnOfField(QString::fromLatin1(field))].ReadOnly;
+}
+
+TEST_P(ReturnRights, AreKeptOnEveryPath)
+{
+    const TRightCase& c = GetParam();
+    U_Name = QStringLiteral("clerk");
+    Qx[c.module] = QString(40, QLatin1Char('1'));
+    Qx[c.module][c.position - 1] = QLatin1Char('0');
+    if (c.screen == 2) {
+        TF_S_HH exchange;
+        for (TDBGridEh* grid : {exchange.Back.grid, exchange.Out.grid}) {
+            EXPECT_TRUE(ColumnReadOnly(grid, "dj"));
+            EXPECT_TRUE(ColumnReadOnly(grid, "dzl"));
+        }
+        return;
+    }
+    std::unique_ptr<TDocumentScreen> screen;
+    if (c.screen == 0) screen = std::make_unique<TF_S_XSTH>();
+    else screen = std::make_unique<TF_P_TH>();
+    screen->show();
+    if (c.priceLock) {
+        EXPECT_TRUE(ColumnReadOnly(screen->DBGridEh1, "dj"));
+        if (c.screen == 0) {
+            EXPECT_TRUE(ColumnReadOnly(screen->DBGridEh1, "dzl"));
+        }
+        return;
+    }
+    screen->AdvComboBox_ck->setCurrentIndex(0);
+    screen->AdvComboBox_jbr->setCurrentIndex(screen->AdvComboBox_jbr->findText(QStringLiteral("张三")));
+    screen->AdvComboBox_fkfs->setCurrentIndex(0);
+    emit screen->AdvComboBox_fkfs->activated(0);
+    screen->AdvEdit_tm->setFocus();
+    TypeText(screen->AdvEdit_tm, QStringLiteral("6902"));
+    QTest::keyClick(screen->AdvEdit_tm, Qt::Key_Return);
+    ASSERT_EQ(screen->Lines.RecordCount(), 1);
+    ui.onDialog(QStringLiteral("F_Hint"), [](QDialog* d) {
+        auto* hint = static_cast<TF_Hint*>(d);
+        EXPECT_FALSE(hint->RadioButton2->isEnabled());
+        EXPECT_TRUE(hint->RadioButton1->isChecked());
+        d->reject();
+    });
+    QTest::keyClick(screen.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReturnRights,
+                         ::testing::Values(TRightCase{"SalesReturnPriceWithoutSale4", 0, qxSale, 4, true},
+                                           TRightCase{"PurchaseReturnPriceWithoutPurchase4", 1, qxPurchase, 4, true},
+                                           TRightCase{"ExchangePriceWithoutSale14", 2, qxSale, 14, true},
+                                           TRightCase{"SalesReturnTemporaryOnlyWithoutSale11", 0, qxSale, 11, false},
+                                           TRightCase{"PurchaseReturnTemporaryOnlyWithoutPurchase10", 1, qxPurchase, 10, false}),
+                         [](const ::testing::TestParamInfo<TRightCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+class TempReturns : public backoffice_testing::DocumentScreenSession<TF_Temp_dj> {
+public:
+    void SetUp() override
+    {
+        DocumentScreenSession::SetUp();
+        CopyTemplates({"thd", "xsthd"});
+    }
+};
+
+// Returns another writer stored with negative quantities are posted as returns of positive lines.
+TEST_F(TempReturns, ReturnsStoredWithTheirSignArePostedFromTheListThroughTheirScreens)
+{
+    sql("insert into TempSheet (id, zt, SaveZT, P_ID, sl, dj, dzl, Provide_id, Date_Time) values "
+        "('ZC3', 3, 0, 'P2', -2, 4.5, 1, 'G01', '2026-12-02 09:00'), ('ZC5', 5, 0, 'P2', -1, 9.9, 1, 'K02', '2026-12-04 09:00')");
+    sql("update TempSheet set W_Name = '主仓库', Personnel_Name = '张三', Settlement = '现金', T_P_Unit = '包'");
+    struct Case {
+        int zt;
+        const char* id;
+        const char* screen;
+        const char* ledger;
+    } cases[] = {{6, "ZC3", "F_P_TH", "select YF_je || ':' || Provide_id from PJ_RK where Dj_zt = 2"},
+                 {7, "ZC5", "F_S_XSTH", "select YS_je || ':' || C_id from PJ_CK where Dj_zt = 2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        form->zt = c.zt;
+        form->BitBtn1->click();
+        ASSERT_TRUE(form->CDS_Ddcx.Locate(QStringLiteral("id"), QString::fromLatin1(c.id)));
+        ui.onDialog(QString::fromLatin1(c.screen), [](QDialog* d) {
+            auto* document = d->findChild<TDocumentScreen*>();
+            ASSERT_NE(document, nullptr);
+            EXPECT_GT(document->Lines.FieldByName("sl").AsFloat(), 0);
+            QTest::keyClick(document, Qt::Key_F5);
+        });
+        answerSaveChoice(ui, "RadioButton2");
+        form->SpeedButton16->click();
+        ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    }
+    EXPECT_EQ(scalar(cases[0].ledger), "-9.0:G01");
+    EXPECT_EQ(scalar(cases[1].ledger), "-9.9:K02");
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = 'P2'"), "49.0"); // 50 - 2 sent back + 1 taken back
+}
+
+using EmptyGrid = backoffice_testing::DocumentScreenSession<TF_P_TH>;
+
+TEST_F(EmptyGrid, ADoubleClickOnTheEmptyLineGridAddsGoods)
+{
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("请先选择仓库！"));
+    QTest::mouseDClick(form->DBGridEh1->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+}
+
+} // namespace
