@@ -21,6 +21,7 @@ void registerAllMethods(Dispatcher& d)
     methods::registerTillSaleMethods(d);
     methods::registerSettlementMethods(d);
     methods::registerInventoryMethods(d);
+    methods::registerStockMethods(d);
 }
 
 } // namespace server::rpc

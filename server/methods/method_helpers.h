@@ -27,5 +27,6 @@ void registerTillPriceMethods(rpc::Dispatcher& d);
 void registerTillSaleMethods(rpc::Dispatcher& d);
 void registerSettlementMethods(rpc::Dispatcher& d);
 void registerInventoryMethods(rpc::Dispatcher& d);
+void registerStockMethods(rpc::Dispatcher& d);
 
 } // namespace server::methods
