@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <memory>
 
 namespace server::store {
@@ -61,9 +62,14 @@ void fillShop(server::store::Database& db)
     db.exec("with recursive w(j) as (select 1 union all select j + 1 from w where j < " + std::to_string(kWarehouses) + ")"
             " insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) select P_ID, printf('W%02d', j), 5 + (rowid + j) % 50,"
             " 10 + (rowid * j) % 90, rowid % 7 from PartBasic, w");
-    // Kinds: 60% sales, 20% receipts, the rest spread over the other kinds; the first 50,000 rows are
-    // product 00001's, the others spread by multiplicative hashing; a receipt in 50 carries a batch.
-    db.exec("with recursive n(i) as (select 0 union all select i + 1 from n where i < " + std::to_string(kMovements - 1) + ")"
+}
+
+// Kinds: 60% sales, 20% receipts, the rest spread over the other kinds; the first 50,000 rows are
+// product 00001's, the others spread by multiplicative hashing; a receipt in 50 carries a batch.
+// Rows `from` to `to` - 1 in one statement, so that each stays well inside the server's time limit.
+void fillMovements(server::store::Database& db, int from, int to)
+{
+    db.exec("with recursive n(i) as (select " + std::to_string(from) + " union all select i + 1 from n where i < " + std::to_string(to - 1) + ")"
             " insert into StockChange (id, Zt, P_ID, W_Name, Date_Time, Sl, Unit_SL, T_SL, Dj, dzl, Cb, KC_sl, Useful_Life)"
             " select 'D' || (i / 5), z, p, printf('W%02d', 1 + i % " + std::to_string(kWarehouses) + "),"
             "  date('now', '-' || ((i * 104729) % " + std::to_string(kDays) + ") || ' days') || ' 10:00:00',"
@@ -72,10 +78,13 @@ void fillShop(server::store::Database& db)
             " from (select i, case when i % 10 < 6 then 4 when i % 10 < 8 then 2 else 1 + (i * 7) % 16 end as z,"
             "  case when i < " + std::to_string(kLedgerRows) + " then '00001' else printf('%05d', 1 + (i * 7919) % " +
             std::to_string(kProducts) + ") end as p from n)");
+}
+
+void finishShop(server::store::Database& db)
+{
     std::vector<server::store::Migration> indexes;
     server::store::addStockIndexMigrations(indexes);
     for (const auto& m : indexes) db.exec(m.sql);
-    db.exec("analyze");
 }
 
 struct Shop {
@@ -87,7 +96,12 @@ struct Shop {
 
     Shop()
     {
-        server.app().accounts().find("shop")->write(fillShop);
+        auto* shopSet = server.app().accounts().find("shop");
+        shopSet->write(fillShop);
+        constexpr int kChunk = 100000;
+        for (int from = 0; from < kMovements; from += kChunk)
+            shopSet->write([from](server::store::Database& db) { fillMovements(db, from, std::min(from + kChunk, kMovements)); });
+        shopSet->write(finishShop);
         GetGUID();
         dm = std::make_unique<TDM>();
         Load_Server(QStringLiteral("127.0.0.1"), QString::number(server.port()));
