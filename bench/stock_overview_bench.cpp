@@ -73,8 +73,8 @@ void fillMovements(server::store::Database& db, int from, int to)
             " insert into StockChange (id, Zt, P_ID, W_Name, Date_Time, Sl, Unit_SL, T_SL, Dj, dzl, Cb, KC_sl, Useful_Life)"
             " select 'D' || (i / 5), z, p, printf('W%02d', 1 + i % " + std::to_string(kWarehouses) + "),"
             "  date('now', '-' || ((i * 104729) % " + std::to_string(kDays) + ") || ' days') || ' 10:00:00',"
-            "  1 + i % 5, 1 + i % 5, case when z = 2 and i % 50 = 0 then 1 + i % 5 else 0 end, 10 + i % 40, 1, 9, i % 100,"
-            "  case when z = 2 and i % 50 = 0 then date('now', '+' || (i % 365) || ' days') else '' end"
+            "  1 + i % 5, 1 + i % 5, case when z = 2 and i % 50 = 6 then 1 + i % 5 else 0 end, 10 + i % 40, 1, 9, i % 100,"
+            "  case when z = 2 and i % 50 = 6 then date('now', '+' || (i % 365) || ' days') else '' end"
             " from (select i, case when i % 10 < 6 then 4 when i % 10 < 8 then 2 else 1 + (i * 7) % 16 end as z,"
             "  case when i < " + std::to_string(kLedgerRows) + " then '00001' else printf('%05d', 1 + (i * 7919) % " +
             std::to_string(kProducts) + ") end as p from n)");

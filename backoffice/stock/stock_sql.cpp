@@ -170,10 +170,12 @@ QString StockAlertSql(const QString& text, int kind)
     return upper + QStringLiteral(" union all ") + lower;
 }
 
+// The batches still in stock are read through the index that holds only them (T_SL > 0), however
+// long the ledger has grown; the kind index would read every receipt ever posted.
 QString ExpirySql(const QString& warehouse, const QDate& today, int days, bool expiredOnly)
 {
     QString sql = QStringLiteral("select c.id, c.Date_Time, c.P_ID, b.P_Name, c.Unit_SL, c.W_Name, c.Useful_Life, c.Zt as zt "
-                                 "from StockChange c join PartBasic b on b.P_ID = c.P_ID where ") +
+                                 "from StockChange c indexed by StockChange_open_batches join PartBasic b on b.P_ID = c.P_ID where ") +
                   StockSqlText(engine::stock::sqlBatchInStock("c.Zt", "c.Useful_Life", "c.T_SL")) + EqualsFilter(QStringLiteral("c.W_Name"), warehouse);
     if (expiredOnly) sql += QStringLiteral(" and c.Useful_Life <= ") + StockDay(today);
     else sql += QStringLiteral(" and c.Useful_Life <= ") + StockDay(today.addDays(days)) + QStringLiteral(" and c.Useful_Life > ") + StockDay(today);
