@@ -15,6 +15,12 @@
 #include "backoffice/inventory/f_kc_spyk.h"
 #include "backoffice/stocktake/f_kcpd.h"
 #include "backoffice/stocktake/f_partbegin.h"
+#include "backoffice/stock/f_kc_bj.h"
+#include "backoffice/stock/f_kc_jxcbdqk.h"
+#include "backoffice/stock/f_kc_kcfbqk.h"
+#include "backoffice/stock/f_kc_mx.h"
+#include "backoffice/stock/f_kc_stock.h"
+#include "backoffice/stock/f_kc_yxq.h"
 #include "backoffice/purchasing/f_p_dd.h"
 #include "backoffice/purchasing/f_p_purchase.h"
 #include "backoffice/purchasing/f_p_rkth.h"
@@ -145,7 +151,7 @@ std::vector<TScreenEntry>& Table()
 {
     static std::vector<TScreenEntry> table = {
         // Tool bar
-        Tab(E::StockOverview, "库存查询", R(M::U_Kc, 11), "F_KC_Stock", "TF_KC_Stock"),
+        Tab(E::StockOverview, "库存查询", R(M::U_Kc, 11), "F_KC_Stock", "TF_KC_Stock", &TabFactory<TF_KC_Stock>),
         Tab(E::BusinessReport, "营业报表", R(M::U_Other, 6), "F_yybb", "TF_yybb"),
         Modal(E::Reminders, "提醒查询", NoRight, "F_Remind", "TF_Remind"),
         Modal(E::ShiftTakings, "换班操作", NoRight, "F_jb", "TF_jb", nullptr, PrepareShiftTakings),
@@ -201,11 +207,11 @@ std::vector<TScreenEntry>& Table()
         Tab(E::Split, "拆分商品", R(M::U_Kc, 9), "F_KC_cf", "TF_KC_Cf", &TabFactory<TF_KC_Cf>),
         Tab(E::Bundle, "捆绑商品", R(M::U_Kc, 10), "F_KC_kb", "TF_KC_Kb", &TabFactory<TF_KC_Kb>),
         Tab(E::LossOverflowQuery, "报损报溢查询", R(M::U_Kc, 7), "F_BsByCX", "TF_BsByCX", &TabFactory<TF_BsByCX>),
-        Tab(E::ExpiryQuery, "有效期查询", R(M::U_Kc, 12), "F_KC_Yxq", "TF_KC_Yxq"),
-        Tab(E::ProductChanges, "商品变动情况", R(M::U_Kc, 16), "F_KC_MX", "TF_KC_MX", nullptr, ShowAsProductChanges),
-        Tab(E::StockDistribution, "库存分布情况", R(M::U_Kc, 12), "F_kc_kcfbqk", "TF_kc_kcfbqk"),
-        Tab(E::StockMovements, "进销存变动情况", R(M::U_Kc, 13), "F_kc_jxcbdqk", "TF_kc_jxcbdqk"),
-        Tab(E::StockAlerts, "库存报警", R(M::U_Kc, 8), "F_KC_BJ", "TF_KC_BJ"),
+        Tab(E::ExpiryQuery, "有效期查询", R(M::U_Kc, 12), "F_KC_Yxq", "TF_KC_Yxq", &TabFactory<TF_KC_Yxq>),
+        Tab(E::ProductChanges, "商品变动情况", R(M::U_Kc, 16), "F_KC_MX", "TF_KC_MX", &TabFactory<TF_KC_MX>, ShowAsProductChanges),
+        Tab(E::StockDistribution, "库存分布情况", R(M::U_Kc, 12), "F_kc_kcfbqk", "TF_kc_kcfbqk", &TabFactory<TF_kc_kcfbqk>),
+        Tab(E::StockMovements, "进销存变动情况", R(M::U_Kc, 13), "F_kc_jxcbdqk", "TF_kc_jxcbdqk", &TabFactory<TF_kc_jxcbdqk>),
+        Tab(E::StockAlerts, "库存报警", R(M::U_Kc, 8), "F_KC_BJ", "TF_KC_BJ", &TabFactory<TF_KC_BJ>),
         Tab(E::Relocation, "商品移库", R(M::U_Kc, 17), "F_Kc_Spyk", "TF_Kc_Spyk", &TabFactory<TF_Kc_Spyk>),
 
         // Members

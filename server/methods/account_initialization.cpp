@@ -57,6 +57,7 @@ const BusinessTable kBusinessTables[] = {
     {"UseLog", "Date_Time"},    {"M_Jckjf", "Date_Time"},    {"M_Money", "M_DataTime"}, {"StockChange", "Date_Time"},
     {"M_Integral", "Date_Time"}, {"Stock_Yk", "Date_Time"},
     {"StockPD", "Date_Time"},
+    {"CB_Change", "Date_Time"},
 };
 const char* const kBusinessKeyTables[] = {"DocumentSequence", "PostedDocumentKey", "M_JckjfMx"};
 const char* const kMasterTables[] = {"PartBasic", "Part_image", "Part_Money", "Member_dzl", "cxfa", "cxfamx",

@@ -23,6 +23,7 @@ void registerAllMethods(Dispatcher& d)
     methods::registerSettlementMethods(d);
     methods::registerInventoryMethods(d);
     methods::registerStocktakeMethods(d);
+    methods::registerStockMethods(d);
 }
 
 } // namespace server::rpc

@@ -29,5 +29,6 @@ void registerTillSaleMethods(rpc::Dispatcher& d);
 void registerSettlementMethods(rpc::Dispatcher& d);
 void registerInventoryMethods(rpc::Dispatcher& d);
 void registerStocktakeMethods(rpc::Dispatcher& d);
+void registerStockMethods(rpc::Dispatcher& d);
 
 } // namespace server::methods

@@ -100,6 +100,22 @@ void addStockMigrations(std::vector<Migration>& out)
         );
         create index if not exists Stock_Yk_by_day on Stock_Yk (substr(Date_Time, 1, 10));
     )sql"});
+
+    out.push_back({"stock-cost-001", R"sql(
+        -- The average-cost adjustments: the cost of a product in a warehouse before (y_cb) and after
+        -- (h_cb), and the quantity (sl) it applied to, as the Stock row held them at the change.
+        create table if not exists CB_Change (
+            id integer primary key autoincrement,
+            P_ID varchar(50) collate nocase default '',
+            W_Name varchar(50) collate nocase default '',
+            U_Name varchar(50) collate nocase default '',
+            Date_Time datetime text default '',
+            y_cb money real default 0,
+            h_cb money real default 0,
+            sl real default 0
+        );
+        create index if not exists CB_Change_by_day on CB_Change (substr(Date_Time, 1, 10));
+    )sql"});
 }
 
 } // namespace server::store

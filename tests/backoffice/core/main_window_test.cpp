@@ -720,7 +720,7 @@ TEST_F(MainWindowEntries, TemporaryDocumentsOpenOnceAndTakeTheSideOfTheLastLink)
 
 TEST_F(MainWindowEntries, ProductChangesHideTwoLabelsAndRenameTheScreenEachTime)
 {
-    UseStandIns();
+    UseStandIns(StandInScreen, StandInDialog, true);
     TForm1& w = Window();
     for (int time = 0; time < 2; ++time) {
         SCOPED_TRACE(time);
@@ -1227,15 +1227,15 @@ int DarkestCaptionGrey(QWidget* button)
 TEST_F(MainWindowTools, UnavailableEntriesLookDisabledAndTheirTipsSayWhy)
 {
     TForm1& w = Window();
-    ASSERT_FALSE(IsEntryBuilt(E::StockOverview));
-    EXPECT_FALSE(w.AdvShapeButton3->isEnabled());
+    ASSERT_FALSE(IsEntryBuilt(E::ShiftTakings));
+    EXPECT_FALSE(w.AdvShapeButton7->isEnabled());
     EXPECT_TRUE(w.Advpos->isEnabled());
     // Grey caption on the disabled button, a dark one on the working button beside it.
-    EXPECT_GT(DarkestCaptionGrey(w.AdvShapeButton3), 0x90);
+    EXPECT_GT(DarkestCaptionGrey(w.AdvShapeButton7), 0x90);
     EXPECT_LT(DarkestCaptionGrey(w.Advpos), 0x60);
-    EXPECT_TRUE(w.AdvShapeButton3->toolTip().contains(QStringLiteral("该功能尚未开放。")));
-    EXPECT_TRUE(w.F_KC1->AdvShapeButton7->toolTip().contains(QStringLiteral("该功能尚未开放。")));
-    EXPECT_TRUE(MenuItem(w, QStringLiteral("库存管理"), QStringLiteral("库存查询"))->toolTip().contains(QStringLiteral("该功能尚未开放。")));
+    EXPECT_TRUE(w.AdvShapeButton7->toolTip().contains(QStringLiteral("该功能尚未开放。")));
+    EXPECT_TRUE(w.F_Money1->AdvShapeButton3->toolTip().contains(QStringLiteral("该功能尚未开放。")));
+    EXPECT_TRUE(MenuItem(w, QStringLiteral("钱流管理"), QStringLiteral("现金银行"))->toolTip().contains(QStringLiteral("该功能尚未开放。")));
     EXPECT_FALSE(w.Advpos->toolTip().contains(QStringLiteral("该功能")));
 
     TF_Set_Other other;   // its buttons run entries too, and every one of them is built
@@ -1319,8 +1319,8 @@ TEST_F(MainWindowTools, ScreenReadersGetTheTipsAsPlainTextAndTheReasonOfADisable
         EXPECT_FALSE(spoken.contains(QLatin1Char('<'))) << spoken.toStdString();
         EXPECT_TRUE(spoken.startsWith(QStringLiteral("系统提示"))) << spoken.toStdString();
     }
-    ASSERT_FALSE(w.AdvShapeButton3->isEnabled());
-    for (QWidget* disabled : {static_cast<QWidget*>(w.AdvShapeButton3), static_cast<QWidget*>(w.F_KC1->AdvShapeButton7)}) {
+    ASSERT_FALSE(w.AdvShapeButton7->isEnabled());
+    for (QWidget* disabled : {static_cast<QWidget*>(w.AdvShapeButton7), static_cast<QWidget*>(w.F_Money1->AdvShapeButton3)}) {
         SCOPED_TRACE(disabled->objectName().toStdString());
         EXPECT_TRUE(QAccessible::queryAccessibleInterface(disabled)->text(QAccessible::Description).contains(QStringLiteral("该功能尚未开放。")));
     }
