@@ -11,6 +11,7 @@
 #include "pos/held/f_qd.h"
 #include "pos/held/held_sales.h"
 #include "pos/lines/line_commands.h"
+#include "pos/local/local_schema.h"
 #include "pos/member/member_box.h"
 #include "server/store/database.h"
 
@@ -43,6 +44,7 @@ protected:
         if (offline()) {
             copyToLocal({"PartBasic", "Stock", "Part_Money", "Member_dzl", "cxfa", "cxfamx", "Member", "Member_Type", "TempSheet",
                          "Member_JF", "WareBasic", "Part_Class"});
+            Update_Client_Database(dm->Local.Db());
             SetNetMode(kNetOffline);
         }
     }
@@ -122,13 +124,14 @@ TEST_P(HeldSales, HoldingAndTakingBackKeepsEveryLineAsHeldAndTheMember)
     const QStringList rows = HeldRows();
     ASSERT_EQ(rows.size(), 4);
     EXPECT_TRUE(rows[0].startsWith(QStringLiteral("T-")));
-    EXPECT_TRUE(rows[0].endsWith(QStringLiteral("|P001|1|销售;|10|0.9|0")));
-    EXPECT_TRUE(rows[2].endsWith(QStringLiteral("|P002|1|赠送;手工赠送|20|0|0")));
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral("|P001|1|销售;|9|0.9|0"))) << rows[0].toStdString(); // the member price
+    EXPECT_TRUE(rows[2].endsWith(QStringLiteral("|P002|1|赠送;手工赠送|18|0|0"))) << rows[2].toStdString();
 
     TakeBack(ui, [](TF_qd* qd) {
         EXPECT_EQ(qd->CDS_DJ.RecordCount(), 1);
-        EXPECT_EQ(qd->CDS_DJ.FieldByName(QStringLiteral("zje")).AsMoney(), engine::Money::fromDouble(9 - 10)); // 9 sold, 10 back
-        EXPECT_EQ(qd->CDS_Mx.FieldByName(QStringLiteral("zhj")).AsMoney(), engine::Money::fromDouble(9)); // 10 at 0.9
+        EXPECT_EQ(qd->CDS_DJ.FieldByName(QStringLiteral("zje")).AsMoney(), engine::Money::fromDouble(8.1 - 9)); // 8.1 sold, 9 back
+        EXPECT_EQ(qd->CDS_Mx.FieldByName(QStringLiteral("dj")).AsMoney(), engine::Money::fromDouble(9)); // 9 before the discount ...
+        EXPECT_EQ(qd->CDS_Mx.FieldByName(QStringLiteral("zhj")).AsMoney(), engine::Money::fromDouble(8.1)); // ... at 0.9
     });
     EXPECT_TRUE(ui.done());
     EXPECT_EQ(ScreenLines(), before);
@@ -174,13 +177,13 @@ TEST_P(HeldSales, AHeldSaleOfAWarehouseNoLongerOfferedStaysHeld)
     form->AdvComboBox_ck->clear();
     form->AdvComboBox_ck->addItems({QStringLiteral("二号仓")});
     form->AdvComboBox_ck->setCurrentIndex(0);
-    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("仓库名称存在问题，请检查后再取单！"));
     bool stayed = false;
     ui.onDialog("F_qd", [&stayed](QDialog* d) {
         QTest::keyClick(static_cast<TF_qd*>(d)->Edit1, Qt::Key_F5);
         stayed = d->isVisible();
         d->reject();
     });
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("仓库名称存在问题，请检查后再取单！"));
     QTest::keyClick(form->AdvEdit1, Qt::Key_End);
     EXPECT_TRUE(ui.done());
     EXPECT_TRUE(stayed);
@@ -197,7 +200,6 @@ TEST_P(HeldSales, OnlyTheOperatorsOwnHeldSalesAreListedAndOneCanBeDeleted)
     Exec_SQL(QStringLiteral("insert into TempSheet (id, zt, P_ID, sl, dj, dzl, W_Name, U_Name, Temp_DateTime, bz) values "
                             "('T-other', 41, 'P001', 1, 10, 1, '主仓库', '李娜', '") +
              QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("', '销售;')"));
-    ui.expectMessage(QStringLiteral("系统提示"), QStringLiteral("是否要删除该挂单信息?")).answer(QMessageBox::Yes);
     ui.onDialog("F_qd", [](QDialog* d) {
         auto* qd = static_cast<TF_qd*>(d);
         EXPECT_EQ(qd->CDS_DJ.RecordCount(), 1);
@@ -205,6 +207,7 @@ TEST_P(HeldSales, OnlyTheOperatorsOwnHeldSalesAreListedAndOneCanBeDeleted)
         EXPECT_TRUE(qd->CDS_DJ.IsEmpty());
         qd->reject();
     });
+    ui.expectMessage(QStringLiteral("系统提示"), QStringLiteral("是否要删除该挂单信息?")).answer(QMessageBox::Yes);
     QTest::keyClick(form->AdvEdit1, Qt::Key_End);
     EXPECT_TRUE(ui.done());
     EXPECT_EQ(HeldRows().size(), 1); // the other cashier's

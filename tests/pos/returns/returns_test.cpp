@@ -5,6 +5,7 @@
 
 #include "common/ui/controls.h"
 #include "pos/checkout/till_sale_save.h"
+#include "pos/local/local_schema.h"
 #include "pos/returns/f_pos_th.h"
 
 #include <QLineEdit>
@@ -41,6 +42,7 @@ protected:
         if (GetParam() == kNetOffline) {
             copyToLocal({"PartBasic", "Stock", "Part_Money", "Member_dzl", "cxfa", "cxfamx", "Member", "Member_Type", "Member_JF", "WareBasic",
                          "Part_Class", "PJ_CK", "StockChange"});
+            Update_Client_Database(dm->Local.Db());
             SetNetMode(kNetOffline);
         }
     }
@@ -64,7 +66,8 @@ protected:
         });
         QTest::keyClick(form->AdvEdit1, Qt::Key_F2, Qt::ControlModifier);
     }
-    static void SetQuantity(TScriptedUiHandler& ui, TF_POS_th* th, const QString& quantity)
+    // F4 on the current return line and the quantity typed; `refusal`: the message the dialog answers it with.
+    static void SetQuantity(TScriptedUiHandler& ui, TF_POS_th* th, const QString& quantity, const QString& refusal = QString())
     {
         ui.onDialog("F_POS_th_xg", [quantity](QDialog* d) {
             auto* box = Control<QLineEdit>(d, "Edit_sl");
@@ -73,6 +76,7 @@ protected:
             QTest::keyClick(box, Qt::Key_F5);
             if (d->isVisible()) d->reject();
         });
+        if (!refusal.isEmpty()) ui.expectMessage(QStringLiteral("系统信息"), refusal);
         QTest::keyClick(th->Edit2, Qt::Key_F4);
     }
 };
@@ -105,8 +109,7 @@ TEST_P(Returns, AReturnFromASaleBringsItsMemberAndASecondReturnIsLimited)
         ASSERT_EQ(th->ClientDataSet1.RecordCount(), 2);
         th->ClientDataSet1.First();
         EXPECT_EQ(th->ClientDataSet1.FieldByName(QStringLiteral("sl")).AsString(), QStringLiteral("1"));
-        ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("退货数量不能大于原单可退的数量（1），请重新输入！"));
-        SetQuantity(ui, th, QStringLiteral("2"));
+        SetQuantity(ui, th, QStringLiteral("2"), QStringLiteral("退货数量不能大于原单可退的数量（1），请重新输入！"));
         EXPECT_EQ(th->ClientDataSet1.FieldByName(QStringLiteral("sl")).AsString(), QStringLiteral("1"));
         QTest::keyClick(th->Edit2, Qt::Key_F5);
     });
