@@ -52,6 +52,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -369,8 +370,18 @@ QWidget* TForm1::BuildSideBar()
         QStringLiteral("小票或其它设置：F6"), QStringLiteral("锁定屏幕：F7"), QStringLiteral("开始交班：F8"),
         QStringLiteral("清除会员：F9"), QStringLiteral("退出系统：Esc"), QStringLiteral("最小化：F10"),
         QStringLiteral("界面颜色：F11"), QStringLiteral("显示图片：Ctrl+F3")};
-    for (const QString& line : lines) keys->addWidget(new QLabel(line, Panel_Keys));
-    keys->addStretch();
+    // The list is long: on a short screen it scrolls instead of making the screen taller.
+    QStringList shown;
+    for (const QString& line : lines) shown << line;
+    auto* list = NewLabel(Panel_Keys, shown.join(QLatin1Char('\n')), "Label_Keys");
+    list->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* scroller = new QScrollArea(Panel_Keys);
+    scroller->setObjectName("ScrollBox_Keys");
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(list);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    keys->addWidget(scroller, 1);
     Panel_Keys->setVisible(SysSetupIni().ReadBool("POS", "Panel2", true));
 
     auto* layout = new QVBoxLayout(side);
