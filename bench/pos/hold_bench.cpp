@@ -60,6 +60,7 @@ struct HoldShop {
 
     HoldShop()
     {
+        GetGUID(); // the client id the login record names
         server.app().accounts().find("shop")->write([](server::store::Database& db) {
             testing_support::fillCheckoutShop(db, kProducts);
             db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(kShiftSales) +
@@ -167,10 +168,16 @@ void BM_HoldAndTakeBack(benchmark::State& state)
         FillHeldSale(form);
         QApplication::processEvents();
         state.ResumeTiming();
-        if (!HoldSale(form)) state.SkipWithError("the hold failed");
+        if (!HoldSale(form)) {
+            state.SkipWithError("the hold failed");
+            break;
+        }
         TF_qd dialog(form, &form);
         dialog.OpenDj();
-        if (!dialog.TakeBack() || form.CDS_Ls.RecordCount() != kHeldLines) state.SkipWithError("the taking back failed");
+        if (!dialog.TakeBack() || form.CDS_Ls.RecordCount() != kHeldLines) {
+            state.SkipWithError("the taking back failed");
+            break;
+        }
         state.PauseTiming();
         QApplication::processEvents();
         form.NextSheet(); // a fresh hold each time: the taken-back number is not held again
@@ -212,7 +219,10 @@ void BM_HandoverStatistics(benchmark::State& state)
     dialog.DateTimePicker1->setDateTime(QDateTime::fromString(QStringLiteral("2026-12-16 08:00:00"), QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     dialog.DateTimePicker2->setDateTime(QDateTime::fromString(QStringLiteral("2026-12-16 23:59:59"), QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     for (auto _ : state) {
-        if (!dialog.Statistics() || dialog.CDS2.RecordCount() != kShiftSales * kLinesPerShiftSale) state.SkipWithError("the statistics failed");
+        if (!dialog.Statistics() || dialog.CDS2.RecordCount() != kShiftSales * kLinesPerShiftSale) {
+            state.SkipWithError("the statistics failed");
+            break;
+        }
     }
     SetNetMode(kNetOnline);
 }
