@@ -91,16 +91,21 @@ bool RunReport(const TReportJob& job)
         InfoBox(error + QStringLiteral("\r单据没有打印。"));
         return false;
     }
+    return RunReport(*report, job);
+}
+
+bool RunReport(const TReportTemplate& report, const TReportJob& job, const QString& printerName)
+{
     if (Sink()) {
-        Sink()(job, *report);
+        Sink()(job, report);
         return true;
     }
     const QString folder = QFileInfo(job.templateFile).absolutePath();
     if (job.showPreview) {
-        ShowReportPreview(*report, job.data, folder);
+        ShowReportPreview(report, job.data, folder);
         return true;
     }
-    return PrintReportDirect(*report, job.data, folder);
+    return PrintReportDirect(report, job.data, folder, printerName);
 }
 
 void ShowReportPreview(const TReportTemplate& report, const TReportData& data, const QString& folder, QWidget* parent)
@@ -145,9 +150,9 @@ void ShowReportPreview(const TReportTemplate& report, const TReportData& data, c
     ShowModal(preview);
 }
 
-bool PrintReportDirect(const TReportTemplate& report, const TReportData& data, const QString& folder)
+bool PrintReportDirect(const TReportTemplate& report, const TReportData& data, const QString& folder, const QString& printerName)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    const QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
     if (info.isNull()) {
         InfoBox(QStringLiteral("没有可用的打印机，单据没有打印！"));
         return false;

@@ -28,13 +28,18 @@ QString ReportFile(const QString& baseName);
 
 // Runs the job; false when nothing was printed (a missing template, no printer).
 bool RunReport(const TReportJob& job);
+// Runs the job on a template already in hand (the job's file names where its pictures lie); printed
+// without a preview on the named printer (empty: the default printer).
+bool RunReport(const TReportTemplate& report, const TReportJob& job, const QString& printerName = QString());
 
 // The preview of a prepared report, a QPrintPreviewDialog named "RMPreview" with the export actions
 // "导出PDF" and "导出Excel"; shown through ShowModal.
 void ShowReportPreview(const TReportTemplate& report, const TReportData& data, const QString& folder,
                        QWidget* parent = nullptr);
-// Prints at once on the default printer; a message and false when there is none or it fails.
-bool PrintReportDirect(const TReportTemplate& report, const TReportData& data, const QString& folder);
+// Prints at once on the named printer (empty: the default printer); a message and false when there is
+// none or it fails.
+bool PrintReportDirect(const TReportTemplate& report, const TReportData& data, const QString& folder,
+                       const QString& printerName = QString());
 // Writes the report's band texts to an .xlsx workbook; std::runtime_error when it cannot.
 void ExportReportToXlsx(const TReportRenderer& renderer, const QString& fileName);
 

@@ -4,6 +4,7 @@
 #include "engine/posting/document_amounts.h"
 #include "engine/members/member_upgrade.h"
 #include "engine/posting/ledger_credit.h"
+#include "engine/posting/till_returns.h"
 
 #include <cmath>
 
@@ -155,6 +156,7 @@ TillSaleResult postTillSale(Connection& db, const TillSaleHeader& h, const std::
     checkLines(lines);
     checkPayment(h);
     checkDueOfLines(h, lines);
+    checkReturnsFromSales(db, lines);
     if (h.warehouse.empty()) throw PostingRefused("请选择销售仓库！");
     if (!keyExists(db, "select 1 from WareBasic where W_Name = ?", h.warehouse))
         throw PostingRefused("仓库[" + h.warehouse + "]不存在，不能保存！");

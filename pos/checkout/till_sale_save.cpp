@@ -35,6 +35,8 @@ using engine::Money;
 
 namespace {
 
+constexpr int kNoServerAnswer = -1;
+
 
 // The key of the sale on the screen: the client id of this run and a counter, given at its first posting.
 QString SaleKeyOf(TForm1& form)
@@ -213,10 +215,14 @@ bool SaveXS(TForm1& form, const TJZ& Jz_Rec)
     const OleVariant lines = OleVariant::ofPacket(form.CDS_Ls.data());
     const OleVariant header = OleVariant::ofPacket(HeaderPacket(form, r, now));
     QString number;
+    iRet = kNoServerAnswer;
     if (!CallServer([&](TServerMethods1Client& server, QString& message) {
             return server.Save_HyXs(Client_Database, message, number, lines, header);
-        }))
+        })) {
+        // Without an answer the sale may have been posted: its lines stay as sent until a retry answers.
+        form.AnswerPending = iRet == kNoServerAnswer;
         return false;
+    }
     Send_hySms(r, form.hyid, form.lxdh, number, form.hymc);
     SaleDone(form, number, r);
     return true;

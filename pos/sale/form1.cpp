@@ -52,6 +52,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -112,9 +113,6 @@ QString LineColumnSample(const QString& field)
     return samples.value(field);
 }
 
-// The keys the till keeps for its line commands: typed into the product box they are swallowed.
-const int kCommandKeys[] = {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Equal, Qt::Key_Slash, Qt::Key_Asterisk,
-                            Qt::Key_BracketLeft, Qt::Key_BracketRight, Qt::Key_Backslash};
 
 class TLineColours : public QStyledItemDelegate {
 public:
@@ -361,15 +359,29 @@ QWidget* TForm1::BuildSideBar()
     Panel_Keys->setObjectName("Panel_Keys");
     Panel_Keys->setFrameShape(QFrame::StyledPanel);
     auto* keys = new QVBoxLayout(Panel_Keys);
-    keys->addWidget(NewLabel(Panel_Keys, QStringLiteral("快捷键"), "Label_KeysTitle"));
-    const QString lines[] = {QStringLiteral("Enter  查找/确认商品"), QStringLiteral("Esc    退出POS销售"),
-                             QStringLiteral("F1     显示或隐藏快捷键"), QStringLiteral("F11    切换窗口颜色"),
-                             QStringLiteral("Ctrl+1 切换网络状态"), QStringLiteral("Ctrl+2 上传本地数据"),
-                             QStringLiteral("Ctrl+3 下载服务器数据"), QStringLiteral("Delete 删除记录"),
-                             QStringLiteral("Insert 全部删除"), QStringLiteral("Home   会员刷卡"),
-                             QStringLiteral("F9     清除会员")};
-    for (const QString& line : lines) keys->addWidget(new QLabel(line, Panel_Keys));
-    keys->addStretch();
+    keys->addWidget(NewLabel(Panel_Keys, QStringLiteral("快捷键列表"), "Label_KeysTitle"));
+    const QString lines[] = {
+        QStringLiteral("结    帐：/(小键盘)  =(大健盘)"), QStringLiteral("修改单价：*(小键盘)  [(大健盘)"),
+        QStringLiteral("修改数量：-(小键盘)  ](大健盘)"), QStringLiteral("修改折扣：+(小键盘)  \\(大健盘)"),
+        QStringLiteral("删除记录：Delete"), QStringLiteral("全部删除：Insert"), QStringLiteral("会员刷卡：Home"),
+        QStringLiteral("会员充值：Ctrl+Home"), QStringLiteral("挂单取单：End"), QStringLiteral("销售方式：PageUp"),
+        QStringLiteral("商品退货：Ctrl+F2"), QStringLiteral("打开钱箱：PageDown"), QStringLiteral("补打小票：F2"),
+        QStringLiteral("选择仓库：F3"), QStringLiteral("经 办 人：F4"), QStringLiteral("当班销售：F5"),
+        QStringLiteral("小票或其它设置：F6"), QStringLiteral("锁定屏幕：F7"), QStringLiteral("开始交班：F8"),
+        QStringLiteral("清除会员：F9"), QStringLiteral("退出系统：Esc"), QStringLiteral("最小化：F10"),
+        QStringLiteral("界面颜色：F11"), QStringLiteral("显示图片：Ctrl+F3")};
+    // The list is long: on a short screen it scrolls instead of making the screen taller.
+    QStringList shown;
+    for (const QString& line : lines) shown << line;
+    auto* list = NewLabel(Panel_Keys, shown.join(QLatin1Char('\n')), "Label_Keys");
+    list->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* scroller = new QScrollArea(Panel_Keys);
+    scroller->setObjectName("ScrollBox_Keys");
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(list);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    keys->addWidget(scroller, 1);
     Panel_Keys->setVisible(SysSetupIni().ReadBool("POS", "Panel2", true));
 
     auto* layout = new QVBoxLayout(side);
@@ -397,30 +409,19 @@ void TForm1::BuildKeys()
         .onEnter(DBGridEh2, [this] { SelectPicked(); })
         .onEnter(AdvComboBox_ck, [this] { AdvEdit1->setFocus(); })
         .onEnter(AdvComboBox_yg, [this] { AdvEdit1->setFocus(); })
-        .on(Qt::Key_F1, [this] {
-            Panel_Keys->setVisible(!Panel_Keys->isVisible());
-            SysSetupIni().WriteBool("POS", "Panel1", Panel_Keys->isVisible());
-            FitSideBar();
-        })
-        .on(Qt::Key_F11, [] { SwitchColourScheme(); })
-        .on(Qt::Key_F2, [this] { bdxp(*this); })
-        .on(Qt::Key_F6, [this] {
-            Set_Xp();
-            AdvEdit1->setFocus();
-        })
-        .on(Qt::Key_PageDown, [] { Open_qx(); })
-        .on(Qt::Key_Delete, [this] { DeleteLine(); })
-        .on(Qt::Key_Insert, [this] { DeleteAllLines(); })
-        .on(Qt::Key_1, [this] { qhwl(*this); }, Qt::ControlModifier)
-        .on(Qt::Key_2, [this] { if (!Label_Hint->text().isEmpty()) scsj(); }, Qt::ControlModifier)
-        .on(Qt::Key_3, [this] { if (!Label_Hint->text().isEmpty()) xzsj(); }, Qt::ControlModifier);
+        ;
     BuildMemberKeys(*keys);
-    for (int key : kCommandKeys) {
-        keys->on(key, [] {});
-        keys->on(key, [] {}, Qt::KeypadModifier);
+    // The command keys of the table, after the member keys (a later declaration of a key replaces it).
+    for (const TSaleKey& k : KeyTable()) {
+        auto run = [this, action = k.action] { RunKey(action); };
+        switch (k.modifiers) {
+        case TKeyModifiers::None: keys->on(k.key, run); break;
+        case TKeyModifiers::Ctrl: keys->on(k.key, run, Qt::ControlModifier); break;
+        case TKeyModifiers::Any:
+        case TKeyModifiers::AnyButCtrl: keys->onAnyModifiers(k.key, [run](Qt::KeyboardModifiers) { run(); }); break;
+        }
     }
-    // The checkout: the keypad's "/" or "=" (the key map does not tell the keypad's keys apart).
-    keys->on(Qt::Key_Slash, [this] { jz(*this); }).on(Qt::Key_Equal, [this] { jz(*this); });
+    RouteCommandKeys();
 }
 
 // --- creation ---------------------------------------------------------------------------------------
@@ -530,6 +531,7 @@ void TForm1::LookUpProduct()
 {
     const QString text = AdvEdit1->text().trimmed();
     if (text.isEmpty()) return;
+    if (LinesLocked()) return;
     if (AdvComboBox_ck->currentIndex() < 0) {
         InfoBox(QStringLiteral("请先选择仓库！"));
         AdvComboBox_ck->setFocus();
@@ -691,6 +693,7 @@ void TForm1::NextSheet()
     CDS_Ls.EmptyDataSet();
     Temp_id.clear();
     SaleKey.clear();
+    AnswerPending = false;
     QrOrderNo.clear();
     ResetMember();
     LinesChanged();
@@ -760,7 +763,7 @@ void TForm1::WarehouseEntered()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (eventFilterMember(watched, event)) return true;
+    if (eventFilterMember(watched, event) || eventFilterLines(watched, event)) return true;
     if (event->type() == QEvent::Resize && watched == DBGridEh1->viewport()) {
         FitLineColumns();
         PlaceBigPanel();

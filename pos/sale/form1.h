@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -97,6 +98,38 @@ public:
     // Insert: every line goes.
     void DeleteAllLines();
 
+    // --- the key table and the line commands (form1_lines.cpp) -----------------------------------------
+    // One key of the sales screen: the key, which modifiers it takes, the till right its command checks
+    // (0: none) and the command.
+    enum class TKeyModifiers { None, Ctrl, Any, AnyButCtrl };
+    struct TSaleKey {
+        int key;
+        TKeyModifiers modifiers;
+        int right;
+        const char* command; // a name for the tests and the reader
+        void (*action)(TForm1& form);
+    };
+    static const std::vector<TSaleKey>& KeyTable();
+    // The line commands; each requires a current line, checks its right and gives the focus back to
+    // the product box.
+    void SaleMode();       // PageUp
+    void PriceChange();    // numpad * or "["
+    void QuantityChange(); // numpad - or "]"
+    void DiscountChange(); // numpad + or "\"
+    void LockScreen();     // F7
+    void ShowPicture();    // Ctrl+F3
+    void PreviousLine();   // Up in the product box
+    void NextLine();       // Down in the product box
+    // A checkout whose answer was lost: the lines stay as they were posted until a retry answered.
+    bool AnswerPending = false;
+    // True (with the message) while the lines may not change.
+    bool LinesLocked();
+    // The commands specified with their own screens.
+    void Gd_Qd(); // End: hold the sale, or take a held sale back when the sale is empty
+    void spth();  // Ctrl+F2: returns
+    void Dbxs();  // F5: the shift's sales
+    void Czyjb(); // F8: the shift handover
+
     // Adds the current row of CDS_Temp as a line; false when nothing was added.
     bool SelectSP();
     // Enter or a double click in the pick list: the product of its current row as a line.
@@ -158,6 +191,10 @@ private:
     void BuildMemberKeys(class TKeyMap& keys);
     void ShowMember();
     bool eventFilterMember(QObject* watched, QEvent* event);
+    bool eventFilterLines(QObject* watched, QEvent* event);
+    void RouteCommandKeys();
+    bool RuledRateOfCurrentLine(double& rate);
+    void RunKey(void (*action)(TForm1& form));
     void ShowPickList(bool show);
     void WarehouseEntered();
     void WarehouseChanged(int index);

@@ -14,11 +14,12 @@ namespace {
 const QString kGift = QStringLiteral("赠送");
 const QString kSale = QStringLiteral("销售");
 
-// The gift line of the product on the sale (1-based), 0 when there is none.
+// The scheme's gift line of the product on the sale (1-based), 0 when there is none. A line the cashier
+// made a gift by hand, or a counted-service use, carries a remark and is none of the schemes' gifts.
 int GiftLineOf(TClientDataSet& lines, const QString& productId)
 {
     for (lines.First(); !lines.Eof(); lines.Next())
-        if (lines.FieldByName(QStringLiteral("bz")).AsString() == kGift &&
+        if (lines.FieldByName(QStringLiteral("bz")).AsString() == kGift && lines.FieldByName(QStringLiteral("spbz")).AsString().isEmpty() &&
             lines.FieldByName(QStringLiteral("P_id")).AsString().compare(productId, Qt::CaseInsensitive) == 0)
             return lines.RecNo();
     return 0;

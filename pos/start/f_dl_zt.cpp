@@ -443,9 +443,7 @@ void TF_dl_zt::Login()
     ShowStep(QStringLiteral("正在加载参数..."));
     if (!Load_Sys(form_)) return;
     ShowStep(QStringLiteral("正在加载员工..."));
-    Load_Ygxx(form_.AdvComboBox_yg);
-    form_.AdvComboBox_yg->insertItem(0, QString());
-    form_.AdvComboBox_yg->setCurrentIndex(u_mryg.isEmpty() ? 0 : std::max(0, form_.AdvComboBox_yg->findText(u_mryg)));
+    LoadLoginClerks(form_.AdvComboBox_yg);
     ShowStep(QStringLiteral("正在验证用户信息..."));
     if (Net_zt == kNetOnline) SMS_dl_InBackground();
     accept();

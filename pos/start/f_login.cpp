@@ -96,10 +96,8 @@ void TF_Login::Button1Click()
     Get_Ware(form_.AdvComboBox_ck);
     const int kept = form_.AdvComboBox_ck->findText(warehouse);
     form_.AdvComboBox_ck->setCurrentIndex(kept >= 0 ? kept : (form_.AdvComboBox_ck->count() > 0 ? 0 : -1));
-    if (!u_mryg.isEmpty()) {
-        const int clerk = form_.AdvComboBox_yg->findText(u_mryg);
-        if (clerk >= 0) form_.AdvComboBox_yg->setCurrentIndex(clerk);
-    }
+    // The new operator's clerks, as the start-up login loads them (of their branch when so set).
+    LoadLoginClerks(form_.AdvComboBox_yg);
     DLsj = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     form_.Label_Czy->setText(QStringLiteral("操作员：") + U_Name);
     accept();

@@ -241,3 +241,9 @@ void TillWait(int ms)
 }
 
 void SetTillWaitForTests(std::function<void(int)> wait) { waitReplacement = std::move(wait); }
+
+void LoadLoginClerks(QComboBox* combo)
+{
+    if (Load_Ygxx(combo)) combo->insertItem(0, QString());
+    combo->setCurrentIndex(u_mryg.isEmpty() ? 0 : std::max(0, combo->findText(u_mryg)));
+}

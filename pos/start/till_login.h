@@ -29,6 +29,9 @@ void Set_Czy_Qx();
 bool Get_Ware(QComboBox* combo);
 // The active staff (of the operator's branch when Setup_ygxx is on) into the combo.
 bool Load_Ygxx(QComboBox* combo);
+// The clerk choice of a login: the staff (Load_Ygxx) after an empty first item, the operator's
+// default clerk selected when set; the choice keeps its items when the staff cannot be read.
+void LoadLoginClerks(QComboBox* combo);
 // The till's parameters at login; false (with the gateway's message shown) when a query fails.
 bool Load_Sys(TForm1& form);
 // The account sets into the data set (Get_Account); the data set is replaced only on success.

@@ -20,6 +20,7 @@ void registerAllMethods(Dispatcher& d)
     methods::registerMasterdataToolsMethods(d);
     methods::registerTillPriceMethods(d);
     methods::registerTillSaleMethods(d);
+    methods::registerTillHoldMethods(d);
     methods::registerSettlementMethods(d);
     methods::registerInventoryMethods(d);
     methods::registerStocktakeMethods(d);

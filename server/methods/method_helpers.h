@@ -26,6 +26,7 @@ void registerPromotionMethods(rpc::Dispatcher& d);
 void registerMasterdataToolsMethods(rpc::Dispatcher& d);
 void registerTillPriceMethods(rpc::Dispatcher& d);
 void registerTillSaleMethods(rpc::Dispatcher& d);
+void registerTillHoldMethods(rpc::Dispatcher& d);
 void registerSettlementMethods(rpc::Dispatcher& d);
 void registerInventoryMethods(rpc::Dispatcher& d);
 void registerStocktakeMethods(rpc::Dispatcher& d);

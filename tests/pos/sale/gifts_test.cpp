@@ -191,4 +191,23 @@ TEST_F(Gifts, ASaleWithGiftsAsTheCashierSeesIt)
     EXPECT_TRUE(ui.done());
 }
 
+TEST_F(Gifts, AGiftGivenByHandStaysApartFromTheSchemesGiftOfTheSameProduct)
+{
+    TScriptedUiHandler ui;
+    Scan(QStringLiteral("G001"));
+    // The cashier gives the one G001 away by hand: PageUp, "赠送(F3)".
+    ui.onDialog("F_xsms", [](QDialog* d) { QTest::keyClick(d->focusWidget(), Qt::Key_F3); });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_PageUp);
+    ASSERT_EQ(GiftLines(), QStringList{"G001x1"});
+    for (int i = 0; i < 4; ++i) Scan(QStringLiteral("P001")); // two sets: the scheme gives G001 x2 on a line of its own
+    EXPECT_EQ(GiftLines(), (QStringList{"G001x1", "G001x2", "G002x4", "G003x2"}));
+    DeleteLineOf(QStringLiteral("P001"));
+    DeleteLineOf(QStringLiteral("P001")); // one set left: only the scheme's line follows
+    EXPECT_EQ(GiftLines(), (QStringList{"G001x1", "G001x1", "G002x2", "G003x1"}));
+    DeleteLineOf(QStringLiteral("P001"));
+    EXPECT_EQ(GiftLines(), QStringList{"G001x1"}); // the hand-given gift stays
+    EXPECT_EQ(LineField(1, "spbz"), QStringLiteral("手工赠送"));
+    EXPECT_TRUE(ui.done());
+}
+
 } // namespace

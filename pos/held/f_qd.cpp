@@ -1,0 +1,210 @@
+#include "pos/held/f_qd.h"
+
+#include "common/core/public_globals.h"
+#include "common/grid/db_grid_eh.h"
+#include "common/grid/grid_layout.h"
+#include "common/net/server_gateway.h"
+#include "common/ui/cursor_guard.h"
+#include "common/ui/dialogs.h"
+#include "common/ui/form_builder.h"
+#include "common/ui/key_map.h"
+#include "common/ui/messages.h"
+#include "pos/held/held_sales.h"
+#include "pos/member/member_box.h"
+#include "pos/sale/form1.h"
+#include "pos/sale/grid_routines.h"
+#include "pos/till_period_controls.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_qd* F_qd = nullptr;
+
+
+TF_qd::TF_qd(TForm1& salesScreen, QWidget* parent) : QDialog(parent), form_(salesScreen)
+{
+    F_qd = this;
+    setObjectName("F_qd");
+    setWindowTitle(QStringLiteral("取单"));
+    CDS_DJ.setObjectName("CDS_DJ");
+    CDS_Mx.setObjectName("CDS_Mx");
+
+    auto* filters = new QGroupBox(QStringLiteral("查询条件"), this);
+    DateTimePicker1 = NewTillTimePicker(filters, "DateTimePicker1");
+    DateTimePicker2 = NewTillTimePicker(filters, "DateTimePicker2");
+    SpeedButton1 = NewTillQuickButton(filters, QStringLiteral("更多查询"), [this](TTillQuick quick) { QuickPick(static_cast<int>(quick)); });
+    Edit1 = new QLineEdit(filters);
+    Edit1->setObjectName("Edit1");
+    AdvComboBox1 = new QComboBox(filters);
+    AdvComboBox1->setObjectName("AdvComboBox1");
+    // The sales screen's clerks, the first (empty) entry replaced by "所有员工".
+    QStringList clerks;
+    for (int i = 0; i < form_.AdvComboBox_yg->count(); ++i) clerks << form_.AdvComboBox_yg->itemText(i);
+    if (clerks.isEmpty()) clerks << QString();
+    clerks[0] = QStringLiteral("所有员工");
+    AdvComboBox1->addItems(clerks);
+    AdvComboBox1->setCurrentIndex(0);
+    Button1 = NewButton(filters, QStringLiteral("取单(F5)"), "Button1");
+    Button2 = NewButton(filters, QStringLiteral("退出(Esc)"), "Button2");
+    auto* row = new QHBoxLayout(filters);
+    row->addWidget(new QLabel(QStringLiteral("查询日期："), filters));
+    row->addWidget(DateTimePicker1);
+    row->addWidget(new QLabel(QStringLiteral("至"), filters));
+    row->addWidget(DateTimePicker2);
+    row->addWidget(SpeedButton1);
+    row->addWidget(new QLabel(QStringLiteral("单据号码："), filters));
+    row->addWidget(Edit1);
+    row->addWidget(new QLabel(QStringLiteral("经办人："), filters));
+    row->addWidget(AdvComboBox1);
+    row->addWidget(Button1);
+    row->addWidget(Button2);
+
+    auto* records = new QGroupBox(QStringLiteral("挂单记录"), this);
+    DBGridEh1 = new TDBGridEh(records);
+    DBGridEh1->setObjectName("DBGridEh1");
+    DBGridEh1->SetColumns({{"id", "单据号"}, {"Date_Time", "日期"}, {"W_Name", "仓库名称"}, {"Provide_id", "会员编号"},
+                           {"Provide_Name", "会员姓名"}, {"zje", "总金额"}});
+    DBGridEh1->Columns(0).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
+    DBGridEh1->Columns(1).SetFooter(TFooterKind::Count);
+    DBGridEh1->Columns(5).SetDecimals(2).SetFooter(TFooterKind::Sum);
+    DBGridEh1->SetDataSet(&CDS_DJ);
+    DBGridEh1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* remove = new QAction(QStringLiteral("删除记录"), DBGridEh1);
+    remove->setObjectName("N1");
+    connect(remove, &QAction::triggered, this, &TF_qd::DeleteHeld);
+    DBGridEh1->addAction(remove);
+    DBGridEh2 = new TDBGridEh(records);
+    DBGridEh2->setObjectName("DBGridEh2");
+    DBGridEh2->SetColumns({{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"t_P_Unit", "单位"}, {"dj", "原价"}, {"dzl", "折扣率"},
+                           {"zhj", "售价"}, {"sl", "销售数量"}, {"zje", "总金额"}});
+    DBGridEh2->Columns(3).SetDecimals(2);
+    DBGridEh2->Columns(5).SetDecimals(2);
+    DBGridEh2->Columns(6).SetFooter(TFooterKind::Sum);
+    DBGridEh2->Columns(7).SetDecimals(2).SetFooter(TFooterKind::Sum);
+    DBGridEh2->SetDataSet(&CDS_Mx);
+    auto* lists = new QVBoxLayout(records);
+    lists->addWidget(DBGridEh1, 3);
+    lists->addWidget(DBGridEh2, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(filters);
+    layout->addWidget(records, 1);
+    resize(1000, 560);
+
+    pos::SetDBGrid(this);
+    const TTillRange opening = TillOpeningRange();
+    DateTimePicker1->setDateTime(opening.from);
+    DateTimePicker2->setDateTime(opening.to);
+    RestoreGridLayouts(this);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { TakeBack(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(AdvComboBox1, &QComboBox::currentIndexChanged, this, &TF_qd::OpenDj);
+    connect(Edit1, &QLineEdit::textChanged, this, &TF_qd::OpenDj);
+    connect(&CDS_DJ, &TClientDataSet::currentChanged, this, &TF_qd::ShowHeldLines);
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { TakeBack(); });
+    auto* keys = new TKeyMap(this);
+    keys->on(Qt::Key_F5, [this] { TakeBack(); }).onEnter(Edit1, [this] { TakeBack(); }).onEnter(DBGridEh1, [this] { TakeBack(); });
+    Edit1->installEventFilter(this);
+    Edit1->setFocus();
+}
+
+TF_qd::~TF_qd()
+{
+    if (F_qd == this) F_qd = nullptr;
+}
+
+void TF_qd::done(int result)
+{
+    SaveGridLayouts(this);
+    QDialog::done(result);
+}
+
+bool TF_qd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && !CDS_DJ.IsEmpty()) {
+            if (key == Qt::Key_Up) CDS_DJ.Prior();
+            else CDS_DJ.Next();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TF_qd::OpenDj()
+{
+    {
+        TCursorGuard cursor;
+        if (!Select_SQL(HeldSalesSql(U_Name, DateTimePicker1->dateTime(), DateTimePicker2->dateTime(), AdvComboBox1->currentText(),
+                                     Edit1->text().trimmed()),
+                        CDS_DJ))
+            return;
+    }
+    CDS_DJ.First();
+    ShowHeldLines();
+}
+
+void TF_qd::QuickPick(int quick)
+{
+    const TTillRange range = TillQuickRange(static_cast<TTillQuick>(quick));
+    DateTimePicker1->setDateTime(range.from);
+    DateTimePicker2->setDateTime(range.to);
+    OpenDj();
+}
+
+void TF_qd::ShowHeldLines()
+{
+    if (CDS_DJ.IsEmpty()) {
+        CDS_Mx.Close();
+        return;
+    }
+    TCursorGuard cursor;
+    Select_SQL(HeldLinesSql(CDS_DJ.FieldByName(QStringLiteral("id")).AsString()), CDS_Mx);
+}
+
+bool TF_qd::TakeBack()
+{
+    if (CDS_DJ.IsEmpty()) return false;
+    auto row = [this](const char* name) { return CDS_DJ.FieldByName(QString::fromLatin1(name)).AsString(); };
+    const int clerk = form_.AdvComboBox_yg->findText(row("Personnel_Name"));
+    form_.AdvComboBox_yg->setCurrentIndex(clerk >= 0 ? clerk : (form_.AdvComboBox_yg->count() > 0 ? 0 : -1));
+    const int warehouse = form_.AdvComboBox_ck->findText(row("W_Name"));
+    if (warehouse < 0 || row("W_Name").isEmpty()) {
+        InfoBox(QStringLiteral("仓库名称存在问题，请检查后再取单！"));
+        return false;
+    }
+    form_.AdvComboBox_ck->setCurrentIndex(warehouse);
+    TCursorGuard cursor;
+    const QString id = row("id");
+    const QString member = row("Provide_id");
+    if (!member.isEmpty()) {
+        form_.MemberBox->Edit_Hy->setText(member);
+        form_.SelectMember(form_.MemberBox->Edit_Hy, true);
+    }
+    TClientDataSet held;
+    if (!Select_SQL(HeldLinesSql(id), held)) return false;
+    AppendHeldLines(form_, held);
+    form_.Temp_id = id;
+    form_.LinesChanged();
+    accept();
+    return true;
+}
+
+void TF_qd::DeleteHeld()
+{
+    if (CDS_DJ.IsEmpty()) return;
+    if (!AskYesNo(QStringLiteral("是否要删除该挂单信息?"))) return;
+    if (!Exec_SQL(DeleteHeldSaleSql(CDS_DJ.FieldByName(QStringLiteral("id")).AsString()))) return;
+    CDS_DJ.Delete();
+    ShowHeldLines();
+}

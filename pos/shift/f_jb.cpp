@@ -1,0 +1,210 @@
+#include "pos/shift/f_jb.h"
+
+#include "common/core/public_globals.h"
+#include "common/net/server_gateway.h"
+#include "common/print/report_job.h"
+#include "common/settings/ini_file.h"
+#include "common/ui/cursor_guard.h"
+#include "common/ui/dialogs.h"
+#include "common/core/text_conversions.h"
+#include "common/ui/form_builder.h"
+#include "common/ui/key_map.h"
+#include "pos/print/sale_receipt.h"
+#include "pos/sale/form1.h"
+#include "pos/start/f_login.h"
+#include "pos/till_period_controls.h"
+#include "pos/till_globals.h"
+
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_jb* F_jb = nullptr;
+
+namespace {
+
+const QString kHandoverTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+constexpr double kHandoverPreviewDpi = 110;
+// A long shift's lines run to many pages: the view paints the first ones (printing takes them all).
+constexpr int kHandoverPreviewPages = 5;
+
+// The three variables every handover report shows.
+void SetCommonHandoverVariables(TReportData& data, const TShiftFilter& f)
+{
+    data.SetVariable(QStringLiteral("时间1"), f.from);
+    data.SetVariable(QStringLiteral("时间2"), f.to);
+    data.SetVariable(QStringLiteral("收银员"), f.operatorName);
+}
+
+} // namespace
+
+TReportView::TReportView(QWidget* parent) : QScrollArea(parent)
+{
+    pagesLabel_ = new QLabel(this);
+    pagesLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    pagesLabel_->setObjectName("Label_Pages");
+    setWidget(pagesLabel_);
+    setWidgetResizable(true);
+    setBackgroundRole(QPalette::Dark);
+}
+
+void TReportView::Show(const TReportTemplate& report, const TReportData& data)
+{
+    report_ = report;
+    data_ = data;
+    const TReportRenderer renderer(report, data, ReportFolder());
+    pages_ = renderer.PageCount();
+    const QSizeF paper = report.page.size();
+    const QSize pagePixels(qRound(paper.width() / 25.4 * kHandoverPreviewDpi), qRound(paper.height() / 25.4 * kHandoverPreviewDpi));
+    constexpr int kGap = 8;
+    const int shown = std::min(pages_, kHandoverPreviewPages);
+    QImage sheet(pagePixels.width() + 2 * kGap, std::max(1, shown) * (pagePixels.height() + kGap) + kGap, QImage::Format_RGB32);
+    sheet.fill(QColor(128, 128, 128));
+    QPainter painter(&sheet);
+    for (int p = 0; p < shown; ++p) {
+        const QPoint origin(kGap, kGap + p * (pagePixels.height() + kGap));
+        painter.fillRect(QRect(origin, pagePixels), Qt::white);
+        painter.save();
+        painter.translate(origin);
+        renderer.PaintPage(painter, p, kHandoverPreviewDpi);
+        painter.restore();
+    }
+    painter.end();
+    pagesLabel_->setPixmap(QPixmap::fromImage(sheet));
+}
+
+void FillHandoverTotals(const TClientDataSet& totals, TReportData& data)
+{
+    static const char* const fields[] = {"ys", "ss", "yh", "xj", "czk", "xyk", "djq", "jf", "zfb", "wx", "qt1", "qt2"};
+    const QStringList& names = HandoverAmountNames();
+    for (int i = 0; i < names.size(); ++i) {
+        const engine::Money amount = totals.IsEmpty() ? engine::Money() : totals.FieldByName(QString::fromLatin1(fields[i])).AsMoney();
+        data.SetVariable(names[i], Money2(amount));
+    }
+}
+
+TF_jb::TF_jb(TForm1& salesScreen, QWidget* parent) : QDialog(parent), form_(salesScreen)
+{
+    F_jb = this;
+    setObjectName("F_jb");
+    setWindowTitle(QStringLiteral("交班统计"));
+    DateTimePicker1 = NewTillTimePicker(this, "DateTimePicker1");
+    DateTimePicker2 = NewTillTimePicker(this, "DateTimePicker2");
+    SpeedButton1 = NewTillQuickButton(this, QStringLiteral("..."), [this](TTillQuick quick) { QuickPick(static_cast<int>(quick)); });
+    SpeedButton1->setToolTip(QStringLiteral("选择查询时间"));
+    Button1 = NewButton(this, QStringLiteral("统计"), "Button1");
+    Button2 = NewButton(this, QStringLiteral("打印"), "Button2");
+    Button3 = NewButton(this, QStringLiteral("交班"), "Button3");
+    Button4 = NewButton(this, QStringLiteral("退出"), "Button4");
+    Button2->setEnabled(false);
+    auto* bar = new QHBoxLayout;
+    auto* caption = new QLabel(QStringLiteral("当班时间："), this);
+    caption->setBuddy(DateTimePicker1);
+    bar->addWidget(caption);
+    bar->addWidget(DateTimePicker1);
+    bar->addWidget(new QLabel(QStringLiteral("至"), this));
+    bar->addWidget(DateTimePicker2);
+    bar->addWidget(SpeedButton1);
+    bar->addStretch();
+    for (QPushButton* b : {Button1, Button2, Button3, Button4}) bar->addWidget(b);
+
+    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    RMPreview1 = Named(new TReportView(PageControl1), "RMPreview1");
+    RMPreview2 = Named(new TReportView(PageControl1), "RMPreview2");
+    RMPreview3 = Named(new TReportView(PageControl1), "RMPreview3");
+    PageControl1->addTab(RMPreview1, QStringLiteral("综合数据"));
+    PageControl1->addTab(RMPreview2, QStringLiteral("销售汇总"));
+    PageControl1->addTab(RMPreview3, QStringLiteral("销售明细"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(PageControl1, 1);
+    resize(760, 640);
+
+    DateTimePicker1->setDateTime(QDateTime::fromString(DLsj, kHandoverTimeFormat).isValid() ? QDateTime::fromString(DLsj, kHandoverTimeFormat)
+                                                                                            : TillOpeningRange().from);
+    DateTimePicker2->setDateTime(TillNow());
+    connect(Button1, &QPushButton::clicked, this, &TF_jb::Statistics);
+    connect(Button2, &QPushButton::clicked, this, &TF_jb::Print);
+    connect(Button3, &QPushButton::clicked, this, &TF_jb::Handover);
+    connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
+    new TKeyMap(this); // Esc closes
+    PageControl1->setCurrentIndex(0);
+    Statistics();
+}
+
+TF_jb::~TF_jb()
+{
+    if (F_jb == this) F_jb = nullptr;
+}
+
+TShiftFilter TF_jb::Filter() const
+{
+    TShiftFilter f;
+    f.operatorName = U_Name;
+    f.from = DateTimePicker1->dateTime().toString(kHandoverTimeFormat);
+    f.to = DateTimePicker2->dateTime().toString(kHandoverTimeFormat);
+    return f;
+}
+
+THandoverLayout TF_jb::Layout() const { return HandoverLayoutOfMode(static_cast<int>(ReceiptMode())); }
+
+bool TF_jb::Statistics()
+{
+    TCursorGuard cursor;
+    const TShiftFilter f = Filter();
+    const THandoverLayout layout = Layout();
+    if (!Select_SQL(HandoverTotalsSql(f), CDS)) return false;
+    TReportData totals;
+    SetCommonHandoverVariables(totals, f);
+    FillHandoverTotals(CDS, totals);
+    RMPreview1->Show(LoadHandoverTemplate(THandoverReport::Totals, layout), totals);
+
+    if (!Select_SQL(HandoverSummarySql(f), CDS1)) return false;
+    TReportData summary;
+    SetCommonHandoverVariables(summary, f);
+    summary.Bind(QStringLiteral("DataSet1"), CDS1);
+    RMPreview2->Show(LoadHandoverTemplate(THandoverReport::Summary, layout), summary);
+
+    if (!Select_SQL(HandoverLinesSql(f), CDS2)) return false;
+    TReportData lines;
+    SetCommonHandoverVariables(lines, f);
+    lines.Bind(QStringLiteral("DataSet1"), CDS2);
+    RMPreview3->Show(LoadHandoverTemplate(THandoverReport::Lines, layout), lines);
+    Button2->setEnabled(true);
+    return true;
+}
+
+bool TF_jb::Print()
+{
+    TReportView* views[] = {RMPreview1, RMPreview2, RMPreview3};
+    const int tab = std::clamp(PageControl1->currentIndex(), 0, 2);
+    const TReportView* view = views[tab];
+    TReportJob job;
+    job.templateFile = ReportFile(HandoverTemplateName(static_cast<THandoverReport>(tab), Layout()));
+    job.data = view->Data();
+    job.showPreview = false;
+    return RunReport(view->Report(), job, SysSetupIni().ReadString("F_xp", "Print_Name").trimmed());
+}
+
+void TF_jb::Handover()
+{
+    TF_Login login(form_, this);
+    if (ShowModal(login) == QDialog::Accepted) {
+        form_.Label_Czy->setText(QStringLiteral("操作员：") + U_Name);
+        form_.Label_Chain->setText(QStringLiteral("分店名称：") + Chain_Name);
+    }
+    accept();
+}
+
+void TF_jb::QuickPick(int quick)
+{
+    const TTillRange range = TillQuickRange(static_cast<TTillQuick>(quick));
+    DateTimePicker1->setDateTime(range.from);
+    DateTimePicker2->setDateTime(range.to);
+    Statistics();
+}

@@ -1,0 +1,28 @@
+#include "pos/till_period_controls.h"
+
+#include <QDateTimeEdit>
+#include <QMenu>
+#include <QToolButton>
+
+QDateTimeEdit* NewTillTimePicker(QWidget* parent, const char* name)
+{
+    auto* picker = new QDateTimeEdit(parent);
+    picker->setObjectName(QString::fromLatin1(name));
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    picker->setCalendarPopup(true);
+    return picker;
+}
+
+QToolButton* NewTillQuickButton(QWidget* parent, const QString& caption, std::function<void(TTillQuick)> chosen)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("SpeedButton1"));
+    button->setText(caption);
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(button);
+    for (TTillQuick quick : kTillQuicks) menu->addAction(TillQuickCaption(quick), button, [chosen, quick] { chosen(quick); });
+    button->setMenu(menu);
+    // Room for the caption beside the menu arrow.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(caption) + 28);
+    return button;
+}

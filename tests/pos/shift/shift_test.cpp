@@ -1,0 +1,257 @@
+// The shift's sales records (F5) and the shift handover (F8) over seeded till sales of every payment
+// kind, a return, and sales that do not belong to the shift, online and on the local file, with the
+// till's clock set by the test.
+#include "pos/sale_screen_fixture.h"
+
+#include "common/grid/select_date.h"
+#include "common/print/report_job.h"
+#include "common/settings/ini_file.h"
+#include "common/ui/controls.h"
+#include "pos/shift/f_jb.h"
+#include "pos/shift/f_xsjl.h"
+#include "pos/start/till_login.h"
+#include "pos/till_date_range.h"
+#include "support/case_names.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using pos_testing::SaleScreenSession;
+
+namespace {
+
+const QDate kShiftDay(2026, 12, 16);
+
+class ShiftSession : public SaleScreenSession {
+protected:
+    virtual int Mode() const { return kNetOnline; }
+    void SetUp() override
+    {
+        SaleScreenSession::SetUp();
+        SetSelectDateTodayForTests([] { return kShiftDay; });
+        addProduct({"P001", "婴儿奶粉", "6901234567892", "", "罐", "", 20, 0, 0});
+        addProduct({"P002", "奶瓶刷", "6901234567939", "", "个", "", 20, 0, 0});
+        serverSql("insert into Part_Class (id, Father_Num, Child_Num, NoteName) values (50, '00000001', '00000050', '奶粉'),"
+                  "(51, '00000050', '00000051', '一段奶粉'), (52, '00000001', '00000052', '用品');"
+                  "update PartBasic set P_Specifications = '00000051' where P_ID = 'P001';"
+                  "update PartBasic set P_Specifications = '00000052' where P_ID = 'P002';");
+        struct Sale {
+            const char* id;
+            const char* user;
+            const char* at;
+            double ys, xj, czk, xyk, djq, jf, zfb, wx;
+            const char* product;
+            double price, quantity;
+        };
+        const Sale sales[] = {
+            {"LS202612160001", "admin", "2026-12-16 09:00:00", 100, 100, 0, 0, 0, 0, 0, 0, "P001", 20, 5},
+            {"LS202612160002", "admin", "2026-12-16 10:00:00", 80, 0, 50, 30, 0, 0, 0, 0, "P002", 20, 4},
+            {"LS202612160003", "admin", "2026-12-16 11:00:00", 50, 0, 0, 0, 20, 5, 10, 15, "P001", 25, 2},
+            {"LS202612160004", "admin", "2026-12-16 12:00:00", -24, -24, 0, 0, 0, 0, 0, 0, "P001", 24, -1}, // a return
+            {"LS202612160000", "admin", "2026-12-16 07:00:00", 999, 999, 0, 0, 0, 0, 0, 0, "P002", 999, 1}, // before the login
+            {"LS202612160005", "李娜", "2026-12-16 10:30:00", 77, 77, 0, 0, 0, 0, 0, 0, "P002", 77, 1},    // another cashier
+            {"XS202612160001", "admin", "2026-12-16 10:00:00", 55, 55, 0, 0, 0, 0, 0, 0, "P002", 55, 1},   // the back office
+        };
+        for (const Sale& s : sales) {
+            auto n = [](double v) { return std::to_string(v); };
+            serverSql(std::string("insert into PJ_CK (id, Dj_zt, U_Name, Date_Time, W_Name, C_id, C_Name, YS_je, SS_je, YH_je, FK_Xj, FK_Czk, "
+                                  "FK_Xyk, FK_Djq, fk_jf, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2) values ('") +
+                      s.id + "', 1, '" + s.user + "', '" + s.at + "', '主仓库', '', '', " + n(s.ys) + ", " + n(s.ys) + ", 0, " + n(s.xj) +
+                      ", " + n(s.czk) + ", " + n(s.xyk) + ", " + n(s.djq) + ", " + n(s.jf) + ", " + n(s.zfb) + ", " + n(s.wx) +
+                      ", 0, 0);"
+                      "insert into StockChange (id, Zt, Ztsm, P_ID, W_Name, Dj, dzl, Sl, T_P_Unit, Date_Time, U_Name, bz) values ('" +
+                      s.id + "', 4, 'POS销售', '" + s.product + "', '主仓库', " + n(s.price) + ", 1, " + n(s.quantity) + ", '个', '" + s.at +
+                      "', '" + s.user + "', '" + (s.quantity < 0 ? "退货;" : "销售;") + "')");
+        }
+        U_Name = QStringLiteral("admin");
+        DLsj = QStringLiteral("2026-12-16 08:00:00");
+        if (Mode() == kNetOffline) {
+            copyToLocal({"PartBasic", "Part_Class", "PJ_CK", "StockChange"});
+            SetNetMode(kNetOffline);
+        }
+    }
+    void TearDown() override
+    {
+        SetSelectDateTodayForTests({});
+        SetReportSinkForTests({});
+        SaleScreenSession::TearDown();
+    }
+    static QString Cell(const TClientDataSet& rows, const char* field) { return rows.FieldByName(QString::fromLatin1(field)).AsString(); }
+    // "P_ID=quantity/amount" of a product summary.
+    static QStringList Summary(TClientDataSet& rows, const char* quantity, const char* amount)
+    {
+        QStringList out;
+        for (rows.First(); !rows.Eof(); rows.Next())
+            out << Cell(rows, "P_ID") + QLatin1Char('=') + Cell(rows, quantity) + QLatin1Char('/') + Cell(rows, amount);
+        return out;
+    }
+    static QTreeWidgetItem* ClassNode(QTreeWidget* tree, const QString& caption)
+    {
+        const auto found = tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.value(0);
+    }
+};
+
+class Shift : public ShiftSession, public ::testing::WithParamInterface<int> {
+protected:
+    int Mode() const override { return GetParam(); }
+};
+
+TEST_P(Shift, HandoverTotalsEachPaymentKindOfTheOperatorsShiftLessReturns)
+{
+    TScriptedUiHandler ui;
+    ui.onDialog("F_jb", [](QDialog* d) {
+        auto* jb = static_cast<TF_jb*>(d);
+        jb->DateTimePicker2->setDateTime(QDateTime(kShiftDay, QTime(23, 59, 59)));
+        jb->Button1->click();
+        const TReportData& totals = jb->RMPreview1->Data();
+        const std::pair<const char*, const char*> expected[] = {{"应收金额", "206.00"}, {"实收金额", "206.00"}, {"现金", "76.00"},
+                                                                {"储值卡", "50.00"},    {"信用卡", "30.00"},    {"代金券", "20.00"},
+                                                                {"积分", "5.00"},       {"支付宝", "10.00"},    {"微信", "15.00"},
+                                                                {"其它1", "0.00"},      {"收银员", "admin"},    {"时间1", "2026-12-16 08:00:00"}};
+        for (const auto& [name, value] : expected) EXPECT_EQ(totals.Variable(QString::fromUtf8(name)), QString::fromUtf8(value)) << name;
+        EXPECT_EQ(Summary(jb->CDS1, "zsl", "zje"), (QStringList{"P001=6/126", "P002=4/80"}));
+        EXPECT_EQ(jb->CDS2.RecordCount(), 4);
+        EXPECT_TRUE(jb->Button2->isEnabled());
+        d->reject();
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F8);
+    EXPECT_TRUE(ui.done());
+}
+
+TEST_P(Shift, ShiftRecordsListTheOperatorsTillSalesAndFilterByTheClassSubtree)
+{
+    TScriptedUiHandler ui;
+    ui.onDialog("F_xsjl", [](QDialog* d) {
+        auto* x = static_cast<TF_xsjl*>(d);
+        EXPECT_EQ(x->Label_Period->text().left(19), QStringLiteral("2026-12-16 08:00:00"));
+        x->SetPeriod(QStringLiteral("2026-12-16 08:00:00"), QStringLiteral("2026-12-16 23:59:59"));
+        EXPECT_EQ(x->CDS1.RecordCount(), 4);
+        EXPECT_EQ(Cell(x->CDS1, "id"), QStringLiteral("LS202612160004")); // newest first
+        EXPECT_FALSE(x->Edit_Class->isEnabled());                         // the class filter is not the first tab's
+
+        x->PageControl1->setCurrentIndex(1);
+        EXPECT_EQ(Summary(x->CDS2, "xssl", "xsje"), (QStringList{"P001=6/126", "P002=4/80"}));
+        x->ChooseClass(ClassNode(x->RzTreeView1, QStringLiteral("奶粉"))); // its subclass 一段奶粉 holds P001
+        EXPECT_EQ(Summary(x->CDS2, "xssl", "xsje"), QStringList{"P001=6/126"});
+        EXPECT_EQ(x->Edit_Class->text(), QStringLiteral("奶粉"));
+
+        x->PageControl1->setCurrentIndex(2);
+        EXPECT_EQ(x->CDS3.RecordCount(), 3);
+        x->ChooseClass(x->RzTreeView1->topLevelItem(0)); // every class
+        EXPECT_EQ(x->CDS3.RecordCount(), 4);
+        x->PageControl1->setCurrentIndex(0);
+        x->CDS1.First(); // the return
+        x->DrillDown();
+        EXPECT_EQ(x->PageControl1->currentIndex(), 2);
+        ASSERT_EQ(x->CDS3.RecordCount(), 1);
+        EXPECT_EQ(Cell(x->CDS3, "sl"), QStringLiteral("-1"));
+        d->reject();
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F5);
+    EXPECT_TRUE(ui.done());
+}
+
+TEST_P(Shift, TheQuickRangesStartAtMidnightOfTheTillsDay)
+{
+    TScriptedUiHandler ui;
+    ui.onDialog("F_xsjl", [](QDialog* d) {
+        auto* x = static_cast<TF_xsjl*>(d);
+        x->QuickPick(static_cast<int>(TTillQuick::Today));
+        EXPECT_EQ(x->RQ1, QStringLiteral("2026-12-16 00:00:00"));
+        EXPECT_EQ(x->RQ2, QStringLiteral("2026-12-16 23:59:59"));
+        EXPECT_EQ(x->CDS1.RecordCount(), 5); // the sale at 07:00 too
+        d->reject();
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F5);
+    EXPECT_TRUE(ui.done());
+}
+
+TEST_P(Shift, WithoutTheirRightsNeitherScreenOpens)
+{
+    Posqx = QStringLiteral("111111100");
+    TScriptedUiHandler ui;
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("您没有权限操作该功能！"));
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("您没有权限操作该功能！"));
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F5);
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F8);
+    EXPECT_TRUE(ui.done());
+    EXPECT_TRUE(ui.dialogs().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Shift, ::testing::Values(kNetOnline, kNetOffline),
+                         [](const auto& info) { return std::string(info.param == kNetOffline ? "Offline" : "Online"); });
+
+// --- the layouts of the receipt modes, shown and printed ------------------------------------------------
+
+struct TLayoutCase {
+    int mode;
+    double paperWidth;
+    const char* totalsTemplate;
+};
+
+class HandoverLayouts : public ShiftSession {};
+
+TEST_F(HandoverLayouts, EachReceiptModeShowsAndPrintsItsOwnLayout)
+{
+    const TLayoutCase cases[] = {{0, 210, "jbtj"}, {1, 76, "jbtj76"}, {2, 210, "jbtj"}, {3, 58, "jbtj58"}};
+    for (const TLayoutCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SysSetupIni().WriteInteger("F_xp", "RadioButton1", c.mode);
+        SysSetupIni().WriteString("F_xp", "Print_Name", QStringLiteral("小票打印机"));
+        QStringList printed;
+        SetReportSinkForTests([&](const TReportJob& job, const TReportTemplate& report) {
+            EXPECT_FALSE(job.showPreview);
+            printed << QFileInfo(job.templateFile).baseName() + QLatin1Char(':') + report.title;
+        });
+        TScriptedUiHandler ui;
+        ui.onDialog("F_jb", [&](QDialog* d) {
+            auto* jb = static_cast<TF_jb*>(d);
+            for (TReportView* view : {jb->RMPreview1, jb->RMPreview2, jb->RMPreview3}) {
+                EXPECT_EQ(view->Report().page.width, c.paperWidth);
+                EXPECT_GE(view->PageCount(), 1);
+            }
+            jb->Button2->click();
+            jb->PageControl1->setCurrentIndex(2);
+            jb->Button2->click();
+            d->reject();
+        });
+        QTest::keyClick(form->AdvEdit1, Qt::Key_F8);
+        EXPECT_TRUE(ui.done());
+        const QString lines = QString::fromLatin1(c.totalsTemplate).replace(QStringLiteral("jbtj"), QStringLiteral("jbmx"));
+        EXPECT_EQ(printed, (QStringList{QString::fromLatin1(c.totalsTemplate) + QStringLiteral(":交班统计"), lines + QStringLiteral(":销售明细")}));
+    }
+}
+
+TEST_F(HandoverLayouts, HandingOverLogsTheNextOperatorInWithTheirClerks)
+{
+    addOperator("06", "甲收银", "111", "1111111111");
+    serverSql("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop, Chain_Name) values ('Y1', '王芳', 0, '总店'), ('Y2', '赵丽', 0, '总店')");
+    ASSERT_TRUE(Load_Czy(nullptr));
+    TScriptedUiHandler ui;
+    ui.onDialog("F_jb", [](QDialog* d) { static_cast<TF_jb*>(d)->Button3->click(); });
+    ui.onDialog("F_Login", [](QDialog* d) {
+        Control<QComboBox>(d, "AdvComboBox1")->setCurrentText(QStringLiteral("甲收银"));
+        TypeText(Control<QLineEdit>(d, "AdvEdit1"), QStringLiteral("111"));
+        QTest::keyClick(Control<QLineEdit>(d, "AdvEdit1"), Qt::Key_Return);
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F8);
+    EXPECT_TRUE(ui.done());
+    EXPECT_EQ(U_Name, QStringLiteral("甲收银"));
+    EXPECT_EQ(form->Label_Czy->text(), QStringLiteral("操作员：甲收银"));
+    EXPECT_EQ(form->Label_Chain->text(), QStringLiteral("分店名称：总店"));
+    QStringList clerks;
+    for (int i = 0; i < form->AdvComboBox_yg->count(); ++i) clerks << form->AdvComboBox_yg->itemText(i);
+    EXPECT_EQ(clerks.value(0), QString());
+    EXPECT_TRUE(clerks.contains(QStringLiteral("王芳")) && clerks.contains(QStringLiteral("赵丽"))) << clerks.join(QLatin1Char(',')).toStdString();
+    EXPECT_NE(DLsj, QStringLiteral("2026-12-16 08:00:00")); // the new shift starts now
+}
+
+} // namespace
