@@ -130,6 +130,7 @@ QString SlowMoversSql(const TQueryFilters& f)
     TQueryFilters warehouses;
     warehouses.warehouse = f.warehouse;
     warehouses.warehouseList = f.warehouseList;
+    // "+W_Name": the warehouse is no index term on the ledger, whose kind-and-product index covers both parts.
     const auto where = [&](const char* column) {
         return BranchClerkWarehouse(warehouses, QString(), QString(), QString::fromLatin1(column));
     };
@@ -138,8 +139,8 @@ QString SlowMoversSql(const TQueryFilters& f)
                           "case when coalesce(sum(u.jhsl), 0) = 0 then '0%' "
                           "else substr(cast(sum(u.xssl) / sum(u.jhsl) * 100 as text), 1, 20) || '%' end as bl from ("
                           "select P_ID as p_id, sum(Unit_SL) as jhsl, 0.0 as xssl, 0.0 as kcsl from StockChange where Zt in (1, 2, 3)") +
-           where("W_Name") +
-           QStringLiteral(" group by P_ID union all select P_ID, 0.0, sum(Unit_SL), 0.0 from StockChange where Zt in (4, 5)") + where("W_Name") +
+           where("+W_Name") +
+           QStringLiteral(" group by P_ID union all select P_ID, 0.0, sum(Unit_SL), 0.0 from StockChange where Zt in (4, 5)") + where("+W_Name") +
            QStringLiteral(" group by P_ID union all select P_ID, 0.0, 0.0, sum(Part_SL) from Stock where 1 = 1") + where("W_Name") +
            QStringLiteral(" group by P_ID) u join PartBasic on PartBasic.P_ID = u.p_id where 1 = 1") +
            ContainsFilter({QStringLiteral("PartBasic.P_ID"), QStringLiteral("PartBasic.P_Name"), QStringLiteral("PartBasic.P_Tm"),

@@ -156,21 +156,11 @@ std::vector<TExportColumn> ExportColumns(TDBGridEh* grid, TWorkbookWriter& write
 }
 
 // The titles in one row, or under title bands in two: a band's caption merged over its adjacent
-// columns, a column without a band with its title over both rows. Returns the rows written.
+// columns in the first row, every title in the second. The workbook is written row by row (constant
+// memory), so the band row comes first. Returns the rows written.
 lxw_row_t WriteTitles(TDBGridEh* grid, const std::vector<TExportColumn>& columns, TWorkbookWriter& writer)
 {
     const bool bands = HasTitleBands(grid);
-    const lxw_row_t titleRow = bands ? 1 : 0;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const auto col = static_cast<lxw_col_t>(i);
-        const QByteArray title = grid->ColumnTitle(columns[i].column).toUtf8();
-        if (bands && TitleBandOf(grid, columns[i].column).isEmpty())
-            writer.Check(worksheet_merge_range(writer.Sheet(), 0, col, 1, col, title.constData(), writer.Title()));
-        else
-            writer.Check(worksheet_write_string(writer.Sheet(), titleRow, col, title.constData(), writer.Title()));
-        // Excel's column width is in characters of about 7 pixels.
-        worksheet_set_column(writer.Sheet(), col, col, std::max(4.0, grid->ColumnWidth(columns[i].column) / 7.0), nullptr);
-    }
     for (std::size_t i = 0; bands && i < columns.size();) {
         const QString band = TitleBandOf(grid, columns[i].column);
         std::size_t last = i;
@@ -182,6 +172,14 @@ lxw_row_t WriteTitles(TDBGridEh* grid, const std::vector<TExportColumn>& columns
         else if (!band.isEmpty())
             writer.Check(worksheet_merge_range(writer.Sheet(), 0, first, 0, end, caption.constData(), writer.Title()));
         i = last + 1;
+    }
+    const lxw_row_t titleRow = bands ? 1 : 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const auto col = static_cast<lxw_col_t>(i);
+        const QByteArray title = grid->ColumnTitle(columns[i].column).toUtf8();
+        writer.Check(worksheet_write_string(writer.Sheet(), titleRow, col, title.constData(), writer.Title()));
+        // Excel's column width is in characters of about 7 pixels.
+        worksheet_set_column(writer.Sheet(), col, col, std::max(4.0, grid->ColumnWidth(columns[i].column) / 7.0), nullptr);
     }
     worksheet_freeze_panes(writer.Sheet(), titleRow + 1, 0);
     return titleRow + 1;

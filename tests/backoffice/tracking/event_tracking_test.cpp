@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace {
 
@@ -140,11 +141,17 @@ TEST_P(EventViews, ViewAndDoubleClickOpenTheDocumentOfTheEventsKind)
     form->ViewButton->click();
     const QStringList expected = *c.view ? QStringList{QString::fromLatin1(c.view)} : QStringList{};
     EXPECT_EQ(views, expected);
-    views.clear();
+    // A double click on the partner's name, and on the number in the grid's frozen part.
     QApplication::processEvents();
-    const QRect cell = form->DBGridEh1->visualRect(form->DBGridEh1->Model()->index(form->Events.CurrentRow(), 0));
-    QTest::mouseDClick(form->DBGridEh1->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    EXPECT_EQ(views, expected);
+    const int row = form->Events.CurrentRow();
+    for (QTableView* view : {static_cast<QTableView*>(form->DBGridEh1), form->DBGridEh1->FrozenView()}) {
+        views.clear();
+        const int column = view == form->DBGridEh1 ? 3 : 0;
+        const QRect cell = view->visualRect(view->model()->index(row, column));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        EXPECT_EQ(views, expected) << column;
+    }
     EXPECT_TRUE(ui.done());
 }
 
