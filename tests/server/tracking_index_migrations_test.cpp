@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         TrackingPlanCase{"ProductsLastSales", "select P_ID as p_id, max(Date_Time) as rq from StockChange where Zt = 4 group by P_ID",
                          "StockChange_by_kind_product"},
         TrackingPlanCase{"ProductsSoldInTheOperatorsWarehouses",
-                         "select P_ID, 0.0, sum(Unit_SL), 0.0 from StockChange where Zt in (4, 5) and W_Name in ('主仓库') group by P_ID",
+                         "select P_ID, 0.0, sum(Unit_SL), 0.0 from StockChange where Zt in (4, 5) and +W_Name in ('主仓库') group by P_ID",
                          "StockChange_by_kind_product"}),
     [](const ::testing::TestParamInfo<TrackingPlanCase>& info) { return std::string(info.param.name); });
 
