@@ -58,6 +58,13 @@
 #include "backoffice/members/statistics/f_memberxf.h"
 #include "backoffice/members/sms/f_sms.h"
 #include "backoffice/promotions/f_cxfa.h"
+#include "backoffice/tracking/f_hygztj.h"
+#include "backoffice/tracking/f_p_ghsspxs.h"
+#include "backoffice/tracking/f_p_ghssjgz.h"
+#include "backoffice/tracking/f_s_khsjgz.h"
+#include "backoffice/tracking/f_s_khxsfx.h"
+#include "backoffice/tracking/f_s_zxsptj.h"
+#include "backoffice/tracking/f_spxsfx.h"
 #include "common/core/public_globals.h"
 #include "common/ui/controls.h"
 
@@ -166,8 +173,8 @@ std::vector<TScreenEntry>& Table()
         Tab(E::SupplierAccount, "付款分析", R(M::U_Purchase, 6), "f_fk", "TF_FK", &TabFactory<TF_FK>),
         Tab(E::PurchaseOrder, "采购订单", R(M::U_Purchase, 12), "F_p_DD", "TF_p_DD", &TabFactory<TF_p_DD>),
         Tab(E::PurchaseSummary, "采购汇总报表", R(M::U_Purchase, 18), "F_P_cghz", "TF_P_cghz", &TabFactory<TF_P_cghz>),
-        Tab(E::SupplierProductSales, "供货商商品销售查询", R(M::U_Purchase, 19), "F_p_ghsspxs", "TF_p_ghsspxs"),
-        Tab(E::SupplierEvents, "供货商事件跟踪", R(M::U_Purchase, 20), "F_p_ghssjgz", "TF_p_ghssjgz"),
+        Tab(E::SupplierProductSales, "供货商商品销售查询", R(M::U_Purchase, 19), "F_p_ghsspxs", "TF_p_ghsspxs", &TabFactory<TF_p_ghsspxs>),
+        Tab(E::SupplierEvents, "供货商事件跟踪", R(M::U_Purchase, 20), "F_p_ghssjgz", "TF_p_ghssjgz", &TabFactory<TF_p_ghssjgz>),
         Tab(E::PurchasePriceAnalysis, "商品进价分析", R(M::U_Purchase, 21), "F_p_jjfx", "TF_p_jjfx"),
         Tab(E::PurchaseMonthAnalysis, "商品进货月分析", R(M::U_Purchase, 22), "F_p_jhyfx", "TF_p_jhyfx"),
         Tab(E::BusinessHistory, "经营历程", R(M::U_Other, 1), "fzhcx", "TFzhcx"),
@@ -181,13 +188,13 @@ std::vector<TScreenEntry>& Table()
         Tab(E::CustomerAccount, "收款分析", R(M::U_Sale, 6), "F_SK", "TF_SK", &TabFactory<TF_SK>),
         Tab(E::Exchange, "销售换货", R(M::U_Sale, 13), "F_S_hh", "TF_S_HH", &TabFactory<TF_S_HH>),
         Tab(E::SalesOrder, "销售订单", R(M::U_Sale, 15), "F_s_DD", "TF_S_DD", &TabFactory<TF_S_DD>),
-        Tab(E::ProductSalesAnalysis, "商品销售跟踪分析", R(M::U_Sale, 23), "F_spxsfx", "TF_spxsfx"),
-        Tab(E::CustomerSalesAnalysis, "客户销售跟踪分析", R(M::U_Sale, 24), "F_s_khxsfx", "TF_s_khxsfx"),
-        Tab(E::MemberSalesTracking, "会员销售跟踪分析", R(M::U_Member, 10), "F_hygztj", "TF_hygztj"),
-        Tab(E::CustomerEvents, "客户事件跟踪", R(M::U_Sale, 28), "F_s_khsjgz", "TF_s_khsjgz"),
+        Tab(E::ProductSalesAnalysis, "商品销售跟踪分析", R(M::U_Sale, 23), "F_spxsfx", "TF_spxsfx", &TabFactory<TF_spxsfx>),
+        Tab(E::CustomerSalesAnalysis, "客户销售跟踪分析", R(M::U_Sale, 24), "F_s_khxsfx", "TF_s_khxsfx", &TabFactory<TF_s_khxsfx>),
+        Tab(E::MemberSalesTracking, "会员销售跟踪分析", R(M::U_Member, 10), "F_hygztj", "TF_hygztj", &TabFactory<TF_hygztj>),
+        Tab(E::CustomerEvents, "客户事件跟踪", R(M::U_Sale, 28), "F_s_khsjgz", "TF_s_khsjgz", &TabFactory<TF_s_khsjgz>),
         Tab(E::CustomerRanking, "客户销售能力分析", R(M::U_Sale, 25), "F_s_khxfnl", "TF_s_khxfnl"),
         Tab(E::StaffSales, "员工销售能力和提成", R(M::U_Sale, 27), "F_s_ygxsfx", "TF_s_ygxsfx"),
-        Tab(E::SlowMovers, "滞销商品查询", R(M::U_Sale, 26), "F_s_zxsptj", "TF_s_zxsptj"),
+        Tab(E::SlowMovers, "滞销商品查询", R(M::U_Sale, 26), "F_s_zxsptj", "TF_s_zxsptj", &TabFactory<TF_s_zxsptj>),
         Tab(E::SalesDaily, "销售日报", R(M::U_Sale, 29), "F_s_xsrb", "TF_s_xsrb", &TabFactory<TF_s_xsrb>),
         Tab(E::SalesMonthly, "销售月报", R(M::U_Sale, 30), "F_s_xsyb", "TF_s_xsyb", &TabFactory<TF_s_xsyb>),
         Tab(E::ProductSalesMonth, "商品销售月分析", R(M::U_Sale, 31), "F_s_xsyfx", "TF_s_xsyfx"),

@@ -45,16 +45,21 @@ QString StockLineTables() { return QStringLiteral(" from StockChange join PartBa
 
 QString ProductClassJoin() { return QStringLiteral(" left join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications"); }
 
-QString DocumentLinesSql(const QString& id, bool absolute)
+QString StockLineSelect(bool absolute)
 {
     const QString sl = absolute ? QStringLiteral("abs(StockChange.sl)") : QStringLiteral("StockChange.sl");
-    return (QStringLiteral("select StockChange.Auto_ID, StockChange.id, StockChange.Zt, StockChange.Ztsm, StockChange.P_ID, "
+    return QStringLiteral("select StockChange.Auto_ID, StockChange.id, StockChange.Zt, StockChange.Ztsm, StockChange.P_ID, "
                           "PartBasic.P_Name, StockChange.T_P_Unit, StockChange.T_P_Tm, StockChange.Useful_Life, PartBasic.P_Address, "
                           "StockChange.Dj, StockChange.dzl, %1 as sl, StockChange.dj * %1 * StockChange.dzl as zje, "
                           "StockChange.Date_Time, StockChange.U_Name, StockChange.W_Name, StockChange.DW_Name, "
-                          "StockChange.Personnel_Name, StockChange.Compare_ZW, StockChange.bz, PartBasic.P_Type, PartBasic.P_Brand") +
-               StockLineTables() + QStringLiteral(" where StockChange.id = %2 order by StockChange.Auto_ID"))
-        .arg(sl, QuotedStr(id));
+                          "StockChange.Personnel_Name, StockChange.Compare_ZW, StockChange.bz, PartBasic.P_Type, PartBasic.P_Brand")
+               .arg(sl) +
+           StockLineTables();
+}
+
+QString DocumentLinesSql(const QString& id, bool absolute)
+{
+    return StockLineSelect(absolute) + QStringLiteral(" where StockChange.id = %1 order by StockChange.Auto_ID").arg(QuotedStr(id));
 }
 
 QString StockLineFilters(const TQueryFilters& f, int kind, int returnKind)

@@ -49,6 +49,10 @@ QString ProductClassJoin();
 // document number and the barcode, the class, then branch, clerk and warehouse.
 QString StockLineFilters(const TQueryFilters& f, int kind, int returnKind);
 
+// "select <the columns of a line list> from StockChange join PartBasic ...": quantity and amount
+// positive with `absolute`.
+QString StockLineSelect(bool absolute);
+
 // The StockChange lines of one document with their products, in the order they were posted; with
 // `absolute` (a return's lines, every purchase document) quantity and amount are shown positive.
 QString DocumentLinesSql(const QString& id, bool absolute);

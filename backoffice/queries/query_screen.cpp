@@ -113,11 +113,17 @@ void TQueryScreen::BuildFilters()
     connect(QueryButton, &QPushButton::clicked, this, &TQueryScreen::Query);
 
     auto* bar = filterBar_;
-    bar->addWidget(new QLabel(U8(options_.dateLabel), this));
-    bar->addWidget(DateTimePicker1);
-    bar->addWidget(new QLabel(QStringLiteral("至"), this));
-    bar->addWidget(DateTimePicker2);
-    bar->addWidget(MoreDates);
+    if (options_.dateRange) {
+        bar->addWidget(new QLabel(U8(options_.dateLabel), this));
+        bar->addWidget(DateTimePicker1);
+        bar->addWidget(new QLabel(QStringLiteral("至"), this));
+        bar->addWidget(DateTimePicker2);
+        bar->addWidget(MoreDates);
+    } else {
+        for (QWidget* unused : {static_cast<QWidget*>(DateTimePicker1), static_cast<QWidget*>(DateTimePicker2),
+                                static_cast<QWidget*>(MoreDates)})
+            unused->hide();
+    }
 
     const bool online = Test_Net();
     if (options_.branchCombo) {

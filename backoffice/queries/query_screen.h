@@ -60,6 +60,7 @@ struct TQueryFrameOptions {
     bool functionKeys = true; // F2, F3 and F4 (else Esc alone; the hints still name F2 and F3)
     bool viewButton = true;
     bool quickDates = true;   // "更多查询" opens the eight presets of Set_Select_Date (else the screen's own menu)
+    bool dateRange = true;    // false: no date range and no "更多查询" (the date boxes exist, hidden)
     const char* status = "  F2-导出 F3-打印 F4-查看单据 Esc-退出";
 };
 

@@ -1,6 +1,7 @@
 #include "common/grid/save_excel.h"
 
 #include "common/grid/db_grid_eh.h"
+#include "common/grid/title_bands.h"
 #include "common/ui/cursor_guard.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/messages.h"
@@ -154,16 +155,34 @@ std::vector<TExportColumn> ExportColumns(TDBGridEh* grid, TWorkbookWriter& write
     return columns;
 }
 
-void WriteTitles(TDBGridEh* grid, const std::vector<TExportColumn>& columns, TWorkbookWriter& writer)
+// The titles in one row, or under title bands in two: a band's caption merged over its adjacent
+// columns in the first row, every title in the second. The workbook is written row by row (constant
+// memory), so the band row comes first. Returns the rows written.
+lxw_row_t WriteTitles(TDBGridEh* grid, const std::vector<TExportColumn>& columns, TWorkbookWriter& writer)
 {
+    const bool bands = HasTitleBands(grid);
+    for (std::size_t i = 0; bands && i < columns.size();) {
+        const QString band = TitleBandOf(grid, columns[i].column);
+        std::size_t last = i;
+        while (!band.isEmpty() && last + 1 < columns.size() && TitleBandOf(grid, columns[last + 1].column) == band) ++last;
+        const auto first = static_cast<lxw_col_t>(i), end = static_cast<lxw_col_t>(last);
+        const QByteArray caption = band.toUtf8();
+        if (!band.isEmpty() && first == end)
+            writer.Check(worksheet_write_string(writer.Sheet(), 0, first, caption.constData(), writer.Title()));
+        else if (!band.isEmpty())
+            writer.Check(worksheet_merge_range(writer.Sheet(), 0, first, 0, end, caption.constData(), writer.Title()));
+        i = last + 1;
+    }
+    const lxw_row_t titleRow = bands ? 1 : 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const auto col = static_cast<lxw_col_t>(i);
         const QByteArray title = grid->ColumnTitle(columns[i].column).toUtf8();
-        writer.Check(worksheet_write_string(writer.Sheet(), 0, col, title.constData(), writer.Title()));
+        writer.Check(worksheet_write_string(writer.Sheet(), titleRow, col, title.constData(), writer.Title()));
         // Excel's column width is in characters of about 7 pixels.
         worksheet_set_column(writer.Sheet(), col, col, std::max(4.0, grid->ColumnWidth(columns[i].column) / 7.0), nullptr);
     }
-    worksheet_freeze_panes(writer.Sheet(), 1, 0);
+    worksheet_freeze_panes(writer.Sheet(), titleRow + 1, 0);
+    return titleRow + 1;
 }
 
 void WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Value& v, const TExportColumn& c, std::string& buffer)
@@ -224,7 +243,8 @@ void ExportGridToXlsx(TDBGridEh* grid, const QString& fileName)
     if (!ds) Fail(fileName, QStringLiteral("表格没有数据"));
     const bool footer = grid->FooterShown();
     const auto rows = static_cast<std::size_t>(ds->RecordCount());
-    if (rows + 1 + (footer ? 1 : 0) > kExcelRows)
+    const std::size_t titleRows = HasTitleBands(grid) ? 2 : 1;
+    if (rows + titleRows + (footer ? 1 : 0) > kExcelRows)
         Fail(fileName, QStringLiteral("共%1行，超过了Excel工作表的最大行数%2行").arg(rows).arg(kExcelRows - 1));
     {
         // The library reports a file it cannot create only when it closes, after all the work: ask first.
@@ -234,17 +254,17 @@ void ExportGridToXlsx(TDBGridEh* grid, const QString& fileName)
 
     TWorkbookWriter writer(fileName);
     const std::vector<TExportColumn> columns = ExportColumns(grid, writer);
-    WriteTitles(grid, columns, writer);
+    const lxw_row_t firstRow = WriteTitles(grid, columns, writer);
     std::string buffer;
     lxw_worksheet* sheet = writer.Sheet();
     for (std::size_t r = 0; r < rows; ++r) {
         const engine::Row& row = ds->row(static_cast<int>(r));
-        const auto excelRow = static_cast<lxw_row_t>(r + 1);
+        const auto excelRow = static_cast<lxw_row_t>(r + firstRow);
         for (std::size_t i = 0; i < columns.size(); ++i)
             if (columns[i].field >= 0)
                 WriteCell(sheet, excelRow, static_cast<lxw_col_t>(i), row[static_cast<std::size_t>(columns[i].field)], columns[i], buffer);
     }
-    if (footer) WriteFooter(grid, columns, static_cast<lxw_row_t>(rows + 1), writer);
+    if (footer) WriteFooter(grid, columns, static_cast<lxw_row_t>(rows + firstRow), writer);
     writer.Close();
 }
 

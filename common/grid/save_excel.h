@@ -1,9 +1,9 @@
 #pragma once
 // SaveExcel: exports every row of a grid to an Excel workbook (.xlsx) that the user names: the visible
-// columns in the order the grid shows them, under their titles, then the sum footer when the grid has
-// one. Text stays text (Chinese included), numbers are numbers, money has two decimals. Ends with
-// "导出完成！". An empty grid exports nothing; cancelling the save dialog does nothing; a file that
-// cannot be written raises its error to the caller.
+// columns in the order the grid shows them, under their titles (and the title bands above them, when
+// the grid has bands), then the sum footer when the grid has one. Text stays text (Chinese included),
+// numbers are numbers, money has two decimals. Ends with "导出完成！". An empty grid exports nothing;
+// cancelling the save dialog does nothing; a file that cannot be written raises its error to the caller.
 #include <QString>
 
 #include <functional>

@@ -10,6 +10,7 @@ const std::vector<Migration>& allMigrations()
         addMasterDataMigrations(list);
         addStockMigrations(list);
         addStockIndexMigrations(list);
+        addTrackingIndexMigrations(list);
         addDocumentMigrations(list);
         addMemberMigrations(list);
         addPrintLedgerMigrations(list);

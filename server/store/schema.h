@@ -22,6 +22,7 @@ void addCoreMigrations(std::vector<Migration>& out);       // class trees, logs,
 void addMasterDataMigrations(std::vector<Migration>& out); // products, partners, staff, operators, settings
 void addStockMigrations(std::vector<Migration>& out);      // stock and stock movements
 void addStockIndexMigrations(std::vector<Migration>& out); // later indexes of the stock ledger
+void addTrackingIndexMigrations(std::vector<Migration>& out); // indexes of the follow-up lists
 void addDocumentMigrations(std::vector<Migration>& out);   // document ledgers, temporary documents, posting keys
 void addMemberMigrations(std::vector<Migration>& out);     // members and member types
 void addPrintLedgerMigrations(std::vector<Migration>& out); // counted-service documents the member receipts list

@@ -1,0 +1,150 @@
+#include "backoffice/tracking/tracking_sql.h"
+
+#include "common/core/sql_text.h"
+
+namespace {
+
+QString TrackingDay(const QDate& day) { return QuotedStr(day.toString(QStringLiteral("yyyy-MM-dd"))); }
+
+// With a supplier given: " and <column> in (the products that supplier ever delivered or took back)".
+QString SupplierProductsFilter(const QString& column, const TQueryFilters& f)
+{
+    if (!IsFilled(f.partner)) return {};
+    return QStringLiteral(" and %1 in (select P_ID from StockChange where Zt in (2, 3) and DW_Name = %2)")
+        .arg(column, QuotedStr(f.partner));
+}
+
+} // namespace
+
+QString EventsSql(const TEventLedger& ledger, const TQueryFilters& f, int kind)
+{
+    const QString t = QString::fromLatin1(ledger.table);
+    QString sql = QStringLiteral("select id, Date_Time, %1.%2, %1.%3, W_Name, InvoiceNO, %4, %5, YH_je, yfk_je, "
+                                 "%4 - %5 - YH_je - yfk_je as qk, Personnel_Name, Settlement, bz, Dj_zt, sm, "
+                                 "case Dj_zt when 1 then %6 when 2 then %7 when 3 then %8 else '' end as sjlx from %1 where 1 = 1")
+                      .arg(t, QString::fromLatin1(ledger.partnerId), QString::fromLatin1(ledger.partnerName),
+                           QString::fromLatin1(ledger.due), QString::fromLatin1(ledger.paid),
+                           QuotedStr(QString::fromUtf8(ledger.eventTexts[0])), QuotedStr(QString::fromUtf8(ledger.eventTexts[1])),
+                           QuotedStr(QString::fromUtf8(ledger.eventTexts[2])));
+    sql += DayRange(QStringLiteral("Date_Time"), f.from, f.to);
+    if (kind > 0) sql += QStringLiteral(" and Dj_zt = ") + SqlNumber(kind);
+    sql += EqualsFilter(t + QLatin1Char('.') + QString::fromLatin1(ledger.partnerName), f.partner);
+    return sql + QStringLiteral(" order by Date_Time desc");
+}
+
+QString TrackedCustomersSql()
+{
+    return QStringLiteral("select CustomerBasic.C_ID, CustomerBasic.C_Name, CustomerBasic.C_Linkman, CustomerBasic.C_Tel, "
+                          "CustomerBasic.C_Address, CustomerBasic.C_Personnel_Name, Customer_Type.NoteName from CustomerBasic "
+                          "left join Customer_Type on CustomerBasic.C_Type = Customer_Type.Child_Num order by CustomerBasic.rowid");
+}
+
+QString CustomerLastSalesSql()
+{
+    return QStringLiteral("select DW_ID as dw_id, max(Date_Time) as rq from StockChange "
+                          "where Zt = 4 and substr(id, 1, 2) = 'CK' group by DW_ID");
+}
+
+QString CustomerTotalsSql()
+{
+    return QStringLiteral("select C_id, sum(YS_je) as xsje, sum(YS_je - SS_je - YH_je - yfk_je) as qkje from PJ_CK "
+                          "where coalesce(bz, '') <> 'POS销售' group by C_id");
+}
+
+QString MembersNotBuyingSql(const QDate& today, int days)
+{
+    return QStringLiteral("select * from Member where substr(End_Rq, 1, 10) <= %1 or End_Rq is null")
+        .arg(TrackingDay(today.addDays(-days)));
+}
+
+QString MembersExpiringSql(const QDate& today, int days)
+{
+    return QStringLiteral("select * from Member where End_Data < %1 and End_Data >= %2")
+        .arg(TrackingDay(today.addDays(days)), TrackingDay(today));
+}
+
+QString MembersLowValueSql(engine::Money amount)
+{
+    return QStringLiteral("select * from Member where M_Money <= ") + SqlNumber(amount);
+}
+
+QString SupplierPurchasesSql(const TQueryFilters& f)
+{
+    return QStringLiteral("select StockChange.DW_ID as dw_id, StockChange.DW_Name as dw_name, StockChange.P_ID as p_id, "
+                          "PartBasic.P_Name as p_name, PartBasic.P_Unit as p_unit, PartBasic.P_Type as P_Type, "
+                          "sum(StockChange.Unit_SL) as jhsl, sum(StockChange.Sl * StockChange.Dj * StockChange.dzl) as jhzje") +
+           StockLineTables() + QStringLiteral(" where StockChange.Zt in (2, 3)") +
+           DayRange(QStringLiteral("StockChange.Date_Time"), f.from, f.to) + EqualsFilter(QStringLiteral("StockChange.DW_Name"), f.partner) +
+           ContainsFilter({QStringLiteral("StockChange.P_ID"), QStringLiteral("PartBasic.P_Name"), QStringLiteral("PartBasic.P_NameShort"),
+                           QStringLiteral("PartBasic.P_Tm")},
+                          f.text) +
+           QStringLiteral(" group by StockChange.DW_ID, StockChange.DW_Name, StockChange.P_ID, PartBasic.P_Name, PartBasic.P_Unit, "
+                          "PartBasic.P_Type");
+}
+
+QString SupplierProductSalesSql(const TQueryFilters& f)
+{
+    return QStringLiteral("select P_ID as p_id, sum(Unit_SL) as xssl, sum(Sl * Dj * dzl) as xszje, "
+                          "sum(Sl * Dj * dzl) - sum(Sl * Cb) as xslr, sum(Sl * Cb) as xscb from StockChange where Zt in (4, 5)") +
+           DayRange(QStringLiteral("Date_Time"), f.from, f.to) + SupplierProductsFilter(QStringLiteral("P_ID"), f) +
+           QStringLiteral(" group by P_ID");
+}
+
+QString SupplierProductStockSql(const TQueryFilters& f)
+{
+    return QStringLiteral("select P_ID as p_id, sum(Part_SL) as kcsl, sum(Part_SL * Part_CB) as kczje from Stock where 1 = 1") +
+           SupplierProductsFilter(QStringLiteral("P_ID"), f) + QStringLiteral(" group by P_ID");
+}
+
+QString ProductMovementsSql(const QString& productId, const TQueryFilters& f, int kinds)
+{
+    const QString zt = kinds == 1 ? QStringLiteral("2, 3") : kinds == 2 ? QStringLiteral("4, 5") : QStringLiteral("2, 3, 4, 5");
+    return StockLineSelect(false) + QStringLiteral(" where StockChange.P_ID = %1 and StockChange.Zt in (%2)").arg(QuotedStr(productId), zt) +
+           DayRange(QStringLiteral("StockChange.Date_Time"), f.from, f.to) + QStringLiteral(" order by StockChange.Date_Time, StockChange.Auto_ID");
+}
+
+QString LastReceiptsSql()
+{
+    return QStringLiteral("select P_ID as p_id, DW_Name as dw_name, max(Date_Time) as rq from StockChange where Zt = 2 "
+                          "group by P_ID, DW_Name");
+}
+
+QString LastSalesSql() { return QStringLiteral("select P_ID as p_id, max(Date_Time) as rq from StockChange where Zt = 4 group by P_ID"); }
+
+QString FirstSalesAfterReceiptSql()
+{
+    return QStringLiteral("select s.P_ID as p_id, min(s.Date_Time) as rq from StockChange s "
+                          "join (select P_ID, max(Date_Time) as rq from StockChange where Zt = 2 group by P_ID) r on r.P_ID = s.P_ID "
+                          "where s.Zt = 4 and s.Date_Time > r.rq group by s.P_ID");
+}
+
+QString UnsoldStockSql()
+{
+    return QStringLiteral("select Stock.P_ID, PartBasic.P_Name, PartBasic.P_Type, PartBasic.P_Unit, PartBasic.P_BZ, "
+                          "sum(Stock.Part_SL) as sl from Stock join PartBasic on Stock.P_ID = PartBasic.P_ID "
+                          "group by Stock.P_ID, PartBasic.P_Name, PartBasic.P_Type, PartBasic.P_Unit, PartBasic.P_BZ");
+}
+
+QString SlowMoversSql(const TQueryFilters& f)
+{
+    TQueryFilters warehouses;
+    warehouses.warehouse = f.warehouse;
+    warehouses.warehouseList = f.warehouseList;
+    // "+W_Name": the warehouse is no index term on the ledger, whose kind-and-product index covers both parts.
+    const auto where = [&](const char* column) {
+        return BranchClerkWarehouse(warehouses, QString(), QString(), QString::fromLatin1(column));
+    };
+    return QStringLiteral("select u.p_id as p_id, PartBasic.P_Name as p_name, PartBasic.P_Unit as P_Unit, sum(u.jhsl) as jhsl, "
+                          "sum(u.xssl) as xssl, sum(u.kcsl) as kcsl, "
+                          "case when coalesce(sum(u.jhsl), 0) = 0 then '0%' "
+                          "else substr(cast(sum(u.xssl) / sum(u.jhsl) * 100 as text), 1, 20) || '%' end as bl from ("
+                          "select P_ID as p_id, sum(Unit_SL) as jhsl, 0.0 as xssl, 0.0 as kcsl from StockChange where Zt in (1, 2, 3)") +
+           where("+W_Name") +
+           QStringLiteral(" group by P_ID union all select P_ID, 0.0, sum(Unit_SL), 0.0 from StockChange where Zt in (4, 5)") + where("+W_Name") +
+           QStringLiteral(" group by P_ID union all select P_ID, 0.0, 0.0, sum(Part_SL) from Stock where 1 = 1") + where("W_Name") +
+           QStringLiteral(" group by P_ID) u join PartBasic on PartBasic.P_ID = u.p_id where 1 = 1") +
+           ContainsFilter({QStringLiteral("PartBasic.P_ID"), QStringLiteral("PartBasic.P_Name"), QStringLiteral("PartBasic.P_Tm"),
+                           QStringLiteral("PartBasic.P_NameShort")},
+                          f.text) +
+           QStringLiteral(" group by u.p_id, PartBasic.P_Name, PartBasic.P_Unit");
+}
