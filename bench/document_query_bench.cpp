@@ -27,6 +27,7 @@
 #include "server/store/database.h"
 #include "support/sale_packets.h"
 #include "support/screen_bench_main.h"
+#include "support/bench_back_office.h"
 #include "support/test_server.h"
 
 #include <QDateEdit>
@@ -98,14 +99,8 @@ struct Shop {
         testing_support::loginOperator(server.port(), "admin", "drovik-BENCH");
         GetGUID();
         dm = std::make_unique<TDM>();
-        Load_Server(QStringLiteral("127.0.0.1"), QString::number(server.port()));
-        Client_Database = QStringLiteral("shop");
-        U_Name = QStringLiteral("admin");
+        testing_support::ConnectBackOfficeAsAdmin(server);
         Ware_Name = QStringList{QStringLiteral("主仓库")};
-        server.app().accounts().find("shop")->write([](server::store::Database& db) {
-            db.exec("insert into LoginRecord (U_Name, AppID, Client_Ver, Login_Time) values ('admin', '" + sGUID.toStdString() +
-                    "', 61, '')");
-        });
         screen = std::make_unique<TF_S_XS_TH>();
         screen->resize(1200, 700);
         screen->show();

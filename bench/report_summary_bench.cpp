@@ -30,6 +30,7 @@
 #include "server/store/database.h"
 #include "server/store/schema.h"
 #include "support/screen_bench_main.h"
+#include "support/bench_back_office.h"
 #include "support/test_server.h"
 
 #include <QComboBox>
@@ -102,14 +103,8 @@ struct ReportShop {
         Set_Ys();
         GetGUID();
         dm = std::make_unique<TDM>();
-        if (!Load_Server(QStringLiteral("127.0.0.1"), QString::number(server.port()))) throw std::runtime_error("no connection");
-        Client_Database = QStringLiteral("shop");
-        U_Name = QStringLiteral("admin");
+        testing_support::ConnectBackOfficeAsAdmin(server);
         Ware_Name = QStringList{QStringLiteral("主仓库"), QStringLiteral("分仓")};
-        server.app().accounts().find("shop")->write([](server::store::Database& db) {
-            db.exec("insert into LoginRecord (U_Name, AppID, Client_Ver, Login_Time) values ('admin', '" + sGUID.toStdString() +
-                    "', 61, '')");
-        });
         sales = std::make_unique<TF_s_xshz>();
         purchase = std::make_unique<TF_P_cghz>();
         sales->RadioButton2->setChecked(true);
