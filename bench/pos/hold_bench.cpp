@@ -83,6 +83,7 @@ struct HoldShop {
                                     {"PartBasic", "Stock", "Member", "Member_Type", "Member_JF", "Part_Class", "WareBasic", "PJ_CK", "StockChange"});
         Update_Client_Database(dm->Local.Db());
         Load_Server(QStringLiteral("127.0.0.1"), QString::number(server.port()));
+        Client_Database = QStringLiteral("shop"); // the online hold names its account set
         U_Name = QStringLiteral("admin");
         Uses_ID = QStringLiteral("01");
         Chain_ID = QStringLiteral("01");
