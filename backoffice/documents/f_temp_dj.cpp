@@ -49,8 +49,12 @@ QString TempDocumentListSql(int zt, const QDate& from, const QDate& to, const QS
     const QString partnerColumns = suppliers
         ? QStringLiteral("g.Provide_Name, g.Provide_Linkman, g.Provide_Tel, g.Provide_Address, g.Provide_Money")
         : QStringLiteral("g.C_Name as Provide_Name, g.C_Linkman, g.C_Tel, g.C_Address, g.C_Money");
-    const QString join = suppliers ? QStringLiteral("join ProvideBasic g on t.Provide_id = g.Provide_id")
-                                   : QStringLiteral("join CustomerBasic g on t.Provide_id = g.C_ID");
+    // A document stored before its partner was chosen (the stock alerts' receipts and returns) is listed
+    // too, so that it can be opened and given one; one whose partner was deleted since is not.
+    const QString join = suppliers ? QStringLiteral("left join ProvideBasic g on t.Provide_id = g.Provide_id")
+                                   : QStringLiteral("left join CustomerBasic g on t.Provide_id = g.C_ID");
+    const QString partnerKnown = suppliers ? QStringLiteral("(g.Provide_id is not null or coalesce(t.Provide_id, '') = '')")
+                                           : QStringLiteral("(g.C_ID is not null or coalesce(t.Provide_id, '') = '')");
     const QString headerColumns = QStringLiteral(
         "t.id, t.W_Name, t.Provide_id, t.Date_Time, t.Personnel_Name, t.Settlement, t.U_Name, t.JhRQ, t.Temp_DateTime, "
         "t.zt, t.yfje, t.SaveZT, t.dj_bz, ");
@@ -59,7 +63,8 @@ QString TempDocumentListSql(int zt, const QDate& from, const QDate& to, const QS
         "when 22 then '采购订单' when 44 then '销售订单' else '' end");
     QStringList where = {QStringLiteral("substr(t.Date_Time, 1, 10) between %1 and %2")
                              .arg(QuotedStr(from.toString(QStringLiteral("yyyy-MM-dd"))),
-                                  QuotedStr(to.toString(QStringLiteral("yyyy-MM-dd"))))};
+                                  QuotedStr(to.toString(QStringLiteral("yyyy-MM-dd")))),
+                         partnerKnown};
     if (!partner.isEmpty()) {
         const QString like = QuotedStr(QStringLiteral("%") + partner + QStringLiteral("%"));
         where << (suppliers ? QStringLiteral("(t.Provide_id like %1 or g.Provide_Name like %1 or g.Provide_NameShort like %1 or "

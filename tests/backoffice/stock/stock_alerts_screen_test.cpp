@@ -118,6 +118,15 @@ TEST_F(StockAlerts, LeaveAReceiptAndAReturnStoredOnceThoughTheReturnFailedFirst)
               "P2 7.0 4.5 1.0 报警生成单据 0");
     EXPECT_EQ(scalar("select P_ID || ' ' || sl || ' ' || dj from TempSheet where zt = 3"), "P1 5.0 100.0");
 
+    // Both are listed among the temporary documents, though no supplier is chosen yet.
+    for (int kind : {2, 3}) {
+        TClientDataSet listedTemp;
+        ASSERT_TRUE(Select_SQL(TempDocumentListSql(kind, QDate::currentDate().addDays(-1), QDate::currentDate().addDays(1), QString(), false),
+                               listedTemp));
+        EXPECT_EQ(column(listedTemp, "id"),
+                  (QStringList{QString::fromStdString(scalar("select id from TempSheet where zt = " + std::to_string(kind)))}))
+            << "kind " << kind;
+    }
     // The lines the goods receipt reopens the temporary receipt with.
     TClientDataSet reopened;
     ASSERT_TRUE(Select_SQL(TempDocumentReopenSql(QString::fromStdString(scalar("select id from TempSheet where zt = 2")), false), reopened));
