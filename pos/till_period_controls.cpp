@@ -1,6 +1,8 @@
 #include "pos/till_period_controls.h"
 
 #include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 
@@ -25,4 +27,22 @@ QToolButton* NewTillQuickButton(QWidget* parent, const QString& caption, std::fu
     // Room for the caption beside the menu arrow.
     button->setMinimumWidth(button->fontMetrics().horizontalAdvance(caption) + 28);
     return button;
+}
+
+QHBoxLayout* LayOutTillDocumentFilters(QWidget* parent, QDateTimeEdit* from, QDateTimeEdit* to, QToolButton* quick,
+                                       QLineEdit* number, QComboBox* clerk, QPushButton* act, QPushButton* close)
+{
+    auto* row = new QHBoxLayout(parent);
+    row->addWidget(new QLabel(QStringLiteral("查询日期："), parent));
+    row->addWidget(from);
+    row->addWidget(new QLabel(QStringLiteral("至"), parent));
+    row->addWidget(to);
+    row->addWidget(quick);
+    row->addWidget(new QLabel(QStringLiteral("单据号码："), parent));
+    row->addWidget(number);
+    row->addWidget(new QLabel(QStringLiteral("经办人："), parent));
+    row->addWidget(clerk);
+    row->addWidget(act);
+    row->addWidget(close);
+    return row;
 }

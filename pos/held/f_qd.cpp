@@ -55,18 +55,7 @@ TF_qd::TF_qd(TForm1& salesScreen, QWidget* parent) : QDialog(parent), form_(sale
     AdvComboBox1->setCurrentIndex(0);
     Button1 = NewButton(filters, QStringLiteral("取单(F5)"), "Button1");
     Button2 = NewButton(filters, QStringLiteral("退出(Esc)"), "Button2");
-    auto* row = new QHBoxLayout(filters);
-    row->addWidget(new QLabel(QStringLiteral("查询日期："), filters));
-    row->addWidget(DateTimePicker1);
-    row->addWidget(new QLabel(QStringLiteral("至"), filters));
-    row->addWidget(DateTimePicker2);
-    row->addWidget(SpeedButton1);
-    row->addWidget(new QLabel(QStringLiteral("单据号码："), filters));
-    row->addWidget(Edit1);
-    row->addWidget(new QLabel(QStringLiteral("经办人："), filters));
-    row->addWidget(AdvComboBox1);
-    row->addWidget(Button1);
-    row->addWidget(Button2);
+    LayOutTillDocumentFilters(filters, DateTimePicker1, DateTimePicker2, SpeedButton1, Edit1, AdvComboBox1, Button1, Button2);
 
     auto* records = new QGroupBox(QStringLiteral("挂单记录"), this);
     DBGridEh1 = new TDBGridEh(records);

@@ -14,6 +14,7 @@
 #include "pos/sale/grid_routines.h"
 #include "pos/till_date_range.h"
 #include "pos/till_globals.h"
+#include "pos/till_period_controls.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -94,18 +95,7 @@ TF_bdxp::TF_bdxp(const QStringList& clerks, QWidget* parent) : QDialog(parent)
     AdvComboBox1->addItems(clerks.mid(1));
     Button1 = NewButton(filters, QStringLiteral("打印(F5)"), "Button1");
     Button2 = NewButton(filters, QStringLiteral("退出(Esc)"), "Button2");
-    auto* row = new QHBoxLayout(filters);
-    row->addWidget(new QLabel(QStringLiteral("查询日期："), filters));
-    row->addWidget(DateTimePicker1);
-    row->addWidget(new QLabel(QStringLiteral("至"), filters));
-    row->addWidget(DateTimePicker2);
-    row->addWidget(SpeedButton1);
-    row->addWidget(new QLabel(QStringLiteral("单据号码："), filters));
-    row->addWidget(Edit1);
-    row->addWidget(new QLabel(QStringLiteral("经办人："), filters));
-    row->addWidget(AdvComboBox1);
-    row->addWidget(Button1);
-    row->addWidget(Button2);
+    LayOutTillDocumentFilters(filters, DateTimePicker1, DateTimePicker2, SpeedButton1, Edit1, AdvComboBox1, Button1, Button2);
 
     auto* records = new QGroupBox(QStringLiteral("单据记录"), this);
     DBGridEh1 = new TDBGridEh(records);
