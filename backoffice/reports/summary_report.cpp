@@ -18,7 +18,7 @@ constexpr const char* kNoHandler = "无经办人";
 std::vector<TSummaryField> SummaryProductFields(const char* mainQty, bool costs)
 {
     std::vector<TSummaryField> f{{"spid", FieldType::String, 50, SumV::Key},      {"spmc", FieldType::String, 100, SumV::Name},
-                                 {"dw", FieldType::String, 20, SumV::Unit},       {"gg", FieldType::String, 50, SumV::Spec},
+                                 {"dw", FieldType::String, 20, SumV::Unit},       {"gg", FieldType::String, 50, SumV::Size},
                                  {"splx", FieldType::String, 50, SumV::ClassName}, {mainQty, FieldType::Float, 0, SumV::MainQty},
                                  {"thsl", FieldType::Float, 0, SumV::ReturnQty},  {"dj", FieldType::Money, 0, SumV::Price},
                                  {"zje", FieldType::Money, 0, SumV::NetAmount},   {"zsl", FieldType::Float, 0, SumV::NetQty}};
@@ -148,7 +148,7 @@ void SummarySetText(TField field, const QString& value) { field.SetAsString(valu
 
 // One row of a list while the groups are folded.
 struct TSummaryFoldRow {
-    QString key, name, unit, spec, className;
+    QString key, name, unit, size, className; // size: the product's gg
     double mainQty = 0, mainAmount = 0, returnQty = 0, returnAmount = 0, netQty = 0, netAmount = 0, cost = 0, price = 0;
     bool pricedBySale = false, priced = false;
 };
@@ -162,7 +162,7 @@ void SummaryWriteFoldRow(const TSummaryTab& tab, const TSummaryFoldRow& row, con
         case SumV::Key: SummarySetText(f, row.key); break;
         case SumV::Name: SummarySetText(f, row.name); break;
         case SumV::Unit: SummarySetText(f, row.unit); break;
-        case SumV::Spec: SummarySetText(f, row.spec); break;
+        case SumV::Size: SummarySetText(f, row.size); break;
         case SumV::ClassName: SummarySetText(f, row.className); break;
         case SumV::MainQty: SummarySetFigure(f, row.mainQty); break;
         case SumV::MainAmount: SummarySetFigure(f, row.mainAmount); break;
@@ -329,7 +329,7 @@ void FoldSummary(const TSummarySide& side, const TSummaryTab& tab, const TClient
                 row.key = key;
                 row.name = grouped.StringAt(r, mc);
                 row.unit = grouped.StringAt(r, dw);
-                row.spec = grouped.StringAt(r, gg);
+                row.size = grouped.StringAt(r, gg);
                 row.className = grouped.StringAt(r, splx);
                 rows.push_back(row);
             }

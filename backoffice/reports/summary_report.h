@@ -19,7 +19,7 @@ class TClientDataSet;
 enum class TSummaryKey { Product, Class, Partner, Staff };
 
 // Where a field of a summary list takes its value from the folded row.
-enum class TSummaryValue { Key, Name, Unit, Spec, ClassName, MainQty, MainAmount, ReturnQty, ReturnAmount, NetQty, NetAmount, Price, Cost, Profit, Blank };
+enum class TSummaryValue { Key, Name, Unit, Size, ClassName, MainQty, MainAmount, ReturnQty, ReturnAmount, NetQty, NetAmount, Price, Cost, Profit, Blank };
 
 struct TSummaryField {
     const char* name;

@@ -60,7 +60,7 @@ QString LastReceiptsSql();
 QString LastSalesSql();
 // The first sale after the product's last receipt, per product that has one.
 QString FirstSalesAfterReceiptSql();
-// The stock per product over all warehouses, with the product's name, unit, specification and note.
+// The stock per product over all warehouses, with the product's name, unit, size (P_Type) and note.
 QString UnsoldStockSql();
 // Received, sold and in stock per product in the warehouses of the filter, with the ratio sold /
 // received as "n%" ("0%" when nothing was received); the free text finds the product.

@@ -43,7 +43,7 @@ void insertStocktakeRow(Connection& db, const StocktakeHeader& h, const Stocktak
     Query& q = db.query("insert into StockPD (PD_ID, Date_Time, W_Name, P_ID, P_Name, P_Unit, P_Type, T_P_Unit, T_P_Tm, Part_SL, "
                         "Part_CB, PD_SL, zt, PDZT, U_Name, Personnel_Name, Chain_ID) "
                         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    q.bindAll(h.number, h.date, h.warehouse, r.productId, r.name, r.unit, r.specification, r.unit, r.barcode, r.stock, roundMoney(r.cost),
+    q.bindAll(h.number, h.date, h.warehouse, r.productId, r.name, r.unit, r.size, r.unit, r.barcode, r.stock, roundMoney(r.cost),
               r.counted, r.isCounted ? 1 : 0, static_cast<int>(state), h.operatorName, h.handler, h.chainId);
     q.run();
 }
@@ -62,7 +62,7 @@ double currentStock(Connection& db, const std::string& productId, const std::str
     return stock;
 }
 
-// The name, main unit, specification and barcode the history shows with a posted line.
+// The name, main unit, size (P_Type) and barcode the history shows with a posted line.
 StocktakeCountRow postedRow(Connection& db, const StocktakeLine& line)
 {
     Query& q = db.query("select coalesce(P_Name, ''), coalesce(P_Unit, ''), coalesce(P_Type, ''), coalesce(P_Tm, '') "
@@ -73,7 +73,7 @@ StocktakeCountRow postedRow(Connection& db, const StocktakeLine& line)
     r.productId = line.productId;
     r.name = q.text(0);
     r.unit = line.unit.empty() ? q.text(1) : line.unit;
-    r.specification = q.text(2);
+    r.size = q.text(2);
     r.barcode = q.text(3);
     q.run();
     r.stock = line.snapshotStock;

@@ -21,7 +21,7 @@ struct StocktakeHeader {
 };
 
 struct StocktakeCountRow {
-    std::string productId, name, unit, className, shortName, barcode, specification, model;
+    std::string productId, name, unit, className, shortName, barcode, size, model; // size: the product's P_Type
     double stock = 0;   // at the snapshot
     double cost = 0;    // average unit cost at the snapshot
     double counted = 0;

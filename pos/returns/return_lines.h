@@ -11,7 +11,7 @@ class TForm1;
 // returned by product) with what that sale has left to give back (kth).
 void CreateReturnLines(TClientDataSet& lines);
 
-// Products not stopped, kept in the warehouse, whose id, name, initials, specification, model or barcode
+// Products not stopped, kept in the warehouse, whose id, name, initials, size, model or barcode
 // contains the text.
 QString ReturnProductsSql(const QString& text, const QString& warehouse);
 // Till sales whose number contains the text.

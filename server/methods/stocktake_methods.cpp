@@ -32,7 +32,7 @@ std::vector<engine::posting::StocktakeCountRow> stocktakeCountRows(const engine:
         c.className = rows.text(r, "lx");
         c.shortName = rows.text(r, "jm");
         c.barcode = rows.text(r, "tm");
-        c.specification = rows.text(r, "gg");
+        c.size = rows.text(r, "gg");
         c.model = rows.text(r, "xh");
         c.stock = rows.number(r, "kcsl");
         c.cost = rows.number(r, "dj");
