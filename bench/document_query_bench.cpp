@@ -49,13 +49,6 @@ constexpr long long kDocuments = 500000;
 constexpr int kDays = 1000;
 const QDate kMonthFrom(2026, 6, 1), kMonthTo(2026, 6, 30); // inside the 1,000 days from 2024-01-01
 
-std::string productId(int n)
-{
-    char id[16];
-    std::snprintf(id, sizeof id, "P%05d", n);
-    return id;
-}
-
 // 2,000 products in 20 classes with their stock; 2,000,000 ledger rows: sales, one in ten a return,
 // one in twenty a receipt whose batch still holds stock; 500,000 sales and returns in PJ_CK.
 void fill(server::store::AccountSet& set)
@@ -188,7 +181,7 @@ BENCHMARK(BM_SalesQueryTabRawStatement)->DenseRange(0, 3)->Unit(benchmark::kMill
 std::vector<SaleLineSpec> linesOf(int count, int offset)
 {
     std::vector<SaleLineSpec> lines;
-    for (int i = 0; i < count; ++i) lines.push_back({productId((offset + i * 7) % kProducts + 1), 12.5, 1, 1});
+    for (int i = 0; i < count; ++i) lines.push_back({testing_support::productCode((offset + i * 7) % kProducts + 1), 12.5, 1, 1});
     return lines;
 }
 
@@ -256,7 +249,7 @@ void BM_Raw200LineUndoCommitted(benchmark::State& state)
         {
             server::store::Transaction tx(db);
             for (int i = 0; i < 200; ++i) {
-                line.bind(1, id).bind(2, productId((sale * 13 + i * 7) % kProducts + 1));
+                line.bind(1, id).bind(2, testing_support::productCode((sale * 13 + i * 7) % kProducts + 1));
                 line.step();
                 line.reset();
             }
@@ -265,7 +258,7 @@ void BM_Raw200LineUndoCommitted(benchmark::State& state)
         state.ResumeTiming();
         server::store::Transaction tx(db);
         for (int i = 0; i < 200; ++i) {
-            const std::string product = productId((sale * 13 + i * 7) % kProducts + 1);
+            const std::string product = testing_support::productCode((sale * 13 + i * 7) % kProducts + 1);
             stock.bind(1, product);
             stock.step();
             stock.reset();

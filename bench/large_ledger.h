@@ -22,13 +22,6 @@ constexpr int kProducts = 2000;
 constexpr long long kLedgerRows = 2000000;
 constexpr double kOpeningStock = 1e7;
 
-inline std::string productId(int n)
-{
-    char id[16];
-    std::snprintf(id, sizeof id, "P%05d", n);
-    return id;
-}
-
 // An account set with 2,000 products, their stock and a ledger of 2,000,000 rows (a tenth of them
 // receipts whose batches still hold stock), and 400,000 sales in the sales ledger.
 inline void fillLargeLedger(server::store::AccountSet& set)
@@ -61,7 +54,7 @@ inline void fillLargeLedger(server::store::AccountSet& set)
 inline std::vector<SaleLineSpec> linesOf(int count, int offset)
 {
     std::vector<SaleLineSpec> lines;
-    for (int i = 0; i < count; ++i) lines.push_back({productId((offset + i * 7) % kProducts + 1), 12.5, 1, 1});
+    for (int i = 0; i < count; ++i) lines.push_back({testing_support::productCode((offset + i * 7) % kProducts + 1), 12.5, 1, 1});
     return lines;
 }
 
@@ -93,7 +86,7 @@ inline void rawLedgerRowsCommitted(benchmark::State& state, int rows)
         server::store::Statement ins(db.handle(), "insert into StockChange (id, Zt, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, Cb, "
                                                   "Date_Time) values (?, 4, ?, '主仓库', 12.5, 1, 1, 1, 10, '2026-12-15')");
         for (int i = 0; i < rows; ++i) {
-            ins.bind(1, "RAW" + std::to_string(document)).bind(2, productId((document * 13 + i * 7) % kProducts + 1));
+            ins.bind(1, "RAW" + std::to_string(document)).bind(2, testing_support::productCode((document * 13 + i * 7) % kProducts + 1));
             ins.step();
             ins.reset();
         }

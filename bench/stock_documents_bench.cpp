@@ -34,13 +34,6 @@ constexpr int kStockProducts = 10000;
 constexpr int kTransferProducts = 2000;
 constexpr long long kStockLedgerRows = 2000000;
 
-std::string StockBenchProduct(int n)
-{
-    char id[16];
-    std::snprintf(id, sizeof id, "P%05d", n);
-    return id;
-}
-
 void FillStockLedger(server::store::AccountSet& set)
 {
     set.exclusive([](server::store::Database& db) {
@@ -124,7 +117,7 @@ void BM_Transfer200LinesOn2MLedgerRows(benchmark::State& state)
         state.PauseTiming();
         std::vector<testing_support::SaleLineSpec> lines;
         // One unit a line from one batch: two ledger rows a line, as the goal counts them.
-        for (int i = 0; i < 200; ++i) lines.push_back({StockBenchProduct((transfer * 13 + i * 7) % kTransferProducts + 1), 10, 1, 1});
+        for (int i = 0; i < 200; ++i) lines.push_back({testing_support::productCode((transfer * 13 + i * 7) % kTransferProducts + 1), 10, 1, 1});
         const std::string body = DispatchBody("shop", {testing_support::saleLinePacket(lines),
                                                        TransferHeader("bench-db-" + std::to_string(transfer))}, true);
         ++transfer;
@@ -142,7 +135,7 @@ void InsertRawLedgerRows(server::store::Database& db, int rows, const std::strin
     server::store::Statement ins(db.handle(), "insert into StockChange (id, Zt, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, Cb, "
                                               "Date_Time) values (?, 7, ?, '主仓库', 10, 1, -1, -1, 10, '2026-12-15')");
     for (int i = 0; i < rows; ++i) {
-        ins.bind(1, id).bind(2, StockBenchProduct(i % kStockProducts + 1));
+        ins.bind(1, id).bind(2, testing_support::productCode(i % kStockProducts + 1));
         ins.step();
         ins.reset();
     }

@@ -45,13 +45,6 @@ constexpr int kTakeProducts = 20000;
 constexpr long long kTakeLedgerRows = 2000000;
 constexpr int kTakeImportRows = 10000;
 
-std::string TakeProduct(int n)
-{
-    char id[16];
-    std::snprintf(id, sizeof id, "P%05d", n);
-    return id;
-}
-
 void FillTakeShop(server::store::AccountSet& set)
 {
     set.exclusive([](server::store::Database& db) {
@@ -85,7 +78,7 @@ void WriteTakeWorkbook(const std::string& path, int rows)
     worksheet_write_string(sheet, 0, 1, "数量", nullptr);
     worksheet_write_string(sheet, 0, 2, "成本", nullptr);
     for (int i = 1; i <= rows; ++i) {
-        worksheet_write_string(sheet, static_cast<lxw_row_t>(i), 0, TakeProduct(i).c_str(), nullptr);
+        worksheet_write_string(sheet, static_cast<lxw_row_t>(i), 0, testing_support::productCode(i).c_str(), nullptr);
         worksheet_write_number(sheet, static_cast<lxw_row_t>(i), 1, 5 + i % 7, nullptr);
         worksheet_write_number(sheet, static_cast<lxw_row_t>(i), 2, 8.5, nullptr);
     }
@@ -200,7 +193,7 @@ void BM_Raw20000LedgerRowsCommitted(benchmark::State& state)
                                                   "Date_Time) values (?, 9, ?, '主仓库', 10, 1, -1, -1, 10, '2026-12-15')");
         const std::string id = "RAWPD" + std::to_string(round++);
         for (int i = 0; i < kTakeProducts; ++i) {
-            ins.bind(1, id).bind(2, TakeProduct(i + 1));
+            ins.bind(1, id).bind(2, testing_support::productCode(i + 1));
             ins.step();
             ins.reset();
         }

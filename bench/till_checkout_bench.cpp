@@ -37,12 +37,6 @@ constexpr int kProducts = 2000;
 constexpr int kLines = 20;
 constexpr double kPrice = 12.5;
 
-std::string productId(int n)
-{
-    char id[16];
-    std::snprintf(id, sizeof id, "P%05d", n);
-    return id;
-}
 int lineProduct(int sale, int line) { return (sale * 31 + line * 97) % kProducts + 1; }
 
 // 2,000 products in stock, a member and its type.
@@ -68,7 +62,7 @@ const std::vector<engine::Variant>& tillLines()
         std::vector<engine::Variant> out;
         for (int s = 0; s < 16; ++s) {
             std::vector<testing_support::TillLineSpec> spec;
-            for (int l = 0; l < kLines; ++l) spec.push_back({productId(lineProduct(s, l)), kPrice, 1, 1, "个"});
+            for (int l = 0; l < kLines; ++l) spec.push_back({testing_support::productCode(lineProduct(s, l)), kPrice, 1, 1, "个"});
             out.push_back(engine::Variant::ofPacket(testing_support::tillLinePacket(spec)));
         }
         return out;
@@ -81,7 +75,7 @@ const std::vector<engine::Variant>& backOfficeLines()
         std::vector<engine::Variant> out;
         for (int s = 0; s < 16; ++s) {
             std::vector<testing_support::SaleLineSpec> spec;
-            for (int l = 0; l < kLines; ++l) spec.push_back({productId(lineProduct(s, l)), kPrice, 1, 1});
+            for (int l = 0; l < kLines; ++l) spec.push_back({testing_support::productCode(lineProduct(s, l)), kPrice, 1, 1});
             out.push_back(engine::Variant::ofPacket(testing_support::saleLinePacket(spec)));
         }
         return out;

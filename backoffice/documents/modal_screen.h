@@ -8,6 +8,8 @@
 //   TModalScreen host(std::make_unique<TF_S_XS>(), parent);
 //   auto* sale = host.Screen<TF_S_XS>(); ... fill it ...
 //   if (ShowModal(host) == QDialog::Accepted) ...
+#include "common/ui/dialogs.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -35,3 +37,15 @@ private:
     QWidget* screen_;
     bool finished_ = false;
 };
+
+// Shows a document query modally as a picker; `chosen` gets the query when a document was chosen
+// there, while the query still exists.
+template <class TQuery, class TChosen>
+void PickThroughQuery(QWidget* parent, TChosen chosen)
+{
+    auto query = std::make_unique<TQuery>();
+    TQuery* picker = query.get();
+    picker->OpenAsPicker();
+    TModalScreen host(std::move(query), parent);
+    if (ShowModal(host) == QDialog::Accepted) chosen(*picker);
+}

@@ -175,11 +175,7 @@ void TF_P_TH::PrintDocument()
 
 void TF_P_TH::OpenReceipt()
 {
-    auto query = std::make_unique<TF_P_RKTH>();
-    TF_P_RKTH* picker = query.get();
-    picker->OpenAsPicker();
-    TModalScreen host(std::move(query), this);
-    if (ShowModal(host) == QDialog::Accepted) LoadReceipt(picker->CDS_DJ);
+    PickThroughQuery<TF_P_RKTH>(this, [this](TF_P_RKTH& query) { LoadReceipt(query.CDS_DJ); });
 }
 
 void TF_P_TH::LoadReceipt(const TClientDataSet& document)

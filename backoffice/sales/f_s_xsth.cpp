@@ -191,11 +191,7 @@ void TF_S_XSTH::PrintDocument()
 
 void TF_S_XSTH::OpenSale()
 {
-    auto query = std::make_unique<TF_S_XS_TH>();
-    TF_S_XS_TH* picker = query.get();
-    picker->OpenAsPicker();
-    TModalScreen host(std::move(query), this);
-    if (ShowModal(host) == QDialog::Accepted) LoadSale(picker->CDS_XSTHD);
+    PickThroughQuery<TF_S_XS_TH>(this, [this](TF_S_XS_TH& query) { LoadSale(query.CDS_XSTHD); });
 }
 
 void TF_S_XSTH::LoadSale(const TClientDataSet& document)

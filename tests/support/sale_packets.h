@@ -6,10 +6,19 @@
 #include "engine/packet/packet_codec.h"
 #include "engine/posting/document_packets.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+// The code the seeded shops give their product n: "P00001" for 1.
+inline std::string productCode(int n)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "P%05d", n);
+    return code;
+}
 
 struct SaleLineSpec {
     std::string productId;
