@@ -12,8 +12,8 @@
 //   BM_RawRepeatStatements    per sale the local reads, the server's key look-up and the local mark;
 //   BM_RepeatedUpload         the same 1,000 sales sent again: each answered with its first number.
 // Goals: the download under 5 s, the upload under 3 s, the repeated upload under 1 s.
-// Release, CPUs 0-1 while a build and the tests ran on CPUs 2-7, median of five: raw download 2.01 s,
-// download 2.38 s; raw upload 1.28 s, upload 2.20 s; raw repeat 0.14 s, repeated upload 0.62 s.
+// Release, CPUs 2-3 of an otherwise quiet machine, median of five: raw download 1.73 s, download 3.02 s;
+// raw upload 1.08 s, upload 2.50 s; raw repeat 0.19 s, repeated upload 0.82 s.
 //
 //   BUILD_TYPE=Release: cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-rel bench_pos_sync_bench
 //   build-rel/bin/bench_pos_sync_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
