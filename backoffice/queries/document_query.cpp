@@ -13,6 +13,7 @@
 #include "common/ui/dialogs.h"
 #include "common/ui/messages.h"
 #include "engine/packet/packet.h"
+#include "engine/posting/document_codes.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -200,7 +201,10 @@ void TDocumentQuery::OpenAsPicker()
 void TDocumentQuery::Choose()
 {
     if (Documents.IsEmpty()) return;
-    if (Documents.FieldByName(QStringLiteral("Dj_zt")).AsInteger() != 1) {
+    // An exchange is booked as a sale-side document of kind 1 or 2, but nothing is returned against it.
+    const QString number = Documents.FieldByName(QStringLiteral("id")).AsString();
+    const bool exchange = number.startsWith(U8(engine::posting::DocIdPrefix::Exchange), Qt::CaseInsensitive);
+    if (Documents.FieldByName(QStringLiteral("Dj_zt")).AsInteger() != 1 || exchange) {
         InfoBox(U8(side_.notPickable));
         return;
     }

@@ -86,14 +86,8 @@ TF_S_XS::~TF_S_XS() = default;
 
 void TF_S_XS::BuildSaleControls()
 {
-    SpeedButton6 = NewButton(RzGroupBox1, QStringLiteral("显示详细信息"), "SpeedButton6");
-    partnerNameRow_->addWidget(SpeedButton6);
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    PopupMenu1->addAction(QStringLiteral("客户详细信息"), this, [this] { ShowCustomerDetails(true); });
     // What the account entry shows is not settled; the screen checks the right that guards it.
-    PopupMenu1->addAction(QStringLiteral("客户账务信息"), this, [] { CheckRight(qxSale, 6); });
-    connect(SpeedButton6, &QPushButton::clicked, this, [this] { PopupMenu1->popup(SpeedButton6->mapToGlobal(QPoint(0, SpeedButton6->height()))); });
+    BuildCustomerDetails(this, RzGroupBox1, partnerNameRow_, RzGroupBox2, layout_, [] { CheckRight(qxSale, 6); });
 
     CheckBox_hk = new QCheckBox(QStringLiteral("还款日期"), RzGroupBox2);
     CheckBox_hk->setObjectName("CheckBox_hk");
@@ -104,30 +98,6 @@ void TF_S_XS::BuildSaleControls()
     connect(CheckBox_hk, &QCheckBox::toggled, DateTimePicker_hkrq, &QWidget::setEnabled);
     headerRow_->addWidget(CheckBox_hk);
     headerRow_->addWidget(DateTimePicker_hkrq);
-
-    RzGroupBox6 = new QGroupBox(this);
-    RzGroupBox6->setObjectName("RzGroupBox6");
-    auto box = [this](const char* name) {
-        auto* b = new QLineEdit(RzGroupBox6);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setReadOnly(true);
-        return b;
-    };
-    AdvEdit_khlx = box("AdvEdit_khlx");
-    AdvEdit_khbz = box("AdvEdit_khbz");
-    AdvEdit_kh_ywy = box("AdvEdit_kh_ywy");
-    SpeedButton8 = NewButton(RzGroupBox6, QStringLiteral("隐藏详细信息"), "SpeedButton8");
-    connect(SpeedButton8, &QPushButton::clicked, this, [this] { ShowCustomerDetails(false); });
-    auto* details = new QHBoxLayout(RzGroupBox6);
-    details->addWidget(new QLabel(QStringLiteral("客户类型：")));
-    details->addWidget(AdvEdit_khlx, 1);
-    details->addWidget(new QLabel(QStringLiteral("备注：")));
-    details->addWidget(AdvEdit_khbz, 2);
-    details->addWidget(new QLabel(QStringLiteral("业务员：")));
-    details->addWidget(AdvEdit_kh_ywy, 1);
-    details->addWidget(SpeedButton8);
-    RzGroupBox6->hide();
-    layout_->insertWidget(2, RzGroupBox6);
 
     AddSalePickColumns();
 
@@ -149,19 +119,11 @@ void TF_S_XS::SelectKH(const QString& id)
 {
     const TSaleCustomer c = ReadSaleCustomer(id);
     lxdz = c.address;
-    AdvEdit_khlx->setText(c.type);
-    AdvEdit_khbz->setText(c.note);
-    AdvEdit_kh_ywy->setText(c.salesman);
+    ShowCustomerFields(c);
     khmrsj = c.priceKind;
     xszk = c.rate;
     if (c.found && !c.salesman.isEmpty()) SelectComboText(AdvComboBox_jbr, c.salesman);
     ShowPartnerHeader(c.id, c.name, c.linkman, c.tel, c.address, c.balance, c.found);
-}
-
-void TF_S_XS::ShowCustomerDetails(bool shown)
-{
-    RzGroupBox2->setVisible(!shown);
-    RzGroupBox6->setVisible(shown);
 }
 
 void TF_S_XS::FindCustomer()

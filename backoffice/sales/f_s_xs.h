@@ -4,8 +4,9 @@
 // discount, goods going out of the chosen warehouse with their expiry batch, line rates, the
 // whole-document discount, the repayment date and the customer's text message.
 #include "backoffice/documents/document_screen.h"
+#include "backoffice/sales/customer_details.h"
 
-class TF_S_XS : public TDocumentScreen {
+class TF_S_XS : public TDocumentScreen, public TCustomerDetails {
     Q_OBJECT
 public:
     TF_S_XS();
@@ -26,13 +27,6 @@ public:
     engine::Money xszk = engine::Money::fromUnits(1);
     QString lxdz;
 
-    QPushButton* SpeedButton6; // 显示详细信息
-    QMenu* PopupMenu1;
-    QGroupBox* RzGroupBox6;    // the customer's details, shown in place of the header
-    QLineEdit* AdvEdit_khlx;
-    QLineEdit* AdvEdit_khbz;
-    QLineEdit* AdvEdit_kh_ywy;
-    QPushButton* SpeedButton8; // 隐藏详细信息
     QCheckBox* CheckBox_hk;
     QDateEdit* DateTimePicker_hkrq;
 
@@ -40,8 +34,6 @@ public:
     void SelectPartner(const QString& id) override { SelectKH(id); }
     // "查找客户": the customer picker; on OK the chosen customer is loaded.
     void FindCustomer();
-    // "客户详细信息" / "隐藏详细信息".
-    void ShowCustomerDetails(bool shown);
     void Update_Bdzk(double rate);
     void AddGoods() override;
     void TakeQuickEntryRow() override;

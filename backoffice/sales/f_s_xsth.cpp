@@ -62,6 +62,8 @@ TF_S_XSTH::TF_S_XSTH() : TDocumentScreen(F_S_XSTH, this, kSalesReturnSide)
 {
     BuildReturnControls();
     Start();
+    // Enter in the note box does nothing here: a return is saved only by its button or F5.
+    Keys().onEnter(AdvEdit_bz, [] {});
     TCellButton::Install(DBGridEh1, DBGridEh1->ColumnOfField("dj"), [this](int row) {
         CDS_XSTH.MoveTo(row);
         ChoosePrice();
@@ -73,6 +75,8 @@ TF_S_XSTH::~TF_S_XSTH() = default;
 void TF_S_XSTH::BuildReturnControls()
 {
     ShowReturnAmounts();
+    // The account entry has no action on a return.
+    BuildCustomerDetails(this, RzGroupBox1, partnerNameRow_, RzGroupBox2, layout_, [] {});
     AdvEdit_khmc->setToolTip(QStringLiteral("可以输入客户编号、名称或名称简拼查询"));
     AddSalePickColumns();
 
@@ -94,6 +98,7 @@ void TF_S_XSTH::SelectKH(const QString& id)
 {
     const TSaleCustomer c = ReadSaleCustomer(id);
     lxdz = c.address;
+    ShowCustomerFields(c);
     khmrsj = c.priceKind;
     xszk = c.rate;
     if (c.found && !c.salesman.isEmpty()) SelectComboText(AdvComboBox_jbr, c.salesman);
@@ -199,11 +204,6 @@ void TF_S_XSTH::LoadSale(const TClientDataSet& document)
     if (!document.Active() || document.IsEmpty()) return;
     const auto field = [&](const char* name) { return document.FieldByName(QString::fromLatin1(name)).AsString(); };
     const QString number = field("id");
-    // An exchange is listed among the sales but is not a sale to return against.
-    if (number.startsWith(QStringLiteral("HH"), Qt::CaseInsensitive)) {
-        InfoBox(QStringLiteral("非销售单不能选中！"));
-        return;
-    }
     TClientDataSet saleLines;
     if (!Select_SQL(SaleLinesToReturnSql(number), saleLines)) return;
     SelectKH(field("c_id"));

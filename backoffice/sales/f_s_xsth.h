@@ -5,8 +5,9 @@
 // line rates, what the shop pays back, no prepayment deduction; an amount left owing below 0 is
 // refused.
 #include "backoffice/documents/document_screen.h"
+#include "backoffice/sales/customer_details.h"
 
-class TF_S_XSTH : public TDocumentScreen {
+class TF_S_XSTH : public TDocumentScreen, public TCustomerDetails {
     Q_OBJECT
 public:
     TF_S_XSTH();

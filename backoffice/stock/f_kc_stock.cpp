@@ -206,8 +206,23 @@ TDBGridEh* TF_KC_Stock::MainGrid(int tab) const
     }
 }
 
+void TF_KC_Stock::ShowTabFilters(int tab)
+{
+    tabFilters_[filtersTab_] = {TextBox->text(), SelectID, ClassBox->text()};
+    const TTabFilter& shown = tabFilters_[tab];
+    TextBox->setText(shown.text);
+    SelectID = shown.classCodes;
+    ClassBox->setText(shown.className);
+    filtersTab_ = tab;
+    const bool hasClass = tab == kStockTab || tab == kMovementTab || tab == kClassTotalsTab;
+    TextBox->setEnabled(tab <= kMovementTab);
+    ClassBox->setEnabled(hasClass);
+    ClassButton->setEnabled(hasClass);
+}
+
 void TF_KC_Stock::TabChanged(int tab)
 {
+    ShowTabFilters(tab);
     CostButton->setEnabled(tab == kStockTab);
     if (tab <= kMovementTab) TextBox->setFocus();
 }

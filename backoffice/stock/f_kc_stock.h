@@ -6,6 +6,7 @@
 #include "backoffice/queries/query_screen.h"
 #include "common/data/client_data_set.h"
 
+#include <QString>
 #include <QStringList>
 
 class QCheckBox;
@@ -62,6 +63,14 @@ private:
     void QueryDistributionTab();
     // The current tab's product row: code, name and stock; false when the tab has none.
     bool CurrentProduct(QString& id, QString& name, double& stock, QComboBox*& warehouse) const;
+    // Each tab keeps its own product text (tabs 1 to 3) and class (tabs 1, 3 and 5): the filter bar
+    // shows the active tab's, and a tab without one has the box disabled.
+    struct TTabFilter {
+        QString text, classCodes, className = QStringLiteral("所有类型");
+    };
+    void ShowTabFilters(int tab);
+    TTabFilter tabFilters_[5];
+    int filtersTab_ = 0;
     QStringList wares_; // the warehouse box's warehouses when the screen was created
 };
 

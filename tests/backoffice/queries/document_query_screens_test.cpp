@@ -288,6 +288,9 @@ TEST_F(SalesQueryScreen, APickerTakesOnlyASaleWithoutAReturn)
     seedReturn("XT1");
     sql("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, W_Name, YS_je, SS_je, th_zt) values ('CK9', 1, '" + Today() +
         " 09:00', 'K01', '好孩子母婴', '主仓库', 10, 10, 1)");
+    // An exchange the customer paid for is of kind 1 without a return, and still not a sale.
+    sql("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, W_Name, YS_je, SS_je, th_zt) values ('HH7', 1, '" + Today() +
+        " 09:30', 'K01', '好孩子母婴', '主仓库', 5, 5, 0)");
     form->OpenAsPicker();
     EXPECT_FALSE(form->DeleteButton->isVisibleTo(form.get()));
     EXPECT_TRUE(form->SelectButton->isVisibleTo(form.get()));
@@ -299,7 +302,8 @@ TEST_F(SalesQueryScreen, APickerTakesOnlyASaleWithoutAReturn)
         const char* id;
         const char* message; // null: chosen
     };
-    const Case cases[] = {{"CK9", "该销售单已经做过退货，不能重复选择！"}, {"XT1", "非销售单不能选中！"}, {nullptr, nullptr}};
+    const Case cases[] = {{"CK9", "该销售单已经做过退货，不能重复选择！"}, {"XT1", "非销售单不能选中！"}, {"HH7", "非销售单不能选中！"},
+                          {nullptr, nullptr}};
     for (const Case& c : cases) {
         const QString id = c.id ? QString::fromLatin1(c.id) : sale;
         SCOPED_TRACE(id.toStdString());

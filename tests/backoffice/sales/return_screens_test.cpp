@@ -139,6 +139,34 @@ TEST_F(SalesReturnScreen, QuickEntryNeedsNoWarehouseButTheSaveDoesAndANegativeOw
     EXPECT_EQ(scalar("select count(*) from PJ_CK"), "0");
 }
 
+TEST_F(SalesReturnScreen, TheCustomersDetailsShowAsOnTheSaleAndEnterInTheNoteBoxSavesNothing)
+{
+    sql("insert into Customer_Type (id, Father_Num, Child_Num, NoteName) values (9, '00000001', '00000009', '批发客户');"
+        "update CustomerBasic set C_Type = '00000009', C_BZ = '周末送货', C_Personnel_Name = '张三' where C_ID = 'K01'");
+    form->SelectKH(QStringLiteral("K01"));
+    ASSERT_EQ(form->PopupMenu1->actions().size(), 2);
+    EXPECT_EQ(form->PopupMenu1->actions().at(1)->text(), QStringLiteral("客户账务信息"));
+    form->PopupMenu1->actions().at(0)->trigger();
+    EXPECT_FALSE(form->RzGroupBox2->isVisible());
+    EXPECT_TRUE(form->RzGroupBox6->isVisible());
+    EXPECT_EQ(form->AdvEdit_khlx->text(), QStringLiteral("批发客户"));
+    EXPECT_EQ(form->AdvEdit_kh_ywy->text(), QStringLiteral("张三"));
+    form->SpeedButton8->click();
+    EXPECT_TRUE(form->RzGroupBox2->isVisible());
+
+    quickEntry(QStringLiteral("6902")); // the wipes
+    ASSERT_EQ(form->CDS_XSTH.RecordCount(), 1);
+    form->AdvComboBox_ck->setCurrentIndex(0);
+    form->AdvEdit_bz->setFocus();
+    TypeText(form->AdvEdit_bz, QStringLiteral("破损"));
+    QTest::keyClick(form->AdvEdit_bz, Qt::Key_Return);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(form->CDS_XSTH.RecordCount(), 1);
+    EXPECT_EQ(form->AdvEdit_bz->text(), QStringLiteral("破损"));
+    EXPECT_EQ(QApplication::focusWidget(), form->AdvEdit_bz);
+    EXPECT_EQ(scalar("select count(*) from PJ_CK"), "0");
+}
+
 TEST_F(SalesReturnScreen, ATemporaryReturnKeepsItsSaleAndPostedFromTheListMarksIt)
 {
     const std::string sale = postSale();

@@ -113,6 +113,38 @@ TEST_F(StockOverview, ShowsStockCostAndValueForAllWarehousesAndForOne)
     EXPECT_TRUE(form->CostButton->isEnabled());
 }
 
+TEST_F(StockOverview, EachTabKeepsItsOwnProductTextAndClass)
+{
+    TypeText(form->TextBox, QStringLiteral("湿巾"));
+    QTest::keyClick(form->TextBox, Qt::Key_Return);
+    EXPECT_EQ(column(form->CDS_Kc, "P_ID"), (QStringList{"P2"}));
+
+    // The movement tab starts without the first tab's text; its own class does not reach the others.
+    form->RzPageControl1->setCurrentIndex(2);
+    EXPECT_EQ(form->TextBox->text(), QString());
+    form->SelectID = QStringLiteral(",'00000002'");
+    form->ClassBox->setText(QStringLiteral("奶粉类"));
+    // The totals per warehouse have neither a product text nor a class.
+    form->RzPageControl1->setCurrentIndex(3);
+    EXPECT_FALSE(form->TextBox->isEnabled());
+    EXPECT_FALSE(form->ClassBox->isEnabled());
+    EXPECT_FALSE(form->ClassButton->isEnabled());
+    // The class totals have a class, still "所有类型", and list every class.
+    showTab(4);
+    EXPECT_TRUE(form->ClassBox->isEnabled());
+    EXPECT_EQ(form->ClassBox->text(), QStringLiteral("所有类型"));
+    EXPECT_EQ(form->CDS_Lx.RecordCount(), 2);
+
+    form->RzPageControl1->setCurrentIndex(0);
+    EXPECT_EQ(form->TextBox->text(), QStringLiteral("湿巾"));
+    EXPECT_EQ(form->ClassBox->text(), QStringLiteral("所有类型"));
+    form->QueryButton->click();
+    EXPECT_EQ(column(form->CDS_Kc, "P_ID"), (QStringList{"P2"}));
+    form->RzPageControl1->setCurrentIndex(2);
+    EXPECT_EQ(form->ClassBox->text(), QStringLiteral("奶粉类"));
+    EXPECT_EQ(form->SelectID, QStringLiteral(",'00000002'"));
+}
+
 TEST_F(StockOverview, AZeroStockProductDisappearsWhenZerosAreHidden)
 {
     stock("P2", "分仓库", 0, 0);
