@@ -3,10 +3,11 @@
 #include "backoffice/core/chart_colours.h"
 #include "common/data/client_data_set.h"
 
-#include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
+#include <QGraphicsObject>
+#include <QPainter>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QSet>
@@ -95,6 +96,8 @@ void TReportChart::Render()
     stale_ = false;
     QChart* c = chart();
     c->removeAllSeries();
+    delete manyBars_;
+    manyBars_ = nullptr;
     for (QAbstractAxis* axis : c->axes()) {
         c->removeAxis(axis);
         delete axis;
@@ -137,11 +140,58 @@ void TReportChart::DrawBars()
     series->attachAxis(y);
 }
 
-// Past the captioned size a bar is a pixel or two wide: one filled outline per colour draws them all,
-// where a bar series lays out an item for every bar in every colour (90,000 for 10,000 rows).
+// Past the captioned size a bar is a pixel or two wide. A series would lay out an item per bar (or
+// rasterise a polygon of four corners per bar, which grows far worse than the bar count), so the bars
+// are painted as plain rectangles in the plot area, scaled by the chart's own axes.
+namespace {
+
+class TReportChartManyBars : public QGraphicsObject {
+public:
+    TReportChartManyBars(QChart* chart, const TChartPoints& points, const QValueAxis* x, const QValueAxis* y)
+        : QGraphicsObject(chart), chart_(chart), x_(x), y_(y)
+    {
+        values_.reserve(points.size());
+        for (const TChartPoint& p : points) values_.push_back(p.value);
+        setZValue(chart->zValue() + 1);
+        connect(chart, &QChart::plotAreaChanged, this, [this] {
+            prepareGeometryChange();
+            update();
+        });
+    }
+    QRectF boundingRect() const override { return chart_->plotArea(); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        constexpr qreal kHalfBar = 0.35; // as the bar series' width of 0.7
+        const QRectF plot = chart_->plotArea();
+        const qreal xSpan = x_->max() - x_->min(), ySpan = y_->max() - y_->min();
+        if (plot.isEmpty() || xSpan <= 0 || ySpan <= 0) return;
+        const auto across = [&](qreal v) { return plot.left() + (v - x_->min()) / xSpan * plot.width(); };
+        const auto up = [&](qreal v) { return plot.bottom() - (v - y_->min()) / ySpan * plot.height(); };
+        painter->save();
+        painter->setClipRect(plot);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        const qreal foot = up(0);
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            const qreal at = static_cast<qreal>(i);
+            QRectF bar(QPointF(across(at - kHalfBar), up(values_[i])), QPointF(across(at + kHalfBar), foot));
+            bar = bar.normalized();
+            bar.setWidth(std::max<qreal>(bar.width(), 1)); // every bar at least a pixel wide
+            painter->fillRect(bar, SeriesColour(static_cast<int>(i % kReportChartColours)));
+        }
+        painter->restore();
+    }
+
+private:
+    QChart* chart_;
+    const QValueAxis* x_;
+    const QValueAxis* y_;
+    std::vector<qreal> values_;
+};
+
+} // namespace
+
 void TReportChart::DrawManyBars()
 {
-    constexpr qreal kHalfBar = 0.35; // as the bar series' width of 0.7
     const qreal last = static_cast<qreal>(points_.size() - 1);
     QChart* c = chart();
     auto* x = new QValueAxis;
@@ -152,27 +202,7 @@ void TReportChart::DrawManyBars()
     QValueAxis* y = ReportValueAxis(points_);
     c->addAxis(x, Qt::AlignBottom);
     c->addAxis(y, Qt::AlignLeft);
-    const int colours = std::min<int>(kReportChartColours, static_cast<int>(points_.size()));
-    for (int s = 0; s < colours; ++s) {
-        QList<QPointF> outline;
-        outline.reserve(static_cast<qsizetype>(points_.size() / kReportChartColours + 1) * 4);
-        for (std::size_t i = static_cast<std::size_t>(s); i < points_.size(); i += kReportChartColours) {
-            const qreal at = static_cast<qreal>(i);
-            outline << QPointF(at - kHalfBar, 0) << QPointF(at - kHalfBar, points_[i].value)
-                    << QPointF(at + kHalfBar, points_[i].value) << QPointF(at + kHalfBar, 0);
-        }
-        auto* upper = new QLineSeries;
-        upper->replace(outline);
-        auto* zero = new QLineSeries;
-        zero->append(outline.front().x(), 0);
-        zero->append(outline.back().x(), 0);
-        auto* bars = new QAreaSeries(upper, zero);
-        bars->setColor(SeriesColour(s));
-        bars->setBorderColor(SeriesColour(s));
-        c->addSeries(bars);
-        bars->attachAxis(x);
-        bars->attachAxis(y);
-    }
+    manyBars_ = new TReportChartManyBars(c, points_, x, y);
 }
 
 void TReportChart::DrawLine()

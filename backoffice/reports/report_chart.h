@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class QGraphicsObject;
 class TClientDataSet;
 
 struct TChartPoint {
@@ -44,4 +45,5 @@ private:
     TStyle style_;
     TChartPoints points_;
     bool stale_ = false;
+    QGraphicsObject* manyBars_ = nullptr; // the painted bars of a chart with too many for a series
 };

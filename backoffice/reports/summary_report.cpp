@@ -259,13 +259,41 @@ const TSummarySide& PurchaseSummarySide()
     return side;
 }
 
-QString SummaryConditions(const TSummarySide& side, const TQueryFilters& f, int kindChoice)
+// The product text and the class: conditions on the product, not on its ledger lines.
+QString SummaryProductConditions(const TQueryFilters& f)
 {
-    return SummaryDateAndPartner(f) +
-           ContainsFilter({QStringLiteral("StockChange.P_ID"), QStringLiteral("PartBasic.P_Name"), QStringLiteral("PartBasic.P_NameShort"),
+    return ContainsFilter({QStringLiteral("PartBasic.P_ID"), QStringLiteral("PartBasic.P_Name"), QStringLiteral("PartBasic.P_NameShort"),
                            QStringLiteral("PartBasic.P_TM")},
                           f.text) +
-           ClassFilter(QStringLiteral("PartBasic.P_Specifications"), f.selectId) + SummaryKindCondition(side, kindChoice) + SummaryWarehouseAndHandler(f);
+           ClassFilter(QStringLiteral("PartBasic.P_Specifications"), f.selectId);
+}
+
+// The conditions on the ledger lines alone.
+QString SummaryLineConditions(const TSummarySide& side, const TQueryFilters& f, int kindChoice)
+{
+    return SummaryDateAndPartner(f) + SummaryKindCondition(side, kindChoice) + SummaryWarehouseAndHandler(f);
+}
+
+QString SummaryConditions(const TSummarySide& side, const TQueryFilters& f, int kindChoice)
+{
+    return SummaryDateAndPartner(f) + SummaryProductConditions(f) + SummaryKindCondition(side, kindChoice) + SummaryWarehouseAndHandler(f);
+}
+
+// The product list sums the period's lines per product first and names the products afterwards, so
+// that each product is looked up once rather than once a line.
+QString ProductSummarySql(const TSummarySide& side, const TQueryFilters& f, int kindChoice, const QString& average,
+                          const QString& price)
+{
+    const QString products = SummaryProductConditions(f);
+    return QStringLiteral("select g.k, PartBasic.P_Name as mc, PartBasic.P_Unit as dw, PartBasic.P_Type as gg, Part_Class.NoteName as splx, "
+                          "g.zt, g.sl, g.dj, g.je, g.cb from (select StockChange.P_ID as k, StockChange.Zt as zt, "
+                          "sum(StockChange.Unit_SL) as sl, %1 as dj, sum(%2 * StockChange.sl) as je, "
+                          "sum(StockChange.cb * StockChange.sl) as cb from StockChange")
+               .arg(average, price) +
+           SummaryLineConditions(side, f, kindChoice) +
+           QStringLiteral(" group by StockChange.P_ID, StockChange.Zt) g join PartBasic on PartBasic.P_ID = g.k "
+                          "join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications") +
+           (products.isEmpty() ? QString() : QStringLiteral(" where") + products.mid(4));
 }
 
 QString SummarySql(const TSummarySide& side, const TSummaryTab& tab, const TQueryFilters& f, int kindChoice)
@@ -277,7 +305,8 @@ QString SummarySql(const TSummarySide& side, const TSummaryTab& tab, const TQuer
     // The amount at the line's own quantity over the quantity the price is per.
     const QString average = product ? QStringLiteral("case when sum(%1) = 0 then 0 else sum(%2 * abs(StockChange.sl)) / sum(%1) end").arg(q, price)
                                     : QStringLiteral("0");
-    const bool withClass = product || tab.key == TSummaryKey::Class;
+    if (product) return ProductSummarySql(side, f, kindChoice, average, price);
+    const bool withClass = tab.key == TSummaryKey::Class;
     return QStringLiteral("select %1 as k, %2 as mc, %3, StockChange.Zt as zt, sum(StockChange.Unit_SL) as sl, %4 as dj, "
                           "sum(%5 * StockChange.sl) as je, sum(StockChange.cb * StockChange.sl) as cb")
                .arg(g.key, g.name, g.identity, average, price) +

@@ -1,4 +1,4 @@
-// The bar chart as it is painted: a few bars (one bar item each) and many (one outline per colour) must
+// The bar chart as it is painted: a few bars (one bar item each) and many (painted as plain rectangles) must
 // look alike to the manager: every bar in its own colour, a positive one above the axis, a negative one
 // below it.
 #include "backoffice/core/chart_colours.h"
@@ -67,7 +67,8 @@ TEST_P(ReportChartBars, APositiveBarStandsAboveTheAxisAndANegativeOneBelowInThei
 }
 
 INSTANTIATE_TEST_SUITE_P(FewAndMany, ReportChartBars,
-                         ::testing::Values(ChartBarsCase{"TwentyBarsAsBarItems", 20}, ChartBarsCase{"AHundredAndTwentyBarsAsOutlines", 120}),
+                         ::testing::Values(ChartBarsCase{"TwentyBarsAsBarItems", 20}, ChartBarsCase{"AHundredAndTwentyBarsPainted", 120},
+                                           ChartBarsCase{"SixThousandBarsPainted", 6250}),
                          [](const ::testing::TestParamInfo<ChartBarsCase>& info) { return std::string(info.param.what); });
 
 } // namespace

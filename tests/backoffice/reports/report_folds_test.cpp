@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -142,6 +143,8 @@ public:
             "insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, P_Tm) values "
             "('P1', '奶粉', 'nf', '罐', '00000002', '690001'), ('P2', 'O''Brien湿巾', 'sj', '包', '00000003', '690002'), "
             "('P3', '奶瓶', 'np', '个', '00000004', '690003')");
+        filterShop->exec("insert into Part_Class (Father_Num, Child_Num, NoteName) values ('00000001', '00000002', '奶粉类'), "
+                         "('00000001', '00000003', '洗护类'), ('00000001', '00000004', '喂养类')");
         filterShop->exec(
             "insert into StockChange (id, Zt, P_ID, W_Name, Personnel_Name, DW_Name, Sl, Unit_SL, Dj, dzl, Date_Time) values "
             "('CK1', 4, 'P1', '主仓库', '张三', '王芳', 1, 1, 10, 1, '2026-12-01 00:00'), "
@@ -181,6 +184,28 @@ TEST_P(SummaryFilter, LetsThroughTheLinesItNames)
     const QString sql = QStringLiteral("select StockChange.id") + StockLineTables() + SummaryConditions(side, f, c.kindChoice) +
                         QStringLiteral(" order by StockChange.Auto_ID");
     EXPECT_EQ(filterShop->text("select coalesce(group_concat(id, ','), '') from (" + sql.toStdString() + ")"), c.ids);
+}
+
+// The product list sums the lines before it names their products: it must sum exactly the lines the
+// conditions let through, the product text and class included.
+TEST_P(SummaryFilter, TheProductListSumsTheSameLines)
+{
+    const SummaryFilterCase& c = GetParam();
+    TQueryFilters f;
+    f.from = QDate(2026, 12, 1);
+    f.to = QDate(2026, 12, 31);
+    f.warehouseList = QStringLiteral("'主仓库','二仓'");
+    c.set(f);
+    const TSummarySide& side = c.report == ReportSide::Sales ? SalesSummarySide() : PurchaseSummarySide();
+    const auto tab = std::find_if(side.tabs.begin(), side.tabs.end(), [](const TSummaryTab& t) { return t.key == TSummaryKey::Product; });
+    ASSERT_NE(tab, side.tabs.end());
+    const std::string lines = (QStringLiteral("select StockChange.P_ID, StockChange.Unit_SL") + StockLineTables() +
+                               SummaryConditions(side, f, c.kindChoice)).toStdString();
+    const std::string list = SummarySql(side, *tab, f, c.kindChoice).toStdString();
+    EXPECT_EQ(filterShop->text("select coalesce(group_concat(k || ':' || sl, ','), '') from (select k, sum(sl) as sl from (" + list +
+                               ") group by k order by k)"),
+              filterShop->text("select coalesce(group_concat(P_ID || ':' || sl, ','), '') from (select P_ID, sum(Unit_SL) as sl from (" +
+                               lines + ") group by P_ID order by P_ID)"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
