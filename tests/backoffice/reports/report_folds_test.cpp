@@ -170,16 +170,24 @@ struct SummaryFilterCase {
     const char* ids; // the lines the conditions let through, by Auto_ID
 };
 
-class SummaryFilter : public SummaryFilterLedger, public ::testing::WithParamInterface<SummaryFilterCase> {};
+class SummaryFilter : public SummaryFilterLedger, public ::testing::WithParamInterface<SummaryFilterCase> {
+public:
+    // December 2026 over both warehouses, then the case's own filter.
+    TQueryFilters filters() const
+    {
+        TQueryFilters f;
+        f.from = QDate(2026, 12, 1);
+        f.to = QDate(2026, 12, 31);
+        f.warehouseList = QStringLiteral("'主仓库','二仓'");
+        GetParam().set(f);
+        return f;
+    }
+};
 
 TEST_P(SummaryFilter, LetsThroughTheLinesItNames)
 {
     const SummaryFilterCase& c = GetParam();
-    TQueryFilters f;
-    f.from = QDate(2026, 12, 1);
-    f.to = QDate(2026, 12, 31);
-    f.warehouseList = QStringLiteral("'主仓库','二仓'");
-    c.set(f);
+    const TQueryFilters f = filters();
     const TSummarySide& side = c.report == ReportSide::Sales ? SalesSummarySide() : PurchaseSummarySide();
     const QString sql = QStringLiteral("select StockChange.id") + StockLineTables() + SummaryConditions(side, f, c.kindChoice) +
                         QStringLiteral(" order by StockChange.Auto_ID");
@@ -191,11 +199,7 @@ TEST_P(SummaryFilter, LetsThroughTheLinesItNames)
 TEST_P(SummaryFilter, TheProductListSumsTheSameLines)
 {
     const SummaryFilterCase& c = GetParam();
-    TQueryFilters f;
-    f.from = QDate(2026, 12, 1);
-    f.to = QDate(2026, 12, 31);
-    f.warehouseList = QStringLiteral("'主仓库','二仓'");
-    c.set(f);
+    const TQueryFilters f = filters();
     const TSummarySide& side = c.report == ReportSide::Sales ? SalesSummarySide() : PurchaseSummarySide();
     const auto tab = std::find_if(side.tabs.begin(), side.tabs.end(), [](const TSummaryTab& t) { return t.key == TSummaryKey::Product; });
     ASSERT_NE(tab, side.tabs.end());
