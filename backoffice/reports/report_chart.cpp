@@ -202,6 +202,14 @@ void TReportChart::DrawManyBars()
     QValueAxis* y = ReportValueAxis(points_);
     c->addAxis(x, Qt::AlignBottom);
     c->addAxis(y, Qt::AlignLeft);
+    // The chart shows only axes that a series is attached to: the zero line is that series.
+    auto* zero = new QLineSeries;
+    zero->append(-0.5, 0);
+    zero->append(last + 0.5, 0);
+    zero->setColor(Qt::gray);
+    c->addSeries(zero);
+    zero->attachAxis(x);
+    zero->attachAxis(y);
     manyBars_ = new TReportChartManyBars(c, points_, x, y);
 }
 
