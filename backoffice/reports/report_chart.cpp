@@ -7,6 +7,9 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QSet>
@@ -202,4 +205,25 @@ void TReportChart::DrawLine()
         s->attachAxis(x);
         s->attachAxis(y);
     }
+}
+
+TReportChartPage NewReportChartPage(QWidget* parent, const QString& title, const QString& chartName)
+{
+    TReportChartPage p;
+    p.page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(p.page);
+    auto* choice = new QHBoxLayout;
+    p.byAmount = new QRadioButton(QStringLiteral("按总金额显示"), p.page);
+    p.byAmount->setObjectName(QStringLiteral("AmountRadio"));
+    p.byQuantity = new QRadioButton(QStringLiteral("按总数量显示"), p.page);
+    p.byQuantity->setObjectName(QStringLiteral("QuantityRadio"));
+    p.byAmount->setChecked(true);
+    choice->addWidget(p.byAmount);
+    choice->addWidget(p.byQuantity);
+    choice->addStretch();
+    layout->addLayout(choice);
+    p.chart = new TReportChart(p.page, title, TReportChart::Bars);
+    p.chart->setObjectName(chartName);
+    layout->addWidget(p.chart, 1);
+    return p;
 }

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class QRadioButton;
 class TClientDataSet;
 
 struct TChartPoint {
@@ -45,3 +46,13 @@ private:
     TChartPoints points_;
     bool stale_ = false;
 };
+
+// The chart page of a report list: the radio pair "按总金额显示" (checked) / "按总数量显示" (AmountRadio,
+// QuantityRadio) above a bar chart that fills the rest.
+struct TReportChartPage {
+    QWidget* page = nullptr;
+    TReportChart* chart = nullptr;
+    QRadioButton* byAmount = nullptr;
+    QRadioButton* byQuantity = nullptr;
+};
+TReportChartPage NewReportChartPage(QWidget* parent, const QString& title, const QString& chartName);
