@@ -1,6 +1,11 @@
 #include "backoffice/core/screen_entries.h"
 
 #include "backoffice/tools/f_change_password.h"
+#include "backoffice/analysis/f_p_jhyfx.h"
+#include "backoffice/analysis/f_p_jjfx.h"
+#include "backoffice/analysis/f_s_khxfnl.h"
+#include "backoffice/analysis/f_s_xsyfx.h"
+#include "backoffice/analysis/f_s_ygxsfx.h"
 #include "backoffice/tools/f_log.h"
 #include "backoffice/tools/f_report.h"
 #include "backoffice/tools/f_set_initialization.h"
@@ -175,8 +180,8 @@ std::vector<TScreenEntry>& Table()
         Tab(E::PurchaseSummary, "采购汇总报表", R(M::U_Purchase, 18), "F_P_cghz", "TF_P_cghz", &TabFactory<TF_P_cghz>),
         Tab(E::SupplierProductSales, "供货商商品销售查询", R(M::U_Purchase, 19), "F_p_ghsspxs", "TF_p_ghsspxs", &TabFactory<TF_p_ghsspxs>),
         Tab(E::SupplierEvents, "供货商事件跟踪", R(M::U_Purchase, 20), "F_p_ghssjgz", "TF_p_ghssjgz", &TabFactory<TF_p_ghssjgz>),
-        Tab(E::PurchasePriceAnalysis, "商品进价分析", R(M::U_Purchase, 21), "F_p_jjfx", "TF_p_jjfx"),
-        Tab(E::PurchaseMonthAnalysis, "商品进货月分析", R(M::U_Purchase, 22), "F_p_jhyfx", "TF_p_jhyfx"),
+        Tab(E::PurchasePriceAnalysis, "商品进价分析", R(M::U_Purchase, 21), "F_p_jjfx", "TF_p_jjfx", &TabFactory<TF_p_jjfx>),
+        Tab(E::PurchaseMonthAnalysis, "商品进货月分析", R(M::U_Purchase, 22), "F_p_jhyfx", "TF_p_jhyfx", &TabFactory<TF_p_jhyfx>),
         Tab(E::BusinessHistory, "经营历程", R(M::U_Other, 1), "fzhcx", "TFzhcx"),
         Tab(E::PurchaseTempDocuments, "临时保存记录", R(M::U_Purchase, 15), "F_Temp_dj", "TF_Temp_dj",
             &TabFactory<TF_Temp_dj>, PurchaseSideTempDocuments),
@@ -192,12 +197,12 @@ std::vector<TScreenEntry>& Table()
         Tab(E::CustomerSalesAnalysis, "客户销售跟踪分析", R(M::U_Sale, 24), "F_s_khxsfx", "TF_s_khxsfx", &TabFactory<TF_s_khxsfx>),
         Tab(E::MemberSalesTracking, "会员销售跟踪分析", R(M::U_Member, 10), "F_hygztj", "TF_hygztj", &TabFactory<TF_hygztj>),
         Tab(E::CustomerEvents, "客户事件跟踪", R(M::U_Sale, 28), "F_s_khsjgz", "TF_s_khsjgz", &TabFactory<TF_s_khsjgz>),
-        Tab(E::CustomerRanking, "客户销售能力分析", R(M::U_Sale, 25), "F_s_khxfnl", "TF_s_khxfnl"),
-        Tab(E::StaffSales, "员工销售能力和提成", R(M::U_Sale, 27), "F_s_ygxsfx", "TF_s_ygxsfx"),
+        Tab(E::CustomerRanking, "客户销售能力分析", R(M::U_Sale, 25), "F_s_khxfnl", "TF_s_khxfnl", &TabFactory<TF_s_khxfnl>),
+        Tab(E::StaffSales, "员工销售能力和提成", R(M::U_Sale, 27), "F_s_ygxsfx", "TF_s_ygxsfx", &TabFactory<TF_s_ygxsfx>),
         Tab(E::SlowMovers, "滞销商品查询", R(M::U_Sale, 26), "F_s_zxsptj", "TF_s_zxsptj", &TabFactory<TF_s_zxsptj>),
         Tab(E::SalesDaily, "销售日报", R(M::U_Sale, 29), "F_s_xsrb", "TF_s_xsrb", &TabFactory<TF_s_xsrb>),
         Tab(E::SalesMonthly, "销售月报", R(M::U_Sale, 30), "F_s_xsyb", "TF_s_xsyb", &TabFactory<TF_s_xsyb>),
-        Tab(E::ProductSalesMonth, "商品销售月分析", R(M::U_Sale, 31), "F_s_xsyfx", "TF_s_xsyfx"),
+        Tab(E::ProductSalesMonth, "商品销售月分析", R(M::U_Sale, 31), "F_s_xsyfx", "TF_s_xsyfx", &TabFactory<TF_s_xsyfx>),
         Tab(E::SalesSummary, "销售汇总报表", R(M::U_Sale, 22), "F_s_xshz", "TF_s_xshz", &TabFactory<TF_s_xshz>),
         Tab(E::TillSalesQuery, "前台POS销售", R(M::U_Sale, 33), "F_POS_xscx", "TF_POS_xscx", &TabFactory<TF_POS_xscx>),
         Tab(E::SaleTempDocuments, "临时保存记录", R(M::U_Sale, 18), "F_Temp_dj", "TF_Temp_dj",

@@ -7,7 +7,10 @@
 #include <QBarSet>
 #include <QChart>
 #include <QGraphicsObject>
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QSet>
@@ -240,4 +243,25 @@ void TReportChart::DrawLine()
         s->attachAxis(x);
         s->attachAxis(y);
     }
+}
+
+TReportChartPage NewReportChartPage(QWidget* parent, const QString& title, const QString& chartName)
+{
+    TReportChartPage p;
+    p.page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(p.page);
+    auto* choice = new QHBoxLayout;
+    p.byAmount = new QRadioButton(QStringLiteral("按总金额显示"), p.page);
+    p.byAmount->setObjectName(QStringLiteral("AmountRadio"));
+    p.byQuantity = new QRadioButton(QStringLiteral("按总数量显示"), p.page);
+    p.byQuantity->setObjectName(QStringLiteral("QuantityRadio"));
+    p.byAmount->setChecked(true);
+    choice->addWidget(p.byAmount);
+    choice->addWidget(p.byQuantity);
+    choice->addStretch();
+    layout->addLayout(choice);
+    p.chart = new TReportChart(p.page, title, TReportChart::Bars);
+    p.chart->setObjectName(chartName);
+    layout->addWidget(p.chart, 1);
+    return p;
 }

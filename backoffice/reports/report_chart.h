@@ -12,6 +12,7 @@
 #include <vector>
 
 class QGraphicsObject;
+class QRadioButton;
 class TClientDataSet;
 
 struct TChartPoint {
@@ -47,3 +48,13 @@ private:
     bool stale_ = false;
     QGraphicsObject* manyBars_ = nullptr; // the painted bars of a chart with too many for a series
 };
+
+// The chart page of a report list: the radio pair "按总金额显示" (checked) / "按总数量显示" (AmountRadio,
+// QuantityRadio) above a bar chart that fills the rest.
+struct TReportChartPage {
+    QWidget* page = nullptr;
+    TReportChart* chart = nullptr;
+    QRadioButton* byAmount = nullptr;
+    QRadioButton* byQuantity = nullptr;
+};
+TReportChartPage NewReportChartPage(QWidget* parent, const QString& title, const QString& chartName);

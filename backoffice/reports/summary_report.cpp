@@ -26,23 +26,6 @@ std::vector<TSummaryField> SummaryProductFields(const char* mainQty, bool costs)
     return f;
 }
 
-// The class, customer, supplier and staff lists: the name, the figures of both kinds, the key.
-std::vector<TSummaryField> SummaryTotalsFields(const char* name, int nameSize, const char* key, const char* mainQty,
-                                        const char* mainAmount, bool costs, bool staff)
-{
-    std::vector<TSummaryField> f{{name, FieldType::String, nameSize, staff ? SumV::Key : SumV::Name}};
-    if (staff) f.push_back({"ygid", FieldType::String, 20, SumV::Blank});
-    f.insert(f.end(), {{mainQty, FieldType::Float, 0, SumV::MainQty},
-                       {mainAmount, FieldType::Money, 0, SumV::MainAmount},
-                       {"thsl", FieldType::Float, 0, SumV::ReturnQty},
-                       {"thje", FieldType::Money, 0, SumV::ReturnAmount}});
-    if (staff) f.insert(f.end(), {{"zje", FieldType::Money, 0, SumV::NetAmount}, {"zsl", FieldType::Float, 0, SumV::NetQty}});
-    else f.insert(f.end(), {{"zsl", FieldType::Float, 0, SumV::NetQty}, {"zje", FieldType::Money, 0, SumV::NetAmount}});
-    if (key) f.push_back({key, FieldType::String, 20, SumV::Key});
-    if (costs) f.insert(f.end(), {{"cb", FieldType::Money, 0, SumV::Cost}, {"lr", FieldType::Money, 0, SumV::Profit}});
-    return f;
-}
-
 std::vector<TQueryColumn> SummaryProductColumns(const char* mainTitle, bool costs)
 {
     const char* main = costs ? "xssl" : "jhsl";
@@ -182,6 +165,22 @@ void SummaryWriteFoldRow(const TSummaryTab& tab, const TSummaryFoldRow& row, con
 }
 
 } // namespace
+
+std::vector<TSummaryField> SummaryTotalsFields(const char* name, int nameSize, const char* key, const char* mainQty,
+                                               const char* mainAmount, bool costs, bool staff)
+{
+    std::vector<TSummaryField> f{{name, FieldType::String, nameSize, staff ? SumV::Key : SumV::Name}};
+    if (staff) f.push_back({"ygid", FieldType::String, 20, SumV::Blank});
+    f.insert(f.end(), {{mainQty, FieldType::Float, 0, SumV::MainQty},
+                       {mainAmount, FieldType::Money, 0, SumV::MainAmount},
+                       {"thsl", FieldType::Float, 0, SumV::ReturnQty},
+                       {"thje", FieldType::Money, 0, SumV::ReturnAmount}});
+    if (staff) f.insert(f.end(), {{"zje", FieldType::Money, 0, SumV::NetAmount}, {"zsl", FieldType::Float, 0, SumV::NetQty}});
+    else f.insert(f.end(), {{"zsl", FieldType::Float, 0, SumV::NetQty}, {"zje", FieldType::Money, 0, SumV::NetAmount}});
+    if (key) f.push_back({key, FieldType::String, 20, SumV::Key});
+    if (costs) f.insert(f.end(), {{"cb", FieldType::Money, 0, SumV::Cost}, {"lr", FieldType::Money, 0, SumV::Profit}});
+    return f;
+}
 
 const TSummarySide& SalesSummarySide()
 {

@@ -61,6 +61,11 @@ struct TSummarySide {
     std::vector<TQueryColumn> detailColumns;
 };
 
+// The fields of the class, customer, supplier and staff lists: the name, the figures of both kinds,
+// the key (null: none), cost and profit with `costs`; a staff list is keyed by its name and has ygid.
+std::vector<TSummaryField> SummaryTotalsFields(const char* name, int nameSize, const char* key, const char* mainQty,
+                                               const char* mainAmount, bool costs, bool staff);
+
 const TSummarySide& SalesSummarySide();
 const TSummarySide& PurchaseSummarySide();
 

@@ -88,20 +88,11 @@ void TSummaryReportScreen::BuildTab(int tab)
     static_cast<QVBoxLayout*>(lists->layout())->setStretch(2, 2);
     v.pages->addWidget(lists);
 
-    auto* charts = new QWidget(v.pages);
-    auto* chartLayout = new QVBoxLayout(charts);
-    auto* choice = new QHBoxLayout;
-    v.byAmount = SummaryRadio(charts, "按总金额显示", "AmountRadio");
-    v.byQuantity = SummaryRadio(charts, "按总数量显示", "QuantityRadio");
-    v.byAmount->setChecked(true);
-    choice->addWidget(v.byAmount);
-    choice->addWidget(v.byQuantity);
-    choice->addStretch();
-    chartLayout->addLayout(choice);
-    v.chart = new TReportChart(charts, SummaryText(t.chartTitle), TReportChart::Bars);
-    v.chart->setObjectName(QStringLiteral("Chart%1").arg(tab + 1));
-    chartLayout->addWidget(v.chart, 1);
-    v.pages->addWidget(charts);
+    const TReportChartPage charts = NewReportChartPage(v.pages, SummaryText(t.chartTitle), QStringLiteral("Chart%1").arg(tab + 1));
+    v.chart = charts.chart;
+    v.byAmount = charts.byAmount;
+    v.byQuantity = charts.byQuantity;
+    v.pages->addWidget(charts.page);
     for (QRadioButton* radio : {v.byAmount, v.byQuantity})
         connect(radio, &QRadioButton::clicked, this, [this, tab] { DrawChart(tab); });
 

@@ -7,7 +7,10 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -31,6 +34,35 @@ inline void RunRawStatement(benchmark::State& state, server::store::Database& db
         while (st.step()) {
             ++rows;
             for (int c = 0; c < columns; ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st.handle(), c));
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+// Several statements run one after the other in each pass, as a screen sends them; the plan of each
+// is printed the first time `what` is seen.
+inline void RunRawStatements(benchmark::State& state, server::store::Database& db, const std::vector<std::string>& statements,
+                             const std::string& what)
+{
+    static std::set<std::string> planned;
+    const bool firstTime = planned.insert(what).second;
+    std::vector<std::unique_ptr<server::store::Statement>> prepared;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        if (firstTime) PrintQueryPlan(db, what + " #" + std::to_string(i + 1), statements[i]);
+        prepared.push_back(std::make_unique<server::store::Statement>(db.handle(), statements[i]));
+    }
+    long long rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        std::size_t bytes = 0;
+        for (auto& st : prepared) {
+            st->reset();
+            const int columns = sqlite3_column_count(st->handle());
+            while (st->step()) {
+                ++rows;
+                for (int c = 0; c < columns; ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st->handle(), c));
+            }
         }
         benchmark::DoNotOptimize(bytes);
     }
