@@ -29,6 +29,7 @@
 #include "server/store/account_sets.h"
 #include "server/store/database.h"
 #include "server/store/schema.h"
+#include "support/raw_statement_bench.h"
 #include "support/screen_bench_main.h"
 #include "support/bench_back_office.h"
 #include "support/test_server.h"
@@ -143,40 +144,12 @@ TSummaryReportScreen& SummaryScreen(ReportShop& shop, int report)
     return report == 0 ? static_cast<TSummaryReportScreen&>(*shop.sales) : static_cast<TSummaryReportScreen&>(*shop.purchase);
 }
 
-// The plan SQLite chose for a statement, one step a line, printed once per statement.
-void PrintReportPlan(server::store::Database& db, const std::string& what, const std::string& sql)
-{
-    static std::set<std::string> shown;
-    if (!shown.insert(what).second) return;
-    server::store::Statement plan(db.handle(), "explain query plan " + sql);
-    std::fprintf(stderr, "plan of %s:\n", what.c_str());
-    while (plan.step()) std::fprintf(stderr, "  %s\n", reinterpret_cast<const char*>(sqlite3_column_text(plan.handle(), 3)));
-}
-
-// The statements stepped to their end, every column read.
+// The statements stepped to their end, every column read; the plans printed once per benchmark.
 void StepReportStatements(benchmark::State& state, const std::vector<std::string>& statements, const std::string& what)
 {
+    static std::set<std::string> shown;
     server::store::Database db(reportShop().path());
-    std::vector<std::unique_ptr<server::store::Statement>> prepared;
-    for (std::size_t i = 0; i < statements.size(); ++i) {
-        PrintReportPlan(db, what + " #" + std::to_string(i + 1), statements[i]);
-        prepared.push_back(std::make_unique<server::store::Statement>(db.handle(), statements[i]));
-    }
-    long long rows = 0;
-    for (auto _ : state) {
-        rows = 0;
-        std::size_t bytes = 0;
-        for (auto& st : prepared) {
-            st->reset();
-            const int columns = sqlite3_column_count(st->handle());
-            while (st->step()) {
-                ++rows;
-                for (int c = 0; c < columns; ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st->handle(), c));
-            }
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.counters["rows"] = static_cast<double>(rows);
+    testing_support::RunRawStatements(state, db, statements, what, shown.insert(what).second);
 }
 
 // args: report (0 sales, 1 purchase), tab, range (0 month, 1 year)

@@ -7,7 +7,9 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -31,6 +33,33 @@ inline void RunRawStatement(benchmark::State& state, server::store::Database& db
         while (st.step()) {
             ++rows;
             for (int c = 0; c < columns; ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st.handle(), c));
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+// The baseline of a screen that sends several statements: each prepared once on `db` (its plan printed
+// under `name` when `printPlans`) and stepped to its end with every column read, one after the other.
+inline void RunRawStatements(benchmark::State& state, server::store::Database& db, const std::vector<std::string>& statements,
+                             const std::string& name, bool printPlans)
+{
+    std::vector<std::unique_ptr<server::store::Statement>> prepared;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        if (printPlans) PrintQueryPlan(db, name + " #" + std::to_string(i + 1), statements[i]);
+        prepared.push_back(std::make_unique<server::store::Statement>(db.handle(), statements[i]));
+    }
+    long long rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        std::size_t bytes = 0;
+        for (auto& st : prepared) {
+            st->reset();
+            const int columns = sqlite3_column_count(st->handle());
+            while (st->step()) {
+                ++rows;
+                for (int c = 0; c < columns; ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st->handle(), c));
+            }
         }
         benchmark::DoNotOptimize(bytes);
     }
