@@ -220,20 +220,24 @@ void TF_yybb::BuildPage(TBusinessReportPage& page, QWidget* tab, int first)
     }
     page.sms = Named(new TLinkLabel(QStringLiteral("给老板发短信"), tab), BusinessName("Label_Sms1", "Label_Sms2", m));
     page.tel = NewButton(tab, QStringLiteral("设置电话"), BusinessName("Button_Tel1", "Button_Tel2", m));
+    // Two rows, so that the filters fit the tab page of the smallest screen the shops use.
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(m ? QStringLiteral("查询月份：") : QStringLiteral("查询日期："), tab));
     bar->addWidget(page.from);
     bar->addWidget(new QLabel(QStringLiteral("至"), tab));
     bar->addWidget(page.to);
     bar->addWidget(page.more);
-    bar->addWidget(new QLabel(QStringLiteral("仓库名称："), tab));
-    bar->addWidget(page.warehouse);
-    bar->addWidget(new QLabel(QStringLiteral("分店名称："), tab));
-    bar->addWidget(page.branch);
     bar->addWidget(page.query);
-    bar->addWidget(page.sms);
-    bar->addWidget(page.tel);
     bar->addStretch();
+    auto* places = new QHBoxLayout;
+    places->addWidget(new QLabel(QStringLiteral("仓库名称："), tab));
+    places->addWidget(page.warehouse);
+    places->addWidget(new QLabel(QStringLiteral("分店名称："), tab));
+    places->addWidget(page.branch);
+    places->addSpacing(12);
+    places->addWidget(page.sms);
+    places->addWidget(page.tel);
+    places->addStretch();
 
     auto* summary = new QGroupBox(QStringLiteral("营业数据汇总"), tab);
     page.grid = NewReportGrid(summary, BusinessName("DBGridEh1", "DBGridEh2", m), page.data, BusinessSummaryColumns(m));
@@ -271,6 +275,7 @@ void TF_yybb::BuildPage(TBusinessReportPage& page, QWidget* tab, int first)
     panes->addWidget(page.detail, 1);
     auto* layout = new QVBoxLayout(tab);
     layout->addLayout(bar);
+    layout->addLayout(places);
     layout->addLayout(panes, 1);
 
     connect(page.query, &QPushButton::clicked, this, [this, &page] { Query(page); });
