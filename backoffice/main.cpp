@@ -8,6 +8,7 @@
 #include "backoffice/core/rights.h"
 #include "backoffice/core/startup.h"
 #include "backoffice/core/startup_services.h"
+#include "backoffice/finance/reminders/f_remind.h"
 #include "backoffice/masterdata/imports/excel_import_wizard.h"
 #include "common/grid/column_chooser.h"
 #include "common/ui/application.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     InstallParameterHooks();
     InstallPictureViewer();
     InstallImportScreens();
+    InstallReminderScreen();
 
     TDM dm;
     Form1 = new TForm1;

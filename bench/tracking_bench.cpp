@@ -27,6 +27,7 @@
 #include "server/store/account_sets.h"
 #include "server/store/database.h"
 #include "server/store/schema.h"
+#include "support/raw_statement_bench.h"
 #include "support/screen_bench_main.h"
 #include "support/bench_back_office.h"
 #include "support/test_server.h"
@@ -127,38 +128,12 @@ TrackedShop& trackedShop()
     return *g_trackedShop;
 }
 
-void PrintTrackedPlan(server::store::Database& db, const std::string& what, const std::string& sql)
-{
-    static std::set<std::string> shown;
-    if (!shown.insert(what).second) return;
-    server::store::Statement plan(db.handle(), "explain query plan " + sql);
-    std::fprintf(stderr, "plan of %s:\n", what.c_str());
-    while (plan.step()) std::fprintf(stderr, "  %s\n", reinterpret_cast<const char*>(sqlite3_column_text(plan.handle(), 3)));
-}
-
 void StepTrackedStatements(benchmark::State& state, const std::vector<QString>& statements, const std::string& what)
 {
     server::store::Database db(trackedShop().path());
-    std::vector<std::unique_ptr<server::store::Statement>> prepared;
-    for (std::size_t i = 0; i < statements.size(); ++i) {
-        PrintTrackedPlan(db, what + " #" + std::to_string(i + 1), statements[i].toStdString());
-        prepared.push_back(std::make_unique<server::store::Statement>(db.handle(), statements[i].toStdString()));
-    }
-    long long rows = 0;
-    for (auto _ : state) {
-        rows = 0;
-        std::size_t bytes = 0;
-        for (auto& st : prepared) {
-            st->reset();
-            const int columns = sqlite3_column_count(st->handle());
-            while (st->step()) {
-                ++rows;
-                for (int c = 0; c < columns; ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st->handle(), c));
-            }
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.counters["rows"] = static_cast<double>(rows);
+    std::vector<std::string> texts;
+    for (const QString& sql : statements) texts.push_back(sql.toStdString());
+    testing_support::RunRawStatements(state, db, texts, what);
 }
 
 // A new screen each time: the list is built once per opening.

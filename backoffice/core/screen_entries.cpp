@@ -12,6 +12,9 @@
 #include "backoffice/core/home/f_set_other.h"
 #include "backoffice/tools/set_update_db.h"
 #include "backoffice/documents/f_temp_dj.h"
+#include "backoffice/finance/business_report/f_yybb.h"
+#include "backoffice/finance/reminders/f_remind.h"
+#include "backoffice/finance/shift/f_jb.h"
 #include "backoffice/inventory/f_bsbycx.h"
 #include "backoffice/inventory/f_bsd.h"
 #include "backoffice/inventory/f_kc_change.h"
@@ -164,9 +167,9 @@ std::vector<TScreenEntry>& Table()
     static std::vector<TScreenEntry> table = {
         // Tool bar
         Tab(E::StockOverview, "库存查询", R(M::U_Kc, 11), "F_KC_Stock", "TF_KC_Stock", &TabFactory<TF_KC_Stock>),
-        Tab(E::BusinessReport, "营业报表", R(M::U_Other, 6), "F_yybb", "TF_yybb"),
-        Modal(E::Reminders, "提醒查询", NoRight, "F_Remind", "TF_Remind"),
-        Modal(E::ShiftTakings, "换班操作", NoRight, "F_jb", "TF_jb", nullptr, PrepareShiftTakings),
+        Tab(E::BusinessReport, "营业报表", R(M::U_Other, 6), "F_yybb", "TF_yybb", &TabFactory<TF_yybb>),
+        Modal(E::Reminders, "提醒查询", NoRight, "F_Remind", "TF_Remind", &ModalFactory<TF_Remind>),
+        Modal(E::ShiftTakings, "换班操作", NoRight, "F_jb", "TF_jb", &ModalFactory<TF_jb>, PrepareShiftTakings),
         Modal(E::MassMessages, "短信群发", NoRight, "F_SMS", "TF_SMS", &ModalFactory<TF_SMS>),
         Action(E::StartTill, "前台POS"),
         Action(E::Exit, "退出系统"),

@@ -1,6 +1,7 @@
 #include "common/print/handover_layouts.h"
 
 #include "common/print/report_job.h"
+#include "common/print/report_text.h"
 
 #include <QFileInfo>
 
@@ -27,16 +28,7 @@ double HandoverPaperWidth(THandoverLayout layout)
 TReportObject HandoverText(double x, double y, double w, double h, const QString& text, double size, bool bold = false,
                            THAlign align = THAlign::Left)
 {
-    TReportObject o;
-    o.x = x;
-    o.y = y;
-    o.w = w;
-    o.h = h;
-    o.text = text;
-    o.fontSize = size;
-    o.bold = bold;
-    o.align = align;
-    return o;
+    return ReportTextObject(x, y, w, h, text, size, bold, align);
 }
 
 TReportTemplate HandoverPage(const QString& title, THandoverLayout layout)

@@ -238,6 +238,9 @@ QString TReportRenderer::Evaluate(const QString& expression, const QString& sour
         return ValueText(total, format);
     }
     if (auto it = data_.variables.constFind(expr); it != data_.variables.constEnd()) return ValueText(*it, format);
+    // Variable names compare without regard to case ([RQ1] shows the variable "rq1").
+    for (auto it = data_.variables.constBegin(); it != data_.variables.constEnd(); ++it)
+        if (it.key().compare(expr, Qt::CaseInsensitive) == 0) return ValueText(*it, format);
     const int dot = expr.indexOf(QLatin1Char('.'));
     if (dot > 0) {
         TClientDataSet* set = data_.Source(expr.left(dot));

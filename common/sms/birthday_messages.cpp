@@ -8,7 +8,10 @@
 #include "common/sms/f_send_sms.h"
 #include "common/ui/messages.h"
 
+#include <QStringList>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,12 +19,27 @@ const QString kKind = QStringLiteral("生日提醒");
 constexpr int kPauseMs = 5000;
 int pauseMs = kPauseMs;
 
-QString MemberSelect(const char* calendarWord, int birState, const QString& monthDay, const QString& year)
+// The members of one calendar whose "mm-dd" birthday lies in one of the ranges; with a year, only
+// those not yet greeted that year.
+QString MemberSelect(const char* calendarWord, int birState, const std::vector<engine::business::MonthDayRange>& ranges,
+                     const QString& year)
 {
-    return QStringLiteral(" select M_ID,M_Name,M_Tel,'生日提醒' as lx,'%1'||M_Birthday as Remind_bz,M_Money,M_Consume,"
-                          "M_Integral from Member where BirState=%2 and M_Birthday<>'' and M_Birthday>=%3 and "
-                          "M_Birthday<=%3 and (SrSMS_ZT<>%4 or SrSMS_ZT is null)")
-        .arg(QString::fromUtf8(calendarWord), SqlNumber(birState), QuotedStr(monthDay), QuotedStr(year));
+    QStringList within;
+    for (const engine::business::MonthDayRange& r : ranges)
+        within << QStringLiteral("(M_Birthday>=%1 and M_Birthday<=%2)")
+                      .arg(QuotedStr(QString::fromStdString(r.from)), QuotedStr(QString::fromStdString(r.to)));
+    QString sql = QStringLiteral(" select M_ID,M_Name,M_Tel,'生日提醒' as lx,'%1'||M_Birthday as Remind_bz,M_Money,M_Consume,"
+                                 "M_Integral,M_Address,M_Bz from Member where BirState=%2 and M_Birthday<>'' and (%3)")
+                      .arg(QString::fromUtf8(calendarWord), SqlNumber(birState),
+                           within.isEmpty() ? QStringLiteral("0") : within.join(QStringLiteral(" or ")));
+    if (!year.isEmpty()) sql += QStringLiteral(" and (SrSMS_ZT<>%1 or SrSMS_ZT is null)").arg(QuotedStr(year));
+    return sql;
+}
+
+std::vector<engine::business::MonthDayRange> OneBirthday(const QString& monthDay)
+{
+    if (monthDay.isEmpty()) return {};
+    return {{monthDay.toStdString(), monthDay.toStdString()}};
 }
 
 // The members through the proxy with a message string of this run's own; every failure (no server,
@@ -96,8 +114,28 @@ void SetBirthdayPauseForTests(int ms) { pauseMs = ms > 0 ? ms : kPauseMs; }
 
 QString BirthdayQuery(const QString& solarMonthDay, const QString& lunarMonthDay, const QString& year)
 {
-    return MemberSelect("公历", 0, solarMonthDay, year) + QStringLiteral(" union all")
-        + MemberSelect("农历", 1, lunarMonthDay, year);
+    return BirthdayWindowQuery(OneBirthday(solarMonthDay), OneBirthday(lunarMonthDay), year);
+}
+
+QString BirthdayWindowQuery(const std::vector<engine::business::MonthDayRange>& solar,
+                            const std::vector<engine::business::MonthDayRange>& lunar, const QString& year)
+{
+    return MemberSelect("公历", 0, solar, year) + QStringLiteral(" union all") + MemberSelect("农历", 1, lunar, year);
+}
+
+TBirthdayWindow BirthdayWindow(QDate today, int days)
+{
+    const QDate last = today.addDays(std::max(0, days));
+    TBirthdayWindow window;
+    window.solar = engine::business::birthdayRanges({today.year(), today.month(), today.day()}, {last.year(), last.month(), last.day()});
+    try {
+        const Calendar::LunarDate from = Calendar::ToLunarDate(today);
+        const Calendar::LunarDate to = Calendar::ToLunarDate(last);
+        window.lunar = engine::business::birthdayRanges({from.year, from.month, from.day}, {to.year, to.month, to.day});
+    } catch (const Calendar::ELunarRangeError&) {
+        window.lunar.clear(); // outside the lunar tables: only solar birthdays
+    }
+    return window;
 }
 
 int Send_Hysr(const TBirthdayRun& run)

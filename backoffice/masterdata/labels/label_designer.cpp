@@ -5,6 +5,7 @@
 #include "common/print/report_template.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/messages.h"
+#include "common/print/report_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,16 +14,7 @@ namespace {
 
 TReportObject LabelText(double x, double y, double w, double h, const QString& text, double size, bool bold = false)
 {
-    TReportObject o;
-    o.kind = TObjectKind::Text;
-    o.x = x;
-    o.y = y;
-    o.w = w;
-    o.h = h;
-    o.text = text;
-    o.fontSize = size;
-    o.bold = bold;
-    return o;
+    return ReportTextObject(x, y, w, h, text, size, bold);
 }
 
 } // namespace

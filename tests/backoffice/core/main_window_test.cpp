@@ -32,6 +32,7 @@
 #include "platform/processes.h"
 
 #include <QAccessible>
+#include <optional>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDateTimeEdit>
@@ -1226,17 +1227,20 @@ int DarkestCaptionGrey(QWidget* button)
 
 TEST_F(MainWindowTools, UnavailableEntriesLookDisabledAndTheirTipsSayWhy)
 {
-    TForm1& w = Window();
-    ASSERT_FALSE(IsEntryBuilt(E::ShiftTakings));
-    EXPECT_FALSE(w.AdvShapeButton7->isEnabled());
-    EXPECT_TRUE(w.Advpos->isEnabled());
-    // Grey caption on the disabled button, a dark one on the working button beside it.
-    EXPECT_GT(DarkestCaptionGrey(w.AdvShapeButton7), 0x90);
-    EXPECT_LT(DarkestCaptionGrey(w.Advpos), 0x60);
-    EXPECT_TRUE(w.AdvShapeButton7->toolTip().contains(QStringLiteral("该功能尚未开放。")));
-    EXPECT_TRUE(w.F_Money1->AdvShapeButton3->toolTip().contains(QStringLiteral("该功能尚未开放。")));
-    EXPECT_TRUE(MenuItem(w, QStringLiteral("钱流管理"), QStringLiteral("现金银行"))->toolTip().contains(QStringLiteral("该功能尚未开放。")));
-    EXPECT_FALSE(w.Advpos->toolTip().contains(QStringLiteral("该功能")));
+    {
+        const TScreenFactoryOverride noScreens(nullptr, nullptr, true); // every screen missing
+        TForm1& w = Window();
+        ASSERT_FALSE(IsEntryBuilt(E::ShiftTakings));
+        EXPECT_FALSE(w.AdvShapeButton7->isEnabled());
+        EXPECT_TRUE(w.Advpos->isEnabled());
+        // Grey caption on the disabled button, a dark one on the working button beside it.
+        EXPECT_GT(DarkestCaptionGrey(w.AdvShapeButton7), 0x90);
+        EXPECT_LT(DarkestCaptionGrey(w.Advpos), 0x60);
+        EXPECT_TRUE(w.AdvShapeButton7->toolTip().contains(QStringLiteral("该功能尚未开放。")));
+        EXPECT_TRUE(w.F_Money1->AdvShapeButton3->toolTip().contains(QStringLiteral("该功能尚未开放。")));
+        EXPECT_TRUE(MenuItem(w, QStringLiteral("钱流管理"), QStringLiteral("现金银行"))->toolTip().contains(QStringLiteral("该功能尚未开放。")));
+        EXPECT_FALSE(w.Advpos->toolTip().contains(QStringLiteral("该功能")));
+    }
 
     TF_Set_Other other;   // its buttons run entries too, and every one of them is built
     EXPECT_TRUE(other.Button9->isEnabled());
@@ -1308,6 +1312,7 @@ TEST_F(MainWindowTools, ToolButtonsCarryTheirOfficeHints)
 // A screen reader reads the tips as plain text, and a disabled entry says why it is disabled.
 TEST_F(MainWindowTools, ScreenReadersGetTheTipsAsPlainTextAndTheReasonOfADisabledEntry)
 {
+    std::optional<TScreenFactoryOverride> noScreens(std::in_place, nullptr, nullptr, true); // every screen missing
     TForm1& w = Window();
     for (QToolButton* button : w.AdvPanel1->findChildren<QToolButton*>()) {
         if (!button->toolTip().contains(QStringLiteral("<b>")))
@@ -1324,6 +1329,7 @@ TEST_F(MainWindowTools, ScreenReadersGetTheTipsAsPlainTextAndTheReasonOfADisable
         SCOPED_TRACE(disabled->objectName().toStdString());
         EXPECT_TRUE(QAccessible::queryAccessibleInterface(disabled)->text(QAccessible::Description).contains(QStringLiteral("该功能尚未开放。")));
     }
+    noScreens.reset();
     TF_Set_Other other;   // its opening stock button is built: no reason to read
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(other.Button9)->text(QAccessible::Description).contains(QStringLiteral("该功能尚未开放。")));
 }
