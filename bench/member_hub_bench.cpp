@@ -4,9 +4,9 @@
 //  - the member list of 200,000 members with a search text (goal: under 200 ms): the hub's query through
 //    the proxy into its list, the window repainted; baseline the statement stepped to its end;
 //  - an import of 10,000 rows (goal: under 10 s, the window responsive): 导入 on the member import with a
-//    10,000-row workbook, one Update_hyxx a row; the longest time the window went without processing
-//    events is reported (longest_pause_ms); baseline 10,000 member inserts each committed with a full
-//    flush, as the import commits each row;
+//    10,000-row workbook, 200 rows an ImportMembers call; the longest time the window went without
+//    processing events is reported (longest_pause_ms); baseline the 10,000 member inserts committed as
+//    the import commits them, 200 a commit, each commit flushed;
 //  - the statistics summary of a month over a ledger of 1,000,000 rows (ten months of member till lines,
 //    walk-in sales and back-office sales; goal: under 500 ms): the summary page's query through the proxy
 //    into its grid; baseline the summary statement stepped to its end. The whole 查询 (both pages, the
@@ -48,6 +48,7 @@ namespace {
 
 constexpr int kMembers = 200000;
 constexpr int kImportRows = 10000;
+constexpr int kImportRowsPerCommit = 200; // as the member import sends them
 constexpr int kLedgerRows = 1000000;
 constexpr int kLedgerMembers = 5000;
 const QString kSearch = QStringLiteral("8888");
@@ -240,13 +241,15 @@ void BM_RawInsert10000Members(benchmark::State& state)
         state.PauseTiming();
         ForgetImportedMembers();
         state.ResumeTiming();
-        for (int r = 1; r <= kImportRows; ++r) {
+        for (int first = 1; first <= kImportRows; first += kImportRowsPerCommit) {
             server::store::Transaction tx(db);
-            insert.bind(1, "IMP" + std::to_string(100000 + r)).bind(2, "导入会员" + std::to_string(r));
-            insert.bind(3, std::string(r % 4 == 0 ? "金卡" : "普通")).bind(4, static_cast<long long>(r % 500));
-            insert.bind(5, (r % 900) * 1.5).bind(6, std::to_string(13800000000LL + r));
-            insert.step();
-            insert.reset();
+            for (int r = first; r < first + kImportRowsPerCommit && r <= kImportRows; ++r) {
+                insert.bind(1, "IMP" + std::to_string(100000 + r)).bind(2, "导入会员" + std::to_string(r));
+                insert.bind(3, std::string(r % 4 == 0 ? "金卡" : "普通")).bind(4, static_cast<long long>(r % 500));
+                insert.bind(5, (r % 900) * 1.5).bind(6, std::to_string(13800000000LL + r));
+                insert.step();
+                insert.reset();
+            }
             tx.commit();
         }
     }

@@ -330,11 +330,29 @@ void clearMemberBalances(store::Database& db, const std::string& operatorName, b
     log.step();
 }
 
+void storeMember(store::Database& db, const MemberRecord& member, int zt)
+{
+    validateMember(db, member);
+    if (zt == kNewRecord) {
+        insertMember(db, member);
+        recordOpeningBalance(db, member);
+    } else {
+        updateMember(db, member);
+    }
+    engine::applyMemberUpgrade(db.posting(), member.id);
+}
+
 } // namespace
 
 void applyMemberUpgrade(store::Database& db, const std::string& memberId)
 {
     engine::applyMemberUpgrade(db.posting(), memberId);
+}
+
+void saveMemberPacket(store::Database& db, engine::Packet packet, int zt)
+{
+    requireMode(zt);
+    storeMember(db, readMember(PacketRow(std::move(packet))), zt);
 }
 
 void registerMemberMethods(rpc::Dispatcher& d)
@@ -350,16 +368,7 @@ void registerMemberMethods(rpc::Dispatcher& d)
         const int zt = c.integer("zt");
         requireMode(zt);
         const MemberRecord member = readMember(PacketRow(c.packet("hyxx")));
-        c.accountSet()->write([&](store::Database& db) {
-            validateMember(db, member);
-            if (zt == kNewRecord) {
-                insertMember(db, member);
-                recordOpeningBalance(db, member);
-            } else {
-                updateMember(db, member);
-            }
-            applyMemberUpgrade(db, member.id);
-        });
+        c.accountSet()->write([&](store::Database& db) { storeMember(db, member, zt); });
         c.setMessage("");
         return ok();
     });
@@ -399,6 +408,7 @@ void registerMemberMethods(rpc::Dispatcher& d)
     registerCountedServiceMethods(d);
     registerMemberPointsMethods(d);
     registerCardChangeMethods(d);
+    registerMemberImportMethods(d);
 }
 
 } // namespace server::methods

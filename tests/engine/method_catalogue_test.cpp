@@ -269,6 +269,25 @@ std::vector<M> handTable()
     return t;
 }
 
+// The methods this system adds after the documented ones, for work the documented methods can only do
+// one record per call.
+std::vector<M> ownTable()
+{
+    std::vector<M> t = {
+        {"ImportMembers", kInt, BackOffice, WithHead, {V("hyxx"), VIO("v1")}, TillLacks},
+    };
+    for (auto& m : t) m.group = "Beyond the interface";
+    return t;
+}
+
+// Every method the catalogue should hold, in its order.
+std::vector<M> catalogueTable()
+{
+    std::vector<M> t = handTable();
+    for (auto& m : ownTable()) t.push_back(std::move(m));
+    return t;
+}
+
 // The whole parameter list as it travels: the head (when the method has it) and then the rest.
 std::vector<P> wireParams(const M& m)
 {
@@ -315,12 +334,12 @@ TEST(MethodCatalogue, HandTableItselfHasTheDocumentedGroupSizes)
 
 TEST(MethodCatalogue, SameCountAsTheInterface)
 {
-    EXPECT_EQ(methodCatalogue().size(), 172u);
+    EXPECT_EQ(methodCatalogue().size(), 172u + ownTable().size());
 }
 
 TEST(MethodCatalogue, EveryMethodMatchesTheHandTableInOrderPositionKindAndDirection)
 {
-    const auto table = handTable();
+    const auto table = catalogueTable();
     const auto& cat = methodCatalogue();
     ASSERT_EQ(cat.size(), table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -394,7 +413,7 @@ TEST(MethodCatalogue, CommonHeadOnAllButTheSixteenExceptions)
         }
     }
     EXPECT_EQ(printMethods, 12);
-    EXPECT_EQ(withHead, 172 - 16);
+    EXPECT_EQ(withHead, static_cast<int>(methodCatalogue().size()) - 16);
 }
 
 TEST(MethodCatalogue, MethodsWithoutTheHead)
@@ -463,7 +482,7 @@ TEST(MethodCatalogue, WhoCallsIt)
             EXPECT_FALSE(t) << m.name << " is called by the till but missing from its proxy";
         }
     }
-    EXPECT_EQ(backOffice, 82);
+    EXPECT_EQ(backOffice, 82 + 1); // ImportMembers
     EXPECT_EQ(till, 11);
     EXPECT_EQ(neither, 87);
     EXPECT_EQ(onlyTill, 3);
@@ -471,7 +490,7 @@ TEST(MethodCatalogue, WhoCallsIt)
     EXPECT_EQ(tillCalls, (std::set<std::string>{"EchoString", "Exe_SQL", "GetSearchData", "Get_Account", "czydl",
         "Getxsje", "Get_Autohyid", "Update_hyxx", "Save_HyXs", "hyxx_hycz", "Save_Temp_Dj_POS"}));
     EXPECT_EQ(lacking, (std::set<std::string>{"Update_Splx", "Update_Image", "Read_Image", "Update_Stock_Yk",
-        "Update_ChangeSpid", "Update_Hyjc", "Update_Hyjc_Tf"}));
+        "Update_ChangeSpid", "Update_Hyjc", "Update_Hyjc_Tf", "ImportMembers"}));
 }
 
 TEST(MethodCatalogue, DocumentedEdgeCases)

@@ -367,35 +367,71 @@ void TExcelImportWizard::Import()
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     int stored = 0, failed = 0;
+    // Rows read but not yet logged, in order; those whose packet was made wait for StoreRows.
+    struct TPendingRow {
+        QString name;
+        bool packed = false;
+        QString reason;
+    };
+    std::vector<TPendingRow> pending;
+    std::vector<engine::Packet> packets;
+    auto storePending = [&] {
+        const std::vector<TImportOutcome> outcomes = packets.empty() ? std::vector<TImportOutcome>() : StoreRows(packets);
+        std::size_t next = 0;
+        for (const TPendingRow& row : pending) {
+            TImportOutcome outcome{false, row.reason};
+            if (row.packed) outcome = next < outcomes.size() ? outcomes[next++] : TImportOutcome{false, QStringLiteral("服务器没有返回该行的结果")};
+            if (outcome.stored) {
+                ++stored;
+                Memo1->appendPlainText(kind_.logNoun + row.name + QStringLiteral("成功"));
+            } else {
+                ++failed;
+                Memo1->appendPlainText(kind_.logNoun + row.name + QStringLiteral("失败，失败原因：") + outcome.reason);
+            }
+        }
+        pending.clear();
+        packets.clear();
+    };
     for (int row = 2; row <= kLastRow; ++row) {
         const QStringList cells = RowCells(row, mapping);
         if (cells[0].trimmed().isEmpty()) break;
-        const QString name = cells.value(kind_.nameField);
-        QString message;
-        bool ok = false;
+        TPendingRow entry;
+        entry.name = cells.value(kind_.nameField);
         try {
-            const engine::Packet packet = RowPacket(cells);
-            ok = StoreLogged(message, kind_.bareReasons,
-                             [&](TServerMethods1Client& server, QString& msg) { return StoreRow(server, msg, packet); });
+            packets.push_back(RowPacket(cells));
+            entry.packed = true;
         } catch (const std::exception& e) {
-            message = (kind_.bareReasons ? QString() : QStringLiteral("本地提示：") + QChar(13)) + QString::fromStdString(e.what());
+            entry.reason = (kind_.bareReasons ? QString() : QStringLiteral("本地提示：") + QChar(13)) + QString::fromStdString(e.what());
         }
-        if (ok) {
-            ++stored;
-            Memo1->appendPlainText(kind_.logNoun + name + QStringLiteral("成功"));
-        } else {
-            ++failed;
-            Memo1->appendPlainText(kind_.logNoun + name + QStringLiteral("失败，失败原因：") + message);
+        pending.push_back(std::move(entry));
+        // The window answers every 50 ms, and after each call that stored many rows at once.
+        bool answer = false;
+        if (static_cast<int>(pending.size()) >= RowsPerCall()) {
+            storePending();
+            answer = RowsPerCall() > 1;
         }
-        if (sinceEvents.elapsed() >= kResponsiveMs) {
+        if (answer || sinceEvents.elapsed() >= kResponsiveMs) {
             QCoreApplication::processEvents();
             sinceEvents.restart();
         }
     }
+    storePending();
     if (!kind_.summary.isEmpty()) Memo1->appendPlainText(kind_.summary.arg(stored).arg(failed));
     for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, Button3, StringGrid1}) w->setEnabled(true);
     importing_ = false;
     PageControl1->setCurrentIndex(1);
+}
+
+std::vector<TImportOutcome> TExcelImportWizard::StoreRows(const std::vector<engine::Packet>& packets)
+{
+    std::vector<TImportOutcome> outcomes;
+    for (const engine::Packet& packet : packets) {
+        TImportOutcome outcome;
+        outcome.stored = StoreLogged(outcome.reason, kind_.bareReasons,
+                                     [&](TServerMethods1Client& server, QString& msg) { return StoreRow(server, msg, packet); });
+        outcomes.push_back(std::move(outcome));
+    }
+    return outcomes;
 }
 
 void TExcelImportWizard::reject()

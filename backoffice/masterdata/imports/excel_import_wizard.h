@@ -36,6 +36,11 @@ QString AskWorkbookFile(QWidget* parent);
 using TImportServerCall = std::function<int(TServerMethods1Client& server, QString& message)>;
 bool StoreLogged(QString& reason, bool bare, const TImportServerCall& call);
 inline bool StoreLogged(QString& reason, const TImportServerCall& call) { return StoreLogged(reason, false, call); }
+// What became of one row sent to the server: stored, or the log line's reason.
+struct TImportOutcome {
+    bool stored = false;
+    QString reason;
+};
 // A cell's text as a number; false for text that is no decimal number.
 bool CellNumber(const QString& text, double& value);
 
@@ -80,6 +85,13 @@ protected:
     TExcelImportWizard(const TKind& kind, QWidget* parent);
     virtual engine::Packet RowPacket(const QStringList& cells) = 0;
     virtual int StoreRow(TServerMethods1Client& server, QString& message, const engine::Packet& packet) = 0;
+    // A record kind whose server stores many rows in one call sends up to this many rows at a time to
+    // StoreRows; 1: every row alone.
+    virtual int RowsPerCall() const { return 1; }
+    // Stores the packets of consecutive rows; one outcome per packet, in order. By default each through
+    // StoreRow.
+    virtual std::vector<TImportOutcome> StoreRows(const std::vector<engine::Packet>& packets);
+    bool BareReasons() const { return kind_.bareReasons; }
     QString Warehouse() const;
     void reject() override;
 

@@ -8,6 +8,7 @@
 #include "backoffice/members/f_member_hylx.h"
 #include "backoffice/members/f_member_jffa.h"
 #include "backoffice/members/hub/member_hub_sql.h"
+#include "backoffice/members/hub/member_state_column.h"
 #include "backoffice/members/import/f_m_inputmerber_new.h"
 #include "backoffice/members/member_dialog_hooks.h"
 #include "backoffice/members/member_history_page.h"
@@ -29,6 +30,7 @@
 #include "common/ui/key_map.h"
 #include "common/ui/messages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -40,6 +42,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 TF_Member* F_Member = nullptr;
@@ -49,6 +52,14 @@ namespace {
 const QString kHubStatus = QStringLiteral("  F2-添加会员 F3-修改会员 F4-删除会员 F5-会员交费 F6-导出会员 F7-导入会员 F8-打印 Esc-退出");
 const QString kHubStatusWithCard =
     QStringLiteral("  F2-添加会员 F3-修改会员 F4-删除会员 F5-会员交费 F6-导出会员 F7-导入会员 F8-打印  F12-读IC卡 Esc-退出");
+
+// The card settings form of the hub's last page is made only while no form "F_ic" exists, so that the
+// settings are never open twice (the menu's modal card settings, or the page's own).
+bool CardSettingsFormExists()
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [](const QWidget* w) { return w->objectName() == QLatin1String("F_ic"); });
+}
 
 // A tab screen living in a page of the hub: a part of the page, whose Esc closes the hub.
 void EmbedInHubPage(TTabScreen* screen, QWidget* page, TF_Member* hub)
@@ -123,6 +134,8 @@ void TF_Member::BuildMemberPage()
     branch->setBuddy(ComboBox2);
     Members->Bar()->addWidget(branch);
     Members->Bar()->addWidget(ComboBox2);
+    if (const int state = Members->Grid->ColumnOfField(QStringLiteral("M_State")); state >= 0)
+        Members->Grid->SetColumnDelegate(state, new TMemberStateCheckDelegate(Members->Grid));
     Members->SetMemberQuery([this](const QString& text, const QString& type) {
         return MemberHubSql({text, type, CheckBox1->isChecked(), FD_id.value(ComboBox2->currentIndex())});
     });
@@ -260,7 +273,7 @@ void TF_Member::DeclareKeys()
 void TF_Member::showEvent(QShowEvent* event)
 {
     TTabScreen::showEvent(event);
-    if (Cards || event->spontaneous()) return;
+    if (Cards || event->spontaneous() || CardSettingsFormExists()) return;
     Cards = new TF_ic(TabSheet6);
     Cards->Embed(TabSheet6, [this] { close(); });
     TabSheet6->layout()->addWidget(Cards);

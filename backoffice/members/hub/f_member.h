@@ -56,7 +56,7 @@ public:
     // 5 会员积分方案, 6 会员IC卡设置
     TF_member_jffa* Scheme;     // type grid DBGridEh6
     QWidget* TabSheet6;
-    TF_ic* Cards = nullptr;     // created when the hub is first shown
+    TF_ic* Cards = nullptr;     // made when the hub is shown while no form "F_ic" exists
     QLabel* StatusLine;
 
     bool QueryMembers();

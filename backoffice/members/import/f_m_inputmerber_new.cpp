@@ -9,6 +9,8 @@ TF_M_InputMerber_New* F_M_InputMerber_New = nullptr;
 namespace {
 
 constexpr int kRemarkRow = 13;
+// Rows a call: one flushed commit serves them all, and the window waits for one call at a time.
+constexpr int kMemberRowsPerCall = 200;
 
 } // namespace
 
@@ -34,4 +36,19 @@ engine::Packet TF_M_InputMerber_New::RowPacket(const QStringList& cells)
 int TF_M_InputMerber_New::StoreRow(TServerMethods1Client& server, QString& message, const engine::Packet& packet)
 {
     return server.Update_hyxx(Client_Database, message, engine::Variant::ofPacket(packet), 0);
+}
+
+int TF_M_InputMerber_New::RowsPerCall() const { return kMemberRowsPerCall; }
+
+std::vector<TImportOutcome> TF_M_InputMerber_New::StoreRows(const std::vector<engine::Packet>& packets)
+{
+    engine::Packet members;
+    members.fields = packets.front().fields;
+    for (const engine::Packet& p : packets) members.rows.insert(members.rows.end(), p.rows.begin(), p.rows.end());
+    engine::Variant answer;
+    QString failure;
+    const bool called = StoreLogged(failure, BareReasons(), [&](TServerMethods1Client& server, QString& message) {
+        return server.ImportMembers(Client_Database, message, engine::Variant::ofPacket(std::move(members)), answer);
+    });
+    return MemberImportOutcomes(packets.size(), called, failure, answer, BareReasons());
 }

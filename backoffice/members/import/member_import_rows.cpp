@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -95,4 +96,32 @@ TMemberSave ImportedMember(const QStringList& c, bool remarkMapped, const QStrin
     m.u_name = user;
     m.Chain_ID = chainId;
     return m;
+}
+
+std::vector<TImportOutcome> MemberImportOutcomes(std::size_t rows, bool called, const QString& callFailure,
+                                                 const engine::Variant& answer, bool bare)
+{
+    std::vector<TImportOutcome> outcomes(rows, TImportOutcome{false, callFailure});
+    if (!called) return outcomes;
+    const engine::Packet* packet = answer.packet.get();
+    const int result = packet ? packet->fieldIndex("Result") : -1;
+    const int reason = packet ? packet->fieldIndex("Result_Str") : -1;
+    for (std::size_t i = 0; i < rows; ++i) {
+        TImportOutcome& o = outcomes[i];
+        if (result < 0 || reason < 0 || i >= packet->rows.size() ||
+            packet->rows[i].size() <= static_cast<std::size_t>(std::max(result, reason))) {
+            o.reason = QStringLiteral("服务器没有返回该行的结果");
+            continue;
+        }
+        const engine::Row& row = packet->rows[i];
+        const auto* code = std::get_if<std::int64_t>(&row[static_cast<std::size_t>(result)]);
+        const auto* text = std::get_if<std::string>(&row[static_cast<std::size_t>(reason)]);
+        const QString why = text ? QString::fromStdString(*text) : QString();
+        o.stored = code && *code == 0;
+        if (o.stored) o.reason.clear();
+        else if (bare) o.reason = why;
+        else if (code && *code == -1) o.reason = QStringLiteral("本地提示：") + QChar(13) + why;
+        else o.reason = QStringLiteral("服务器返回错误！") + why;
+    }
+    return outcomes;
 }

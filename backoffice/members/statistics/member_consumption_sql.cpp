@@ -5,9 +5,9 @@
 namespace {
 
 // The member lines of the days: till documents, any movement kind, a member on the line.
-QString MemberTillLines(const TMemberConsumptionFilters& f)
+QString MemberTillLines(const TMemberConsumptionFilters& f, const QString& tables = StockLineTables())
 {
-    return StockLineTables() + QStringLiteral(" where StockChange.id like 'LS%' and StockChange.DW_ID <> ''") +
+    return tables + QStringLiteral(" where StockChange.id like 'LS%' and StockChange.DW_ID <> ''") +
            DayRange(QStringLiteral("StockChange.Date_Time"), f.from, f.to) +
            ContainsFilter({QStringLiteral("StockChange.DW_ID"), QStringLiteral("StockChange.DW_Name")}, f.member);
 }
@@ -32,5 +32,8 @@ QString MemberConsumptionSummarySql(const TMemberConsumptionFilters& f)
     return QStringLiteral("select StockChange.DW_ID, StockChange.DW_Name, sum(StockChange.Sl) as xssl, "
                           "sum(StockChange.Sl * StockChange.Dj * StockChange.dzl) as xsje, sum(StockChange.Cb * StockChange.Sl) as xscb, "
                           "sum((StockChange.Dj * StockChange.dzl - StockChange.Cb) * StockChange.Sl) as lr") +
-           MemberTillLines(f) + QStringLiteral(" group by StockChange.DW_ID, StockChange.DW_Name");
+           // The ledger first, so that the days are read from the index of the members' till lines (which
+           // holds all the sums need) rather than product by product from the ledger's rows.
+           MemberTillLines(f, QStringLiteral(" from StockChange cross join PartBasic on StockChange.P_ID = PartBasic.P_ID")) +
+           QStringLiteral(" group by StockChange.DW_ID, StockChange.DW_Name");
 }

@@ -10,6 +10,7 @@
 #include "backoffice/members/f_member_hylx.h"
 #include "backoffice/members/f_member_jffa.h"
 #include "backoffice/members/hub/f_member.h"
+#include "backoffice/members/hub/member_state_column.h"
 #include "backoffice/members/member_history_page.h"
 #include "common/card/read_ic.h"
 #include "common/grid/db_grid_eh.h"
@@ -19,10 +20,13 @@
 #include "common/members/member_list.h"
 #include "support/case_names.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTabWidget>
+
+#include <algorithm>
 
 using namespace backoffice_testing;
 
@@ -176,6 +180,53 @@ TEST_F(MemberHub, EscOnAnEmbeddedPageClosesTheHubAndThePagesKeepTheirOwnButtons)
     QTest::keyClick(hub->Cards->Edit1, Qt::Key_Escape);
     EXPECT_FALSE(hub->isVisible());
     EXPECT_TRUE(hub->Cards->isVisibleTo(hub->TabSheet6)); // the card page itself stayed
+}
+
+TEST_F(MemberHub, TheCardPageIsMadeWhenTheHubIsShownWhileNoCardSettingsAreOpen)
+{
+    auto cardForms = [] {
+        const QWidgetList widgets = QApplication::allWidgets();
+        return std::count_if(widgets.begin(), widgets.end(), [](const QWidget* w) { return w->objectName() == QLatin1String("F_ic"); });
+    };
+    hub.reset();
+    {
+        TF_ic menuSettings; // the card settings opened from the menu, still there when the hub comes up
+        hub = std::make_unique<TF_Member>();
+        hub->show();
+        EXPECT_EQ(hub->Cards, nullptr);
+        hub->hide();
+    }
+    hub->show();
+    ASSERT_NE(hub->Cards, nullptr);
+    TF_ic* page = hub->Cards;
+    hub->hide();
+    hub->show();
+    EXPECT_EQ(hub->Cards, page);
+    EXPECT_EQ(cardForms(), 1);
+    EXPECT_TRUE(hub->Cards->isVisibleTo(hub->TabSheet6));
+}
+
+TEST_F(MemberHub, TheStateColumnShowsDisabledMembersTicked)
+{
+    hub->CheckBox1->click();
+    ASSERT_EQ(listed(), QStringLiteral("1001,1002,1003,1004"));
+    TDBGridEh* grid = members().Grid;
+    const int column = grid->ColumnOfField(QStringLiteral("M_State"));
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(grid->ColumnTitle(column), QStringLiteral("会员状态"));
+    auto* state = dynamic_cast<TMemberStateCheckDelegate*>(grid->itemDelegateForColumn(column));
+    ASSERT_NE(state, nullptr);
+    for (int row = 0; row < 4; ++row) {
+        const QStyleOptionViewItem shown = state->ShownOption(grid->model()->index(row, column));
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(shown.features & QStyleOptionViewItem::HasCheckIndicator);
+        EXPECT_EQ(shown.checkState, row == 2 ? Qt::Checked : Qt::Unchecked); // 1003 is disabled
+        EXPECT_TRUE(shown.text.isEmpty());
+    }
+    // A click on the box changes nothing.
+    grid->setCurrentIndex(grid->model()->index(2, column));
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(value("select M_State from Member where M_ID = '1003'"), "1");
 }
 
 // --- the list after each dialog ----------------------------------------------------------------------

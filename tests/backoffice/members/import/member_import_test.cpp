@@ -128,6 +128,24 @@ TEST_F(MemberImport, FailedRowsAreLoggedWithTheirReasonAndTheRunGoesOn)
     EXPECT_EQ(member("M014", "printf('%.2f', M_Money)"), "100.00");
 }
 
+TEST_F(MemberImport, RowsSentManyAtATimeKeepTheirOrderAndARefusedRowLosesNoOther)
+{
+    // 450 rows are three calls to the server; row 300 (in the second) names a type that does not exist.
+    const QString path = workbook("[['会员编号', '会员姓名', '会员类型']] + "
+                                  "[['B%03d' % i, '会员%d' % i, '钻石' if i == 300 else '普通'] for i in range(1, 451)]");
+    const QStringList log = import(path);
+    ASSERT_EQ(log.size(), 452) << log.mid(0, 5).join('\n').toStdString();
+    for (int i = 1; i <= 450; ++i) {
+        const QString name = QStringLiteral("会员") + QString::number(i);
+        EXPECT_EQ(log[i], i == 300 ? QStringLiteral("导入会员：") + name + QStringLiteral("失败，失败原因：会员类型不存在：钻石")
+                                   : QStringLiteral("导入会员：") + name + QStringLiteral("成功"));
+    }
+    EXPECT_EQ(log[451], QStringLiteral("导入会员完成；导入成功449个，导入失败1个"));
+    EXPECT_EQ(value("select count(*) from Member where M_ID like 'B%'"), "449");
+    EXPECT_EQ(value("select count(*) from Member where M_ID = 'B300'"), "0");
+    EXPECT_EQ(member("B450", "M_Name || '|' || M_Type || '|' || M_Bz"), "会员450|普通|");
+}
+
 TEST_F(MemberImport, WithoutAMappedNumberNothingIsImported)
 {
     const QString path = workbook("[['姓名', '类型'], ['周', '普通']]");

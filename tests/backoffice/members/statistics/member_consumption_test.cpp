@@ -89,6 +89,18 @@ INSTANTIATE_TEST_SUITE_P(
         ConsumptionCase{"a quote in the member text", "周'", "", "", "", "", ""}),
     testing_support::NamedBy<&ConsumptionCase::what>());
 
+TEST_F(MemberConsumption, TheSummaryReadsTheDaysFromTheMemberTillLinesIndexAlone)
+{
+    std::string plan;
+    shop().write([&](server::store::Database& db) {
+        db.exec("analyze");
+        const TMemberConsumptionFilters month{QDate(2026, 3, 1), QDate(2026, 3, 31), QStringLiteral("周"), QString()};
+        server::store::Statement st(db.handle(), "explain query plan " + MemberConsumptionSummarySql(month).toStdString());
+        while (st.step()) plan += st.text(3) + "\n";
+    });
+    EXPECT_NE(plan.find("SEARCH StockChange USING COVERING INDEX StockChange_member_till_days"), std::string::npos) << plan;
+}
+
 TEST_F(MemberConsumption, TheScreenQueriesBothPagesFromItsBoxesAndExportsTheActivePage)
 {
     TF_MemberXF screen;
