@@ -74,10 +74,6 @@ protected:
         }
         U_Name = QStringLiteral("admin");
         DLsj = QStringLiteral("2026-12-16 08:00:00");
-        // The nine layouts as the till ships them.
-        QDir().mkpath(ReportFolder());
-        for (const QString& name : QDir(QStringLiteral(DK_FIXTURES "/../../report")).entryList({QStringLiteral("jb*.dkr")}))
-            QFile::copy(QStringLiteral(DK_FIXTURES "/../../report/") + name, ReportFolder() + QLatin1Char('/') + name);
         if (Mode() == kNetOffline) {
             copyToLocal({"PartBasic", "Part_Class", "PJ_CK", "StockChange"});
             SetNetMode(kNetOffline);
