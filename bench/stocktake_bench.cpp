@@ -185,12 +185,14 @@ BENCHMARK(BM_Post20000LineStocktake)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_Raw20000LedgerRowsCommitted(benchmark::State& state)
 {
     auto& shop = takeShop();
-    server::store::Database db(shop.path());
+    // A connection of the account set's own, as the posting gets: its commits leave the log's copy to
+    // the set's background checkpointer instead of making it inline.
+    auto db = shop.server.app().accounts().find("shop")->connect();
+    server::store::Statement ins(db->handle(), "insert into StockChange (id, Zt, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, Cb, "
+                                               "Date_Time) values (?, 9, ?, '主仓库', 10, 1, -1, -1, 10, '2026-12-15')");
     static int round = 0;
     for (auto _ : state) {
-        server::store::Transaction tx(db);
-        server::store::Statement ins(db.handle(), "insert into StockChange (id, Zt, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, Cb, "
-                                                  "Date_Time) values (?, 9, ?, '主仓库', 10, 1, -1, -1, 10, '2026-12-15')");
+        server::store::Transaction tx(*db);
         const std::string id = "RAWPD" + std::to_string(round++);
         for (int i = 0; i < kTakeProducts; ++i) {
             ins.bind(1, id).bind(2, testing_support::productCode(i + 1));

@@ -1,20 +1,23 @@
 // Held sales and the shift handover at the till:
-//   BM_RawHold/offline       the statements a hold and its taking back need, prepared once and run with
-//                            the raw C API on the till's local file: the old rows deleted and 50 lines
-//                            inserted in one transaction, then the held sale listed and its 50 lines
-//                            read with their products (the baseline);
+//   BM_RawHold/net:...       the statements a hold and its taking back need, prepared once and run with
+//                            the raw C API, offline on the till's local file, online on a server
+//                            connection to the account set with its flushed commit: the old rows
+//                            deleted and 50 lines inserted in one transaction, then the held sale
+//                            listed and its 50 lines read with their products and stock (the baseline);
 //   BM_HoldAndTakeBack/...   the whole path on the sales screen: End holds the 50-line sale (online
 //                            through Save_Temp_Dj_POS on the server started here, offline in the local
 //                            file), and the dialog's list, lines and taking back refill the screen,
 //                            each line with its stock;
 //   BM_RawHandover           the handover's three statements over a shift of 2,000 sales, raw;
-//   BM_HandoverStatistics    "统计" of TF_jb offline: the three queries and the three reports laid out.
+//   BM_HandoverStatistics    "统计" of TF_jb offline: the three queries, the three reports laid out and
+//                            the pages in sight painted.
 // Goals: hold and take back under 10 ms online and 5 ms offline; the handover statistics under 100 ms.
 //
 //   BUILD_TYPE=Release cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-rel bench_pos_hold_bench
 //   build-rel/bin/bench_pos_hold_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "common/core/public_globals.h"
 #include "common/net/server_gateway.h"
+#include "common/print/report_job.h"
 #include "common/settings/ini_file.h"
 #include "common/settings/program_folder.h"
 #include "pos/dm.h"
@@ -33,6 +36,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QDateTimeEdit>
 #include <QTemporaryDir>
 
@@ -75,6 +80,11 @@ struct HoldShop {
             db.exec("insert into LoginRecord (U_Name, AppID) values ('admin', '" + sGUID.toStdString() + "')");
         });
         SetProgramFolderForTests(folder.path());
+        // The handover's layouts as shipped beside the program.
+        QDir().mkpath(ReportFolder());
+        const QDir shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/report"));
+        for (const QString& name : shipped.entryList({QStringLiteral("jb*.dkr")}))
+            QFile::copy(shipped.filePath(name), ReportFolder() + QLatin1Char('/') + name);
         dm = std::make_unique<TDM>();
         QString message;
         if (!dm->Local.Conn_ClientADO(message)) std::fprintf(stderr, "%s\n", qPrintable(message));
@@ -106,9 +116,11 @@ HoldShop& TheHoldShop()
 
 using RawHoldStatements = testing_support::RawStatements;
 
-void BM_RawHold(benchmark::State& state)
+// The raw statements of a hold and its taking back, on the till's local file (offline) or on one of
+// the server's own connections to the account set, whose commit is flushed as every call's is (online).
+void RunRawHold(benchmark::State& state, sqlite3* db)
 {
-    RawHoldStatements raw(TheHoldShop().dm->Local.Db().handle());
+    RawHoldStatements raw(db);
     const std::string id = "T-RAW", now = "2026-12-16 12:00:00";
     for (auto _ : state) {
         raw.exec("begin immediate");
@@ -123,14 +135,20 @@ void BM_RawHold(benchmark::State& state)
         raw.run("select id, W_Name, Personnel_Name, Provide_id, Provide_Name, Date_Time, sum(dj * sl * dzl) from TempSheet where U_Name = "
                 "'admin' and zt = 41 and id = ? group by id, W_Name, Personnel_Name, Provide_id, Provide_Name, Date_Time",
                 id);
-        raw.run("select TempSheet.P_ID, P_Name, TempSheet.dj, TempSheet.sl, TempSheet.dzl, P_Unit, kc_sp, TempSheet.bz from TempSheet, "
-                "PartBasic where TempSheet.P_ID = PartBasic.P_ID and TempSheet.id = ?",
+        raw.run("select TempSheet.P_ID, P_Name, TempSheet.dj, TempSheet.sl, TempSheet.dzl, P_Unit, kc_sp, TempSheet.bz, (select part_sl "
+                "from stock where stock.p_id = TempSheet.P_ID and stock.w_name = TempSheet.W_Name) from TempSheet, PartBasic where "
+                "TempSheet.P_ID = PartBasic.P_ID and TempSheet.id = ?",
                 id);
-        for (int line = 0; line < kHeldLines; ++line)
-            raw.run("select part_sl from stock where p_id = ? and w_name = ?", HoldProductId(line), std::string("主仓库"));
     }
 }
-BENCHMARK(BM_RawHold)->Unit(benchmark::kMillisecond);
+void BM_RawHold(benchmark::State& state)
+{
+    HoldShop& shop = TheHoldShop();
+    if (state.range(0) == kNetOffline) return RunRawHold(state, shop.dm->Local.Db().handle());
+    auto serverDb = shop.server.app().accounts().find("shop")->connect();
+    RunRawHold(state, serverDb->handle());
+}
+BENCHMARK(BM_RawHold)->Arg(kNetOnline)->Arg(kNetOffline)->ArgName("net")->Unit(benchmark::kMillisecond);
 
 void FillHeldSale(TForm1& form)
 {
@@ -219,11 +237,14 @@ void BM_HandoverStatistics(benchmark::State& state)
     TF_jb dialog(form, &form);
     dialog.DateTimePicker1->setDateTime(QDateTime::fromString(QStringLiteral("2026-12-16 08:00:00"), QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     dialog.DateTimePicker2->setDateTime(QDateTime::fromString(QStringLiteral("2026-12-16 23:59:59"), QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    dialog.show();
+    QApplication::processEvents();
     for (auto _ : state) {
         if (!dialog.Statistics() || dialog.CDS2.RecordCount() != kShiftSales * kLinesPerShiftSale) {
             state.SkipWithError("the statistics failed");
             break;
         }
+        QApplication::processEvents(); // the pages in sight painted
     }
     SetNetMode(kNetOnline);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The till's shift-handover reports in the receipt printer's formats: three reports ("交班统计" with the
 // shift's amounts, "销售汇总" per product, "销售明细" per sold line) in three layouts each (a 76 mm roll,
-// a 58 mm roll, a plain page). Each is a report template of its own in report/; these are the layouts
-// the till falls back on when a template file is missing, and from which the shipped files were made.
+// a 58 mm roll, a plain page), each a report template shipped in report/ (jbtj76, jbtj58, jbtj, jbhz..,
+// jbmx..) and edited like every other template.
 //
 // Variables: "时间1", "时间2", "收银员" on all three; on the first also the twelve amounts ("应收金额",
 // "实收金额", "优惠金额", "现金", "储值卡", "信用卡", "代金券", "积分", "支付宝", "微信", "其它1", "其它2").
@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <optional>
+
 enum class THandoverReport { Totals = 0, Summary = 1, Lines = 2 };
 enum class THandoverLayout { Roll76, Roll58, Page };
 
@@ -18,9 +20,7 @@ enum class THandoverLayout { Roll76, Roll58, Page };
 THandoverLayout HandoverLayoutOfMode(int receiptMode);
 // The template's base name in report/, e.g. "jbtj76".
 QString HandoverTemplateName(THandoverReport report, THandoverLayout layout);
-// The built-in layout.
-TReportTemplate HandoverTemplate(THandoverReport report, THandoverLayout layout);
-// The template file when it loads, else the built-in layout.
-TReportTemplate LoadHandoverTemplate(THandoverReport report, THandoverLayout layout);
+// The template file; nothing, with the reason in `error`, when it is missing or unreadable.
+std::optional<TReportTemplate> LoadHandoverTemplate(THandoverReport report, THandoverLayout layout, QString* error = nullptr);
 // The names of the twelve amounts in their order, as variables and as the first report shows them.
 const QStringList& HandoverAmountNames();

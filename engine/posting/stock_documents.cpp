@@ -187,6 +187,21 @@ MovementLine assemblyLine(const std::string& productId, const std::string& unit,
 StockDocumentResult postLossOrOverflow(Connection& db, StockChangeKind kind, const StockDocumentHeader& h,
                                        const std::vector<MovementLine>& lines, const PostingTime& at)
 {
+    // A long document reads its products and their stock in a few statements rather than line by line.
+    constexpr std::size_t kPreloadFromLines = 8;
+    StockPoster poster(db, StockRules::fromParameters(db));
+    if (lines.size() >= kPreloadFromLines) {
+        std::vector<std::string> products;
+        products.reserve(lines.size());
+        for (const MovementLine& line : lines) products.push_back(line.productId);
+        poster.preload(products, h.warehouse);
+    }
+    return postLossOrOverflow(db, kind, h, lines, at, poster);
+}
+
+StockDocumentResult postLossOrOverflow(Connection& db, StockChangeKind kind, const StockDocumentHeader& h,
+                                       const std::vector<MovementLine>& lines, const PostingTime& at, StockPoster& poster)
+{
     const bool loss = kind == StockChangeKind::Loss;
     const char* method = loss ? kLossMethod : kOverflowMethod;
     if (auto first = postedNumberForKey(db, h.docKey, method)) return {*first, true};
@@ -198,7 +213,6 @@ StockDocumentResult postLossOrOverflow(Connection& db, StockChangeKind kind, con
     StockDocumentResult result;
     result.number = nextDocumentNumber(db, loss ? "BS" : "BY", at.day, "StockChange");
     const MovementHeader movement = movementOf(h, result.number, kind, at);
-    StockPoster poster(db, StockRules::fromParameters(db));
     for (MovementLine line : lines) {
         if (!loss && line.price > 0) line.incomingUnitCost = line.price * line.discount;
         poster.post(movement, line);

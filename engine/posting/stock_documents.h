@@ -37,6 +37,9 @@ inline constexpr const char* kRelocationMethod = "Update_Stock_Yk";
 // after the rate (the average cost when the price is 0), in a batch of its own when it names one.
 StockDocumentResult postLossOrOverflow(Connection& db, StockChangeKind kind, const StockDocumentHeader& header,
                                        const std::vector<MovementLine>& lines, const PostingTime& at);
+// The same through the caller's poster (one that has preloaded the lines' products and stock).
+StockDocumentResult postLossOrOverflow(Connection& db, StockChangeKind kind, const StockDocumentHeader& header,
+                                       const std::vector<MovementLine>& lines, const PostingTime& at, StockPoster& poster);
 
 // Who posts a transfer: the transfer screen itself, or the audit passing a temporary transfer. The
 // screen may post a temporary transfer that is open or was sent back; the audit only an open one.

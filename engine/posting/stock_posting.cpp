@@ -35,6 +35,31 @@ bool keepsBatchDraws(Connection& db)
     return found;
 }
 
+std::string lowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+namespace {
+
+StockLevel createStockRow(Connection& db, const std::string& productId, const std::string& warehouse, double average)
+{
+    Query& create = db.query("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?, ?, 0, ?, 0)");
+    create.bind(1, productId).bind(2, warehouse).bind(3, average);
+    create.run();
+    return {db.lastInsertId(), 0, average};
+}
+
+// The row as writeStock leaves it: a near-zero quantity as 0, the average rounded as money.
+StockLevel storedStockLevel(const StockLevel& level, double quantity, double average)
+{
+    return {level.id, std::fabs(quantity) <= kQuantityEpsilon ? 0.0 : quantity, roundMoney(average)};
+}
+
+} // namespace
+
 StockLevel findOrCreateStock(Connection& db, const std::string& productId, const std::string& warehouse, double averageIfNew)
 {
     Query& find = db.query("select id, coalesce(Part_SL, 0), coalesce(Part_CB, 0) from Stock where P_ID = ? and W_Name = ?");
@@ -44,19 +69,14 @@ StockLevel findOrCreateStock(Connection& db, const std::string& productId, const
         find.run();
         return level;
     }
-    Query& create = db.query("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?, ?, 0, ?, 0)");
-    create.bind(1, productId).bind(2, warehouse).bind(3, averageIfNew);
-    create.run();
-    return {db.lastInsertId(), 0, averageIfNew};
+    return createStockRow(db, productId, warehouse, averageIfNew);
 }
 
 void writeStock(Connection& db, const StockLevel& level, double quantity, double average, double soldChange)
 {
+    const StockLevel stored = storedStockLevel(level, quantity, average);
     Query& update = db.query("update Stock set Part_SL = ?, Part_CB = ?, xssl = coalesce(xssl, 0) + ? where id = ?");
-    update.bind(1, std::fabs(quantity) <= kQuantityEpsilon ? 0.0 : quantity)
-        .bind(2, roundMoney(average))
-        .bind(3, soldChange)
-        .bind(4, level.id);
+    update.bind(1, stored.quantity).bind(2, stored.average).bind(3, soldChange).bind(4, level.id);
     update.run();
 }
 
@@ -124,31 +144,123 @@ StockRules StockRules::fromParameters(Connection& db)
     return rules;
 }
 
-struct StockPoster::Product {
-    std::string name, mainUnit, auxUnit;
-    double unitConnec = 0;
-    bool stockItem = true;
-    int commissionKind = 0;
-    double commissionValue = 0;
-
-    // Main units in one unit of the line.
-    double factorOf(const std::string& unit) const
-    {
-        const bool auxiliary = !unit.empty() && !auxUnit.empty() && equalsIgnoreCase(unit, auxUnit) &&
-                               !equalsIgnoreCase(auxUnit, mainUnit) && unitConnec > 0;
-        return auxiliary ? unitConnec : 1.0;
-    }
-};
-
-StockPoster::Product StockPoster::product(const std::string& id)
+double StockProduct::factorOf(const std::string& unit) const
 {
-    Query& q = db_.query("select P_Name, P_Unit, P_A_Unit, coalesce(Unit_Connec, 0), coalesce(Kc_SP, 0), coalesce(tc, 0), "
-                         "coalesce(Tc_Money, 0) from PartBasic where P_ID = ?");
+    const bool auxiliary = !unit.empty() && !auxUnit.empty() && equalsIgnoreCase(unit, auxUnit) && !equalsIgnoreCase(auxUnit, mainUnit) &&
+                           unitConnec > 0;
+    return auxiliary ? unitConnec : 1.0;
+}
+
+namespace {
+
+// Ids bound per read of the preload: one statement of this many parameters serves every read.
+constexpr std::size_t kPreloadIdsPerRead = 200;
+
+const std::string kStockProductSelect = "select P_ID, P_Name, P_Unit, P_A_Unit, coalesce(Unit_Connec, 0), coalesce(Kc_SP, 0), "
+                                        "coalesce(tc, 0), coalesce(Tc_Money, 0), coalesce(P_Type, ''), coalesce(P_Tm, '') from PartBasic ";
+
+StockProduct stockProductOfRow(const Query& q)
+{
+    StockProduct p;
+    p.name = q.text(1);
+    p.mainUnit = q.text(2);
+    p.auxUnit = q.text(3);
+    p.unitConnec = q.real(4);
+    p.stockItem = q.integer(5) == 0;
+    p.commissionKind = static_cast<int>(q.integer(6));
+    p.commissionValue = q.real(7);
+    p.size = q.text(8);
+    p.barcode = q.text(9);
+    return p;
+}
+
+std::string preloadIdList()
+{
+    std::string list = "?";
+    for (std::size_t i = 1; i < kPreloadIdsPerRead; ++i) list += ", ?";
+    return list;
+}
+
+// Runs `sql` (whose last kPreloadIdsPerRead parameters are the ids, after `firstIdParameter` - 1
+// fixed ones bound by `bindFixed`) over the ids a chunk at a time; a short chunk repeats its first id.
+template <class BindFixed, class OnRow>
+void readPreloadChunks(Connection& db, const std::string& sql, int firstIdParameter, const std::vector<std::string>& ids,
+                       BindFixed bindFixed, OnRow onRow)
+{
+    for (std::size_t from = 0; from < ids.size(); from += kPreloadIdsPerRead) {
+        Query& q = db.query(sql);
+        bindFixed(q);
+        for (std::size_t i = 0; i < kPreloadIdsPerRead; ++i) {
+            const std::size_t at = from + i < ids.size() ? from + i : from;
+            q.bind(firstIdParameter + static_cast<int>(i), ids[at]);
+        }
+        while (q.step()) onRow(q);
+    }
+}
+
+} // namespace
+
+const StockProduct& StockPoster::product(const std::string& id)
+{
+    const std::string key = lowerAscii(id);
+    if (auto found = products_.find(key); found != products_.end()) return found->second;
+    static const std::string one = kStockProductSelect + "where P_ID = ?";
+    Query& q = db_.query(one);
     q.bind(1, id);
     if (!q.step()) throw PostingRefused("商品[" + id + "]不存在，不能保存！");
-    Product p{q.text(0), q.text(1), q.text(2), q.real(3), q.integer(4) == 0, static_cast<int>(q.integer(5)), q.real(6)};
+    StockProduct p = stockProductOfRow(q);
     q.run();
-    return p;
+    return products_.emplace(key, std::move(p)).first->second;
+}
+
+void StockPoster::preload(const std::vector<std::string>& productIds, const std::string& warehouse)
+{
+    std::vector<std::string> unknownProducts, unknownStock;
+    std::unordered_map<std::string, bool> asked; // each id once
+    for (const std::string& id : productIds) {
+        const std::string key = lowerAscii(id);
+        if (!asked.emplace(key, true).second) continue;
+        if (!products_.count(key)) unknownProducts.push_back(id);
+        if (!stock_.count(stockKey(id, warehouse))) unknownStock.push_back(id);
+    }
+    static const std::string products = kStockProductSelect + "where P_ID in (" + preloadIdList() + ")";
+    readPreloadChunks(db_, products, 1, unknownProducts, [](Query&) {}, [this](const Query& q) {
+        products_.emplace(lowerAscii(q.text(0)), stockProductOfRow(q));
+    });
+    for (const std::string& id : unknownStock) stock_.emplace(stockKey(id, warehouse), StockLevel{});
+    static const std::string stock =
+        "select id, P_ID, coalesce(Part_SL, 0), coalesce(Part_CB, 0) from Stock where W_Name = ? and P_ID in (" + preloadIdList() + ")";
+    readPreloadChunks(db_, stock, 2, unknownStock, [&warehouse](Query& q) { q.bind(1, warehouse); }, [&](const Query& q) {
+        stock_[stockKey(q.text(1), warehouse)] = StockLevel{q.integer(0), q.real(2), q.real(3)};
+    });
+}
+
+std::string StockPoster::stockKey(const std::string& productId, const std::string& warehouse)
+{
+    return lowerAscii(productId) + '\x1f' + lowerAscii(warehouse);
+}
+
+double StockPoster::stockQuantity(const std::string& productId, const std::string& warehouse)
+{
+    if (auto found = stock_.find(stockKey(productId, warehouse)); found != stock_.end()) return found->second.quantity;
+    Query& q = db_.query("select coalesce(Part_SL, 0) from Stock where P_ID = ? and W_Name = ?");
+    q.bindAll(productId, warehouse);
+    const double quantity = q.step() ? q.real(0) : 0.0;
+    q.run();
+    return quantity;
+}
+
+StockLevel StockPoster::stockRow(const std::string& productId, const std::string& warehouse, double averageIfNew)
+{
+    auto found = stock_.find(stockKey(productId, warehouse));
+    if (found == stock_.end()) return findOrCreateStock(db_, productId, warehouse, averageIfNew);
+    if (found->second.id == 0) found->second = createStockRow(db_, productId, warehouse, averageIfNew);
+    return found->second;
+}
+
+void StockPoster::keepStock(const std::string& productId, const std::string& warehouse, const StockLevel& level)
+{
+    if (auto found = stock_.find(stockKey(productId, warehouse)); found != stock_.end()) found->second = level;
 }
 
 void StockPoster::consumeBatches(const MovementHeader& header, const MovementLine& line, double mainQuantity)
@@ -157,9 +269,9 @@ void StockPoster::consumeBatches(const MovementHeader& header, const MovementLin
     // batches, the earliest expiry first. A few rows are read at a time: emptied rows leave the open
     // batches, so the next read goes on where this one stopped.
     constexpr int kRowsPerRead = 8;
-    const std::string own = "select Auto_ID, T_SL, Useful_Life from StockChange where P_ID = ? and W_Name = ? and Useful_Life = ? "
+    static const std::string own = "select Auto_ID, T_SL, Useful_Life from StockChange where P_ID = ? and W_Name = ? and Useful_Life = ? "
                             "and T_SL > 0 and Zt in (1, 2, 5, 8, 10, 12, 13, 16) order by Auto_ID limit 8";
-    const std::string others = "select Auto_ID, T_SL, Useful_Life from StockChange where P_ID = ? and W_Name = ? and Useful_Life <> ? "
+    static const std::string others = "select Auto_ID, T_SL, Useful_Life from StockChange where P_ID = ? and W_Name = ? and Useful_Life <> ? "
                                "and Useful_Life <> '' and T_SL > 0 and Zt in (1, 2, 5, 8, 10, 12, 13, 16) "
                                "order by Useful_Life, Auto_ID limit 8";
     double need = mainQuantity;
@@ -201,7 +313,7 @@ void StockPoster::recordDraws(long long outgoingRow)
 PostedMovement StockPoster::post(const MovementHeader& header, const MovementLine& line)
 {
     draws_.clear();
-    const Product p = product(line.productId);
+    const StockProduct& p = product(line.productId);
     const StockChangeKind kind = header.kind;
     const double factor = p.factorOf(line.unit);
     const double mainQuantity = line.quantity * factor;
@@ -217,7 +329,7 @@ PostedMovement StockPoster::post(const MovementHeader& header, const MovementLin
     if (p.stockItem) {
         // Nothing is known yet of the goods' cost in a warehouse without them: they are costed at the
         // line's price after its discount until goods come in.
-        const StockLevel level = findOrCreateStock(db_, line.productId, header.warehouse, roundMoney(line.price * line.discount / factor));
+        const StockLevel level = stockRow(line.productId, header.warehouse, roundMoney(line.price * line.discount / factor));
         const double before = level.quantity;
         const double after = before + delta;
         if (delta < 0 && !rules_.allowNegativeStock && after < -kQuantityEpsilon) {
@@ -235,6 +347,7 @@ PostedMovement StockPoster::post(const MovementHeader& header, const MovementLin
             if (delta < 0) consumeBatches(header, line, -delta);
         }
         writeStock(db_, level, after, newAverage, isSalesKind(kind) ? out.mainQuantity : 0.0);
+        keepStock(line.productId, header.warehouse, storedStockLevel(level, after, newAverage));
         out.stockAfter = after;
     } else if (line.incomingUnitCost) {
         costPerMain = *line.incomingUnitCost / factor;

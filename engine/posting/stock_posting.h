@@ -12,8 +12,9 @@
 #include "engine/posting/posting_connection.h"
 
 #include <optional>
-#include <vector>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace engine::posting {
 
@@ -83,11 +84,26 @@ double averageAfter(double before, double average, double change, double costPer
 std::string quantityText(double value);
 // Whether the account set keeps the batch rows each outgoing row drew on (StockBatchDraw).
 bool keepsBatchDraws(Connection& db);
+// The text as the nocase columns compare it (ASCII letters folded), for keys of products and warehouses.
+std::string lowerAscii(std::string text);
 
 // The direction and stored sign of a kind: +1 in, -1 out; the sign Sl carries for a normal line.
 int stockDirection(StockChangeKind kind);
 int storedSign(StockChangeKind kind);
 const char* kindText(StockChangeKind kind);
+
+// What the posting needs of a product (PartBasic).
+struct StockProduct {
+    std::string name, mainUnit, auxUnit;
+    std::string size, barcode; // P_Type, P_Tm
+    double unitConnec = 0;
+    bool stockItem = true;
+    int commissionKind = 0;
+    double commissionValue = 0;
+
+    // Main units in one unit of the line.
+    double factorOf(const std::string& unit) const;
+};
 
 class StockPoster {
 public:
@@ -95,6 +111,15 @@ public:
     // Writes the line; refuses an unknown product and stock that would go below zero when the rules
     // do not allow it.
     PostedMovement post(const MovementHeader& header, const MovementLine& line);
+
+    // Reads the products and their Stock rows in the warehouse a few hundred at a time, so that the
+    // lines posted afterwards look nothing up one by one. The poster then keeps those Stock rows as it
+    // writes them; nothing else may write them while it lives.
+    void preload(const std::vector<std::string>& productIds, const std::string& warehouse);
+    // The product (read once per poster); refuses an unknown one.
+    const StockProduct& product(const std::string& id);
+    // The quantity of the product's Stock row in the warehouse, 0 without one.
+    double stockQuantity(const std::string& productId, const std::string& warehouse);
 
     // The batch rows (StockChange.Auto_ID) the last outgoing line drew on, and how many main units each.
     struct Draw {
@@ -105,14 +130,18 @@ public:
     const std::vector<Draw>& lastDraws() const { return draws_; }
 
 private:
-    struct Product;
-    Product product(const std::string& id);
+    static std::string stockKey(const std::string& productId, const std::string& warehouse);
+    StockLevel stockRow(const std::string& productId, const std::string& warehouse, double averageIfNew);
+    void keepStock(const std::string& productId, const std::string& warehouse, const StockLevel& level);
     void consumeBatches(const MovementHeader& header, const MovementLine& line, double mainQuantity);
     void recordDraws(long long outgoingRow);
 
     Connection& db_;
     StockRules rules_;
     std::vector<Draw> draws_; // what the line being posted drew from the batches
+    std::unordered_map<std::string, StockProduct> products_; // by lowerAscii(P_ID)
+    // Preloaded Stock rows by stockKey; an id of 0 stands for a row not there yet.
+    std::unordered_map<std::string, StockLevel> stock_;
 };
 
 } // namespace engine::posting

@@ -53,41 +53,20 @@ void requireCount(const std::string& productId, double counted)
     if (!std::isfinite(counted) || counted < 0) throw PostingRefused("商品[" + productId + "]的盘点数量不能为负数！");
 }
 
-double currentStock(Connection& db, const std::string& productId, const std::string& warehouse)
-{
-    Query& q = db.query("select coalesce(Part_SL, 0) from Stock where P_ID = ? and W_Name = ?");
-    q.bindAll(productId, warehouse);
-    const double stock = q.step() ? q.real(0) : 0.0;
-    q.run();
-    return stock;
-}
-
 // The name, main unit, size (P_Type) and barcode the history shows with a posted line.
-StocktakeCountRow postedRow(Connection& db, const StocktakeLine& line)
+StocktakeCountRow postedRow(const StockProduct& product, const StocktakeLine& line)
 {
-    Query& q = db.query("select coalesce(P_Name, ''), coalesce(P_Unit, ''), coalesce(P_Type, ''), coalesce(P_Tm, '') "
-                        "from PartBasic where P_ID = ?");
-    q.bind(1, line.productId);
-    if (!q.step()) throw PostingRefused("商品[" + line.productId + "]不存在，不能保存！");
     StocktakeCountRow r;
     r.productId = line.productId;
-    r.name = q.text(0);
-    r.unit = line.unit.empty() ? q.text(1) : line.unit;
-    r.size = q.text(2);
-    r.barcode = q.text(3);
-    q.run();
+    r.name = product.name;
+    r.unit = line.unit.empty() ? product.mainUnit : line.unit;
+    r.size = product.size;
+    r.barcode = product.barcode;
     r.stock = line.snapshotStock;
     r.cost = line.cost;
     r.counted = line.counted;
     r.isCounted = true;
     return r;
-}
-
-std::string lowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
 }
 
 std::string stocktakeNumberAt(const PostingTime& at)
@@ -123,15 +102,24 @@ StocktakeResult postStocktake(Connection& db, const StocktakeHeader& header, con
     if (h.number.empty()) h.number = stocktakeNumberAt(at);
     if (h.date.empty()) h.date = at.dateTime.substr(0, 10);
 
-    std::vector<MovementLine> missing, found;
-    std::vector<StocktakeCountRow> posted;
-    posted.reserve(lines.size());
     std::set<std::string> seen; // a product counted twice would be corrected twice against the same stock
+    std::vector<std::string> products;
+    products.reserve(lines.size());
     for (const StocktakeLine& line : lines) {
         requireCount(line.productId, line.counted);
         if (!seen.insert(lowerAscii(line.productId)).second) throw PostingRefused("商品[" + line.productId + "]在盘点单中重复，不能保存！");
-        posted.push_back(postedRow(db, line));
-        const double difference = line.counted - currentStock(db, line.productId, h.warehouse);
+        products.push_back(line.productId);
+    }
+
+    // One poster for both documents: it reads the products and their stock once for the whole count.
+    StockPoster poster(db, StockRules::fromParameters(db));
+    poster.preload(products, h.warehouse);
+    std::vector<MovementLine> missing, found;
+    std::vector<StocktakeCountRow> posted;
+    posted.reserve(lines.size());
+    for (const StocktakeLine& line : lines) {
+        posted.push_back(postedRow(poster.product(line.productId), line));
+        const double difference = line.counted - poster.stockQuantity(line.productId, h.warehouse);
         if (std::fabs(difference) <= kCountEpsilon) continue;
         MovementLine m;
         m.productId = line.productId;
@@ -149,8 +137,8 @@ StocktakeResult postStocktake(Connection& db, const StocktakeHeader& header, con
     doc.chainId = h.chainId;
     StocktakeResult result;
     result.number = h.number;
-    if (!missing.empty()) result.lossNumber = postLossOrOverflow(db, StockChangeKind::Loss, doc, missing, at).number;
-    if (!found.empty()) result.overflowNumber = postLossOrOverflow(db, StockChangeKind::Overflow, doc, found, at).number;
+    if (!missing.empty()) result.lossNumber = postLossOrOverflow(db, StockChangeKind::Loss, doc, missing, at, poster).number;
+    if (!found.empty()) result.overflowNumber = postLossOrOverflow(db, StockChangeKind::Overflow, doc, found, at, poster).number;
 
     deleteStocktakeRows(db, h.number);
     for (const StocktakeCountRow& r : posted) insertStocktakeRow(db, h, r, StocktakeState::Posted);

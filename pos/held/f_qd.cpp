@@ -155,10 +155,13 @@ void TF_qd::ShowHeldLines()
 {
     if (CDS_DJ.IsEmpty()) {
         CDS_Mx.Close();
+        linesOf_.clear();
         return;
     }
     TCursorGuard cursor;
-    Select_SQL(HeldLinesSql(CDS_DJ.FieldByName(QStringLiteral("id")).AsString()), CDS_Mx);
+    const QString id = CDS_DJ.FieldByName(QStringLiteral("id")).AsString();
+    linesOf_.clear();
+    if (Select_SQL(HeldLinesSql(id), CDS_Mx)) linesOf_ = id;
 }
 
 bool TF_qd::TakeBack()
@@ -180,9 +183,10 @@ bool TF_qd::TakeBack()
         form_.MemberBox->Edit_Hy->setText(member);
         form_.SelectMember(form_.MemberBox->Edit_Hy, true);
     }
+    // The lines shown below the list are the held sale's, read with their stock when it became current.
     TClientDataSet held;
-    if (!Select_SQL(HeldLinesSql(id), held)) return false;
-    AppendHeldLines(form_, held);
+    if (linesOf_ != id && !Select_SQL(HeldLinesSql(id), held)) return false;
+    AppendHeldLines(form_, linesOf_ == id ? CDS_Mx : held);
     form_.Temp_id = id;
     form_.LinesChanged();
     accept();

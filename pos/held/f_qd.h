@@ -42,6 +42,7 @@ protected:
 private:
     void ShowHeldLines();
     TForm1& form_;
+    QString linesOf_; // the held sale whose lines CDS_Mx holds
 };
 
 extern TF_qd* F_qd;

@@ -106,7 +106,8 @@ QString HeldLinesSql(const QString& id)
     return QStringLiteral("select TempSheet.P_ID,P_Name,TempSheet.t_p_tm,TempSheet.t_P_Unit,TempSheet.dj,TempSheet.sl,"
                           "TempSheet.dj*TempSheet.dzl as zhj,TempSheet.dzl,TempSheet.dj*TempSheet.sl*TempSheet.dzl as zje,P_Unit,kc_sp,"
                           "P_A_RetailPrice,P_A_Member_Price,TempSheet.Useful_Life,P_Member_Price,P_RetailPrice,P_jf_zt,P_jf,"
-                          "TempSheet.sptj,TempSheet.bz,TempSheet.Jcxf from TempSheet,PartBasic where TempSheet.P_ID=PartBasic.P_ID and "
+                          "TempSheet.sptj,TempSheet.bz,TempSheet.Jcxf,coalesce((select Part_SL from Stock where Stock.P_ID=TempSheet.P_ID and "
+                          "Stock.W_Name=TempSheet.W_Name),0) as Part_SL from TempSheet,PartBasic where TempSheet.P_ID=PartBasic.P_ID and "
                           "TempSheet.id=") +
            QuotedStr(id) + QStringLiteral(" order by TempSheet.Auto_ID");
 }
@@ -116,10 +117,10 @@ QString DeleteHeldSaleSql(const QString& id) { return QStringLiteral("delete fro
 void AppendHeldLines(TForm1& form, TClientDataSet& held)
 {
     TClientDataSet& lines = form.CDS_Ls;
-    const QString warehouse = form.AdvComboBox_ck->currentText();
     auto from = [&held](const char* name) { return held.FieldByName(QString::fromLatin1(name)); };
     auto to = [&lines](const char* name) { return lines.FieldByName(QString::fromLatin1(name)); };
     lines.DisableControls();
+    held.DisableControls(); // it may be the lines a grid shows
     for (held.First(); !held.Eof(); held.Next()) {
         const engine::Money dj = from("dj").AsMoney();
         const double rate = from("dzl").AsFloat();
@@ -142,7 +143,7 @@ void AppendHeldLines(TForm1& form, TClientDataSet& held)
         to("zhj").SetAsMoney(zhj);
         to("sl").SetAsFloat(quantity);
         to("zje").SetAsMoney(LineAmount(zhj, quantity));
-        to("Part_SL").SetAsFloat(form.Get_Kcsl(from("P_ID").AsString(), warehouse));
+        to("Part_SL").SetAsFloat(from("Part_SL").AsFloat());
         // The status and remark as held: a gift stays a gift (by hand or of a scheme), a return a return.
         to("bz").SetAsString(status.isEmpty() ? SaleModeStatus(TSaleMode::Sale) : status);
         to("spbz").SetAsString(remark);
@@ -159,5 +160,6 @@ void AppendHeldLines(TForm1& form, TClientDataSet& held)
         to("Jcxf").SetAsInteger(countedUse);
         lines.Post();
     }
+    held.EnableControls();
     lines.EnableControls();
 }

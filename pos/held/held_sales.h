@@ -20,10 +20,12 @@ bool HoldSale(TForm1& form);
 // whose number contains the text: id, W_Name, Personnel_Name, Provide_id, Provide_Name, Date_Time, zje.
 QString HeldSalesSql(const QString& operatorName, const QDateTime& from, const QDateTime& to, const QString& clerk,
                      const QString& numberPart);
-// The lines of a held sale with their products, in the order they were held.
+// The lines of a held sale with their products and each product's stock in the held sale's warehouse
+// (Part_SL), in the order they were held.
 QString HeldLinesSql(const QString& id);
 QString DeleteHeldSaleSql(const QString& id);
 
 // Takes the held sale's lines (rows of HeldLinesSql) into the sales screen's line table, each with its
-// status and remark as held and the stock of the screen's warehouse.
+// status and remark as held and the stock read with them (the held sale's warehouse, which taking it
+// back makes the screen's).
 void AppendHeldLines(TForm1& form, TClientDataSet& heldLines);

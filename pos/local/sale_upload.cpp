@@ -276,11 +276,13 @@ TUploadPackets UploadPacketsOf(const engine::Packet& saleRow, const QString& sal
     return {LinePacket(sale.text("id")), HeaderPacket(sale, saleKey, LocalOperatorId(sale.text("U_Name")))};
 }
 
-int UploadPendingSales(QPlainTextEdit* memo, QProgressBar* progress)
+int UploadPendingSales(QPlainTextEdit* memo, QProgressBar* progress, const QString& onlyId)
 {
     TCursorGuard cursor;
     Update_Data(kServerNumberStep, DM->Local.Db());
-    const engine::Packet pending = LocalRows(QStringLiteral("select * from pj_ck where POSXS_ZT=0 order by Date_Time, id"));
+    const QString which = onlyId.isEmpty() ? QString() : QStringLiteral(" and id=") + QuotedStr(onlyId);
+    const engine::Packet pending = LocalRows(QStringLiteral("select * from pj_ck where POSXS_ZT=0") + which + QStringLiteral(" order by Date_Time, id"));
+    if (!onlyId.isEmpty() && pending.rows.empty()) AddMemoLine(memo, QStringLiteral("单据[") + onlyId + QStringLiteral("]已经上传，不需要再上传！"));
     if (progress) {
         progress->setRange(0, std::max<int>(1, static_cast<int>(pending.rows.size())));
         progress->setValue(0);
@@ -323,7 +325,7 @@ int UploadPendingSales(QPlainTextEdit* memo, QProgressBar* progress)
     return uploaded;
 }
 
-void Data_Upload(QPlainTextEdit* memo, QProgressBar* progress)
+void Data_Upload(QPlainTextEdit* memo, QProgressBar* progress, const QString& onlyId)
 {
     const bool offline = Net_zt == kNetOffline;
     if (!offline) {
@@ -341,9 +343,16 @@ void Data_Upload(QPlainTextEdit* memo, QProgressBar* progress)
     } closeAfter{offline};
     if (offline && !UploadLogin(memo)) return;
     try {
-        UploadPendingSales(memo, progress);
+        UploadPendingSales(memo, progress, onlyId);
     } catch (const std::exception& e) {
         AddMemoLine(memo, LocalDatabaseErrorText(e));
     }
     AddMemoLine(memo, QStringLiteral("上传数据完成！"));
+}
+
+QStringList UploadLocalSale(const QString& localId)
+{
+    QPlainTextEdit memo; // the run's lines, shown to the cashier as one message
+    Data_Upload(&memo, nullptr, localId);
+    return memo.toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

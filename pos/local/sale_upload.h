@@ -8,6 +8,7 @@
 #include "engine/packet/packet.h"
 
 #include <QString>
+#include <QStringList>
 
 class QPlainTextEdit;
 class QProgressBar;
@@ -16,15 +17,19 @@ class QProgressBar;
 qint64 PendingLocalSales();
 
 // One upload run (Ctrl+2, the exit question): online on the open connection, offline on a connection
-// made for the run and closed after it.
-void Data_Upload(QPlainTextEdit* memo, QProgressBar* progress);
+// made for the run and closed after it. With a local number only that sale goes up.
+void Data_Upload(QPlainTextEdit* memo, QProgressBar* progress, const QString& onlyId = QString());
+
+// "上传本条数据" of the shift records: the one local sale uploaded as a run uploads it; the run's lines.
+QStringList UploadLocalSale(const QString& localId);
 
 // The login record of the uploading operator on the connection a run opened offline (a till that
 // started offline has sent none); false with its memo line.
 bool UploadLogin(QPlainTextEdit* memo);
 
-// The pending sales posted over the server connection the caller holds; returns how many went up.
-int UploadPendingSales(QPlainTextEdit* memo, QProgressBar* progress);
+// The pending sales (or the one of that local number) posted over the server connection the caller
+// holds; returns how many went up.
+int UploadPendingSales(QPlainTextEdit* memo, QProgressBar* progress, const QString& onlyId = QString());
 
 // The packets of one local sale as Save_HyXs takes them (header with the uploading operator).
 struct TUploadPackets {

@@ -9,6 +9,7 @@
 #include "common/core/text_conversions.h"
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
+#include "common/ui/messages.h"
 #include "pos/print/sale_receipt.h"
 #include "pos/sale/form1.h"
 #include "pos/start/f_login.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -30,8 +32,13 @@ namespace {
 
 const QString kHandoverTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 constexpr double kHandoverPreviewDpi = 110;
-// A long shift's lines run to many pages: the view paints the first ones (printing takes them all).
-constexpr int kHandoverPreviewPages = 5;
+constexpr int kHandoverPageGap = 8; // px of grey around each page
+
+QSize HandoverPagePixels(const TReportTemplate& report)
+{
+    const QSizeF paper = report.page.size();
+    return {qRound(paper.width() / 25.4 * kHandoverPreviewDpi), qRound(paper.height() / 25.4 * kHandoverPreviewDpi)};
+}
 
 // The three variables every handover report shows.
 void SetCommonHandoverVariables(TReportData& data, const TShiftFilter& f)
@@ -43,39 +50,77 @@ void SetCommonHandoverVariables(TReportData& data, const TShiftFilter& f)
 
 } // namespace
 
-TReportView::TReportView(QWidget* parent) : QScrollArea(parent)
+// The grey sheet with the pages one under another; only the pages in the damaged area are painted.
+class TReportView::TSheet : public QWidget {
+public:
+    explicit TSheet(TReportView& view) : QWidget(&view), view_(view) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), QColor(128, 128, 128));
+        if (!view_.renderer_) return;
+        for (int p = 0; p < view_.PageCount(); ++p) {
+            const QRect page = view_.PageRect(p);
+            if (page.top() > event->rect().bottom()) break;
+            if (!page.intersects(event->rect())) continue;
+            painter.fillRect(page, Qt::white);
+            painter.save();
+            painter.translate(page.topLeft());
+            view_.renderer_->PaintPage(painter, p, kHandoverPreviewDpi);
+            painter.restore();
+        }
+    }
+
+private:
+    TReportView& view_;
+};
+
+TReportView::TReportView(QWidget* parent) : QScrollArea(parent), sheet_(new TSheet(*this))
 {
-    pagesLabel_ = new QLabel(this);
-    pagesLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    pagesLabel_->setObjectName("Label_Pages");
-    setWidget(pagesLabel_);
-    setWidgetResizable(true);
+    sheet_->setObjectName("Sheet_Pages");
+    setWidget(sheet_);
+    setWidgetResizable(false);
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setBackgroundRole(QPalette::Dark);
+    sheet_->resize(1, 1);
 }
+
+TReportView::~TReportView() = default;
 
 void TReportView::Show(const TReportTemplate& report, const TReportData& data)
 {
-    report_ = report;
-    data_ = data;
-    const TReportRenderer renderer(report, data, ReportFolder());
-    pages_ = renderer.PageCount();
-    const QSizeF paper = report.page.size();
-    const QSize pagePixels(qRound(paper.width() / 25.4 * kHandoverPreviewDpi), qRound(paper.height() / 25.4 * kHandoverPreviewDpi));
-    constexpr int kGap = 8;
-    const int shown = std::min(pages_, kHandoverPreviewPages);
-    QImage sheet(pagePixels.width() + 2 * kGap, std::max(1, shown) * (pagePixels.height() + kGap) + kGap, QImage::Format_RGB32);
-    sheet.fill(QColor(128, 128, 128));
-    QPainter painter(&sheet);
-    for (int p = 0; p < shown; ++p) {
-        const QPoint origin(kGap, kGap + p * (pagePixels.height() + kGap));
-        painter.fillRect(QRect(origin, pagePixels), Qt::white);
-        painter.save();
-        painter.translate(origin);
-        renderer.PaintPage(painter, p, kHandoverPreviewDpi);
-        painter.restore();
-    }
-    painter.end();
-    pagesLabel_->setPixmap(QPixmap::fromImage(sheet));
+    renderer_ = std::make_unique<TReportRenderer>(report, data, ReportFolder());
+    const QSize page = HandoverPagePixels(report);
+    const int pages = std::max(1, PageCount());
+    sheet_->resize(page.width() + 2 * kHandoverPageGap, pages * (page.height() + kHandoverPageGap) + kHandoverPageGap);
+    sheet_->update();
+}
+
+void TReportView::Clear()
+{
+    renderer_.reset();
+    sheet_->resize(1, 1);
+    sheet_->update();
+}
+
+const TReportTemplate& TReportView::Report() const
+{
+    static const TReportTemplate none;
+    return renderer_ ? renderer_->Template() : none;
+}
+
+const TReportData& TReportView::Data() const
+{
+    static const TReportData none;
+    return renderer_ ? renderer_->Data() : none;
+}
+
+QRect TReportView::PageRect(int page) const
+{
+    const QSize size = HandoverPagePixels(Report());
+    return {QPoint(kHandoverPageGap, kHandoverPageGap + page * (size.height() + kHandoverPageGap)), size};
 }
 
 void FillHandoverTotals(const TClientDataSet& totals, TReportData& data)
@@ -158,24 +203,35 @@ bool TF_jb::Statistics()
     TCursorGuard cursor;
     const TShiftFilter f = Filter();
     const THandoverLayout layout = Layout();
+    QStringList missing; // templates that could not be loaded, said once for all three
+    auto show = [&](TReportView* view, THandoverReport report, const TReportData& data) {
+        QString error;
+        if (const auto loaded = LoadHandoverTemplate(report, layout, &error)) {
+            view->Show(*loaded, data);
+        } else {
+            view->Clear();
+            missing << error;
+        }
+    };
     if (!Select_SQL(HandoverTotalsSql(f), CDS)) return false;
     TReportData totals;
     SetCommonHandoverVariables(totals, f);
     FillHandoverTotals(CDS, totals);
-    RMPreview1->Show(LoadHandoverTemplate(THandoverReport::Totals, layout), totals);
+    show(RMPreview1, THandoverReport::Totals, totals);
 
     if (!Select_SQL(HandoverSummarySql(f), CDS1)) return false;
     TReportData summary;
     SetCommonHandoverVariables(summary, f);
     summary.Bind(QStringLiteral("DataSet1"), CDS1);
-    RMPreview2->Show(LoadHandoverTemplate(THandoverReport::Summary, layout), summary);
+    show(RMPreview2, THandoverReport::Summary, summary);
 
     if (!Select_SQL(HandoverLinesSql(f), CDS2)) return false;
     TReportData lines;
     SetCommonHandoverVariables(lines, f);
     lines.Bind(QStringLiteral("DataSet1"), CDS2);
-    RMPreview3->Show(LoadHandoverTemplate(THandoverReport::Lines, layout), lines);
+    show(RMPreview3, THandoverReport::Lines, lines);
     Button2->setEnabled(true);
+    if (!missing.isEmpty()) InfoBox(missing.join(QLatin1Char('\r')));
     return true;
 }
 
@@ -188,6 +244,8 @@ bool TF_jb::Print()
     job.templateFile = ReportFile(HandoverTemplateName(static_cast<THandoverReport>(tab), Layout()));
     job.data = view->Data();
     job.showPreview = false;
+    // Without its template the report says why it does not print.
+    if (!view->HasReport()) return RunReport(job);
     return RunReport(view->Report(), job, SysSetupIni().ReadString("F_xp", "Print_Name").trimmed());
 }
 

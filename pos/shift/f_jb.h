@@ -20,21 +20,27 @@ class QTabWidget;
 class QToolButton;
 class TForm1;
 
-// A report shown page under page, as it will print.
+// A report shown page under page, as it will print: every page of it, each painted when it scrolls
+// into sight.
 class TReportView : public QScrollArea {
     Q_OBJECT
 public:
     explicit TReportView(QWidget* parent = nullptr);
+    ~TReportView() override;
     void Show(const TReportTemplate& report, const TReportData& data);
-    const TReportTemplate& Report() const { return report_; }
-    const TReportData& Data() const { return data_; }
-    int PageCount() const { return pages_; }
+    // Shows no report (its template could not be loaded).
+    void Clear();
+    bool HasReport() const { return renderer_ != nullptr; }
+    const TReportTemplate& Report() const;
+    const TReportData& Data() const;
+    int PageCount() const { return renderer_ ? renderer_->PageCount() : 0; }
+    // Where page `page` (from 0) lies on the sheet the view scrolls.
+    QRect PageRect(int page) const;
 
 private:
-    QLabel* pagesLabel_;
-    TReportTemplate report_;
-    TReportData data_;
-    int pages_ = 0;
+    class TSheet;
+    TSheet* sheet_;
+    std::unique_ptr<TReportRenderer> renderer_;
 };
 
 // The twelve totals of the shift as the first report's variables ("0.00"), from the totals row.

@@ -9,6 +9,8 @@
 #include "common/ui/cursor_guard.h"
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
+#include "common/ui/messages.h"
+#include "pos/local/sale_upload.h"
 #include "pos/sale/grid_routines.h"
 #include "pos/till_period_controls.h"
 #include "pos/till_globals.h"
@@ -171,6 +173,9 @@ TF_xsjl::TF_xsjl(QWidget* parent) : QDialog(parent)
 
     connect(AddGridAction(DBGridEh1, QStringLiteral("查看本单明细"), "N_Detail1"), &QAction::triggered, this, &TF_xsjl::DrillDown);
     connect(AddGridAction(DBGridEh2, QStringLiteral("查看该商品明细"), "N_Detail2"), &QAction::triggered, this, &TF_xsjl::DrillDown);
+    // Offline the sales are the local ones, and one of them can be sent up on its own.
+    if (Net_zt == kNetOffline)
+        connect(AddGridAction(DBGridEh1, QStringLiteral("上传本条数据"), "N_Upload"), &QAction::triggered, this, &TF_xsjl::UploadCurrentSale);
     for (TDBGridEh* grid : {DBGridEh1, DBGridEh2, DBGridEh3}) {
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         connect(AddGridAction(grid, QStringLiteral("导    出"), "N_Export"), &QAction::triggered, this, [grid] { SaveExcel(grid); });
@@ -252,6 +257,13 @@ void TF_xsjl::Query()
         Select_SQL(ShiftSalesSql(sales), CDS1);
     }
     }
+}
+
+void TF_xsjl::UploadCurrentSale()
+{
+    if (CDS1.IsEmpty()) return;
+    const QStringList lines = UploadLocalSale(CDS1.FieldByName(QStringLiteral("id")).AsString());
+    ShowMessage(lines.join(QLatin1Char('\n')));
 }
 
 void TF_xsjl::SetPeriod(const QString& from, const QString& to)

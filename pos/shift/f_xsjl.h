@@ -49,6 +49,8 @@ public:
     void ChooseClass(QTreeWidgetItem* node);
     // "查看本单明细" / "查看该商品明细": the current row's number or product into the search, third tab.
     void DrillDown();
+    // "上传本条数据" (offline only): the current sale of the first tab uploaded on its own.
+    void UploadCurrentSale();
     TDBGridEh* ActiveGrid() const;
     TShiftFilter Filter() const;
 

@@ -3,10 +3,13 @@
 // choice), every till right granted, and the cashier's actions and the lines' contents as helpers.
 #include "pos/till_fixture.h"
 
+#include "common/print/report_job.h"
 #include "common/ui/ui_test_handler.h"
 #include "pos/sale/form1.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -20,6 +23,10 @@ protected:
     {
         TillSession::SetUp();
         writeSettings(0);
+        // The handover's layouts as the till ships them beside the program.
+        QDir().mkpath(ReportFolder());
+        for (const QString& name : QDir(QStringLiteral(DK_FIXTURES "/../../report")).entryList({QStringLiteral("jb*.dkr")}))
+            QFile::copy(QStringLiteral(DK_FIXTURES "/../../report/") + name, ReportFolder() + QLatin1Char('/') + name);
         Posqx = QString(9, QLatin1Char('1'));
         form = std::make_unique<TForm1>();
         form->AdvComboBox_ck->addItems({QStringLiteral("主仓库"), QStringLiteral("二号仓")});

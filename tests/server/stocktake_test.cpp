@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -189,6 +191,47 @@ TEST_F(StocktakeServer, ADraftIsKeptDatedReplacedOnASecondSaveAndPostedOnce)
     EXPECT_EQ(again.message, "盘点单[PD1]已经修正库存，不能重复修正！");
     EXPECT_EQ(saveDraft({{"P1", 10, 5, 7}}, "PD1"), (std::pair<int, std::string>{1, "盘点单[PD1]已经修正库存，不能再保存！"}));
     EXPECT_EQ(ledger(9), "P1:-3.0@5.0:7.0:2026-12-10") << "nothing was posted twice";
+}
+
+TEST_F(StocktakeServer, AShortCountTakesTheEarliestExpiryBatchFirstAndAnOverCountComesInAtItsCost)
+{
+    // 湿巾 in two batches: 3 expiring 2027-03-01 (received later) and 1 expiring 2027-06-01.
+    shop.exec("update StockChange set Useful_Life = '2027-06-01', T_SL = 1 where P_ID = 'P2';"
+              "insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, T_SL, Cb, Date_Time, Useful_Life) values "
+              "('JH1', 2, 'P2', '主仓库', 3, 3, 3, 2, '2026-12-02', '2027-03-01')");
+    ASSERT_EQ(post({{"p2", 4, 2, 2}, {"P3", 3, 1.5, 5}}).result, 0);
+    EXPECT_EQ(shop.text("select group_concat(Useful_Life || ':' || T_SL, ' ') from "
+                        "(select * from StockChange where P_ID = 'P2' and Zt in (1, 2) order by Useful_Life)"),
+              "2027-03-01:1.0 2027-06-01:1.0");
+    EXPECT_EQ(stock(), "P1=10.0 P2=2.0 P3=5.0");
+    EXPECT_EQ(ledger(10), "P3:2.0@1.5:5.0:2026-12-10");
+    EXPECT_EQ(shop.text("select Part_CB from Stock where P_ID = 'P3'"), "1.2"); // (3 x 1 + 2 x 1.5) / 5
+}
+
+// More products than the posting reads at a time, some without a stock row, some named in another case:
+// each is corrected against its own stock and kept with its own name.
+TEST_F(StocktakeServer, ALongCountCorrectsEveryProductAgainstItsOwnStock)
+{
+    constexpr int kProducts = 450;
+    shop.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(kProducts) +
+              ") insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP) select printf('Q%03d', i), '货' || i, '个', 0 from n;"
+              "insert into Stock (P_ID, W_Name, Part_SL, Part_CB) select P_ID, '主仓库', cast(substr(P_ID, 2) as integer) % 9, 2 "
+              "from PartBasic where P_ID like 'Q%' and cast(substr(P_ID, 2) as integer) % 3 <> 0");
+    std::vector<CountSpec> lines;
+    double short_ = 0, over = 0;
+    for (int i = 1; i <= kProducts; ++i) {
+        char id[8];
+        std::snprintf(id, sizeof id, i % 7 == 0 ? "q%03d" : "Q%03d", i);
+        const double stock = i % 3 == 0 ? 0 : i % 9;
+        (stock > 4 ? short_ : over) += std::abs(stock - 4);
+        lines.push_back({id, stock, 2, 4});
+    }
+    ASSERT_EQ(post(lines).result, 0);
+    EXPECT_EQ(shop.text("select count(*) from Stock where P_ID like 'Q%' and W_Name = '主仓库' and Part_SL = 4"), std::to_string(kProducts));
+    EXPECT_EQ(shop.text("select -sum(Unit_SL) from StockChange where Zt = 9"), engine::posting::quantityText(short_) + ".0");
+    EXPECT_EQ(shop.text("select sum(Unit_SL) from StockChange where Zt = 10"), engine::posting::quantityText(over) + ".0");
+    EXPECT_EQ(shop.text("select count(*) from StockPD where PDZT = 1 and P_Name = '货' || cast(substr(P_ID, 2) as integer)"),
+              std::to_string(kProducts));
 }
 
 struct RefusalCase {

@@ -6,6 +6,7 @@
 #include "support/case_names.h"
 #include "support/dead_port.h"
 
+#include "common/grid/db_grid_eh.h"
 #include "common/ui/controls.h"
 #include "engine/calendar/lunar_date.h"
 #include "engine/posting/document_bookkeeping.h"
@@ -16,8 +17,10 @@
 #include "pos/local/f_update_server.h"
 #include "pos/local/sale_upload.h"
 #include "pos/sale/form1.h"
+#include "pos/shift/f_xsjl.h"
 #include "pos/start/f_net_zt.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -362,6 +365,47 @@ TEST_F(DataSync, OfflineSalesUploadToTheRowsTheyHadLocallyAndOnlyOnce)
     // Nothing pending: the run says so and sends nothing.
     EXPECT_TRUE(UploadByKeys().endsWith(QStringLiteral("连接服务器成功！\n上传数据完成！")));
     EXPECT_EQ(serverScalar("select count(*) from PJ_CK where id like 'LS%'"), "3");
+}
+
+// "上传本条数据" in the shift records (F5), offline only: the chosen sale goes up alone, through the
+// same upload as Ctrl+2, and a second time it is not sent again.
+TEST_F(DataSync, TheShiftRecordsUploadTheChosenOfflineSaleAlone)
+{
+    GoOffline();
+    SellMixed(2);
+    StartedOffline();
+    const std::string chosen = local("select id from PJ_CK order by Date_Time, id limit 1");
+    TScriptedUiHandler ui;
+    ui.onDialog("F_xsjl", [&](QDialog* d) {
+        auto* x = static_cast<TF_xsjl*>(d);
+        QAction* upload = x->DBGridEh1->findChild<QAction*>(QStringLiteral("N_Upload"));
+        ASSERT_NE(upload, nullptr);
+        ASSERT_EQ(x->CDS1.RecordCount(), 2);
+        ASSERT_TRUE(x->CDS1.Locate(QStringLiteral("id"), QString::fromStdString(chosen)));
+        ui.expectMessageContaining(ApplicationTitle(), QStringLiteral("上传数据成功！单据号：") + QString::fromStdString(chosen));
+        upload->trigger();
+        ui.expectMessageContaining(ApplicationTitle(), QStringLiteral("单据[") + QString::fromStdString(chosen) +
+                                                           QStringLiteral("]已经上传，不需要再上传！"));
+        upload->trigger();
+        d->reject();
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F5);
+    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(serverScalar("select count(*) from PJ_CK where id like 'LS%'"), "1");
+    EXPECT_EQ(local("select group_concat(id || ':' || POSXS_ZT) from (select * from PJ_CK order by id)"),
+              local("select group_concat(id || ':' || (id = '" + chosen + "')) from (select * from PJ_CK order by id)"));
+    ExpectUploadedAsPostedOffline();
+}
+
+TEST_F(DataSync, OnlineTheShiftRecordsOfferNoUpload)
+{
+    TScriptedUiHandler ui;
+    ui.onDialog("F_xsjl", [](QDialog* d) {
+        EXPECT_EQ(static_cast<TF_xsjl*>(d)->DBGridEh1->findChild<QAction*>(QStringLiteral("N_Upload")), nullptr);
+        d->reject();
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F5);
+    EXPECT_TRUE(ui.done());
 }
 
 struct TUploadFailure {

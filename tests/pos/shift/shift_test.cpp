@@ -15,6 +15,8 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -228,6 +230,68 @@ TEST_F(HandoverLayouts, EachReceiptModeShowsAndPrintsItsOwnLayout)
         const QString lines = QString::fromLatin1(c.totalsTemplate).replace(QStringLiteral("jbtj"), QStringLiteral("jbmx"));
         EXPECT_EQ(printed, (QStringList{QString::fromLatin1(c.totalsTemplate) + QStringLiteral(":交班统计"), lines + QStringLiteral(":销售明细")}));
     }
+}
+
+TEST_F(HandoverLayouts, EveryLayoutIsShippedAndLoads)
+{
+    for (THandoverReport report : {THandoverReport::Totals, THandoverReport::Summary, THandoverReport::Lines})
+        for (THandoverLayout layout : {THandoverLayout::Roll76, THandoverLayout::Roll58, THandoverLayout::Page}) {
+            QString error;
+            const auto loaded = LoadHandoverTemplate(report, layout, &error);
+            ASSERT_TRUE(loaded) << error.toStdString();
+            EXPECT_EQ(loaded->page.width, layout == THandoverLayout::Roll76 ? 76 : (layout == THandoverLayout::Roll58 ? 58 : 210))
+                << HandoverTemplateName(report, layout).toStdString();
+        }
+}
+
+TEST_F(HandoverLayouts, ALongShiftShowsEveryPageOfItsReportInThePreview)
+{
+    SysSetupIni().WriteInteger("F_xp", "RadioButton1", 1);
+    serverSql("with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
+              "insert into StockChange (id, Zt, Ztsm, P_ID, W_Name, Dj, dzl, Sl, T_P_Unit, Date_Time, U_Name, bz) "
+              "select 'LS202612169999', 4, 'POS销售', 'P002', '主仓库', 20, 1, 1, '个', '2026-12-16 13:00:00', 'admin', '销售;' from n");
+    TScriptedUiHandler ui;
+    ui.onDialog("F_jb", [](QDialog* d) {
+        auto* jb = static_cast<TF_jb*>(d);
+        jb->DateTimePicker2->setDateTime(QDateTime(kShiftDay, QTime(23, 59, 59)));
+        jb->Button1->click();
+        TReportView* lines = jb->RMPreview3;
+        const int pages = lines->PageCount();
+        ASSERT_GT(pages, 5);
+        const QRect last = lines->PageRect(pages - 1);
+        EXPECT_GE(lines->widget()->height(), last.bottom());
+        // The last page is painted with its rows, not left blank.
+        const QImage page = lines->widget()->grab(last).toImage();
+        int dark = 0;
+        for (int y = 0; y < page.height(); y += 2)
+            for (int x = 0; x < page.width(); x += 2) dark += qGray(page.pixel(x, y)) < 100;
+        EXPECT_GT(dark, 20);
+        d->reject();
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F8);
+    EXPECT_TRUE(ui.done());
+}
+
+TEST_F(HandoverLayouts, AMissingLayoutIsNamedAndItsReportDoesNotPrint)
+{
+    SysSetupIni().WriteInteger("F_xp", "RadioButton1", 1);
+    const QString file = ReportFile(QStringLiteral("jbtj76"));
+    ASSERT_TRUE(QFile::remove(file));
+    bool printed = false;
+    SetReportSinkForTests([&](const TReportJob&, const TReportTemplate&) { printed = true; });
+    TScriptedUiHandler ui;
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("报表模板文件不存在：") + file);
+    ui.onDialog("F_jb", [&](QDialog* d) {
+        auto* jb = static_cast<TF_jb*>(d);
+        EXPECT_FALSE(jb->RMPreview1->HasReport());
+        EXPECT_GE(jb->RMPreview2->PageCount(), 1); // the other reports show as ever
+        ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("报表模板文件不存在：") + file + QStringLiteral("\r单据没有打印。"));
+        jb->Button2->click();
+        d->reject();
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F8);
+    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(printed);
 }
 
 TEST_F(HandoverLayouts, HandingOverLogsTheNextOperatorInWithTheirClerks)
