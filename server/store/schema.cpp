@@ -17,6 +17,7 @@ const std::vector<Migration>& allMigrations()
         addServerMigrations(list);
         addPartnersMigrations(list);
         addStocktakeMigrations(list);
+        addFinanceMigrations(list);
         return list;
     }();
     return migrations;

@@ -29,6 +29,7 @@ void addPrintLedgerMigrations(std::vector<Migration>& out); // counted-service d
 void addServerMigrations(std::vector<Migration>& out);     // the server's own bookkeeping (login records)
 void addPartnersMigrations(std::vector<Migration>& out);   // delete guards of records named by text
 void addStocktakeMigrations(std::vector<Migration>& out);  // the stocktake's count lines (StockPD)
+void addFinanceMigrations(std::vector<Migration>& out);    // expense and income records, account movements
 
 const std::vector<Migration>& allMigrations();
 
