@@ -266,7 +266,8 @@ std::string postMovement(Connection& db, MovementEntry m, const char* prefix, co
     return m.number;
 }
 
-MovementEntry readDeposit(Connection& db, const engine::Packet& packet)
+// What the deposit and the transfer packets carry alike.
+MovementEntry readMovementHeader(const engine::Packet& packet)
 {
     requireOneRow(packet);
     PacketRows row(packet);
@@ -277,6 +278,13 @@ MovementEntry readDeposit(Connection& db, const engine::Packet& packet)
     m.remark = row.text(0, "bz");
     m.operatorName = row.text(0, "U_Name");
     m.branch = row.text(0, "Chain_name");
+    return m;
+}
+
+MovementEntry readDeposit(Connection& db, const engine::Packet& packet)
+{
+    MovementEntry m = readMovementHeader(packet);
+    PacketRows row(packet);
     const std::string account = row.text(0, "mc");
     requireNamedAccount(db, account, "账户名称不能为空，请选择！");
     const double amount = checkedAmount(row, 0, "je", "金额");
@@ -288,15 +296,8 @@ MovementEntry readDeposit(Connection& db, const engine::Packet& packet)
 
 MovementEntry readTransfer(Connection& db, const engine::Packet& packet)
 {
-    requireOneRow(packet);
+    MovementEntry m = readMovementHeader(packet);
     PacketRows row(packet);
-    MovementEntry m;
-    m.number = trimmedText(row.text(0, "t_id"));
-    m.date = row.text(0, "rq");
-    m.handler = row.text(0, "Personnel_Name");
-    m.remark = row.text(0, "bz");
-    m.operatorName = row.text(0, "U_Name");
-    m.branch = row.text(0, "Chain_name");
     const std::string from = row.text(0, "mc_c"), to = row.text(0, "mc_r");
     requireNamedAccount(db, from, "出款账户不能为空，请选择！");
     requireNamedAccount(db, to, "入款账户不能为空，请选择！");

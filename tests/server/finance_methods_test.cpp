@@ -370,6 +370,48 @@ TEST_F(FinanceMethods, APaymentMethodRenamedCarriesIntoItsMovementsAndIsNotDelet
     EXPECT_EQ(sql.text("select count(*) from Settlement where Settlement = '工商银行'"), "1");
 }
 
+// --- the initialization -------------------------------------------------------------------------------
+
+struct ClearingCase {
+    const char* what;
+    int mode;
+    const char* balances;  // after the initialization
+    const char* remaining; // records and movements left
+};
+
+void PrintTo(const ClearingCase& c, std::ostream* os) { *os << c.what; }
+
+class FinanceClearing : public FinanceMethods, public ::testing::WithParamInterface<ClearingCase> {};
+
+TEST_P(FinanceClearing, KeepsTheBalancesTheRemainingRecordsMake)
+{
+    RecordSpec november;
+    november.date = "2026-11-10";
+    ASSERT_EQ(saveRecord(november).result, 0);
+    RecordSpec december;
+    december.zt = 1;
+    december.amount = 30;
+    ASSERT_EQ(saveRecord(december).result, 0);
+    TransferSpec t;
+    t.date = "2026-11-20";
+    ASSERT_EQ(transfer(t).result, 0);
+    ASSERT_EQ(balances(), "现金:830.00 银行:100.00");
+
+    ASSERT_EQ(call(server, "Update_Initialization", {"shop", "", GetParam().mode, "2026-11-01", "2026-11-30", "admin"}).result, 0);
+    EXPECT_EQ(balances(), GetParam().balances);
+    EXPECT_EQ(sql.text("select (select count(*) from Fy_Sr_jl) || '|' || (select count(*) from Xj_Yh_jl)"), GetParam().remaining);
+    // What is left plus the opening amounts is the balance.
+    EXPECT_EQ(sql.text("select group_concat(Settlement || ':' || printf('%.2f', S_Money + coalesce((select sum(case when zt = 0 then -je "
+                       "else je end) from Fy_Sr_jl f where f.Settlement = s.Settlement), 0) + coalesce((select sum(je) from Xj_Yh_jl x "
+                       "where x.mc = s.Settlement), 0)), ' ') from (select * from Settlement where Settlement in ('现金', '银行') order by id) s"),
+              GetParam().balances);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FinanceClearing,
+                         ::testing::Values(ClearingCase{"november cleared", 4, "现金:830.00 银行:100.00", "1|0"},
+                                           ClearingCase{"everything but the master data", 1, "现金:1000.00 银行:0.00", "0|0"}),
+                         testing_support::NamedBy<&ClearingCase::what>());
+
 // --- a till sale's money ---------------------------------------------------------------------------------
 
 struct TillMoneyCase {

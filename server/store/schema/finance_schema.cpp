@@ -57,6 +57,13 @@ void addFinanceMigrations(std::vector<Migration>& out)
         create index if not exists Xj_Yh_jl_by_account on Xj_Yh_jl (mc);
         create index if not exists Xj_Yh_jl_by_day on Xj_Yh_jl (substr(rq, 1, 10));
 
+        create index if not exists Fy_Sr_jl_by_day on Fy_Sr_jl (substr(rq, 1, 10));
+
+        -- The account figures and the profit statement read the ledgers by day over every kind.
+        create index if not exists PJ_CK_by_day on PJ_CK (substr(Date_Time, 1, 10));
+        create index if not exists PJ_RK_by_day on PJ_RK (substr(Date_Time, 1, 10));
+        create index if not exists M_Money_by_day on M_Money (substr(M_DataTime, 1, 10));
+
         -- An expense took money out of its account, other income brought money in.
         create trigger if not exists Fy_Sr_jl_back_off_account after delete on Fy_Sr_jl
         begin
