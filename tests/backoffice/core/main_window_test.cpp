@@ -1234,8 +1234,9 @@ TEST_F(MainWindowTools, UnavailableEntriesLookDisabledAndTheirTipsSayWhy)
     EXPECT_GT(DarkestCaptionGrey(w.AdvShapeButton7), 0x90);
     EXPECT_LT(DarkestCaptionGrey(w.Advpos), 0x60);
     EXPECT_TRUE(w.AdvShapeButton7->toolTip().contains(QStringLiteral("该功能尚未开放。")));
-    EXPECT_TRUE(w.F_Money1->AdvShapeButton3->toolTip().contains(QStringLiteral("该功能尚未开放。")));
-    EXPECT_TRUE(MenuItem(w, QStringLiteral("钱流管理"), QStringLiteral("现金银行"))->toolTip().contains(QStringLiteral("该功能尚未开放。")));
+    // The cash and bank screen is built: its button and menu item give no reason.
+    EXPECT_FALSE(w.F_Money1->AdvShapeButton3->toolTip().contains(QStringLiteral("该功能尚未开放。")));
+    EXPECT_FALSE(MenuItem(w, QStringLiteral("钱流管理"), QStringLiteral("现金银行"))->toolTip().contains(QStringLiteral("该功能尚未开放。")));
     EXPECT_FALSE(w.Advpos->toolTip().contains(QStringLiteral("该功能")));
 
     TF_Set_Other other;   // its buttons run entries too, and every one of them is built
@@ -1320,7 +1321,7 @@ TEST_F(MainWindowTools, ScreenReadersGetTheTipsAsPlainTextAndTheReasonOfADisable
         EXPECT_TRUE(spoken.startsWith(QStringLiteral("系统提示"))) << spoken.toStdString();
     }
     ASSERT_FALSE(w.AdvShapeButton7->isEnabled());
-    for (QWidget* disabled : {static_cast<QWidget*>(w.AdvShapeButton7), static_cast<QWidget*>(w.F_Money1->AdvShapeButton3)}) {
+    for (QWidget* disabled : {static_cast<QWidget*>(w.AdvShapeButton7)}) {
         SCOPED_TRACE(disabled->objectName().toStdString());
         EXPECT_TRUE(QAccessible::queryAccessibleInterface(disabled)->text(QAccessible::Description).contains(QStringLiteral("该功能尚未开放。")));
     }
