@@ -15,6 +15,10 @@
 #include "backoffice/finance/business_report/f_yybb.h"
 #include "backoffice/finance/reminders/f_remind.h"
 #include "backoffice/finance/shift/f_jb.h"
+#include "backoffice/finance/accounts/f_money_yh.h"
+#include "backoffice/finance/expenses/f_money_out.h"
+#include "backoffice/finance/history/f_zhcx.h"
+#include "backoffice/finance/profit/f_money_jyqk.h"
 #include "backoffice/inventory/f_bsbycx.h"
 #include "backoffice/inventory/f_bsd.h"
 #include "backoffice/inventory/f_kc_change.h"
@@ -185,7 +189,7 @@ std::vector<TScreenEntry>& Table()
         Tab(E::SupplierEvents, "供货商事件跟踪", R(M::U_Purchase, 20), "F_p_ghssjgz", "TF_p_ghssjgz", &TabFactory<TF_p_ghssjgz>),
         Tab(E::PurchasePriceAnalysis, "商品进价分析", R(M::U_Purchase, 21), "F_p_jjfx", "TF_p_jjfx", &TabFactory<TF_p_jjfx>),
         Tab(E::PurchaseMonthAnalysis, "商品进货月分析", R(M::U_Purchase, 22), "F_p_jhyfx", "TF_p_jhyfx", &TabFactory<TF_p_jhyfx>),
-        Tab(E::BusinessHistory, "经营历程", R(M::U_Other, 1), "fzhcx", "TFzhcx"),
+        Tab(E::BusinessHistory, "经营历程", R(M::U_Other, 1), "fzhcx", "TFzhcx", &TabFactory<TFzhcx>),
         Tab(E::PurchaseTempDocuments, "临时保存记录", R(M::U_Purchase, 15), "F_Temp_dj", "TF_Temp_dj",
             &TabFactory<TF_Temp_dj>, PurchaseSideTempDocuments),
 
@@ -243,10 +247,11 @@ std::vector<TScreenEntry>& Table()
             HideFirstPage),
 
         // Money
-        Modal(E::Expenses, "费用支出", R(M::U_Money, 1), "F_Money_Out", "TF_Money_Out"),
-        Modal(E::OtherIncome, "其它收入", R(M::U_Money, 2), "F_Money_In", "TF_Money_In"),
-        Modal(E::CashBank, "现金银行", R(M::U_Money, 3), "F_Money_Yh", "TF_Money_Yh"),
-        Modal(E::ProfitStatement, "经营情况表", R(M::U_Money, 4), "F_Money_Jyqk", "TF_Money_Jyqk"),
+        Modal(E::Expenses, "费用支出", R(M::U_Money, 1), "F_Money_Out", "TF_Money_Out", &ModalFactory<TF_Money_Out>),
+        Modal(E::OtherIncome, "其它收入", R(M::U_Money, 2), "F_Money_In", "TF_Money_In", &ModalFactory<TF_Money_In>),
+        Modal(E::CashBank, "现金银行", R(M::U_Money, 3), "F_Money_Yh", "TF_Money_Yh", &ModalFactory<TF_Money_Yh>),
+        Modal(E::ProfitStatement, "经营情况表", R(M::U_Money, 4), "F_Money_Jyqk", "TF_Money_Jyqk",
+              &ModalFactory<TF_Money_Jyqk>),
 
         // Settings
         Tab(E::Products, "商品设置", R(M::U_Setup, 1), "F_Part", "TF_Part", TabFactory<TF_Part>),

@@ -4,6 +4,7 @@
 #include "engine/posting/document_amounts.h"
 #include "engine/members/member_upgrade.h"
 #include "engine/posting/ledger_credit.h"
+#include "engine/posting/sale_posting.h"
 #include "engine/posting/till_returns.h"
 
 #include <cmath>
@@ -96,20 +97,25 @@ MovementHeader movementHeader(const TillSaleHeader& h, const std::string& number
     return m;
 }
 
+// The money the sale brought into the account the till names: what was received less the parts paid
+// from stored value (counted as money when the card was topped up) and with points.
+double moneyIntoAccount(const TillSaleHeader& h) { return h.received - h.paid.storedValue - h.paid.points; }
+
 void writeLedgerRow(Connection& db, const TillSaleHeader& h, const TillSaleResult& r, const PostingTime& at)
 {
     const TillPayment& p = h.paid;
+    const double accountBalance = addToAccount(db, h.paymentKind, moneyIntoAccount(h));
     Query& q = db.query(
         "insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, InvoiceNO, YS_je, SS_je, YH_je, Personnel_Name, bz, Dj_zt, "
         "Settlement, SS, sm, HK_Date_Time, YH, FK_xj, FK_Czk, FK_Xyk, FK_Djq, U_Name, jf, XS_CB, POSXS_ZT, Chain_ID, FK_JF, "
-        "XF_Jf, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2, ZfbWx_ID, yfk_je) "
-        "values (?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, 1, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
+        "XF_Jf, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2, ZfbWx_ID, yfk_je, dqje) "
+        "values (?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, 1, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)");
     q.bindAll(r.number, at.dateTime, h.memberId, h.memberName, h.warehouse, roundMoney(h.due), roundMoney(h.received),
               roundMoney(h.discount), h.handler, kTillSaleText, h.paymentKind, roundMoney(h.received), tillPaymentSummary(p),
               roundMoney(h.discount), roundMoney(p.cash), roundMoney(p.storedValue), roundMoney(p.bankCard), roundMoney(p.voucher),
               h.operatorName, static_cast<long long>(r.points), roundMoney(r.cost), h.chainId, roundMoney(p.points),
               static_cast<long long>(r.pointsSpent), roundMoney(p.alipay), roundMoney(p.wechat), roundMoney(p.other1),
-              roundMoney(p.other2), h.paymentRemark);
+              roundMoney(p.other2), h.paymentRemark, accountBalance);
     q.run();
 }
 

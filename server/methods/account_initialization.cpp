@@ -58,11 +58,12 @@ const BusinessTable kBusinessTables[] = {
     {"M_Integral", "Date_Time"}, {"Stock_Yk", "Date_Time"},
     {"StockPD", "Date_Time"},
     {"CB_Change", "Date_Time"},
+    {"Fy_Sr_jl", "rq"},         {"Xj_Yh_jl", "rq"},
 };
 const char* const kBusinessKeyTables[] = {"DocumentSequence", "PostedDocumentKey", "M_JckjfMx"};
 const char* const kMasterTables[] = {"PartBasic", "Part_image", "Part_Money", "Member_dzl", "cxfa", "cxfamx",
                                      "ProvideBasic", "PersonnelBasic", "Personnel_Tc", "Member", "Member_JF", "Member_Change",
-                                     "P_Unit", "P_Type", "P_Brand", "hjwz", "hyczyh", "CfKb"};
+                                     "P_Unit", "P_Type", "P_Brand", "hjwz", "hyczyh", "CfKb", "Fy_Sr"};
 
 bool tableExists(store::Database& db, const std::string& table)
 {
@@ -144,7 +145,9 @@ void carryAccountMovements(store::Database& db, const Period& period)
                         "select Settlement, round(sum(moved), 4) from (select Settlement, SS as moved from PJ_CK where " +
                             period.on("Date_Time") + " and " + kNoTillSale + " union all select Settlement, -SF from PJ_RK where " +
                             period.on("Date_Time") + " union all select Settlement, M_M_Money from M_Money where " +
-                            period.on("M_DataTime") + ") where coalesce(Settlement, '') <> '' group by Settlement");
+                            period.on("M_DataTime") + " union all select mc, je from Xj_Yh_jl where " + period.on("rq") +
+                            " union all select Settlement, case when zt = 0 then -je else je end from Fy_Sr_jl where " +
+                            period.on("rq") + ") where coalesce(Settlement, '') <> '' group by Settlement");
     period.bind(st);
     struct Moved {
         std::string account;
@@ -266,7 +269,13 @@ void clearPeriod(store::Database& db, const Period& period, const engine::postin
     carryAccountMovements(db, period);
     collectStockCarry(db, period);
     collectMemberCarry(db, period);
+    // The cleared money records take their amounts off their accounts as they go (their delete
+    // triggers); their amounts are in the opening amounts now, so the balances stay as they were.
+    run(db, "create temp table if not exists InitAccountBalance (Settlement text, dqje real)", Period{});
+    run(db, "delete from InitAccountBalance", Period{});
+    run(db, "insert into InitAccountBalance select Settlement, dqje from Settlement", Period{});
     clearBusinessRecords(db, period);
+    run(db, "update Settlement set dqje = (select b.dqje from InitAccountBalance b where b.Settlement = Settlement.Settlement)", Period{});
     bookMemberCarry(db, dated);
     bookPartnerCarries(db, kCustomerSide, customers, dated, at);
     bookPartnerCarries(db, kSupplierSide, suppliers, dated, at);

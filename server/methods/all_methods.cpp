@@ -25,6 +25,7 @@ void registerAllMethods(Dispatcher& d)
     methods::registerInventoryMethods(d);
     methods::registerStocktakeMethods(d);
     methods::registerStockMethods(d);
+    methods::registerFinanceMethods(d);
 }
 
 } // namespace server::rpc

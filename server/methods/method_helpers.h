@@ -31,5 +31,6 @@ void registerSettlementMethods(rpc::Dispatcher& d);
 void registerInventoryMethods(rpc::Dispatcher& d);
 void registerStocktakeMethods(rpc::Dispatcher& d);
 void registerStockMethods(rpc::Dispatcher& d);
+void registerFinanceMethods(rpc::Dispatcher& d);
 
 } // namespace server::methods

@@ -18,6 +18,7 @@ const std::vector<Migration>& allMigrations()
         addPartnersMigrations(list);
         addStocktakeMigrations(list);
         addMemberIndexMigrations(list);
+        addFinanceMigrations(list);
         return list;
     }();
     return migrations;

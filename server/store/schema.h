@@ -30,6 +30,7 @@ void addServerMigrations(std::vector<Migration>& out);     // the server's own b
 void addPartnersMigrations(std::vector<Migration>& out);   // delete guards of records named by text
 void addStocktakeMigrations(std::vector<Migration>& out);  // the stocktake's count lines (StockPD)
 void addMemberIndexMigrations(std::vector<Migration>& out); // the member statistics' ledger index
+void addFinanceMigrations(std::vector<Migration>& out);    // expense and income records, account movements
 
 const std::vector<Migration>& allMigrations();
 
