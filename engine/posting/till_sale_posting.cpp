@@ -101,10 +101,20 @@ MovementHeader movementHeader(const TillSaleHeader& h, const std::string& number
 // from stored value (counted as money when the card was topped up) and with points.
 double moneyIntoAccount(const TillSaleHeader& h) { return h.received - h.paid.storedValue - h.paid.points; }
 
+// A till's own database holds the accounts only once the server's data has been downloaded; a sale
+// taken offline before that still posts, and the server moves the account when the sale is uploaded.
+bool holdsAccounts(Connection& db)
+{
+    Query& q = db.query("select 1 from sqlite_master where type = 'table' and name = 'Settlement' collate nocase");
+    const bool found = q.step();
+    q.run();
+    return found;
+}
+
 void writeLedgerRow(Connection& db, const TillSaleHeader& h, const TillSaleResult& r, const PostingTime& at)
 {
     const TillPayment& p = h.paid;
-    const double accountBalance = addToAccount(db, h.paymentKind, moneyIntoAccount(h));
+    const double accountBalance = holdsAccounts(db) ? addToAccount(db, h.paymentKind, moneyIntoAccount(h)) : 0;
     Query& q = db.query(
         "insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, InvoiceNO, YS_je, SS_je, YH_je, Personnel_Name, bz, Dj_zt, "
         "Settlement, SS, sm, HK_Date_Time, YH, FK_xj, FK_Czk, FK_Xyk, FK_Djq, U_Name, jf, XS_CB, POSXS_ZT, Chain_ID, FK_JF, "

@@ -172,8 +172,7 @@ TEST_F(ListFillers, SettlementFlagsFollowTheSideAndCountEveryMethod)
 
 TEST_F(ListFillers, ExpenseAndIncomeItemsByKind)
 {
-    sql("create table Fy_Sr (mc varchar(50) collate nocase, zt varchar(10) collate nocase);"
-        "insert into Fy_Sr values ('房租', '费用'); insert into Fy_Sr values ('利息', '收入'); insert into Fy_Sr values ('水电', '费用')");
+    sql("insert into Fy_Sr (mc, zt) values ('房租', '费用'), ('利息', '收入'), ('水电', '费用')");
     QComboBox combo;
     Load_FyZc(&combo, 0);
     EXPECT_EQ(itemsOf(combo), QStringList({"房租", "水电"}));

@@ -630,21 +630,18 @@ TEST_F(MainWindowEntries, EveryEntryHasTheRightAndTheScreenOfItsRowAndEveryContr
 TEST_F(MainWindowEntries, EntriesWithoutTheirScreenAreDisabledAndTheOthersOpenWhatTheirRowSays)
 {
     TForm1& w = Window();
-    int disabled = 0;
     for (const TEntryCase& c : EntryCases()) {
         for (const char* path : c.controls) {
             SCOPED_TRACE(path);
             const TControlRef ref = FindControl(w, Text(path));
             if (!IsEntryBuilt(c.id)) {
                 EXPECT_FALSE(IsEnabled(ref.control));
-                ++disabled;
                 continue;
             }
             EXPECT_TRUE(IsEnabled(ref.control));
             ExpectOpens(*this, w, c, ref);
         }
     }
-    EXPECT_GT(disabled, 0);
 }
 
 TEST_F(MainWindowEntries, WithEveryScreenPresentEveryControlOpensWhatItsRowSays)

@@ -372,10 +372,11 @@ std::vector<TRow> Rows(server::store::Database& db, const std::string& sql)
 }
 
 // Compares the columns both tables have, but for those that differ between two postings of the same
-// sale by their nature: the number and the time. Returns how many columns were compared per row.
+// sale by their nature: the number, the time, and the account's balance after the sale (this till's
+// database has downloaded no accounts). Returns how many columns were compared per row.
 std::size_t ExpectSameRows(const std::vector<TRow>& online, const std::vector<TRow>& offline, const char* what)
 {
-    static const std::set<std::string> kOwnToEachPosting = {"id", "auto_id", "date_time", "jrrq", "ck_jrrq", "end_rq"};
+    static const std::set<std::string> kOwnToEachPosting = {"id", "auto_id", "date_time", "jrrq", "ck_jrrq", "end_rq", "dqje"};
     EXPECT_EQ(online.size(), offline.size()) << what;
     std::size_t compared = 0;
     for (std::size_t r = 0; r < online.size() && r < offline.size(); ++r) {
@@ -419,7 +420,7 @@ TEST_F(Checkout, OnlineAndOfflinePostingOfTheSameSaleLeaveTheSameRows)
               Rows(local, "select * from StockChange limit 1").at(0).size() - 4);
     EXPECT_EQ(ExpectSameRows(Rows(*db, "select * from PJ_CK where id like 'LS%'"), Rows(local, "select * from PJ_CK where id like 'LS%'"),
                              "PJ_CK"),
-              Rows(local, "select * from PJ_CK limit 1").at(0).size() - 4); // and the till's own Server_ID
+              Rows(local, "select * from PJ_CK limit 1").at(0).size() - 5); // and the till's own Server_ID and dqje
     ExpectSameRows(Rows(*db, "select * from Stock order by P_ID"), Rows(local, "select * from Stock order by P_ID"), "Stock");
     ExpectSameRows(Rows(*db, "select * from Member"), Rows(local, "select * from Member"), "Member");
 
