@@ -14,11 +14,17 @@ QString StockDocumentFilters(const TQueryFilters& f)
 
 QString LossOverflowDocumentsSql(const TQueryFilters& f, int type)
 {
-    const QString kinds = type == 1 ? QStringLiteral("Zt = 9") : type == 2 ? QStringLiteral("Zt = 10") : QStringLiteral("Zt in (9, 10)");
+    // The list reads the partial index of those two kinds alone, in its own order: it groups by the
+    // day, the time and the number, which lead the index, so the groups need no sort. A document's
+    // kind, warehouse, handler and note are the same on all its lines, so they are read off the group.
+    // Without statistics SQLite would take the kind and day index and visit every row, hence
+    // "indexed by"; "Zt in (9, 10)" stays in every form, as the partial index needs it.
+    const QString kind = type == 1 ? QStringLiteral(" and Zt = 9") : type == 2 ? QStringLiteral(" and Zt = 10") : QString();
     return QStringLiteral("select id, Zt as zt, Ztsm as ztsm, Date_Time, W_Name, Personnel_Name, sum(abs(Sl)) as zsl, "
-                          "round(sum(abs(Sl) * Dj * dzl), 4) as zje, InvoiceNO from StockChange where ") +
-           kinds + StockDocumentFilters(f) +
-           QStringLiteral(" group by id, Zt, Ztsm, Date_Time, W_Name, Personnel_Name, InvoiceNO order by Date_Time, id");
+                          "round(sum(abs(Sl) * Dj * dzl), 4) as zje, InvoiceNO from StockChange indexed by "
+                          "StockChange_loss_overflow_documents where Zt in (9, 10)") +
+           kind + StockDocumentFilters(f) +
+           QStringLiteral(" group by substr(Date_Time, 1, 10), Date_Time, id order by Date_Time, id");
 }
 
 QString TransferDocumentsSql(const TQueryFilters& f, const QString& receiving)

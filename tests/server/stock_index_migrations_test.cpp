@@ -37,10 +37,12 @@ TEST(StockIndexMigrations, ASinceThePeriodSumReadsOneIndexRangePerProduct)
     server.app().accounts().find("shop")->write([](server::store::Database& db) {
         std::vector<server::store::Migration> migrations;
         server::store::addStockIndexMigrations(migrations);
-        ASSERT_EQ(migrations.size(), 1u);
+        ASSERT_FALSE(migrations.empty());
         EXPECT_EQ(migrations[0].id, "stock-002");
-        db.exec(migrations[0].sql);
-        db.exec(migrations[0].sql); // "if not exists": a second run changes nothing
+        for (const auto& m : migrations) {
+            db.exec(m.sql);
+            db.exec(m.sql); // "if not exists": a second run changes nothing
+        }
         const std::string plan = afterPeriodPlan(db);
         EXPECT_NE(plan.find("COVERING INDEX StockChange_by_product_day"), std::string::npos) << plan;
     });
@@ -50,6 +52,11 @@ TEST(StockIndexMigrations, ASinceThePeriodSumReadsOneIndexRangePerProduct)
 TEST(StockIndexMigrations, NewAccountSetsHaveTheProductDayIndex)
 {
     bool listed = false;
-    for (const auto& m : server::store::allMigrations()) listed = listed || m.id == "stock-002";
+    int listedLater = 0;
+    for (const auto& m : server::store::allMigrations()) {
+        listed = listed || m.id == "stock-002";
+        listedLater += m.id == "stock-003";
+    }
+    EXPECT_EQ(listedLater, 1);
     EXPECT_TRUE(listed) << "add addStockIndexMigrations(list) after addStockMigrations(list) in allMigrations()";
 }

@@ -13,6 +13,14 @@ void addStockIndexMigrations(std::vector<Migration>& out)
         create index if not exists StockChange_by_product_day on StockChange
             (P_ID, substr(Date_Time, 1, 10), Zt, Sl, W_Name, Date_Time);
     )sql"});
+    out.push_back({"stock-003", R"sql(
+        -- The loss and overflow list: every line of the period's losses and overflows summed per
+        -- document, in the list's order, from the index alone. Only those two kinds are in it, so the
+        -- other postings do not pay for it.
+        create index if not exists StockChange_loss_overflow_documents on StockChange
+            (substr(Date_Time, 1, 10), Date_Time, id, Zt, Ztsm, W_Name, Personnel_Name, InvoiceNO, Sl, Dj, dzl)
+            where Zt in (9, 10);
+    )sql"});
 }
 
 } // namespace server::store

@@ -5,7 +5,9 @@
 
 #include "backoffice/inventory/f_bsbycx.h"
 #include "common/excel/excel_workbook.h"
+#include "backoffice/inventory/stock_query_sql.h"
 #include "common/grid/save_excel.h"
+#include "server/store/database.h"
 #include "support/test_server.h"
 
 #include <QComboBox>
@@ -133,6 +135,28 @@ TEST_F(TransferQuery, ListsTheOutgoingSideAndShowsTheReceivingLines)
     EXPECT_TRUE(form->Documents.IsEmpty());
     EXPECT_TRUE(form->Lines.IsEmpty());
     EXPECT_EQ(form->NumberLabel->text(), QStringLiteral("该调拨单的商品明细  单据号："));
+}
+
+// The list of a year holds every loss and overflow line of it: each of its three forms reads the
+// partial index of those kinds alone, grouping in the index's order.
+TEST(LossOverflowListPlan, EveryKindChoiceReadsTheLossAndOverflowIndexAloneWithoutSortingTheGroups)
+{
+    testing_support::TestServer server;
+    TQueryFilters f;
+    f.from = QDate(2026, 1, 1);
+    f.to = QDate(2026, 12, 31);
+    f.warehouseList = QStringLiteral("'主仓库','A仓'");
+    f.clerk = QStringLiteral("张三");
+    f.text = QStringLiteral("BS");
+    for (int type : {0, 1, 2}) {
+        server.app().accounts().find("shop")->write([&](server::store::Database& db) {
+            server::store::Statement st(db.handle(), "explain query plan " + LossOverflowDocumentsSql(f, type).toStdString());
+            std::string plan;
+            while (st.step()) plan += st.text(3) + "\n";
+            EXPECT_NE(plan.find("COVERING INDEX StockChange_loss_overflow_documents"), std::string::npos) << type << "\n" << plan;
+            EXPECT_EQ(plan.find("GROUP BY"), std::string::npos) << type << "\n" << plan;
+        });
+    }
 }
 
 } // namespace
