@@ -23,6 +23,9 @@ struct AccountSource {
     const char* remark;    // bz
     const char* balance;   // dqje: the account's balance after the row
     const char* condition; // further rows' condition; null: every row
+    // A big ledger with an index led by its account and day: the summary sums it account by account,
+    // one index range each, rather than grouping the whole period.
+    bool perAccount = false;
 };
 
 // The eight sources: the opening balance, the purchase side, the sales side, the account movements,

@@ -89,6 +89,14 @@ void addFinanceMigrations(std::vector<Migration>& out)
           or exists (select 1 from Fy_Sr_jl where Settlement = old.Settlement)
         begin select raise(abort, '该付款方式已经在使用，不能删除！'); end;
     )sql"});
+    out.push_back({"finance-002", R"sql(
+        -- The account summary sums each ledger per account over a range of days. With the account
+        -- first, each account's sum is one range of the index, read without the table and without a
+        -- sort, for all time as for a day.
+        create index if not exists PJ_CK_by_account_day on PJ_CK
+            (Settlement, substr(Date_Time, 1, 10), SS, FK_Czk, FK_JF, Date_Time);
+        create index if not exists PJ_RK_by_account_day on PJ_RK (Settlement, substr(Date_Time, 1, 10), SF, Date_Time);
+    )sql"});
 }
 
 } // namespace server::store

@@ -8,6 +8,9 @@
 #include "backoffice/finance/finance_sql.h"
 #include "common/data/client_data_set.h"
 #include "common/net/server_gateway.h"
+#include "server/store/account_sets.h"
+#include "server/store/database.h"
+#include "support/test_server.h"
 
 #include <array>
 #include <functional>
@@ -299,6 +302,25 @@ TEST(HistoryPrintKinds, EachListedKindOpensItsDocumentAndOthersNothing)
     const std::pair<int, const char*> kinds[] = {{1, "RK"}, {2, "RK"}, {3, "CT"}, {4, "CK"}, {5, "XT"}, {6, ""}, {7, "DB"},
                                                  {8, "DB"}, {9, "BS"}, {10, "BY"}, {11, ""}, {12, ""}, {13, ""}, {14, ""}};
     for (const auto& [kind, prefix] : kinds) EXPECT_EQ(engine::finance::historyPrintKind(kind), prefix) << kind;
+}
+
+// The two big ledgers of the account summary are read per account from an index alone, for all time
+// as for a day, on a new account set (no statistics) as once SQLite has them.
+TEST(AccountSummaryPlan, ReadsTheSalesAndPurchaseLedgersPerAccountFromTheirIndexAlone)
+{
+    testing_support::TestServer server;
+    for (bool analyzed : {false, true})
+        for (const auto& [from, to] : {std::pair{QDate(2000, 1, 1), QDate(2026, 12, 31)}, std::pair{QDate(2026, 12, 1), QDate(2026, 12, 1)}})
+            server.app().accounts().find("shop")->write([&](server::store::Database& db) {
+                if (analyzed) db.exec("analyze");
+                server::store::Statement st(db.handle(), "explain query plan " + AccountSummarySql(from, to, QString()).toStdString());
+                std::string plan;
+                while (st.step()) plan += st.text(3) + "\n";
+                for (const char* index : {"COVERING INDEX PJ_CK_by_account_day", "COVERING INDEX PJ_RK_by_account_day"})
+                    EXPECT_NE(plan.find(index), std::string::npos) << index << (analyzed ? " analyzed " : " ") << from.toString().toStdString() << "\n"
+                                                                  << plan;
+                EXPECT_EQ(plan.find("SCAN PJ_CK\n"), std::string::npos) << plan;
+            });
 }
 
 } // namespace
