@@ -54,13 +54,25 @@ TSummaryTab RankingTab(TSummaryKey key, std::vector<TSummaryField> fields)
 
 QString CustomerRankingSql(const TQueryFilters& f, const QString& typeCodes, bool byType)
 {
+    // The ledger is summed per customer first, and only those sums meet the customer and type tables.
+    // A period of more than half a year holds so much of the ledger that reading it end to end is
+    // quicker than going through the kind and day index with a table read per line.
+    const bool longPeriod = f.from.isValid() && f.to.isValid() && f.from.daysTo(f.to) > 183;
+    const QString perCustomer =
+        QStringLiteral("select StockChange.DW_ID as k, StockChange.DW_Name as mc, StockChange.Zt as zt, sum(StockChange.Unit_SL) as sl, "
+                       "sum(StockChange.sl * StockChange.dzl * StockChange.dj) as je, sum(StockChange.cb * StockChange.sl) as cb "
+                       "from StockChange") +
+        (longPeriod ? QStringLiteral(" not indexed") : QString()) + CustomerConditions(f, QString()) +
+        (byType ? QString() : QStringLiteral(" and StockChange.P_ID in (select P_ID from PartBasic)")) +
+        QStringLiteral(" group by StockChange.DW_ID, StockChange.DW_Name, StockChange.Zt");
+    const QString customers = QStringLiteral(" from (") + perCustomer + QStringLiteral(") g join CustomerBasic on CustomerBasic.C_ID = g.k");
+    const QString types = typeCodes.isEmpty() ? QString() : QStringLiteral(" where CustomerBasic.C_Type in (%1)").arg(typeCodes);
     if (byType)
-        return QStringLiteral("select Customer_Type.NoteName as k, Customer_Type.NoteName as mc") + SalesAnalysisSums() +
-               QStringLiteral(" from StockChange") + CustomerJoin() +
-               QStringLiteral(" join Customer_Type on Customer_Type.Child_Num = CustomerBasic.C_Type") + CustomerConditions(f, typeCodes) +
-               QStringLiteral(" group by Customer_Type.NoteName, StockChange.Zt");
-    return QStringLiteral("select StockChange.DW_ID as k, StockChange.DW_Name as mc") + SalesAnalysisSums() + StockLineTables() +
-           CustomerJoin() + CustomerConditions(f, typeCodes) + QStringLiteral(" group by StockChange.DW_ID, StockChange.DW_Name, StockChange.Zt");
+        return QStringLiteral("select Customer_Type.NoteName as k, Customer_Type.NoteName as mc, '' as dw, '' as gg, '' as splx, g.zt, "
+                              "sum(g.sl) as sl, 0 as dj, sum(g.je) as je, sum(g.cb) as cb") +
+               customers + QStringLiteral(" join Customer_Type on Customer_Type.Child_Num = CustomerBasic.C_Type") + types +
+               QStringLiteral(" group by Customer_Type.NoteName, g.zt");
+    return QStringLiteral("select g.k, g.mc, '' as dw, '' as gg, '' as splx, g.zt, g.sl, 0 as dj, g.je, g.cb") + customers + types;
 }
 
 QString CustomerLinesSql(const TQueryFilters& f, const QString& typeCodes)

@@ -122,6 +122,20 @@ TEST_F(CustomerRanking, RanksCustomersByNetAmountWithReturnsOnlyCustomersLastAnd
     EXPECT_EQ(customers(), QStringList{QStringLiteral("好孩子母婴|10|200|3|60|7|140|K01|84|56")});
 }
 
+// Over more than half a year the ranking reads the ledger end to end: the same rules, more sales.
+TEST_F(CustomerRanking, ALongPeriodRanksByTheSameRules)
+{
+    form->DateTimePicker1->setDate(QDate(2026, 6, 1));
+    queryTab(0);
+    EXPECT_EQ(customers(), (QStringList{QStringLiteral("好孩子母婴|11|220|3|60|8|160|K01|96|64"),
+                                        QStringLiteral("母婴连锁|6|50|0|0|6|50|K03|40|10"),
+                                        QStringLiteral("贝贝小屋|2|100|2|100|0|0|K02|0|0"),
+                                        QStringLiteral("退货客户|0|0|1|30|-1|-30|K04|-20|-10")}));
+    queryTab(1);
+    EXPECT_EQ(TrackedRows(form->ClientDataSet1, {"khlx", "zje"}),
+              (QStringList{QStringLiteral("所有客户|160"), QStringLiteral("大客户|50"), QStringLiteral("批发客户|-30")}));
+}
+
 TEST_F(CustomerRanking, RanksTypesAndATypeCountsItsSubTypes)
 {
     queryTab(1);
