@@ -307,7 +307,11 @@ TEST_F(BusinessReport, TheDetailPanelPrintsAsShown)
         for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128;
     EXPECT_GT(dark, 500);
 
-    ui.onDialog(QStringLiteral("RMPreview"), [](QDialog* d) { d->reject(); });
+    ui.onDialog(QStringLiteral("RMPreview"), [](QDialog* d) {
+        QApplication::processEvents();
+        d->grab().save(QStringLiteral("/tmp/finance-shots/business_detail_preview.png")); // for a look
+        d->reject();
+    });
     form->Daily.detailPrint->click();
     EXPECT_TRUE(ui.done());
 }
