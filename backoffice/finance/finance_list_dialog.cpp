@@ -86,6 +86,8 @@ void TFinanceListDialog::SetColumns(TDBGridEh* grid, const std::vector<TFinanceC
     bool first = true;
     for (const TFinanceColumn& c : columns) {
         TColumnEh column = grid->AddColumn(QString::fromLatin1(c.field), c.title, c.width);
+        // Sums and unions come back as whole numbers when every amount is whole: money shows two decimals.
+        if (c.sum || c.money) column.SetDecimals(2);
         if (first)
             column.SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
         else if (c.sum)

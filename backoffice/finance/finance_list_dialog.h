@@ -25,7 +25,8 @@ struct TFinanceColumn {
     const char* field;
     QString title;
     int width;
-    bool sum = false;
+    bool sum = false;   // a money column with a sum footer
+    bool money = false; // a money column without one
 };
 
 class TFinanceListDialog : public QDialog {

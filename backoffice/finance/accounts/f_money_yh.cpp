@@ -43,7 +43,7 @@ TF_Money_Yh::TF_Money_Yh(QWidget* parent)
     SetColumns(DBGridEh2, {{"Settlement", QStringLiteral("账户名称"), 120},
                            {"rq", QStringLiteral("单据日期"), 130},
                            {"zje", QStringLiteral("发生金额"), 100, true},
-                           {"dqje", QStringLiteral("当前余额"), 100},
+                           {"dqje", QStringLiteral("当前余额"), 100, false, true},
                            {"Personnel_Name", QStringLiteral("经办人"), 80},
                            {"jrrq", QStringLiteral("发生日期"), 140},
                            {"sm", QStringLiteral("说明"), 200},

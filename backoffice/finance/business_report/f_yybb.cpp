@@ -14,6 +14,7 @@
 #include "common/grid/set_db_grid.h"
 #include "common/lists/combo_fillers.h"
 #include "common/net/server_gateway.h"
+#include "common/print/panel_report.h"
 #include "common/print/report_renderer.h"
 #include "common/sms/sms_settings.h"
 #include "common/ui/cursor_guard.h"
@@ -31,7 +32,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -339,29 +339,24 @@ QString TF_yybb::DetailText(const TBusinessReportPage& page, const QString& key)
     return it == page.figures.end() ? QString() : it->second->text();
 }
 
-void TF_yybb::PaintPanel(QWidget* panel, QPrinter* printer)
-{
-    QPainter painter(printer);
-    const QRectF page = printer->pageRect(QPrinter::DevicePixel);
-    const QSize size = panel->size();
-    const double scale = std::min(page.width() / std::max(1, size.width()), page.height() / std::max(1, size.height()));
-    painter.translate(page.topLeft());
-    painter.scale(scale, scale);
-    panel->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-}
-
 void TF_yybb::PrintDetail(TBusinessReportPage& page)
 {
-    // The panel goes to the page as the screen paints it; the screen's resolution is all it has.
-    QPrinter printer(QPrinter::ScreenResolution);
+    QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(page.monthly ? QStringLiteral("营业月报表") : QStringLiteral("营业日报表"));
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     QPrintPreviewDialog preview(&printer, this);
     preview.setObjectName(QStringLiteral("RMPreview"));
     preview.setWindowTitle(QStringLiteral("打印预览 - 营业数据明细"));
     preview.resize(1000, 760);
-    QWidget* panel = page.detail;
-    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [panel](QPrinter* p) { PaintPanel(panel, p); });
+    QGroupBox* panel = page.detail;
+    const QString title = DetailTitle(page);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [panel, title](QPrinter* p) { PrintPanelReport(p, panel, title); });
     ShowModal(preview);
+}
+
+QString TF_yybb::DetailTitle(const TBusinessReportPage& page)
+{
+    return (page.monthly ? QStringLiteral("营业月报表") : QStringLiteral("营业日报表")) + QStringLiteral(" - ") + page.detail->title();
 }
 
 void TF_yybb::ExportSummary()

@@ -17,7 +17,6 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
-class QPrinter;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -60,9 +59,10 @@ public:
     // The detail of the page's current summary row; false when there is none or the query failed.
     bool ShowDetail(TBusinessReportPage& page);
     QString DetailText(const TBusinessReportPage& page, const QString& key) const;
-    // The detail panel as shown, on the printer's page.
-    static void PaintPanel(QWidget* panel, QPrinter* printer);
+    // "打印" of the detail panel: the panel as shown, as a table with its grid lines, in the preview.
     void PrintDetail(TBusinessReportPage& page);
+    // The printed detail's title: the tab's report and the panel's caption.
+    static QString DetailTitle(const TBusinessReportPage& page);
     void ExportSummary();
     void PrintSummary();
     void ShowTelPanel();

@@ -5,6 +5,7 @@
 #include "backoffice/masterdata/partners/partner_quick_picker.h"
 #include "common/core/sql_text.h"
 #include "common/grid/db_grid_eh.h"
+#include "common/ui/key_map.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -34,7 +35,15 @@ QString historyCounterpartSearch(const QString& text)
            kHistoryMembers + QStringLiteral(" and (M_ID like %1 or M_Name like %1 or M_NameShort like %1 or M_Tel like %1)").arg(p);
 }
 
-QString historyCounterpartsOfTypes(const QString&) { return historyCounterpartsAll(); }
+// A node of the picker's tree: the customers or the suppliers of its types (a root: all of them).
+QString historyCustomersOfTypes(const QString& codes)
+{
+    return codes.isEmpty() ? kHistoryCustomers : kHistoryCustomers + QStringLiteral(" and C_Type in (%1)").arg(codes);
+}
+QString historySuppliersOfTypes(const QString& codes)
+{
+    return codes.isEmpty() ? kHistorySuppliers : kHistorySuppliers + QStringLiteral(" and P_Type in (%1)").arg(codes);
+}
 
 const TQueryFrameOptions kHistoryFrame{.formName = "fzhcx",
                                        .caption = "经营历程",
@@ -54,8 +63,15 @@ const TQueryFrameOptions kHistoryFrame{.formName = "fzhcx",
 
 const TQuickPickerSide& HistoryCounterpartSide()
 {
-    static const TQuickPickerSide side{historyCounterpartSearch, historyCounterpartsAll, historyCounterpartsOfTypes, "mc", "id", true, true,
-                                       {{"id", "编号", 90}, {"mc", "名称", 150}, {"lx", "类型", 60}, {"dh", "联系电话", 110}, {"dz", "联系地址", 180}}};
+    static const TQuickPickerSide side{historyCounterpartSearch,
+                                       historyCounterpartsAll,
+                                       historyCustomersOfTypes,
+                                       "mc",
+                                       "id",
+                                       true,
+                                       true,
+                                       {{"id", "编号", 90}, {"mc", "名称", 150}, {"lx", "类型", 60}, {"dh", "联系电话", 110}, {"dz", "联系地址", 180}},
+                                       historySuppliersOfTypes};
     return side;
 }
 
@@ -75,6 +91,15 @@ TFzhcx::TFzhcx() : TQueryScreen(Fzhcx, this, kHistoryFrame)
     connect(menu->addAction(QStringLiteral("查看单据")), &QAction::triggered, this, &TFzhcx::ViewDocument);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) ViewDocument();
+    });
+    // Esc closes the counterpart picker while it is open, and the screen only after it.
+    Keys().on(Qt::Key_Escape, [this] {
+        if (!PartnerPicker->isVisible()) {
+            close();
+            return;
+        }
+        PartnerPicker->hide();
+        PartnerBox->setFocus();
     });
 }
 

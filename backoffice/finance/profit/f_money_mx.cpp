@@ -40,7 +40,7 @@ TF_Money_Mx::TF_Money_Mx(int line, const QDate& date, QWidget* parent) : QDialog
     DBGridEh1->AddColumn(QStringLiteral("Date_Time"), QStringLiteral("日期"), 130).SetFooter(TFooterKind::Count);
     DBGridEh1->AddColumn(QStringLiteral("sm"), QStringLiteral("科目名称"), 100);
     DBGridEh1->AddColumn(QStringLiteral("Personnel_Name"), QStringLiteral("经办人"), 80);
-    DBGridEh1->AddColumn(QStringLiteral("je"), QStringLiteral("发生金额"), 90).SetFooter(TFooterKind::Sum);
+    DBGridEh1->AddColumn(QStringLiteral("je"), QStringLiteral("发生金额"), 90).SetDecimals(2).SetFooter(TFooterKind::Sum);
     DBGridEh1->AddColumn(QStringLiteral("bz"), QStringLiteral("备注"), 160);
     StatusLine = Named(new QLabel(QStringLiteral("  F2-导出 F3-打印 F4-查看单据 Esc-退出"), this), "StatusBar1");
 

@@ -42,6 +42,16 @@ QString CustomersOfTypes(const QString& codes)
     return codes.isEmpty() ? kCustomers : kCustomers + QStringLiteral(" and C_Type in (%1)").arg(codes);
 }
 
+// Fills the tree with the customer types or the supplier types: the main window's copy, or the
+// server's when there is no main window.
+void LoadPartnerTypeTree(QTreeWidget* tree, bool customerTypes)
+{
+    QTreeWidget* mainTree = Form1 ? (customerTypes ? Form1->RzTreeView2 : Form1->RzTreeView3) : nullptr;
+    if (mainTree) CopyTreeView(mainTree, tree);
+    else if (Test_Net()) customerTypes ? LoadTree_Khlx(tree) : LoadTree_Ghslx(tree);
+    if (QTreeWidgetItem* root = tree->topLevelItem(0)) root->setExpanded(true);
+}
+
 const std::vector<TQuickPickerColumn> kCustomerColumns{
     {"id", "编号", 90}, {"mc", "名称", 150}, {"lx", "类型", 50}, {"dh", "联系电话", 110}, {"dz", "联系地址", 180}};
 
@@ -95,10 +105,17 @@ TPartnerQuickPicker::TPartnerQuickPicker(QWidget* owner, QLineEdit* box, const T
     RzTreeView1 = new QTreeWidget(this);
     RzTreeView1->setObjectName(QStringLiteral("RzTreeView_khlx"));
     RzTreeView1->setHeaderHidden(true);
-    QTreeWidget* mainTree = Form1 ? (side.customerTypes ? Form1->RzTreeView2 : Form1->RzTreeView3) : nullptr;
-    if (mainTree) CopyTreeView(mainTree, RzTreeView1);
-    else if (Test_Net()) side.customerTypes ? LoadTree_Khlx(RzTreeView1) : LoadTree_Ghslx(RzTreeView1);
-    if (QTreeWidgetItem* root = RzTreeView1->topLevelItem(0)) root->setExpanded(true);
+    LoadPartnerTypeTree(RzTreeView1, side.customerTypes);
+    if (side.supplierTypeSql) {
+        QTreeWidget suppliers;
+        LoadPartnerTypeTree(&suppliers, false);
+        supplierRoots_ = RzTreeView1->topLevelItemCount();
+        while (suppliers.topLevelItemCount() > 0) {
+            QTreeWidgetItem* root = suppliers.takeTopLevelItem(0);
+            RzTreeView1->addTopLevelItem(root);
+            root->setExpanded(true);
+        }
+    }
 
     DBGridEh1 = new TDBGridEh(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh_kh"));
@@ -183,9 +200,10 @@ void TPartnerQuickPicker::ShowAll()
 void TPartnerQuickPicker::ChooseType(QTreeWidgetItem* node)
 {
     if (!node) return;
-    const QString code = NodeCode(node);
-    const QString codes = code == RootClassCode() ? QString() : GetString(node) + QStringLiteral(",") + QuotedStr(code);
-    Select_SQL(side_.typeSql(codes.startsWith(QLatin1Char(',')) ? codes.mid(1) : codes), CDS_kh);
+    QTreeWidgetItem* root = node;
+    while (root->parent()) root = root->parent();
+    const bool supplierType = supplierRoots_ >= 0 && RzTreeView1->indexOfTopLevelItem(root) >= supplierRoots_;
+    Select_SQL((supplierType ? side_.supplierTypeSql : side_.typeSql)(BranchCodeList(node)), CDS_kh);
 }
 
 bool TPartnerQuickPicker::Take()

@@ -39,6 +39,9 @@ struct TQuickPickerSide {
     bool customerTypes;    // the customer-type tree, else the supplier-type tree
     bool trimSearch;       // the search uses the trimmed text
     std::vector<TQuickPickerColumn> columns;
+    // Set for a side that lists suppliers beside customers: the tree holds the supplier types after
+    // the customer types, and a node among them lists the suppliers of its types (empty: every one).
+    QString (*supplierTypeSql)(const QString& typeCodes) = nullptr;
 };
 
 // Customers and members (the sales query), customers alone, suppliers (the purchase side).
@@ -65,7 +68,8 @@ public:
     void EnterInBox();
     // ">": every active partner, shown.
     void ShowAll();
-    // A node of the type tree: that type's partners (the root: all of them).
+    // A node of the type tree: the partners of that type and the types below it (a root: all of its
+    // side's partners).
     void ChooseType(QTreeWidgetItem* node);
     // "选中", double-click or Enter in the list: the current row's name into the box.
     bool Take();
@@ -88,4 +92,5 @@ private:
 
     QLineEdit* box_;
     const TQuickPickerSide& side_;
+    int supplierRoots_ = -1; // the first top-level node of the supplier types; -1: the tree has none
 };

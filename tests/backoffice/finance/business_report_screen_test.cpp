@@ -8,6 +8,7 @@
 #include "backoffice/members/sms/f_yybb_sms.h"
 #include "common/grid/db_grid_eh.h"
 #include "common/grid/select_date.h"
+#include "common/print/panel_report.h"
 #include "common/report_test_data.h"
 #include "common/settings/ini_file.h"
 #include "common/settings/program_folder.h"
@@ -20,13 +21,16 @@
 #include <QDir>
 #include <QFile>
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -280,12 +284,22 @@ TEST_F(BusinessReport, TheDetailPanelPrintsAsShown)
     clickRow(form->Daily, 0);
     testing_support::TempFolder folder;
     const QString pdf = QString::fromStdString(folder.str()) + QStringLiteral("/detail.pdf");
-    QPrinter printer(QPrinter::ScreenResolution);
+    QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    TF_yybb::PaintPanel(form->Daily.detail, &printer);
-    // The panel is painted as a picture of what the screen shows: one page with its figures on it.
+    PrintPanelReport(&printer, form->Daily.detail, TF_yybb::DetailTitle(form->Daily));
+    // One page with what the panel shows: its title, captions, figures and formulas.
     ASSERT_EQ(report_test::PdfPageCount(pdf), 1);
+    QString text = report_test::PdfPageText(pdf, 1);
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const QString& shown : {QStringLiteral("营业日报表-营业数据明细"), QStringLiteral("查询日期：2026-03-01"), QStringLiteral("仓库名称：所有仓库"),
+                                 QStringLiteral("销售金额：") + form->DetailText(form->Daily, QStringLiteral("xsje")),
+                                 QStringLiteral("现金收费：") + form->DetailText(form->Daily, QStringLiteral("xj")),
+                                 QStringLiteral("出库总额=销售出库-销售退货+调拨出库+报损出库")})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("打印"))); // the panel's button is no part of the print
+    QDir().mkpath(QStringLiteral("/tmp/finance-shots"));
+    report_test::PdfPagePng(pdf, 1, QStringLiteral("/tmp/finance-shots/business_detail_print_a4"), 90); // for a look
     const QImage page(report_test::PdfPagePng(pdf, 1, QString::fromStdString(folder.str()) + QStringLiteral("/detail"), 40));
     ASSERT_FALSE(page.isNull());
     int dark = 0;
@@ -293,9 +307,110 @@ TEST_F(BusinessReport, TheDetailPanelPrintsAsShown)
         for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128;
     EXPECT_GT(dark, 500);
 
-    ui.onDialog(QStringLiteral("RMPreview"), [](QDialog* d) { d->reject(); });
+    ui.onDialog(QStringLiteral("RMPreview"), [](QDialog* d) {
+        QApplication::processEvents();
+        d->grab().save(QStringLiteral("/tmp/finance-shots/business_detail_preview.png")); // for a look
+        d->reject();
+    });
     form->Daily.detailPrint->click();
     EXPECT_TRUE(ui.done());
+}
+
+// A dark pixel within a pixel of every point from `from` to `to`: a line is drawn there.
+bool LineDrawnAlong(const QImage& image, QPointF from, QPointF to)
+{
+    const int steps = static_cast<int>(std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())));
+    for (int i = 0; i <= steps; ++i) {
+        const QPointF at = from + (to - from) * (steps ? static_cast<double>(i) / steps : 0.0);
+        bool dark = false;
+        for (int dx = -1; dx <= 1 && !dark; ++dx)
+            for (int dy = -1; dy <= 1 && !dark; ++dy) {
+                const QPoint p(qRound(at.x()) + dx, qRound(at.y()) + dy);
+                dark = image.rect().contains(p) && qGray(image.pixel(p)) < 128;
+            }
+        if (!dark) return false;
+    }
+    return true;
+}
+
+TEST_F(BusinessReport, ThePrintedDetailIsStretchedToThePageWithGridLinesAndWrapsALongTextInItsCell)
+{
+    seedMarch();
+    openReport();
+    range(form->Daily, QDate(2026, 3, 1), QDate(2026, 3, 1));
+    clickRow(form->Daily, 0);
+    QWidget* panel = form->Daily.detail;
+    const QString formula = QStringLiteral("当日营业额=会员交费+现金收费+银行卡收费+代金券收费+支付宝收费+微信收费+其它1收费+其它2收费");
+    QImage image(QSize(10, 10), QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780); // 96 dpi
+    image.setDotsPerMeterY(3780);
+    const QFontMetricsF metrics(panel->font(), &image);
+    // A page narrower than the longest formula.
+    const double width = std::round(metrics.horizontalAdvance(formula) * 0.6);
+    const TPanelReportLayout layout = LayoutPanelReport(panel, TF_yybb::DetailTitle(form->Daily), &image, QSizeF(width, 4000));
+    ASSERT_EQ(layout.pages.size(), 1u);
+    const std::vector<TPanelReportCell>& cells = layout.pages[0].cells;
+
+    // Stretched: the cells fill the page width and, whole rows of them, the table without a gap.
+    double left = 1e9, right = 0, top = 1e9, bottom = 0, area = 0;
+    for (const TPanelReportCell& c : cells) {
+        left = std::min(left, c.rect.left());
+        right = std::max(right, c.rect.right());
+        top = std::min(top, c.rect.top());
+        bottom = std::max(bottom, c.rect.bottom());
+        area += c.rect.width() * c.rect.height();
+    }
+    EXPECT_DOUBLE_EQ(left, 0);
+    EXPECT_NEAR(right, width, 0.01);
+    EXPECT_NEAR(area, width * (bottom - top), 1);
+
+    const auto cellOf = [&](const QString& text) -> const TPanelReportCell* {
+        for (const TPanelReportCell& c : cells)
+            if (c.text == text) return &c;
+        return nullptr;
+    };
+    const TPanelReportCell* wrapped = cellOf(formula);
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_NEAR(wrapped->rect.width(), width, 0.01); // the formula spans the table
+    EXPECT_GE(wrapped->lines, 2);
+    EXPECT_GE(wrapped->rect.height(), wrapped->lines * metrics.lineSpacing());
+    // Its row grew to hold the lines: higher than the rows of one line.
+    double oneLine = 1e9;
+    for (const TPanelReportCell& c : cells) oneLine = std::min(oneLine, c.rect.height());
+    EXPECT_GT(wrapped->rect.height(), 1.5 * oneLine);
+    const TPanelReportCell* caption = cellOf(QStringLiteral("期初建账："));
+    ASSERT_NE(caption, nullptr);
+
+    QImage page(QSize(static_cast<int>(width) + 1, static_cast<int>(bottom) + 2), QImage::Format_RGB32);
+    page.setDotsPerMeterX(3780);
+    page.setDotsPerMeterY(3780);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        PaintPanelReportPage(painter, layout, 0);
+    }
+    QDir().mkpath(QStringLiteral("/tmp/finance-shots"));
+    page.save(QStringLiteral("/tmp/finance-shots/business_detail_print_narrow.png"));
+
+    // The grid lines: round the wrapped cell and round the caption's cell.
+    for (const TPanelReportCell* c : {wrapped, caption}) {
+        const QRectF r = c->rect;
+        EXPECT_TRUE(LineDrawnAlong(page, r.topLeft(), r.topRight())) << c->text.toStdString();
+        EXPECT_TRUE(LineDrawnAlong(page, r.bottomLeft(), r.bottomRight())) << c->text.toStdString();
+        EXPECT_TRUE(LineDrawnAlong(page, r.topRight() - QPointF(0.5, 0), r.bottomRight() - QPointF(0.5, 0))) << c->text.toStdString();
+    }
+    // The wrapped text's ink lies inside its cell and reaches over more than one line.
+    const QRect inner = wrapped->rect.adjusted(layout.padding / 2 + 2, 3, -layout.padding / 2 - 2, -3).toAlignedRect();
+    int inkTop = -1, inkBottom = -1;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) {
+                if (inkTop < 0) inkTop = y;
+                inkBottom = y;
+                break;
+            }
+    ASSERT_GE(inkTop, 0);
+    EXPECT_GT(inkBottom - inkTop, 1.3 * metrics.lineSpacing());
 }
 
 } // namespace

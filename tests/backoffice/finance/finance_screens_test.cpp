@@ -10,9 +10,11 @@
 #include "backoffice/finance/expenses/f_money_outadd.h"
 #include "backoffice/finance/history/f_zhcx.h"
 #include "backoffice/finance/profit/f_money_jyqk.h"
+#include "backoffice/finance/profit/f_money_mx.h"
 #include "backoffice/masterdata/partners/partner_quick_picker.h"
 #include "common/excel/excel_workbook.h"
 #include "common/grid/db_grid_eh.h"
+#include "support/case_names.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -20,6 +22,9 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include <functional>
+#include <memory>
 
 using namespace backoffice_testing;
 
@@ -280,5 +285,173 @@ TEST_F(FinanceScreens, TheHistorysPickerTakesTheOneCounterpartTypedAndQueries)
     EXPECT_EQ(screen.PartnerPicker->CDS_kh.RecordCount(), 2);
     keepShot(&screen, "business_history");
 }
+
+TEST_F(FinanceScreens, TheHistorysPickerListsTheCounterpartsOfTheChosenTypeAndItsKeysChooseAndClose)
+{
+    sql("insert into Customer_Type (id, Father_Num, Child_Num, NoteName) values (2, '00000001', '00000002', '批发客户'),"
+        "(3, '00000002', '00000003', '母婴店'), (4, '00000001', '00000004', '零售客户');"
+        "insert into Provide_Type (id, Father_Num, Child_Num, NoteName) values (2, '00000001', '00000002', '奶粉厂家');"
+        "insert into CustomerBasic (C_ID, C_Name, C_Type, C_Stop) values ('K1', '王府井批发', '00000002', 0),"
+        "('K2', '贝贝母婴', '00000003', 0), ('K3', '散客张', '00000004', 0), ('K4', '停用客户', '00000004', -1);"
+        "insert into ProvideBasic (Provide_id, Provide_Name, P_Type, Provide_Stop) values ('G1', '飞鹤奶粉', '00000002', 0),"
+        "('G2', '杂货批发', '00000001', 0);"
+        "insert into Member (M_ID, M_Name, M_State) values ('M7', '李娜', 0);");
+    TFzhcx screen;
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    QTest::mouseClick(screen.PartnerButton, Qt::LeftButton);
+    TPartnerQuickPicker* picker = screen.PartnerPicker;
+    ASSERT_TRUE(picker->isVisible());
+    QTreeWidget* tree = picker->RzTreeView1;
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("所有客户"));
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("所有供货商"));
+    const auto node = [&](const char* caption) {
+        const QList<QTreeWidgetItem*> found = tree->findItems(QString::fromUtf8(caption), Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    const auto click = [&](const char* caption) {
+        QTreeWidgetItem* item = node(caption);
+        ASSERT_NE(item, nullptr) << caption;
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    };
+    // What the list shows, as kind:name, sorted.
+    const auto listed = [&] {
+        QStringList rows;
+        for (picker->CDS_kh.First(); !picker->CDS_kh.Eof(); picker->CDS_kh.Next())
+            rows << picker->CDS_kh.FieldByName(QStringLiteral("lx")).AsString() + QLatin1Char(':') +
+                        picker->CDS_kh.FieldByName(QStringLiteral("mc")).AsString();
+        rows.sort();
+        picker->CDS_kh.First();
+        return rows;
+    };
+    const auto sortedList = [](QStringList rows) {
+        rows.sort();
+        return rows;
+    };
+    EXPECT_EQ(picker->CDS_kh.RecordCount(), std::stoi(value("select (select count(*) from CustomerBasic where C_Stop = 0) + "
+                                                             "(select count(*) from ProvideBasic where Provide_Stop = 0) + "
+                                                             "(select count(*) from Member where M_State = 0)")));
+
+    // A type lists its own counterparts and those of the types below it; the stopped one stays out.
+    click("批发客户");
+    EXPECT_EQ(listed(), sortedList({QStringLiteral("客户:王府井批发"), QStringLiteral("客户:贝贝母婴")}));
+    keepShot(&screen, "business_history_picker");
+    click("零售客户");
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("客户:散客张")});
+    click("奶粉厂家");
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("供货商:飞鹤奶粉")});
+    // A root lists every counterpart of its own side.
+    click("所有供货商");
+    EXPECT_EQ(picker->CDS_kh.RecordCount(), std::stoi(value("select count(*) from ProvideBasic where Provide_Stop = 0")));
+    EXPECT_TRUE(listed().filter(QStringLiteral("供货商:")).size() == listed().size());
+    click("所有客户");
+    EXPECT_EQ(picker->CDS_kh.RecordCount(), std::stoi(value("select count(*) from CustomerBasic where C_Stop = 0")));
+    EXPECT_TRUE(listed().filter(QStringLiteral("客户:")).size() == listed().size());
+
+    // Enter on a node lists its counterparts; Enter in the list takes the row and queries.
+    tree->setFocus();
+    tree->setCurrentItem(node("零售客户"));
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("客户:散客张")});
+    picker->DBGridEh1->setFocus();
+    QTest::keyClick(picker->DBGridEh1, Qt::Key_Return);
+    EXPECT_EQ(screen.PartnerBox->text(), QStringLiteral("散客张"));
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_TRUE(screen.CDS_Zhcx.Active());
+
+    // Esc closes the open picker and keeps the screen; the next Esc closes the screen.
+    QTest::mouseClick(screen.PartnerButton, Qt::LeftButton);
+    ASSERT_TRUE(picker->isVisible());
+    QTest::keyClick(picker->DBGridEh1, Qt::Key_Escape);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), screen.PartnerBox);
+    QTest::keyClick(screen.PartnerBox, Qt::Key_Escape);
+    EXPECT_FALSE(screen.isVisible());
+}
+
+// --- money columns ------------------------------------------------------------------------------------
+
+// Whole amounts come back from sums and unions as whole numbers; the lists show every amount with two
+// decimals all the same.
+struct MoneyColumnCase {
+    const char* what;
+    std::function<std::unique_ptr<QWidget>(TDBGridEh*& grid)> open;
+    const char* keyField; // the row: its cell in this column...
+    const char* key;      // ...shows this
+    const char* field;
+    const char* cell;     // the amount as the grid shows it
+    const char* footer;   // its sum footer; nullptr when the column has none
+};
+
+void PrintTo(const MoneyColumnCase& c, std::ostream* os) { *os << c.what; }
+
+template <class TList>
+std::unique_ptr<QWidget> OpenDecemberList(TDBGridEh*& grid, bool detail)
+{
+    auto list = std::make_unique<TList>();
+    list->DateTimePicker1->setDate(QDate(2026, 12, 1));
+    list->DateTimePicker2->setDate(QDate(2026, 12, 31));
+    QTest::mouseClick(list->QueryButton, Qt::LeftButton);
+    grid = detail ? list->DBGridEh2 : list->DBGridEh1;
+    return list;
+}
+
+class FinanceMoneyColumns : public FinanceScreens, public ::testing::WithParamInterface<MoneyColumnCase> {
+protected:
+    static QString shownCell(TDBGridEh* grid, const char* keyField, const char* key, const char* field)
+    {
+        const int keyColumn = grid->ColumnOfField(QString::fromLatin1(keyField)), column = grid->ColumnOfField(QString::fromLatin1(field));
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            if (grid->model()->index(row, keyColumn).data().toString() == QString::fromUtf8(key))
+                return grid->model()->index(row, column).data().toString();
+        return QStringLiteral("(no row)");
+    }
+};
+
+TEST_P(FinanceMoneyColumns, ShowTwoDecimals)
+{
+    sql("insert into Fy_Sr_jl (mc, je, rq, Settlement, zt, dqje, Personnel_Name) values "
+        "('房租', 950, '2026-12-10', '现金', 0, 50, '张丽'), ('利息', 950, '2026-12-10', '银行', 1, 950, '张丽');"
+        "update Settlement set dqje = 50 where Settlement = '现金'; update Settlement set dqje = 950 where Settlement = '银行';"
+        "insert into StockChange (id, Zt, Ztsm, P_ID, W_Name, Dj, Sl, Cb, Date_Time) values "
+        "('BY9', 10, '商品报溢', 'P1', '主仓库', 95, 10, 90, '2026-12-10 13:00:00');");
+    const MoneyColumnCase& c = GetParam();
+    TDBGridEh* grid = nullptr;
+    const std::unique_ptr<QWidget> screen = c.open(grid);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(shownCell(grid, c.keyField, c.key, c.field), QString::fromUtf8(c.cell));
+    if (c.footer) {
+        EXPECT_EQ(grid->Model()->FooterText(grid->ColumnOfField(QString::fromLatin1(c.field))), QString::fromUtf8(c.footer));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, FinanceMoneyColumns,
+    ::testing::Values(
+        MoneyColumnCase{"expense summary", [](TDBGridEh*& g) { return OpenDecemberList<TF_Money_Out>(g, false); }, "mc", "房租", "zje", "950.00",
+                        "950.00"},
+        MoneyColumnCase{"expense detail", [](TDBGridEh*& g) { return OpenDecemberList<TF_Money_Out>(g, true); }, "mc", "房租", "je", "950.00",
+                        "950.00"},
+        MoneyColumnCase{"income summary", [](TDBGridEh*& g) { return OpenDecemberList<TF_Money_In>(g, false); }, "mc", "利息", "zje", "950.00",
+                        "950.00"},
+        MoneyColumnCase{"account summary", [](TDBGridEh*& g) { return OpenDecemberList<TF_Money_Yh>(g, false); }, "Settlement", "现金", "je",
+                        "50.00", "1000.00"},
+        MoneyColumnCase{"account journal amount", [](TDBGridEh*& g) { return OpenDecemberList<TF_Money_Yh>(g, true); }, "sm", "其它收入", "zje",
+                        "950.00", "1000.00"},
+        MoneyColumnCase{"account journal balance", [](TDBGridEh*& g) { return OpenDecemberList<TF_Money_Yh>(g, true); }, "sm", "其它收入", "dqje",
+                        "950.00", nullptr},
+        MoneyColumnCase{"account opening balance", [](TDBGridEh*& g) { return OpenDecemberList<TF_Money_Yh>(g, true); }, "Settlement", "银行",
+                        "zje", "0.00", nullptr},
+        MoneyColumnCase{"profit detail",
+                        [](TDBGridEh*& g) {
+                            auto detail = std::make_unique<TF_Money_Mx>(3, QDate(2026, 12, 10));
+                            g = detail->DBGridEh1;
+                            return std::unique_ptr<QWidget>(std::move(detail));
+                        },
+                        "id", "BY9", "je", "950.00", "950.00"}),
+    testing_support::NamedBy<&MoneyColumnCase::what>());
 
 } // namespace
