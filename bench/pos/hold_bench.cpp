@@ -191,7 +191,7 @@ void BM_HoldAndTakeBack(benchmark::State& state)
             state.SkipWithError("the hold failed");
             break;
         }
-        TF_qd dialog(form, &form);
+        TF_qd& dialog = form.HeldSalesDialog(); // as End on the empty sale opens it
         dialog.OpenDj();
         if (!dialog.TakeBack() || form.CDS_Ls.RecordCount() != kHeldLines) {
             state.SkipWithError("the taking back failed");

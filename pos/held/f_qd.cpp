@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,13 +47,6 @@ TF_qd::TF_qd(TForm1& salesScreen, QWidget* parent) : QDialog(parent), form_(sale
     Edit1->setObjectName("Edit1");
     AdvComboBox1 = new QComboBox(filters);
     AdvComboBox1->setObjectName("AdvComboBox1");
-    // The sales screen's clerks, the first (empty) entry replaced by "所有员工".
-    QStringList clerks;
-    for (int i = 0; i < form_.AdvComboBox_yg->count(); ++i) clerks << form_.AdvComboBox_yg->itemText(i);
-    if (clerks.isEmpty()) clerks << QString();
-    clerks[0] = QStringLiteral("所有员工");
-    AdvComboBox1->addItems(clerks);
-    AdvComboBox1->setCurrentIndex(0);
     Button1 = NewButton(filters, QStringLiteral("取单(F5)"), "Button1");
     Button2 = NewButton(filters, QStringLiteral("退出(Esc)"), "Button2");
     LayOutTillDocumentFilters(filters, DateTimePicker1, DateTimePicker2, SpeedButton1, Edit1, AdvComboBox1, Button1, Button2);
@@ -89,9 +83,7 @@ TF_qd::TF_qd(TForm1& salesScreen, QWidget* parent) : QDialog(parent), form_(sale
     resize(1000, 560);
 
     pos::SetDBGrid(this);
-    const TTillRange opening = TillOpeningRange();
-    DateTimePicker1->setDateTime(opening.from);
-    DateTimePicker2->setDateTime(opening.to);
+    Reset();
     RestoreGridLayouts(this);
 
     connect(Button1, &QPushButton::clicked, this, [this] { TakeBack(); });
@@ -103,6 +95,23 @@ TF_qd::TF_qd(TForm1& salesScreen, QWidget* parent) : QDialog(parent), form_(sale
     auto* keys = new TKeyMap(this);
     keys->on(Qt::Key_F5, [this] { TakeBack(); }).onEnter(Edit1, [this] { TakeBack(); }).onEnter(DBGridEh1, [this] { TakeBack(); });
     Edit1->installEventFilter(this);
+}
+
+void TF_qd::Reset()
+{
+    const QSignalBlocker numberQuiet(Edit1), clerkQuiet(AdvComboBox1);
+    const TTillRange opening = TillOpeningRange();
+    DateTimePicker1->setDateTime(opening.from);
+    DateTimePicker2->setDateTime(opening.to);
+    Edit1->clear();
+    // The sales screen's clerks as they are now, the first (empty) entry replaced by "所有员工".
+    QStringList clerks;
+    for (int i = 0; i < form_.AdvComboBox_yg->count(); ++i) clerks << form_.AdvComboBox_yg->itemText(i);
+    if (clerks.isEmpty()) clerks << QString();
+    clerks[0] = QStringLiteral("所有员工");
+    AdvComboBox1->clear();
+    AdvComboBox1->addItems(clerks);
+    AdvComboBox1->setCurrentIndex(0);
     Edit1->setFocus();
 }
 

@@ -29,6 +29,9 @@ public:
     QPushButton *Button1, *Button2; // 取单(F5), 退出(Esc)
     TDBGridEh *DBGridEh1, *DBGridEh2;
 
+    // The filters as the dialog opens with: the opening range, no number, every clerk (the sales
+    // screen's clerks as they are now). The sales screen keeps one dialog and resets it each time.
+    void Reset();
     void OpenDj();
     void QuickPick(int quick); // a TTillQuick
     // Takes the current held sale back; false when it stays in the list (no row, a warehouse not offered).

@@ -15,8 +15,15 @@ void TForm1::Gd_Qd()
         AdvEdit1->setFocus();
         return;
     }
-    TF_qd dialog(*this, this);
+    TF_qd& dialog = HeldSalesDialog();
     dialog.OpenDj();
     ShowModal(dialog);
     AdvEdit1->setFocus();
+}
+
+TF_qd& TForm1::HeldSalesDialog()
+{
+    if (heldSales_) heldSales_->Reset();
+    else heldSales_ = new TF_qd(*this, this);
+    return *heldSales_;
 }

@@ -126,6 +126,9 @@ public:
     bool LinesLocked();
     // The commands specified with their own screens.
     void Gd_Qd(); // End: hold the sale, or take a held sale back when the sale is empty
+    // The held-sales dialog, made on the first call and reset on each later one: a cashier takes
+    // sales back all day, and building its lists and pickers each time was most of the wait.
+    class TF_qd& HeldSalesDialog();
     void spth();  // Ctrl+F2: returns
     void Dbxs();  // F5: the shift's sales
     void Czyjb(); // F8: the shift handover
@@ -183,6 +186,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class TF_qd* heldSales_ = nullptr; // a child of the form
     void BuildControls();
     void BuildLineTable();
     QWidget* BuildTopBar();

@@ -156,6 +156,38 @@ TEST_P(HeldSales, HoldingATakenBackSaleReplacesItsRowsUnderItsNumber)
     EXPECT_TRUE(ui.done());
 }
 
+// The screen keeps one dialog: each opening starts again from the opening range, no number and every
+// clerk, and lists the held sales as they are now.
+TEST_P(HeldSales, EachOpeningOfTheDialogStartsFromItsOwnFilters)
+{
+    TScriptedUiHandler ui;
+    Scan(QStringLiteral("P001"));
+    QTest::keyClick(form->AdvEdit1, Qt::Key_End);
+    TF_qd* first = nullptr;
+    ui.onDialog("F_qd", [&first](QDialog* d) {
+        first = static_cast<TF_qd*>(d);
+        QTest::keyClicks(first->Edit1, QStringLiteral("no-such-number"));
+        EXPECT_TRUE(first->CDS_DJ.IsEmpty());
+        first->AdvComboBox1->setCurrentIndex(first->AdvComboBox1->count() - 1);
+        first->DateTimePicker1->setDateTime(QDateTime::currentDateTime().addSecs(3600));
+        first->reject();
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_End);
+    Scan(QStringLiteral("P002"));
+    QTest::keyClick(form->AdvEdit1, Qt::Key_End); // a second held sale while the dialog is closed
+    ui.onDialog("F_qd", [&first](QDialog* d) {
+        auto* qd = static_cast<TF_qd*>(d);
+        EXPECT_EQ(qd, first) << "the screen's one dialog";
+        EXPECT_TRUE(qd->Edit1->text().isEmpty());
+        EXPECT_EQ(qd->AdvComboBox1->currentText(), QStringLiteral("所有员工"));
+        EXPECT_LT(qd->DateTimePicker1->dateTime(), QDateTime::currentDateTime());
+        EXPECT_EQ(qd->CDS_DJ.RecordCount(), 2);
+        qd->reject();
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_End);
+    EXPECT_TRUE(ui.done());
+}
+
 TEST_P(HeldSales, TwoHoldsWithinOneSecondGetTwoNumbers)
 {
     TScriptedUiHandler ui;
