@@ -185,6 +185,23 @@ TKeyMap& TKeyMap::onEnter(QWidget* control, QAbstractButton* button)
     return onEnter(control, ClickAction(button));
 }
 
+TKeyMap& TKeyMap::escClosesFirst(QWidget* popup, QWidget* focusAfter)
+{
+    popups_.push_back({popup, focusAfter});
+    return *this;
+}
+
+bool TKeyMap::closeOpenPopup()
+{
+    for (const TPopup& p : popups_) {
+        if (!p.popup || !p.popup->isVisible()) continue;
+        p.popup->hide();
+        if (p.focusAfter) p.focusAfter->setFocus();
+        return true;
+    }
+    return false;
+}
+
 TKeyMap& TKeyMap::setEnterMovesFocus(bool on)
 {
     enterMovesFocus_ = on;
@@ -220,6 +237,9 @@ bool TKeyMap::handleKey(QWidget* receiver, QKeyEvent* event)
     if ((key == Qt::Key_Return || key == Qt::Key_Escape)
         && (InCellEditor(receiver, form) || (focus && form->isAncestorOf(focus) && InCellEditor(focus, form))))
         return false;
+
+    if (key == Qt::Key_Escape && plain && closeOpenPopup())
+        return true;
 
     if (key == Qt::Key_Return && plain) {
         for (QWidget* w = receiver; w; w = w->parentWidget()) {

@@ -51,6 +51,9 @@ public:
     // action: through the map of the nearest form around it that keeps one, which would otherwise move
     // the focus on, and through the box's own returnPressed where no map takes the key.
     static void OnEnterOfBox(QLineEdit* box, TAction action);
+    // Esc while `popup` (a part floating over the form, such as a quick picker) is shown hides it and
+    // gives the focus to `focusAfter`, instead of closing the form; the next Esc closes the form.
+    TKeyMap& escClosesFirst(QWidget* popup, QWidget* focusAfter);
     // Whether Enter in a field moves to the next control (on by default).
     TKeyMap& setEnterMovesFocus(bool on);
 
@@ -83,5 +86,10 @@ private:
     std::vector<TBinding> bindings_;
     std::vector<TAnyModifierBinding> anyModifierBindings_;
     std::vector<TEnterBinding> enterBindings_;
+    struct TPopup {
+        QPointer<QWidget> popup, focusAfter;
+    };
+    std::vector<TPopup> popups_;
+    bool closeOpenPopup();
     bool enterMovesFocus_ = true;
 };

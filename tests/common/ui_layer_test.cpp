@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -410,6 +411,36 @@ TEST_F(UiKeys, FunctionKeysEscAndEnter)
     QTest::keyClick(edit1, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+TEST_F(UiKeys, EscClosesAnOpenFloatingPartBeforeTheForm)
+{
+    QWidget form; // a tab-page form: Esc closes it
+    auto* box = new QLineEdit(&form);
+    auto* popup = new QFrame(&form);
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(box);
+    int ownEsc = 0;
+    TKeyMap keys(&form);
+    keys.escClosesFirst(popup, box);
+    form.show();
+    popup->show();
+    auto* inside = new QLineEdit(popup);
+    inside->show();
+    inside->setFocus();
+
+    QTest::keyClick(inside, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.focusWidget(), box);
+
+    keys.on(Qt::Key_Escape, [&] { ++ownEsc; }); // the form's own Esc waits for the part too
+    popup->show();
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(ownEsc, 0);
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(ownEsc, 1);
 }
 
 TEST_F(UiKeys, CellEditorsAndOtherWindowsKeepTheirKeys)

@@ -5,7 +5,6 @@
 #include "backoffice/masterdata/partners/partner_quick_picker.h"
 #include "common/core/sql_text.h"
 #include "common/grid/db_grid_eh.h"
-#include "common/ui/key_map.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -91,15 +90,6 @@ TFzhcx::TFzhcx() : TQueryScreen(Fzhcx, this, kHistoryFrame)
     connect(menu->addAction(QStringLiteral("查看单据")), &QAction::triggered, this, &TFzhcx::ViewDocument);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) ViewDocument();
-    });
-    // Esc closes the counterpart picker while it is open, and the screen only after it.
-    Keys().on(Qt::Key_Escape, [this] {
-        if (!PartnerPicker->isVisible()) {
-            close();
-            return;
-        }
-        PartnerPicker->hide();
-        PartnerBox->setFocus();
     });
 }
 

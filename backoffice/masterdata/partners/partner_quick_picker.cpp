@@ -237,4 +237,5 @@ void TPartnerQuickPicker::BindKeys(TKeyMap& keys)
 {
     keys.onEnter(DBGridEh1, [this] { Take(); });
     keys.onEnter(RzTreeView1, [this] { ChooseType(RzTreeView1->currentItem()); });
+    keys.escClosesFirst(this, box_);
 }

@@ -76,7 +76,8 @@ public:
     // The id of the row taken last (or the current row).
     QString TakenId() const;
     void Open();
-    // Enter in the list takes its row; Enter in the tree lists the node's partners.
+    // Enter in the list takes its row; Enter in the tree lists the node's partners; Esc while the
+    // picker is open closes it and goes back to the box.
     void BindKeys(TKeyMap& keys);
 
 signals:
