@@ -26,18 +26,11 @@ namespace {
 
 constexpr const char* kClient = "drovik-FINANCE";
 
-struct Answer {
-    int result = -1;
-    std::string message;
-};
+using Answer = testing_support::MethodAnswer;
 
 Answer call(TestServer& server, const std::string& method, const json& params, const std::string& client = kClient)
 {
-    auto a = postRpc(server.port(), method, params, "qarmun", client);
-    EXPECT_EQ(a.status, 200) << method << ": " << a.body.dump();
-    if (a.status != 200) return {};
-    const json& r = a.body["result"];
-    return {r.back().get<int>(), r[0].get<std::string>()};
+    return testing_support::callMethod(server.port(), method, params, client);
 }
 
 engine::Value money(double v) { return engine::Money::fromDouble(v); }

@@ -23,19 +23,11 @@ namespace {
 
 constexpr const char* kClient = "drovik-MEMBERS";
 
-struct Answer {
-    int result = -1;
-    std::string message;
-    json out; // the first in-out parameter after the message
-};
+using Answer = testing_support::MethodAnswer;
 
 Answer call(TestServer& server, const std::string& method, const json& params, const std::string& client = kClient)
 {
-    auto a = postRpc(server.port(), method, params, "qarmun", client);
-    EXPECT_EQ(a.status, 200) << method << ": " << a.body.dump();
-    if (a.status != 200) return {};
-    const json& r = a.body["result"];
-    return {r.back().get<int>(), r[0].get<std::string>(), r.size() > 2 ? r[1] : json()};
+    return testing_support::callMethod(server.port(), method, params, client);
 }
 
 json topUpPacket(const std::string& member, double paid, double bonus, const std::string& account, const std::string& op = "admin")

@@ -19,20 +19,11 @@ using testing_support::TestServer;
 
 namespace {
 
-struct Answer {
-    int result = -1;
-    std::string message;
-    json out; // the first in-out parameter after the message
-};
+using Answer = testing_support::MethodAnswer;
 
-Answer call(TestServer& server, const std::string& method, json params)
+Answer call(TestServer& server, const std::string& method, const json& params)
 {
-    auto a = postRpc(server.port(), method, params);
-    EXPECT_EQ(a.status, 200) << method << ": " << a.body.dump();
-    if (a.status != 200) return {};
-    const json& r = a.body["result"];
-    Answer out{r.back().get<int>(), r[0].get<std::string>(), r.size() > 2 ? r[1] : json()};
-    return out;
+    return testing_support::callMethod(server.port(), method, params);
 }
 
 json memberPacket(const std::string& id, const std::string& name, const std::string& type, double balance = 0,

@@ -2,6 +2,7 @@
 // A raw remote-method call to a test server, for tests that look at the wire itself.
 #include "engine/packet/packet_codec.h"
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,25 @@ inline RpcAnswer postRpc(int port, const std::string& method, const nlohmann::js
     if (!res) return {};
     engine::WireMessage m = engine::parseWire(res->body);
     return {res->status, std::move(m.body), std::move(m.attachments)};
+}
+
+// What a remote method answered: its result code (the last parameter), its message (the first) and
+// the first in-out parameter after the message, if any.
+struct MethodAnswer {
+    int result = -1;
+    std::string message;
+    nlohmann::json out;
+};
+
+// Calls a remote method and expects the call to have reached it (status 200).
+inline MethodAnswer callMethod(int port, const std::string& method, const nlohmann::json& params,
+                               const std::string& client = "drovik-TEST")
+{
+    auto a = postRpc(port, method, params, "qarmun", client);
+    EXPECT_EQ(a.status, 200) << method << ": " << a.body.dump();
+    if (a.status != 200) return {};
+    const nlohmann::json& r = a.body["result"];
+    return {r.back().get<int>(), r[0].get<std::string>(), r.size() > 2 ? r[1] : nlohmann::json()};
 }
 
 } // namespace testing_support
