@@ -140,6 +140,11 @@ void AccountSet::write(const std::function<void(Database&)>& work, std::optional
 void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
 {
     Lease db = connect();
+    struct WriteCache {
+        Database& db;
+        explicit WriteCache(Database& d) : db(d) { db.useWriteCache(true); }
+        ~WriteCache() { db.useWriteCache(false); }
+    } writeCache(*db);
     bool rolledBack = false;
     std::vector<PendingWrite*> written; // in the open transaction, waiting for its commit
     auto fail = [](std::vector<PendingWrite*>& writes, std::exception_ptr error) {
@@ -152,13 +157,17 @@ void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
         for (PendingWrite* w : batch) w->error = std::current_exception();
         return;
     }
+    // A savepoint makes SQLite copy every page the write changes before it changes it, so that the
+    // write can be undone alone; a large posting changes tens of thousands of pages. A write alone in
+    // its transaction is undone with the transaction and needs none.
+    const bool alone = batch.size() == 1;
     for (std::size_t i = 0; i < batch.size(); ++i) {
         PendingWrite* w = batch[i];
         try {
             db->startCall(w->arrived, w->limit, w->client); // each write's limit counts from its arrival
-            db->exec("savepoint one_write");
+            if (!alone) db->exec("savepoint one_write");
             w->work(*db);
-            db->exec("release one_write");
+            if (!alone) db->exec("release one_write");
             db->endCall();
             written.push_back(w);
         } catch (...) {
@@ -166,7 +175,7 @@ void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
             db->endCall(); // the undo must run even when the write ran out of time
             rolledBack = true;
             if (!sqlite3_get_autocommit(db->handle())) {
-                sqlite3_exec(db->handle(), "rollback to one_write; release one_write", nullptr, nullptr, nullptr);
+                sqlite3_exec(db->handle(), alone ? "rollback" : "rollback to one_write; release one_write", nullptr, nullptr, nullptr);
                 continue;
             }
             // The database ended the whole transaction: the writes before this one are gone too.

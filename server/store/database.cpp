@@ -171,6 +171,12 @@ void Database::configure()
     engine::sql::registerSqlFunctions(db_);
 }
 
+void Database::useWriteCache(bool on) noexcept
+{
+    const std::string pragma = "pragma cache_size=-" + std::to_string(on ? settings_.writeCacheKiB : settings_.pageCacheKiB);
+    sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
+}
+
 bool Database::mustStop() const
 {
     if (settings_.stopFlag && settings_.stopFlag->load(std::memory_order_relaxed)) {

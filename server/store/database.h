@@ -24,6 +24,10 @@ struct ConnectionSettings {
     // Pages a connection keeps in memory, and how much of the file it reads through a memory map
     // instead of a copy per page: the ledger's indexes outgrow SQLite's 2 MB default at once.
     int pageCacheKiB = 64 * 1024;
+    // What a connection may keep while it runs a write: SQLite holds every page a transaction changes
+    // until its commit, and one that outgrows the cache is written to the log midway and again at the
+    // commit. A stocktake of 20,000 lines changes some 140 MB of pages.
+    int writeCacheKiB = 256 * 1024;
     std::int64_t mappedBytes = 256ll * 1024 * 1024;
     std::chrono::milliseconds statementTimeLimit{60'000};     // per call; 0 for none
     std::uint64_t resultLimitBytes = 256ull * 1024 * 1024;    // a query's encoded rows and any one value
@@ -95,6 +99,10 @@ public:
     Database& operator=(const Database&) = delete;
 
     void exec(std::string_view sql); // one or more statements; throws DbError
+    // Lets the page cache grow to the write's size (ConnectionSettings::writeCacheKiB), or takes it back
+    // to the connection's own, freeing what the write left beyond it. Only a matter of speed: a
+    // refusal is ignored.
+    void useWriteCache(bool on) noexcept;
     // Runs a query that yields one value; returns empty text when there is no row.
     std::string scalar(std::string_view sql);
     sqlite3* handle() const { return db_; }

@@ -66,6 +66,42 @@ TEST(GroupCommit, AFailedWriteAmongConcurrentWritesLeavesNothingAndTheOthersStay
     EXPECT_EQ(db->scalar("select count(*) from Probe where n = -1"), "1");
 }
 
+// A write alone in its transaction, failing after it wrote: by its own throw, by a statement the
+// database refuses, and by a savepoint of its own left open.
+TEST(GroupCommit, ALoneWriteThatFailsLeavesNothing)
+{
+    testing_support::TestServer server;
+    auto* set = shopWithProbe(server);
+    const std::vector<std::function<void(server::store::Database&)>> failures = {
+        [](server::store::Database& db) {
+            db.exec("insert into Probe values (1)");
+            throw std::runtime_error("refused");
+        },
+        [](server::store::Database& db) {
+            db.exec("insert into Probe values (2)");
+            db.exec("insert into NoSuchTable values (2)");
+        },
+        [](server::store::Database& db) {
+            db.exec("savepoint inner_step");
+            db.exec("insert into Probe values (3)");
+            throw std::runtime_error("refused");
+        },
+    };
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        EXPECT_ANY_THROW(set->write(failures[i])) << i;
+        auto db = set->connect();
+        EXPECT_EQ(db->scalar("select count(*) from Probe"), "0") << i;
+    }
+    set->write([](server::store::Database& db) {
+        db.exec("savepoint inner_step");
+        db.exec("insert into Probe values (4)");
+        db.exec("release inner_step"); // inside the write's transaction: commits nothing yet
+        db.exec("insert into Probe values (5)");
+    });
+    auto db = set->connect();
+    EXPECT_EQ(db->scalar("select group_concat(n) from (select n from Probe order by n)"), "4,5");
+}
+
 TEST(GroupCommit, AWriterReturnsOnlyOnceItsWriteIsCommitted)
 {
     testing_support::TestServer server;

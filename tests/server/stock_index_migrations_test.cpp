@@ -29,7 +29,50 @@ std::string afterPeriodPlan(server::store::Database& db)
     return plan;
 }
 
+std::string planOf(server::store::Database& db, const std::string& sql)
+{
+    server::store::Statement st(db.handle(), "explain query plan " + sql);
+    std::string plan;
+    while (st.step()) plan += st.text(3) + "\n";
+    return plan;
+}
+
 } // namespace
+
+// One index led by the product is left, so that a large posting pays for one such index; each way
+// the programs read one product's rows still goes through an index that starts at the product.
+TEST(StockIndexMigrations, AProductsRowsAreReadThroughAnIndexLedByTheProduct)
+{
+    TestServer server;
+    auto db = server.app().accounts().find("shop")->connect();
+    EXPECT_EQ(db->scalar("select count(*) from sqlite_master where name = 'StockChange_by_product'"), "0");
+    const struct {
+        const char* reading;
+        std::string sql;
+        const char* index;
+    } cases[] = {
+        {"all rows of a product", "select count(*) from StockChange where P_ID = 'P1'", "StockChange_by_product_day"},
+        {"a product's batches in a warehouse",
+         "select id, Date_Time, Sl, T_SL from StockChange where P_ID = 'P1' and Zt in (1, 2, 5, 8, 10, 12, 13, 16)"
+         " and W_Name = '主仓库' order by Date_Time, Auto_ID",
+         "StockChange_by_kind_product (Zt=? AND P_ID=? AND W_Name=?)"},
+        {"a product's batches in two warehouses",
+         "select id, T_SL from StockChange where P_ID = 'P1' and Zt in (1, 2) and W_Name in ('主仓库', '分仓库')",
+         "StockChange_by_kind_product (Zt=? AND P_ID=? AND W_Name=?)"},
+        {"a product's ledger of some days",
+         "select c.Auto_ID, c.Sl from StockChange c join PartBasic b on b.P_ID = c.P_ID where substr(c.Date_Time, 1, 10)"
+         " between '2026-01-01' and '2026-12-31' and c.W_Name = '主仓库' and c.P_ID = 'P1' order by c.Auto_ID",
+         "StockChange_by_product_day (P_ID=? AND <expr>>? AND <expr><?)"},
+        {"the open batches an outgoing line draws on",
+         "select Auto_ID, T_SL, Useful_Life from StockChange where P_ID = 'P1' and W_Name = '主仓库' and Useful_Life <> ''"
+         " and T_SL > 0 and Zt in (1, 2, 5, 8, 10, 12, 13, 16) order by Useful_Life, Auto_ID limit 8",
+         "StockChange_open_batches (P_ID=? AND W_Name=?"},
+    };
+    for (const auto& c : cases) {
+        const std::string plan = planOf(*db, c.sql);
+        EXPECT_NE(plan.find(std::string("INDEX ") + c.index), std::string::npos) << c.reading << "\n" << plan;
+    }
+}
 
 TEST(StockIndexMigrations, ASinceThePeriodSumReadsOneIndexRangePerProduct)
 {
@@ -55,8 +98,8 @@ TEST(StockIndexMigrations, NewAccountSetsHaveTheProductDayIndex)
     int listedLater = 0;
     for (const auto& m : server::store::allMigrations()) {
         listed = listed || m.id == "stock-002";
-        listedLater += m.id == "stock-003";
+        listedLater += m.id == "stock-003" || m.id == "stock-004";
     }
-    EXPECT_EQ(listedLater, 1);
+    EXPECT_EQ(listedLater, 2);
     EXPECT_TRUE(listed) << "add addStockIndexMigrations(list) after addStockMigrations(list) in allMigrations()";
 }

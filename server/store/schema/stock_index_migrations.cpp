@@ -21,6 +21,14 @@ void addStockIndexMigrations(std::vector<Migration>& out)
             (substr(Date_Time, 1, 10), Date_Time, id, Zt, Ztsm, W_Name, Personnel_Name, InvoiceNO, Sl, Dj, dzl)
             where Zt in (9, 10);
     )sql"});
+    out.push_back({"stock-004", R"sql(
+        -- Every posted line enters each index led by the product at a page of its own (a product's
+        -- rows lie far apart), so each such index costs a large posting a page write per line at its
+        -- commit. Two of them were one too many: a product's rows of some kinds in a warehouse are found
+        -- through StockChange_by_kind_product (kind, product, warehouse) and its other readings through
+        -- StockChange_by_product_day (product, day).
+        drop index if exists StockChange_by_product;
+    )sql"});
 }
 
 } // namespace server::store
