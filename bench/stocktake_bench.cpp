@@ -5,6 +5,7 @@
 //    every cell read. Goal: under 1 s.
 //  - Save_KcPd of a 20,000-line stocktake whose every line differs (10,000 short, 10,000 over) as the
 //    server's dispatcher runs it; baseline: 20,000 ledger rows inserted and committed. Goal: under 2 s.
+//    Both start once the log's background copy of the one before has ended.
 //  - a 10,000-row workbook of counts imported into the count list, and one of opening stock booked, with
 //    the longest pause of the window's event loop; baseline: the workbook's cells read. Goal: under 10 s.
 #include "backoffice/stocktake/f_kcpd.h"
@@ -32,11 +33,14 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <chrono>
+
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <string>
 
 namespace {
@@ -106,6 +110,13 @@ struct TakeShop {
         WriteTakeWorkbook(workbook, kTakeImportRows);
     }
     std::string path() { return server.app().accounts().find("shop")->path(); }
+    // Lets the log's background copy of the last posting end first: a shop's postings of thousands
+    // of lines lie minutes apart, not a few milliseconds as a benchmark's iterations do.
+    void waitForTheLogCopy()
+    {
+        auto& checkpointer = server.app().accounts().find("shop")->checkpointer();
+        for (int waited = 0; checkpointer.copying() && waited < 6000; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 };
 
 TakeShop& takeShop()
@@ -175,6 +186,7 @@ void BM_Post20000LineStocktake(benchmark::State& state)
                                "PDBENCH" + std::to_string(take++), 0.0, 0.0, 0.0, 0.0, false, engine::Value{}, engine::Value{},
                                std::string()});
         const std::string body = TakeDispatchBody(lines, header);
+        shop.waitForTheLogCopy();
         state.ResumeTiming();
         auto out = shop.server.app().dispatcher().call("Save_KcPd", body, "drovik-BENCH");
         if (out.resultForLog != "0") state.SkipWithError(out.body.body.dump().c_str());
@@ -192,6 +204,9 @@ void BM_Raw20000LedgerRowsCommitted(benchmark::State& state)
                                                "Date_Time) values (?, 9, ?, '主仓库', 10, 1, -1, -1, 10, '2026-12-15')");
     static int round = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        shop.waitForTheLogCopy();
+        state.ResumeTiming();
         server::store::Transaction tx(*db);
         const std::string id = "RAWPD" + std::to_string(round++);
         for (int i = 0; i < kTakeProducts; ++i) {

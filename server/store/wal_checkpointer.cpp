@@ -1,5 +1,6 @@
 #include "server/store/wal_checkpointer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -22,19 +23,34 @@ WalCheckpointer::~WalCheckpointer()
 
 void WalCheckpointer::watch(Database& db) { sqlite3_wal_hook(db.handle(), &WalCheckpointer::onCommit, this); }
 
+namespace {
+// The pages this connection wrote to the log since its last commit, that is the commit's own; the
+// count starts again from here.
+int pagesOfThisCommit(sqlite3* db)
+{
+    int current = 0, highest = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 1);
+    return current;
+}
+} // namespace
+
 int WalCheckpointer::onCommit(void* self, sqlite3* db, const char* schema, int frames)
 {
     auto* me = static_cast<WalCheckpointer*>(self);
+    const int own = pagesOfThisCommit(db);
     if (frames < me->limits_.backgroundFrames && frames < me->limits_.inlineFrames) return SQLITE_OK;
     // Called after the commit, while this connection is still the set's only writer (the set's write
     // lock is held around the whole batch): a copy here sees no new commits, so it catches up and the
-    // next write starts the log from its beginning again.
-    const bool catchUp = frames >= me->limits_.inlineFrames || me->takeCopied();
+    // next write starts the log from its beginning again. Only what earlier commits left counts
+    // towards the bound: a single large commit (a stocktake of thousands of lines) is copied in the
+    // background like any other, instead of doubling the time its caller waits.
+    const int earlier = std::max(0, frames - own);
+    const bool catchUp = earlier >= me->limits_.inlineFrames || (own < me->limits_.backgroundFrames && me->takeCopied());
     if (catchUp) {
         sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         std::lock_guard lock(me->mutex_);
         ++me->catchUps_;
-    } else {
+    } else if (frames >= me->limits_.backgroundFrames) {
         me->wake();
     }
     return SQLITE_OK;
@@ -51,7 +67,8 @@ bool WalCheckpointer::takeCopied()
 void WalCheckpointer::wake()
 {
     std::lock_guard lock(mutex_);
-    if (stopping_ || state_ != State::Idle) return;
+    // After a copy, a commit too large to catch up inline starts the next one.
+    if (stopping_ || state_ == State::Copying) return;
     state_ = State::Copying;
     if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     wakeUp_.notify_one();
@@ -85,6 +102,12 @@ void WalCheckpointer::copyInBackground()
     } catch (const DbError&) {
         // The file cannot be opened now; the next commit past the size tries again, and the bound still holds.
     }
+}
+
+bool WalCheckpointer::copying() const
+{
+    std::lock_guard lock(mutex_);
+    return state_ == State::Copying;
 }
 
 std::uint64_t WalCheckpointer::backgroundCheckpoints() const

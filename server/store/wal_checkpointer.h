@@ -18,7 +18,9 @@ public:
         // A commit that leaves at least this many pages in the log has them copied in the background,
         // and the next one copies what came in meanwhile.
         int backgroundFrames = 4000;
-        int inlineFrames = 20'000; // beyond this the committing connection copies the log itself (the bound)
+        // When earlier commits left this many pages in the log, the committing connection copies it
+        // itself (the bound).
+        int inlineFrames = 20'000;
     };
 
     WalCheckpointer(std::string path, const ConnectionSettings* settings, Limits limits);
@@ -29,6 +31,7 @@ public:
     // Makes the commits of this connection report the log's size here instead of copying it themselves.
     void watch(Database& db);
 
+    bool copying() const; // a background copy is running
     std::uint64_t backgroundCheckpoints() const;
     std::uint64_t catchUpCopies() const;
 

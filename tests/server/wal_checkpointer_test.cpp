@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -84,4 +85,30 @@ TEST(WalCheckpointer, ACommitPastTheBoundCopiesTheLogItself)
     EXPECT_GT(set.checkpointer().catchUpCopies(), 0u);
     Database reader(set.path());
     EXPECT_EQ(reader.scalar("select count(*) from Probe"), "200");
+}
+
+TEST(WalCheckpointer, ACommitLargerThanTheBoundIsCopiedInTheBackground)
+{
+    testing_support::TempFolder folder;
+    AccountSet set("probe", (folder.path() / "probe.db").string(), nullptr, WalCheckpointer::Limits{40, 300});
+    set.write([](Database& db) { db.exec("create table Probe (n integer primary key, pad blob)"); });
+
+    // Some 500 pages in one commit: its caller does not wait for their copy.
+    set.write([](Database& db) {
+        db.exec("with recursive k(n) as (select 1 union all select n + 1 from k where n < 250)"
+                " insert into Probe select n, randomblob(6000) from k");
+    });
+    EXPECT_EQ(set.checkpointer().catchUpCopies(), 0u);
+    for (int waited = 0; set.checkpointer().backgroundCheckpoints() == 0 && waited < 1000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(set.checkpointer().backgroundCheckpoints(), 1u);
+
+    // That copy took the whole log, so the next writes start it from its beginning again.
+    const auto logAfterTheCopy = sizeOf(set.path() + "-wal");
+    set.write([](Database& db) { db.exec("insert into Probe values (1000, randomblob(6000))"); });
+    set.write([](Database& db) { db.exec("insert into Probe values (1001, randomblob(6000))"); });
+    EXPECT_EQ(sizeOf(set.path() + "-wal"), logAfterTheCopy);
+    Database reader(set.path());
+    EXPECT_EQ(reader.scalar("select count(*) from Probe"), "252");
+    EXPECT_EQ(reader.scalar("pragma integrity_check"), "ok");
 }
