@@ -33,15 +33,14 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <chrono>
-
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 
 namespace {
 
