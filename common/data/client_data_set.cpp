@@ -936,19 +936,15 @@ void TClientDataSet::Delete()
         for (int& v : view_)
             if (v > rowIndex) --v;
     }
-    DK_NOTIFY(pendingData_, rowRemoved(pos));
+    // The cursor moves onto a row that still exists before anyone hears of the removal: a listener
+    // that reads the current record (a total, a display) must not read past the end of the rows.
     const int count = visibleCount();
-    if (count == 0) {
-        bof_ = eof_ = true;
-        setCurrent(-1, true);
-    } else if (pos < count) {
-        bof_ = eof_ = false;
-        setCurrent(pos, true);
-    } else {
-        bof_ = false;
-        eof_ = true;
-        setCurrent(count - 1, true);
-    }
+    const int next = count == 0 ? -1 : std::min(pos, count - 1);
+    bof_ = count == 0;
+    eof_ = count == 0 || pos >= count;
+    cur_ = next;
+    DK_NOTIFY(pendingData_, rowRemoved(pos));
+    setCurrent(next, true);
 }
 
 // --- index and filter ---------------------------------------------------------------------------

@@ -571,6 +571,24 @@ TEST(ClientDataSet, PacketRoundTrip)
     EXPECT_EQ(again.RecordCount(), 5);
 }
 
+// A listener that reads the current record when a row goes (a total, a pole display) sees a row
+// that exists: deleting the last row moves the cursor onto the new last one first.
+TEST(ClientDataSet, ARowRemovedListenerReadsARowThatExists)
+{
+    TClientDataSet ds;
+    ds.setData(goodsPacket());
+    QStringList seen;
+    QObject::connect(&ds, &TClientDataSet::rowRemoved, [&](int) { seen << ds.FieldByName("P_ID").AsString(); });
+    ds.Last();
+    const QString beforeLast = [&] { ds.Prior(); QString id = ds.FieldByName("P_ID").AsString(); ds.Next(); return id; }();
+    ds.Delete();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.front(), beforeLast);
+    EXPECT_TRUE(ds.Eof());
+    while (!ds.IsEmpty()) ds.Delete();
+    EXPECT_TRUE(ds.Bof() && ds.Eof());
+}
+
 TEST(ClientDataSet, SignalsAndDisableControls)
 {
     TClientDataSet ds;

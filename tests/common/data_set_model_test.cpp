@@ -13,23 +13,23 @@ using engine::Row;
 
 namespace {
 
-Money money(const char* text)
+Money modelMoney(const char* text)
 {
     Money m;
     Money::parse(text, m);
     return m;
 }
 
-// P_ID, P_Name, sl (stock quantity, float), je (money), rq, P_SelectZt, n
+// P_ID, P_Name, sl (stock quantity, float), je (modelMoney), rq, P_SelectZt, n
 Packet linesPacket()
 {
     Packet p;
     p.fields = {{"P_ID", FieldType::String, 20}, {"P_Name", FieldType::String, 50}, {"sl", FieldType::Float, 0},
                 {"je", FieldType::Money, 0},     {"rq", FieldType::DateTime, 0},    {"P_SelectZt", FieldType::Boolean, 0},
                 {"n", FieldType::Integer, 0}};
-    p.rows.push_back(Row{std::string("003"), std::string("奶粉"), 1.5, money("12.3456"), std::string("2024-03-01"), true, std::int64_t{3}});
-    p.rows.push_back(Row{std::string("001"), std::string("尿裤"), 2.0, money("-0.005"), std::string("2024-01-02 08:00:00"), false, std::int64_t{-7}});
-    p.rows.push_back(Row{std::string("002"), std::monostate{}, 0.125, money("100"), std::monostate{}, false, std::int64_t{0}});
+    p.rows.push_back(Row{std::string("003"), std::string("奶粉"), 1.5, modelMoney("12.3456"), std::string("2024-03-01"), true, std::int64_t{3}});
+    p.rows.push_back(Row{std::string("001"), std::string("尿裤"), 2.0, modelMoney("-0.005"), std::string("2024-01-02 08:00:00"), false, std::int64_t{-7}});
+    p.rows.push_back(Row{std::string("002"), std::monostate{}, 0.125, modelMoney("100"), std::monostate{}, false, std::int64_t{0}});
     return p;
 }
 
@@ -121,8 +121,8 @@ TEST(DataSetModel, EditingWritesThroughAndReadOnlyColumnsRefuse)
     EXPECT_TRUE(model.setData(model.index(1, 3), QStringLiteral("8.88")));
     EXPECT_EQ(ds.State(), dsBrowse);
     EXPECT_EQ(ds.RecNo(), 2);
-    EXPECT_EQ(ds.FieldByName("je").AsMoney(), money("8.88"));
-    EXPECT_EQ(ds.data().rows[1][3], engine::Value(money("8.88")));
+    EXPECT_EQ(ds.FieldByName("je").AsMoney(), modelMoney("8.88"));
+    EXPECT_EQ(ds.data().rows[1][3], engine::Value(modelMoney("8.88")));
     EXPECT_GE(changed, 1);
 
     EXPECT_TRUE(model.setData(model.index(0, 1), QStringLiteral("奶粉 900g")));
@@ -131,7 +131,7 @@ TEST(DataSetModel, EditingWritesThroughAndReadOnlyColumnsRefuse)
 
     // An unchanged commit of a four-decimal amount keeps it exact.
     EXPECT_TRUE(model.setData(model.index(0, 3), model.data(model.index(0, 3), Qt::EditRole)));
-    EXPECT_EQ(ds.data().rows[0][3], engine::Value(money("12.3456")));
+    EXPECT_EQ(ds.data().rows[0][3], engine::Value(modelMoney("12.3456")));
 
     // A value the field cannot hold is refused and leaves the data set browsing.
     EXPECT_FALSE(model.setData(model.index(2, 6), QStringLiteral("abc")));
@@ -155,7 +155,7 @@ TEST(DataSetModel, EditingWritesThroughAndReadOnlyColumnsRefuse)
     model.SetReadOnly(true);
     EXPECT_FALSE(model.flags(model.index(1, 3)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.setData(model.index(1, 3), QStringLiteral("1")));
-    EXPECT_EQ(ds.data().rows[1][3], engine::Value(money("8.88")));
+    EXPECT_EQ(ds.data().rows[1][3], engine::Value(modelMoney("8.88")));
 }
 
 TEST(DataSetModel, FooterSumsFollowEdits)
@@ -175,7 +175,7 @@ TEST(DataSetModel, FooterSumsFollowEdits)
     EXPECT_TRUE(model.HasFooter());
     EXPECT_EQ(model.FooterText(1), QStringLiteral("合计"));
     EXPECT_EQ(model.FooterText(0), QStringLiteral("3"));
-    EXPECT_EQ(model.FooterMoney(3), money("112.3406"));
+    EXPECT_EQ(model.FooterMoney(3), modelMoney("112.3406"));
     EXPECT_EQ(model.FooterText(3), QStringLiteral("112.34"));
     EXPECT_EQ(model.FooterText(2), QStringLiteral("3.625"));
     EXPECT_EQ(model.FooterText(6), QStringLiteral("-4"));
@@ -184,7 +184,7 @@ TEST(DataSetModel, FooterSumsFollowEdits)
 
     ASSERT_TRUE(model.setData(model.index(2, 3), QStringLiteral("0.01")));
     EXPECT_GE(footerSignals, 1);
-    EXPECT_EQ(model.FooterMoney(3), money("12.3506"));
+    EXPECT_EQ(model.FooterMoney(3), modelMoney("12.3506"));
     EXPECT_EQ(model.FooterText(3), QStringLiteral("12.35"));
 
     ds.Append();
@@ -198,7 +198,7 @@ TEST(DataSetModel, FooterSumsFollowEdits)
 
     ds.First();
     ds.Delete();
-    EXPECT_EQ(model.FooterMoney(3), money("0.655"));
+    EXPECT_EQ(model.FooterMoney(3), modelMoney("0.655"));
     EXPECT_EQ(model.FooterText(3), QStringLiteral("0.66"));
 
     // Footers sum what the filter shows.
@@ -213,7 +213,7 @@ TEST(DataSetModel, MoneyFooterIsExactOverManyRows)
     TClientDataSet ds;
     Packet p;
     p.fields = {{"je", FieldType::Money, 0}};
-    p.rows.assign(100000, Row{money("0.01")});
+    p.rows.assign(100000, Row{modelMoney("0.01")});
     ds.setData(std::move(p));
     TDataSetModel model(&ds);
     model.SetColumnFooter(0, TFooterKind::Sum);

@@ -27,7 +27,7 @@ namespace {
 
 // A dialog shaped like TF_Set_Data: address and port boxes, "测试", "保存" (disabled until a
 // successful test) and "退出", with its keys.
-class TF_Set_Data : public QDialog {
+class TF_Set_Data_Like : public QDialog {
     Q_OBJECT
 public:
     QLineEdit* Edit1 = new QLineEdit(this);
@@ -38,7 +38,7 @@ public:
     TKeyMap keys{this};
     int tests = 0;
 
-    TF_Set_Data()
+    TF_Set_Data_Like()
     {
         setObjectName(QStringLiteral("F_Set_Data"));
         setWindowTitle(QStringLiteral("数据库设置"));
@@ -217,7 +217,7 @@ TEST_F(UiMessages, RealBoxWithoutTestModeShowsAndAnswers)
 
 TEST_F(UiDialogs, DrivenThroughItsControlsByName)
 {
-    TF_Set_Data dialog;
+    TF_Set_Data_Like dialog;
     TScriptedUiHandler ui;
     ui.onDialog(QStringLiteral("F_Set_Data"), [](QDialog* d) {
         ASSERT_TRUE(d->isVisible());
@@ -245,9 +245,9 @@ TEST_F(UiDialogs, DrivenThroughItsControlsByName)
 
 TEST_F(UiDialogs, FoundByClassNameAndClosedByEsc)
 {
-    TF_Set_Data dialog;
+    TF_Set_Data_Like dialog;
     TScriptedUiHandler ui;
-    ui.onDialog(QStringLiteral("TF_Set_Data"), [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    ui.onDialog(QStringLiteral("TF_Set_Data_Like"), [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
     EXPECT_EQ(ShowModal(dialog), QDialog::Rejected);
     EXPECT_TRUE(ui.done());
 }
@@ -291,7 +291,7 @@ TEST_F(UiDialogs, NestedMessageAndDialog)
 TEST_F(UiDialogs, UnexpectedDialogFailsInsteadOfBlocking)
 {
     TUiFailureCapture failures;
-    TF_Set_Data dialog;
+    TF_Set_Data_Like dialog;
     EXPECT_EQ(ShowModal(dialog), QDialog::Rejected);
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_EQ(failures.failures().size(), 1);
@@ -301,10 +301,10 @@ TEST_F(UiDialogs, UnexpectedDialogFailsInsteadOfBlocking)
 TEST_F(UiDialogs, DialogLeftOpenByTheHandlerIsRejectedAndReported)
 {
     TUiFailureCapture failures;
-    TF_Set_Data dialog;
+    TF_Set_Data_Like dialog;
     {
         TScriptedUiHandler ui;
-        ui.onDialog(QStringLiteral("TF_Set_Data"), [](QDialog*) {});
+        ui.onDialog(QStringLiteral("TF_Set_Data_Like"), [](QDialog*) {});
         EXPECT_EQ(ShowModal(dialog), QDialog::Rejected);
     }
     ASSERT_EQ(failures.failures().size(), 1);
@@ -325,16 +325,16 @@ TEST_F(UiDialogs, DialogThatClosesItselfStillMeetsTheHandler)
 
 TEST_F(UiDialogs, ErrorInTheHandlerReachesTheTest)
 {
-    TF_Set_Data dialog;
+    TF_Set_Data_Like dialog;
     TScriptedUiHandler ui;
-    ui.onDialog(QStringLiteral("TF_Set_Data"), [](QDialog* d) { Control<QLineEdit>(d, QStringLiteral("Edit9")); });
+    ui.onDialog(QStringLiteral("TF_Set_Data_Like"), [](QDialog* d) { Control<QLineEdit>(d, QStringLiteral("Edit9")); });
     EXPECT_THROW(ShowModal(dialog), EControlNotFound);
     EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(UiControls, FoundByNameOrFailLoudly)
 {
-    TF_Set_Data form;
+    TF_Set_Data_Like form;
     EXPECT_EQ(Control<QLineEdit>(&form, QStringLiteral("Edit2")), form.Edit2);
     EXPECT_EQ(Control<QWidget>(&form, QStringLiteral("Button3")), form.Button3);
     EXPECT_THROW(Control<QLineEdit>(&form, QStringLiteral("AdvComboBox1")), EControlNotFound);

@@ -25,8 +25,8 @@ using engine::Row;
 using engine::Value;
 using nlohmann::json;
 
-constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kCodecMin64 = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kCodecMax64 = std::numeric_limits<std::int64_t>::max();
 
 Value null() { return std::monostate{}; }
 Value text(std::string s) { return s; }
@@ -77,8 +77,8 @@ std::vector<RoundTripCase> roundTripCases()
              return onlyField({"sl", FieldType::Integer, 0},
                  {Value(std::int64_t{0}), Value(std::int64_t{1}), Value(std::int64_t{-1}), Value(std::int64_t{127}),
                   Value(std::int64_t{128}), Value(std::int64_t{-129}), Value(std::int64_t{2147483647}),
-                  Value(std::int64_t{-2147483648LL}), Value(std::int64_t{4294967296LL}), Value(kMax64), Value(kMin64),
-                  Value(kMax64 - 1), Value(kMin64 + 1)});
+                  Value(std::int64_t{-2147483648LL}), Value(std::int64_t{4294967296LL}), Value(kCodecMax64), Value(kCodecMin64),
+                  Value(kCodecMax64 - 1), Value(kCodecMin64 + 1)});
          }},
         {"float incl. negative, -0.0 and large", [] {
              return onlyField({"zk", FieldType::Float, 0},
@@ -96,7 +96,7 @@ std::vector<RoundTripCase> roundTripCases()
                   money(999999999999999LL)});     // 99,999,999,999.9999
          }},
         {"money at the limits of the raw amount (wire only)", [] {
-             return onlyField({"je", FieldType::Money, 0}, {money(kMax64), money(kMin64), money(kMax64 - 1), money(123456789012345678LL)});
+             return onlyField({"je", FieldType::Money, 0}, {money(kCodecMax64), money(kCodecMin64), money(kCodecMax64 - 1), money(123456789012345678LL)});
          }, false},
         {"boolean", [] { return onlyField({"jy", FieldType::Boolean, 0}, {Value(true), Value(false), null()}); }},
         {"date-time text", [] {
@@ -317,9 +317,9 @@ Packet allTypesPacket()
     p.fields = {{"s", FieldType::String, 20}, {"i", FieldType::Integer, 0}, {"f", FieldType::Float, 0},
         {"m", FieldType::Money, 0}, {"b", FieldType::Boolean, 0}, {"d", FieldType::DateTime, 0},
         {"t", FieldType::Memo, 0}, {"x", FieldType::Blob, 0}};
-    p.rows = {{text("婴儿"), Value(kMin64), Value(-2.5), money(-123456), Value(true), text("2024-01-01 00:00:00"), text("memo"),
+    p.rows = {{text("婴儿"), Value(kCodecMin64), Value(-2.5), money(-123456), Value(true), text("2024-01-01 00:00:00"), text("memo"),
                   bytes(std::string("\x00\x01\x02", 3))},
-        {null(), Value(std::int64_t{300}), Value(1e300), money(kMax64), Value(false), null(), text(""), bytes("")}};
+        {null(), Value(std::int64_t{300}), Value(1e300), money(kCodecMax64), Value(false), null(), text(""), bytes("")}};
     return p;
 }
 
@@ -745,7 +745,7 @@ TEST(ReadableWriter, WritesWhatMakeReadableMakesWhateverThePieces)
     Packet odd;
     odd.fields = {{"t", FieldType::String, 10}, {"f", FieldType::Float, 0}, {"m", FieldType::Money, 0}, {"b", FieldType::Blob, 0}};
     odd.rows = {{text("x\xC3\n\"q\"\\"), 1.0, money(-12345), bytes(allByteValues())},
-                {text("奶粉\x7f\x01"), std::nan(""), money(kMax64), null()},
+                {text("奶粉\x7f\x01"), std::nan(""), money(kCodecMax64), null()},
                 {text(std::string("\xF0\x9F\x8D\xBC\xC0\xAF", 6)), 1e300, money(0), bytes("")}};
     for (const Packet& p : {allTypesPacket(), odd, Packet{}}) {
         engine::WireMessage expected = messageOf(p);

@@ -33,7 +33,7 @@ Answer call(TestServer& server, const std::string& method, const json& params, c
     return testing_support::callMethod(server.port(), method, params, client);
 }
 
-engine::Value money(double v) { return engine::Money::fromDouble(v); }
+engine::Value financeMoney(double v) { return engine::Money::fromDouble(v); }
 
 struct RecordSpec {
     int zt = 0;
@@ -50,7 +50,7 @@ json recordPacket(const RecordSpec& r)
                 {"rq", FieldType::String, 20},      {"Personnel_Name", FieldType::String, 20}, {"Settlement", FieldType::String, 50},
                 {"bz", FieldType::String, 100},     {"zt", FieldType::Integer, 0},          {"U_Name", FieldType::String, 20},
                 {"dqje", FieldType::Money, 0},      {"Chain_name", FieldType::String, 100}, {"id", FieldType::Integer, 0}};
-    p.rows.push_back({std::int64_t{r.changes ? 1 : 0}, r.name, money(r.amount), r.date, r.handler, r.account, std::string("备注"),
+    p.rows.push_back({std::int64_t{r.changes ? 1 : 0}, r.name, financeMoney(r.amount), r.date, r.handler, r.account, std::string("备注"),
                       std::int64_t{r.zt}, r.op, engine::Value(), std::string("总店"), std::int64_t{r.changes}});
     return engine::packetToReadableJson(p);
 }
@@ -70,8 +70,8 @@ json depositPacket(const DepositSpec& d)
                 {"Personnel_Name", FieldType::String, 20}, {"bz", FieldType::String, 100}, {"U_Name", FieldType::String, 20},
                 {"sm", FieldType::String, 100}, {"t_id", FieldType::String, 20},     {"Chain_name", FieldType::String, 100},
                 {"t_je", FieldType::Money, 0}};
-    p.rows.push_back({d.account, money(d.amount), d.date, d.handler, std::string("存现"), d.op,
-                      d.account + (d.amount < 0 ? "出款" : "入款"), d.number, std::string(), money(d.previous)});
+    p.rows.push_back({d.account, financeMoney(d.amount), d.date, d.handler, std::string("存现"), d.op,
+                      d.account + (d.amount < 0 ? "出款" : "入款"), d.number, std::string(), financeMoney(d.previous)});
     return engine::packetToReadableJson(p);
 }
 
@@ -90,7 +90,7 @@ json transferPacket(const TransferSpec& t)
                 {"je_r", FieldType::Money, 0},   {"rq", FieldType::String, 20},   {"Personnel_Name", FieldType::String, 20},
                 {"bz", FieldType::String, 100},  {"U_Name", FieldType::String, 20}, {"sm", FieldType::String, 100},
                 {"t_id", FieldType::String, 20}, {"Chain_name", FieldType::String, 100}};
-    p.rows.push_back({t.from, t.to, money(t.paying != 0 ? t.paying : -t.amount), money(t.amount), t.date, t.handler, std::string("调拨"),
+    p.rows.push_back({t.from, t.to, financeMoney(t.paying != 0 ? t.paying : -t.amount), financeMoney(t.amount), t.date, t.handler, std::string("调拨"),
                       t.op, std::string(), t.number, std::string()});
     return engine::packetToReadableJson(p);
 }
@@ -180,7 +180,7 @@ TEST_F(FinanceMethods, AnAccountNameOfFiftyBytesIsKeptWhole)
 
 // --- refusals --------------------------------------------------------------------------------------------
 
-struct RefusalCase {
+struct FinanceRefusalCase {
     const char* what;
     const char* method;
     std::function<json()> packet;
@@ -188,13 +188,13 @@ struct RefusalCase {
     const char* client = kClient;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const FinanceRefusalCase& c, std::ostream* os) { *os << c.what; }
 
-class FinanceRefusals : public FinanceMethods, public ::testing::WithParamInterface<RefusalCase> {};
+class FinanceRefusals : public FinanceMethods, public ::testing::WithParamInterface<FinanceRefusalCase> {};
 
 TEST_P(FinanceRefusals, AnswerWhyAndWriteNothing)
 {
-    const RefusalCase& c = GetParam();
+    const FinanceRefusalCase& c = GetParam();
     Answer a = call(server, c.method, {"shop", "", c.packet()}, c.client);
     EXPECT_NE(a.result, 0);
     EXPECT_EQ(a.message, c.message);
@@ -212,53 +212,53 @@ RecordSpec recordWith(const std::function<void(RecordSpec&)>& change)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FinanceRefusals,
     ::testing::Values(
-        RefusalCase{"a record from a program its operator did not log in from", "Update_Money_FyZc", [] { return recordPacket({}); },
+        FinanceRefusalCase{"a record from a program its operator did not log in from", "Update_Money_FyZc", [] { return recordPacket({}); },
                     "操作员[admin]没有在本程序登录，不能保存单据！", "drovik-OTHER"},
-        RefusalCase{"an expense without a name", "Update_Money_FyZc",
+        FinanceRefusalCase{"an expense without a name", "Update_Money_FyZc",
                     [] { return recordPacket(recordWith([](RecordSpec& r) { r.name = " "; })); }, "费用名称不能为空，请选择！"},
-        RefusalCase{"an income without an account", "Update_Money_FyZc",
+        FinanceRefusalCase{"an income without an account", "Update_Money_FyZc",
                     [] { return recordPacket(recordWith([](RecordSpec& r) { r.zt = 1; r.account.clear(); })); },
                     "收款方式不能为空，请选择！"},
-        RefusalCase{"an unknown account", "Update_Money_FyZc",
+        FinanceRefusalCase{"an unknown account", "Update_Money_FyZc",
                     [] { return recordPacket(recordWith([](RecordSpec& r) { r.account = "保险柜"; })); }, "账户[保险柜]不存在，不能保存！"},
-        RefusalCase{"a record without a handler", "Update_Money_FyZc",
+        FinanceRefusalCase{"a record without a handler", "Update_Money_FyZc",
                     [] { return recordPacket(recordWith([](RecordSpec& r) { r.handler.clear(); })); }, "经办人不能为空，请选择！"},
-        RefusalCase{"a date that is no date", "Update_Money_FyZc",
+        FinanceRefusalCase{"a date that is no date", "Update_Money_FyZc",
                     [] { return recordPacket(recordWith([](RecordSpec& r) { r.date = "2026-13-01"; })); },
                     "日期[2026-13-01]不正确，不能保存！"},
-        RefusalCase{"a kind that is neither", "Update_Money_FyZc", [] { return recordPacket(recordWith([](RecordSpec& r) { r.zt = 2; })); },
+        FinanceRefusalCase{"a kind that is neither", "Update_Money_FyZc", [] { return recordPacket(recordWith([](RecordSpec& r) { r.zt = 2; })); },
                     "记录类型不正确，不能保存！"},
-        RefusalCase{"a change of a record that is gone", "Update_Money_FyZc",
+        FinanceRefusalCase{"a change of a record that is gone", "Update_Money_FyZc",
                     [] { return recordPacket(recordWith([](RecordSpec& r) { r.changes = 42; })); }, "该记录已经不存在，不能修改！"},
-        RefusalCase{"a deposit without an account", "Update_Money_XjYh",
+        FinanceRefusalCase{"a deposit without an account", "Update_Money_XjYh",
                     [] {
                         DepositSpec d;
                         d.account.clear();
                         return depositPacket(d);
                     },
                     "账户名称不能为空，请选择！"},
-        RefusalCase{"a change of a movement number that is not a deposit", "Update_Money_XjYh",
+        FinanceRefusalCase{"a change of a movement number that is not a deposit", "Update_Money_XjYh",
                     [] {
                         DepositSpec d;
                         d.number = "ZZ202612100001";
                         return depositPacket(d);
                     },
                     "单号[ZZ202612100001]不正确，不能修改！"},
-        RefusalCase{"a transfer into the account it pays from", "Update_Money_XjYh_zz",
+        FinanceRefusalCase{"a transfer into the account it pays from", "Update_Money_XjYh_zz",
                     [] {
                         TransferSpec t;
                         t.to = "现金";
                         return transferPacket(t);
                     },
                     "出款账户与入款账户不能相同，请选择！"},
-        RefusalCase{"a transfer whose legs differ", "Update_Money_XjYh_zz",
+        FinanceRefusalCase{"a transfer whose legs differ", "Update_Money_XjYh_zz",
                     [] {
                         TransferSpec t;
                         t.paying = -90;
                         return transferPacket(t);
                     },
                     "转账金额不正确，不能保存！"}),
-    testing_support::NamedBy<&RefusalCase::what>());
+    testing_support::NamedBy<&FinanceRefusalCase::what>());
 
 // --- item names --------------------------------------------------------------------------------------------
 
@@ -429,7 +429,7 @@ TEST_P(TillSaleMoney, StoredValueCountsOnceAtItsTopUp)
     topUp.fields = {{"m_id", FieldType::String, 50}, {"ssje", FieldType::Money, 0},   {"yhje", FieldType::Money, 0},
                     {"u_name", FieldType::String, 20}, {"bz", FieldType::String, 100}, {"fkfs", FieldType::String, 50},
                     {"Chain_ID", FieldType::String, 20}, {"Print", FieldType::Boolean, 0}};
-    topUp.rows.push_back({std::string("M1"), money(100), money(0), std::string("admin"), std::string(), std::string("现金"),
+    topUp.rows.push_back({std::string("M1"), financeMoney(100), financeMoney(0), std::string("admin"), std::string(), std::string("现金"),
                           std::string("01"), engine::Value()});
     ASSERT_EQ(call(server, "hyxx_hycz", {"shop", "", "", engine::packetToReadableJson(topUp)}).result, 0);
 

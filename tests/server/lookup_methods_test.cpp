@@ -13,7 +13,7 @@
 
 using nlohmann::json;
 using testing_support::TestServer;
-using Answer = testing_support::RpcAnswer;
+using testing_support::RpcAnswer;
 using testing_support::postRpc;
 
 namespace {
@@ -51,7 +51,7 @@ PriceAnswer latestPrice(TestServer& server, const std::string& product, const st
 {
     // Parameters in wire order: Client_Database, Result_Str, zjsj, P_id, C_id, zt; the answer holds
     // the in-out parameters (Result_Str, zjsj) and then the result.
-    Answer a = postRpc(server.port(), "Get_Zjsj", {"shop", "", 99, product, partner, zt});
+    RpcAnswer a = postRpc(server.port(), "Get_Zjsj", {"shop", "", 99, product, partner, zt});
     EXPECT_EQ(a.status, 200) << a.body.dump();
     if (a.status != 200) return {};
     return {a.body["result"][2].get<int>(), a.body["result"][0].get<std::string>(), a.body["result"][1].get<double>()};
@@ -121,7 +121,7 @@ TEST(LookupMethods, UnitsComeBackInTheirTableOrder)
     server.app().accounts().find("shop")->write([](server::store::Database& db) {
         db.exec("insert into P_Unit values ('罐'); insert into P_Unit values ('箱'); insert into P_Unit values ('包')");
     });
-    Answer a = postRpc(server.port(), "Get_dwxx", {"shop", "", nullptr, 0});
+    RpcAnswer a = postRpc(server.port(), "Get_dwxx", {"shop", "", nullptr, 0});
     ASSERT_EQ(a.status, 200);
     ASSERT_EQ(a.body["result"][2], 0) << a.body.dump();
     engine::Variant v = engine::variantFromWire(a.body["result"][1], a.attachments);
@@ -132,6 +132,6 @@ TEST(LookupMethods, UnitsComeBackInTheirTableOrder)
     for (const auto& row : v.packet->rows) units.push_back(std::get<std::string>(row[static_cast<std::size_t>(unit)]));
     EXPECT_EQ(units, (std::vector<std::string>{"罐", "箱", "包"}));
 
-    Answer other = postRpc(server.port(), "Get_dwxx", {"shop", "", nullptr, 1});
+    RpcAnswer other = postRpc(server.port(), "Get_dwxx", {"shop", "", nullptr, 1});
     EXPECT_EQ(other.body["result"][2], 1);
 }

@@ -21,11 +21,11 @@ using testing_support::TestServer;
 
 namespace {
 
-constexpr const char* kClient = "drovik-MEMBERS";
+constexpr const char* kMembersClient = "drovik-MEMBERS";
 
 using Answer = testing_support::MethodAnswer;
 
-Answer call(TestServer& server, const std::string& method, const json& params, const std::string& client = kClient)
+Answer memberCall(TestServer& server, const std::string& method, const json& params, const std::string& client = kMembersClient)
 {
     return testing_support::callMethod(server.port(), method, params, client);
 }
@@ -100,7 +100,7 @@ protected:
                  "insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP) values ('S1', '游泳', '次', 30, 1);"
                  "insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP) values ('S2', '抚触', '次', 30, 1);"
                  "insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP) values ('G1', '奶粉', '罐', 200, 0);");
-        login(kClient, "admin");
+        login(kMembersClient, "admin");
     }
     void login(const std::string& client, const std::string& name)
     {
@@ -140,7 +140,7 @@ class TopUps : public MemberAccounts, public ::testing::WithParamInterface<TopUp
 TEST_P(TopUps, BookTheMoneyOnTheAccountAndTheAmountWithBonusOnTheCard)
 {
     const TopUpCase& c = GetParam();
-    Answer a = call(server, "hyxx_hycz", {"shop", "", "", topUpPacket(c.member, c.paid, c.bonus, c.account)});
+    Answer a = memberCall(server, "hyxx_hycz", {"shop", "", "", topUpPacket(c.member, c.paid, c.bonus, c.account)});
     EXPECT_EQ(money("1001"), c.balance);
     EXPECT_EQ(cash(), c.cash);
     if (c.refusal) {
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MemberAccounts, ATopUpNeedsTheOperatorLoggedInFromTheCallingProgram)
 {
-    Answer a = call(server, "hyxx_hycz", {"shop", "", "", topUpPacket("1001", 100, 0, "现金")}, "drovik-OTHER");
+    Answer a = memberCall(server, "hyxx_hycz", {"shop", "", "", topUpPacket("1001", 100, 0, "现金")}, "drovik-OTHER");
     EXPECT_NE(a.result, 0);
     EXPECT_EQ(a.message, "操作员[admin]没有在本程序登录，不能保存单据！");
     EXPECT_EQ(money("1001"), "100.00");
@@ -182,7 +182,7 @@ TEST_F(MemberAccounts, AMemberNumberOfFullWidthIsToppedUp)
 {
     const std::string longNumber(40, '7');
     sql.exec("insert into Member (M_ID, M_Name, M_Type, M_Money) values ('" + longNumber + "', '长号', '普通', 0)");
-    ASSERT_EQ(call(server, "hyxx_hycz", {"shop", "", "", topUpPacket(longNumber, 50, 5, "现金")}).result, 0);
+    ASSERT_EQ(memberCall(server, "hyxx_hycz", {"shop", "", "", topUpPacket(longNumber, 50, 5, "现金")}).result, 0);
     EXPECT_EQ(money(longNumber), "55.00");
 }
 
@@ -194,9 +194,9 @@ TEST_F(MemberAccounts, AChangeOfTheMemberSavedWhileTopUpsLandKeepsEveryTopUp)
     edit.rows.push_back({std::string("1001"), std::string("周小丫改"), std::string("普通"), 100.0, std::string("admin")});
     const json editPacket = engine::packetToReadableJson(edit);
     std::thread editor([&] {
-        for (int i = 0; i < 20; ++i) EXPECT_EQ(call(server, "Update_hyxx", {"shop", "", editPacket, 1}).result, 0);
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(memberCall(server, "Update_hyxx", {"shop", "", editPacket, 1}).result, 0);
     });
-    for (int i = 0; i < 20; ++i) ASSERT_EQ(call(server, "hyxx_hycz", {"shop", "", "", topUpPacket("1001", 10, 1, "现金")}).result, 0);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(memberCall(server, "hyxx_hycz", {"shop", "", "", topUpPacket("1001", 10, 1, "现金")}).result, 0);
     editor.join();
     EXPECT_EQ(money("1001"), "320.00");
     EXPECT_EQ(sql.text("select M_Name from Member where M_ID = '1001'"), "周小丫改");
@@ -223,7 +223,7 @@ class CountedPurchases : public MemberAccounts, public ::testing::WithParamInter
 TEST_P(CountedPurchases, WriteTheDocumentTheItemsAndThePayment)
 {
     const PurchaseCase& c = GetParam();
-    Answer a = call(server, "Update_Hyjc", {"shop", "", "", countedHeader("1001", c.paid, c.paid, "现金", c.storedValue), purchaseLines(c.lines)});
+    Answer a = memberCall(server, "Update_Hyjc", {"shop", "", "", countedHeader("1001", c.paid, c.paid, "现金", c.storedValue), purchaseLines(c.lines)});
     EXPECT_EQ(money("1001"), c.balance);
     EXPECT_EQ(cash(), c.cash);
     if (c.refusal) {
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MemberAccounts, APurchaseForAnUnknownMemberIsRefused)
 {
-    Answer a = call(server, "Update_Hyjc", {"shop", "", "", countedHeader("404", 30, 30, "现金", false), purchaseLines({{"S1", 1}})});
+    Answer a = memberCall(server, "Update_Hyjc", {"shop", "", "", countedHeader("404", 30, 30, "现金", false), purchaseLines({{"S1", 1}})});
     EXPECT_EQ(a.message, "会员[404]不存在，不能计次交费！");
     EXPECT_EQ(sql.text("select count(*) from M_Jckjf"), "0");
 }
@@ -277,8 +277,8 @@ class CountedRefunds : public MemberAccounts, public ::testing::WithParamInterfa
 TEST_P(CountedRefunds, GiveUsesBackAndRefundTheMoney)
 {
     const RefundCase& c = GetParam();
-    ASSERT_EQ(call(server, "Update_Hyjc", {"shop", "", "", countedHeader("1001", 150, 150, "现金", false), purchaseLines({{"S1", 3}, {"S2", 2}})}).result, 0);
-    Answer a = call(server, "Update_Hyjc_Tf", {"shop", "", "", countedHeader("1001", c.due, c.paid, "现金", c.toStoredValue),
+    ASSERT_EQ(memberCall(server, "Update_Hyjc", {"shop", "", "", countedHeader("1001", 150, 150, "现金", false), purchaseLines({{"S1", 3}, {"S2", 2}})}).result, 0);
+    Answer a = memberCall(server, "Update_Hyjc_Tf", {"shop", "", "", countedHeader("1001", c.due, c.paid, "现金", c.toStoredValue),
                                                refundLines({{itemId("1001", "S1"), c.swim}, {itemId("1001", "S2"), c.touch}})});
     EXPECT_EQ(sql.text("select group_concat(SyCs, '/') from (select SyCs from M_JckjfMx where KyCs > 0 order by P_ID)"), c.left);
     EXPECT_EQ(money("1001"), c.balance);
@@ -311,8 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MemberAccounts, ARefundOfAnotherMembersItemIsRefused)
 {
-    ASSERT_EQ(call(server, "Update_Hyjc", {"shop", "", "", countedHeader("1002", 30, 30, "现金", false), purchaseLines({{"S1", 1}})}).result, 0);
-    Answer a = call(server, "Update_Hyjc_Tf", {"shop", "", "", countedHeader("1001", 30, 30, "现金", true), refundLines({{itemId("1002", "S1"), 1}})});
+    ASSERT_EQ(memberCall(server, "Update_Hyjc", {"shop", "", "", countedHeader("1002", 30, 30, "现金", false), purchaseLines({{"S1", 1}})}).result, 0);
+    Answer a = memberCall(server, "Update_Hyjc_Tf", {"shop", "", "", countedHeader("1001", 30, 30, "现金", true), refundLines({{itemId("1002", "S1"), 1}})});
     EXPECT_EQ(a.message, "计次项目[" + std::to_string(itemId("1002", "S1")) + "]不属于该会员，不能退费！");
     EXPECT_EQ(money("1001"), "100.00");
     EXPECT_EQ(sql.text("select SyCs from M_JckjfMx"), "1");
@@ -335,7 +335,7 @@ class ManualPoints : public MemberAccounts, public ::testing::WithParamInterface
 TEST_P(ManualPoints, ChangeThePointsAndLogTheChange)
 {
     const PointsCase& c = GetParam();
-    Answer a = call(server, "Update_Hyjf_BD", {"shop", "", pointsPacket(c.member, c.change)});
+    Answer a = memberCall(server, "Update_Hyjf_BD", {"shop", "", pointsPacket(c.member, c.change)});
     EXPECT_EQ(points("1001"), c.after);
     if (c.refusal) {
         EXPECT_NE(a.result, 0);
@@ -364,9 +364,9 @@ protected:
     // Member 1001 with a row in every record that names a member.
     void giveHistory()
     {
-        ASSERT_EQ(call(server, "hyxx_hycz", {"shop", "", "", topUpPacket("1001", 10, 0, "现金")}).result, 0);
-        ASSERT_EQ(call(server, "Update_Hyjc", {"shop", "", "", countedHeader("1001", 30, 30, "现金", false), purchaseLines({{"S1", 1}})}).result, 0);
-        ASSERT_EQ(call(server, "Update_Hyjf_BD", {"shop", "", pointsPacket("1001", 5)}).result, 0);
+        ASSERT_EQ(memberCall(server, "hyxx_hycz", {"shop", "", "", topUpPacket("1001", 10, 0, "现金")}).result, 0);
+        ASSERT_EQ(memberCall(server, "Update_Hyjc", {"shop", "", "", countedHeader("1001", 30, 30, "现金", false), purchaseLines({{"S1", 1}})}).result, 0);
+        ASSERT_EQ(memberCall(server, "Update_Hyjf_BD", {"shop", "", pointsPacket("1001", 5)}).result, 0);
         sql.exec("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name) values ('LS202612150001', 1, '2026-12-15 10:00:00', '1001', '周小丫');"
                  "insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name) values ('CK202612150001', 1, '2026-12-15 10:00:00', '1001', '客户1001');"
                  "insert into StockChange (id, Zt, P_ID, W_Name, Sl, Date_Time, DW_ID) values ('LS202612150001', 4, 'G1', '总仓', -1, '2026-12-15 10:00:00', '1001');"
@@ -388,7 +388,7 @@ TEST_F(CardChange, MovesEveryHistoryRowAndKeepsTheOldToNewPair)
 {
     giveHistory();
     ASSERT_EQ(namedBy("1001"), "11111111");
-    Answer a = call(server, "Update_Hyhk", {"shop", "", " 2001 ", "1001", "admin", " 丢卡 "});
+    Answer a = memberCall(server, "Update_Hyhk", {"shop", "", " 2001 ", "1001", "admin", " 丢卡 "});
     ASSERT_EQ(a.result, 0) << a.message;
     EXPECT_EQ(namedBy("2001"), "11111111");
     EXPECT_EQ(namedBy("1001"), "00000000");
@@ -403,7 +403,7 @@ TEST_F(CardChange, MovesEveryHistoryRowAndKeepsTheOldToNewPair)
 
 TEST_F(CardChange, RefusesAnEmptyUnchangedUnknownOrUsedNumber)
 {
-    ASSERT_EQ(call(server, "Update_Hyhk", {"shop", "", "3001", "1002", "admin", ""}).result, 0); // 1002 is retired
+    ASSERT_EQ(memberCall(server, "Update_Hyhk", {"shop", "", "3001", "1002", "admin", ""}).result, 0); // 1002 is retired
     const struct {
         const char* newNumber;
         const char* oldNumber;
@@ -414,7 +414,7 @@ TEST_F(CardChange, RefusesAnEmptyUnchangedUnknownOrUsedNumber)
                  {"3001", "1001", "新卡号[3001]已经被其他会员使用，不能换卡！"},
                  {"1002", "1001", "新卡号[1002]是已经换下的旧卡号，不能再用！"}};
     for (const auto& c : cases) {
-        Answer a = call(server, "Update_Hyhk", {"shop", "", c.newNumber, c.oldNumber, "admin", ""});
+        Answer a = memberCall(server, "Update_Hyhk", {"shop", "", c.newNumber, c.oldNumber, "admin", ""});
         EXPECT_NE(a.result, 0) << c.refusal;
         EXPECT_EQ(a.message, c.refusal);
     }
@@ -426,7 +426,7 @@ TEST_F(CardChange, NeedsTheCardChangeRight)
 {
     sql.exec("insert into Users (id, U_Name, U_Pass, U_Ht, U_Member) values ('9', '店员', '', 1, '111111110111')");
     login("drovik-CLERK", "店员");
-    Answer a = call(server, "Update_Hyhk", {"shop", "", "2001", "1001", "店员", ""}, "drovik-CLERK");
+    Answer a = memberCall(server, "Update_Hyhk", {"shop", "", "2001", "1001", "店员", ""}, "drovik-CLERK");
     EXPECT_EQ(a.message, "操作员[店员]没有会员换卡的权限！");
     EXPECT_EQ(namedBy("1001").substr(0, 1), "1");
 }

@@ -14,13 +14,13 @@
 
 using nlohmann::json;
 using testing_support::TestServer;
-using Answer = testing_support::RpcAnswer;
+using testing_support::RpcAnswer;
 using testing_support::postRpc;
 
 namespace {
 
 
-engine::Packet rowsOf(const Answer& a, int position)
+engine::Packet rowsOf(const RpcAnswer& a, int position)
 {
     engine::Variant v = engine::variantFromWire(a.body["result"][position], a.attachments);
     return v.isPacket() ? *v.packet : engine::Packet{};
@@ -28,7 +28,7 @@ engine::Packet rowsOf(const Answer& a, int position)
 
 engine::Packet query(int port, const std::string& sql)
 {
-    Answer a = postRpc(port, "GetSearchData", {"shop", "", sql, nullptr});
+    RpcAnswer a = postRpc(port, "GetSearchData", {"shop", "", sql, nullptr});
     EXPECT_EQ(a.status, 200);
     EXPECT_EQ(a.body["result"][2], 0) << a.body.dump();
     return rowsOf(a, 1);
@@ -40,7 +40,7 @@ TEST(ServerCalls, EchoStringAnswersItsText)
 {
     TestServer server;
     ASSERT_TRUE(server.started());
-    Answer a = postRpc(server.port(), "EchoString", {"母婴 'x'"});
+    RpcAnswer a = postRpc(server.port(), "EchoString", {"母婴 'x'"});
     ASSERT_EQ(a.status, 200);
     EXPECT_EQ(a.body["result"], json::array({"母婴 'x'"}));
     a = postRpc(server.port(), "ReverseString", {"ab奶粉"});
@@ -50,9 +50,9 @@ TEST(ServerCalls, EchoStringAnswersItsText)
 TEST(ServerCalls, WrongPasswordIsRefusedBeforeAnyMethodRunsAndNotLogged)
 {
     TestServer server;
-    Answer a = postRpc(server.port(), "Exe_SQL", {"shop", "", "create table Intruder (x integer)"}, "wrong-secret");
+    RpcAnswer a = postRpc(server.port(), "Exe_SQL", {"shop", "", "create table Intruder (x integer)"}, "wrong-secret");
     EXPECT_EQ(a.status, 401);
-    Answer tables = postRpc(server.port(), "GetSearchData", {"shop", "", "select name from sqlite_master where name='Intruder'", nullptr});
+    RpcAnswer tables = postRpc(server.port(), "GetSearchData", {"shop", "", "select name from sqlite_master where name='Intruder'", nullptr});
     EXPECT_TRUE(rowsOf(tables, 1).rows.empty());
 
     std::ifstream log(server.dataDir() + "/server.log");
@@ -67,13 +67,13 @@ TEST(ServerCalls, ExeSqlRunsAllStatementsOrNone)
 {
     TestServer server;
     postRpc(server.port(), "Exe_SQL", {"shop", "", "create table T (v varchar(10) collate nocase)"});
-    Answer bad = postRpc(server.port(), "Exe_SQL", {"shop", "", "insert into T values ('first'); insert into Missing values (1)"});
+    RpcAnswer bad = postRpc(server.port(), "Exe_SQL", {"shop", "", "insert into T values ('first'); insert into Missing values (1)"});
     ASSERT_EQ(bad.status, 200);
     EXPECT_NE(bad.body["result"][1], 0);
     EXPECT_NE(bad.body["result"][0].get<std::string>().find("Missing"), std::string::npos);
     EXPECT_TRUE(query(server.port(), "select * from T").rows.empty());
 
-    Answer good = postRpc(server.port(), "Exe_SQL", {"shop", "", "insert into T values ('a;b'); insert into T values ('it''s');"});
+    RpcAnswer good = postRpc(server.port(), "Exe_SQL", {"shop", "", "insert into T values ('a;b'); insert into T values ('it''s');"});
     EXPECT_EQ(good.body["result"][1], 0);
     EXPECT_EQ(query(server.port(), "select * from T").rows.size(), 2u);
 }
@@ -82,7 +82,7 @@ TEST(ServerCalls, ClientSqlCannotLeaveTheAccountSetOrItsTransaction)
 {
     TestServer server;
     for (const char* sql : {"attach database '/tmp/elsewhere.db' as x", "commit", "pragma journal_mode=delete", "begin"}) {
-        Answer a = postRpc(server.port(), "Exe_SQL", {"shop", "", sql});
+        RpcAnswer a = postRpc(server.port(), "Exe_SQL", {"shop", "", sql});
         EXPECT_NE(a.body["result"][1], 0) << sql;
     }
 }
@@ -90,7 +90,7 @@ TEST(ServerCalls, ClientSqlCannotLeaveTheAccountSetOrItsTransaction)
 TEST(ServerCalls, BadQueryAnswersNonZeroWithTheDatabaseText)
 {
     TestServer server;
-    Answer a = postRpc(server.port(), "GetSearchData", {"shop", "previous", "select * from NoSuchTable", nullptr});
+    RpcAnswer a = postRpc(server.port(), "GetSearchData", {"shop", "previous", "select * from NoSuchTable", nullptr});
     ASSERT_EQ(a.status, 200);
     EXPECT_EQ(a.body["result"][2], 1);
     EXPECT_NE(a.body["result"][0].get<std::string>().find("NoSuchTable"), std::string::npos);
@@ -124,7 +124,7 @@ TEST(ServerCalls, QueryFieldsFollowDeclaredTypes)
 TEST(ServerCalls, UnknownAccountSetAndUnbuiltMethodsAreRefusedWithAReason)
 {
     TestServer server;
-    Answer a = postRpc(server.port(), "Exe_SQL", {"nosuch", "", "select 1"});
+    RpcAnswer a = postRpc(server.port(), "Exe_SQL", {"nosuch", "", "select 1"});
     EXPECT_EQ(a.body["result"][1], 1);
     EXPECT_NE(a.body["result"][0].get<std::string>().find("账套不存在"), std::string::npos);
     a = postRpc(server.port(), "Exe_SQL", {"../../etc/passwd", "", "select 1"});
@@ -156,7 +156,7 @@ TEST(ServerCalls, GetAccountListsTheSetsWithTheDefaultMarked)
 {
     TestServer server;
     server.app().accounts().create({"branch2", "二号账套", false, "备注"});
-    Answer a = postRpc(server.port(), "Get_Account", {"", nullptr});
+    RpcAnswer a = postRpc(server.port(), "Get_Account", {"", nullptr});
     ASSERT_EQ(a.body["result"][2], 0);
     engine::Packet p = rowsOf(a, 1);
     ASSERT_EQ(p.rows.size(), 2u);
@@ -169,7 +169,7 @@ TEST(ServerCalls, GetAccountListsTheSetsWithTheDefaultMarked)
 TEST(ServerCalls, LoginRecordAdmitsKnownOperatorsOnly)
 {
     TestServer server;
-    Answer a = postRpc(server.port(), "czydl", {"shop", "", "admin", "drovik-ABC", 61});
+    RpcAnswer a = postRpc(server.port(), "czydl", {"shop", "", "admin", "drovik-ABC", 61});
     EXPECT_EQ(a.body["result"][1], 0);
     engine::Packet p = query(server.port(), "select U_Name, AppID, Client_Ver from LoginRecord");
     ASSERT_EQ(p.rows.size(), 1u);
@@ -193,7 +193,7 @@ TEST(ServerCalls, UpdateDataOnAnUpToDateSetChangesNothing)
 {
     TestServer server;
     engine::Packet before = query(server.port(), "select name, sql from sqlite_master order by name");
-    Answer a = postRpc(server.port(), "Update_Data", {"shop", ""});
+    RpcAnswer a = postRpc(server.port(), "Update_Data", {"shop", ""});
     EXPECT_EQ(a.body["result"][1], 0);
     EXPECT_EQ(query(server.port(), "select name, sql from sqlite_master order by name"), before);
 }
@@ -210,10 +210,10 @@ TEST(ServerCalls, ManyClientsInParallelGetTheirOwnAnswers)
             // A fresh connection for every call: the server's idle time-out is not what this test is about.
             for (int i = 0; i < kCalls; ++i) {
                 std::string text = std::to_string(c) + "-" + std::to_string(i);
-                Answer echo = postRpc(server.port(), "EchoString", {text});
+                RpcAnswer echo = postRpc(server.port(), "EchoString", {text});
                 if (echo.status != 200 || echo.body["result"][0] != text) ++wrong;
                 std::string sql = "insert into Counter values (" + std::to_string(c) + ", " + std::to_string(i) + ")";
-                Answer ins = postRpc(server.port(), "Exe_SQL", {"shop", "", sql});
+                RpcAnswer ins = postRpc(server.port(), "Exe_SQL", {"shop", "", sql});
                 if (ins.status != 200 || ins.body["result"][1] != 0) ++wrong;
             }
         });

@@ -56,7 +56,7 @@ TillHeaderSpec Member(TillHeaderSpec h)
     return h;
 }
 
-struct RefusalCase {
+struct TillSaleRefusalCase {
     const char* what;
     TillHeaderSpec header;
     double quantity;
@@ -64,11 +64,11 @@ struct RefusalCase {
     const char* message;
 };
 
-class TillSaleRefusals : public TillSaleMethods, public ::testing::WithParamInterface<RefusalCase> {};
+class TillSaleRefusals : public TillSaleMethods, public ::testing::WithParamInterface<TillSaleRefusalCase> {};
 
 TEST_P(TillSaleRefusals, AnswerTheReasonAndLeaveNothing)
 {
-    const RefusalCase& c = GetParam();
+    const TillSaleRefusalCase& c = GetParam();
     const std::string before = state();
     const auto a = testing_support::postTillSale(server.port(), {{"P010", 86.5, c.quantity}}, c.header, c.client);
     ASSERT_EQ(a.status, 200) << c.what;
@@ -80,21 +80,21 @@ TEST_P(TillSaleRefusals, AnswerTheReasonAndLeaveNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, TillSaleRefusals,
     ::testing::Values(
-        RefusalCase{"channels short of the amount received", [] { auto h = Cash(86.5); h.cash = 50; return h; }(), 1, "drovik-TEST",
+        TillSaleRefusalCase{"channels short of the amount received", [] { auto h = Cash(86.5); h.cash = 50; return h; }(), 1, "drovik-TEST",
                     "付款金额与实收金额不符"},
-        RefusalCase{"a channel of the wrong sign", [] { auto h = Cash(86.5); h.cash = 96.5; h.bankCard = -10; return h; }(), 1,
+        TillSaleRefusalCase{"a channel of the wrong sign", [] { auto h = Cash(86.5); h.cash = 96.5; h.bankCard = -10; return h; }(), 1,
                     "drovik-TEST", "付款金额的正负与应收金额不符"},
-        RefusalCase{"stored value without a member", [] { auto h = Cash(86.5); h.cash = 0; h.storedValue = 86.5; return h; }(), 1,
+        TillSaleRefusalCase{"stored value without a member", [] { auto h = Cash(86.5); h.cash = 0; h.storedValue = 86.5; return h; }(), 1,
                     "drovik-TEST", "没有会员的销售不能用储值卡或积分付款"},
-        RefusalCase{"stored value beyond the balance",
+        TillSaleRefusalCase{"stored value beyond the balance",
                     [] { auto h = Member(Cash(86.5)); h.cash = 46.5; h.storedValue = 40; return h; }(), 1, "drovik-TEST",
                     "储值卡内余额不足"},
-        RefusalCase{"points beyond the member's", [] { auto h = Member(Cash(86.5)); h.cash = 26.5; h.points = 60; return h; }(), 1,
+        TillSaleRefusalCase{"points beyond the member's", [] { auto h = Member(Cash(86.5)); h.cash = 26.5; h.points = 60; return h; }(), 1,
                     "drovik-TEST", "会员积分不足"},
-        RefusalCase{"an unknown member", [] { auto h = Member(Cash(86.5)); h.memberId = "MX"; return h; }(), 1, "drovik-TEST",
+        TillSaleRefusalCase{"an unknown member", [] { auto h = Member(Cash(86.5)); h.memberId = "MX"; return h; }(), 1, "drovik-TEST",
                     "会员[MX]不存在"},
-        RefusalCase{"more than the stock", Cash(173), 2, "drovik-TEST", "[学饮杯]库存数量小于销售数量。"},
-        RefusalCase{"an operator who did not log in from this program", Cash(86.5), 1, "drovik-OTHER", "没有在本程序登录"}), testing_support::NamedBy<&RefusalCase::what>());
+        TillSaleRefusalCase{"more than the stock", Cash(173), 2, "drovik-TEST", "[学饮杯]库存数量小于销售数量。"},
+        TillSaleRefusalCase{"an operator who did not log in from this program", Cash(86.5), 1, "drovik-OTHER", "没有在本程序登录"}), testing_support::NamedBy<&TillSaleRefusalCase::what>());
 
 TEST_F(TillSaleMethods, ASaleKeySentTwicePostsOnceAndAnswersTheFirstNumber)
 {

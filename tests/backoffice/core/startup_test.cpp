@@ -34,7 +34,7 @@ using testing_support::TempFolder;
 namespace {
 
 // The process list and the shell start, as the start-up sees them.
-class TFakeProcesses : public TProcessService {
+class TStartupFakeProcesses : public TProcessService {
 public:
     bool running = false;
     QStringList lookedFor;
@@ -110,7 +110,7 @@ protected:
         EXPECT_TRUE(WaitUntil([d] { return !d->isVisible(); }, 30000));
     }
 
-    TFakeProcesses processes;
+    TStartupFakeProcesses processes;
     QStringList events;
     QList<int> sleeps;
     QString title;

@@ -207,7 +207,7 @@ TEST_F(FinanceLedgers, ExpensesBeyondIncomeMakeTheProfitNegative)
     EXPECT_EQ(engine::finance::yuanText(engine::finance::completeProfit(leaves)[15]), "￥-1000.50");
 }
 
-struct DetailCase {
+struct LedgerDetailCase {
     const char* what;
     int line;
     QDate day;
@@ -215,13 +215,13 @@ struct DetailCase {
     int rows;
 };
 
-void PrintTo(const DetailCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const LedgerDetailCase& c, std::ostream* os) { *os << c.what; }
 
-class ProfitDetails : public FinanceLedgers, public ::testing::WithParamInterface<DetailCase> {};
+class ProfitDetails : public FinanceLedgers, public ::testing::WithParamInterface<LedgerDetailCase> {};
 
 TEST_P(ProfitDetails, SumToTheirLineExceptWhereTheLineSaysOtherwise)
 {
-    const DetailCase& c = GetParam();
+    const LedgerDetailCase& c = GetParam();
     const QString query = ProfitDetailSql(c.line, c.day);
     if (c.rows == 0 && query.isEmpty()) return;
     TClientDataSet cds;
@@ -234,23 +234,23 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ProfitDetails,
     ::testing::Values(
         // The sales detail shows whole amounts: 30 more than its line, the stored-value part of LS1.
-        DetailCase{"sales show the stored value part too", 1, QDate(2026, 12, 12), 60, 2},
-        DetailCase{"an overflow document is one row", 3, QDate(2026, 12, 10), 13, 1},
-        DetailCase{"cost raised times its quantity", 4, QDate(2026, 12, 12), 10, 1},
-        DetailCase{"purchase return margin", 5, QDate(2026, 12, 12), 4, 1},
-        DetailCase{"other income", 6, QDate(2026, 12, 12), 15, 1},
-        DetailCase{"member top ups have no rows", 7, QDate(2026, 12, 12), 0, 0},
-        DetailCase{"sales cost without receipts", 9, QDate(2026, 12, 12), 40, 2},
-        DetailCase{"loss", 11, QDate(2026, 12, 12), 12, 1},
-        DetailCase{"cost lowered times its quantity", 12, QDate(2026, 12, 10), 4, 1},
-        DetailCase{"the line without a source has no rows", 13, QDate(2026, 12, 12), 0, 0},
-        DetailCase{"expenses", 14, QDate(2026, 12, 10), 80, 1},
-        DetailCase{"income total lists its leaves without the top ups", 0, QDate(2026, 12, 12), 89, 5},
-        DetailCase{"goods income total", 2, QDate(2026, 12, 12), 14, 2},
-        DetailCase{"expense total", 8, QDate(2026, 12, 12), 52, 3},
-        DetailCase{"goods expense total", 10, QDate(2026, 12, 10), 4, 1},
-        DetailCase{"the profit has no detail", 15, QDate(2026, 12, 12), 0, 0}),
-    testing_support::NamedBy<&DetailCase::what>());
+        LedgerDetailCase{"sales show the stored value part too", 1, QDate(2026, 12, 12), 60, 2},
+        LedgerDetailCase{"an overflow document is one row", 3, QDate(2026, 12, 10), 13, 1},
+        LedgerDetailCase{"cost raised times its quantity", 4, QDate(2026, 12, 12), 10, 1},
+        LedgerDetailCase{"purchase return margin", 5, QDate(2026, 12, 12), 4, 1},
+        LedgerDetailCase{"other income", 6, QDate(2026, 12, 12), 15, 1},
+        LedgerDetailCase{"member top ups have no rows", 7, QDate(2026, 12, 12), 0, 0},
+        LedgerDetailCase{"sales cost without receipts", 9, QDate(2026, 12, 12), 40, 2},
+        LedgerDetailCase{"loss", 11, QDate(2026, 12, 12), 12, 1},
+        LedgerDetailCase{"cost lowered times its quantity", 12, QDate(2026, 12, 10), 4, 1},
+        LedgerDetailCase{"the line without a source has no rows", 13, QDate(2026, 12, 12), 0, 0},
+        LedgerDetailCase{"expenses", 14, QDate(2026, 12, 10), 80, 1},
+        LedgerDetailCase{"income total lists its leaves without the top ups", 0, QDate(2026, 12, 12), 89, 5},
+        LedgerDetailCase{"goods income total", 2, QDate(2026, 12, 12), 14, 2},
+        LedgerDetailCase{"expense total", 8, QDate(2026, 12, 12), 52, 3},
+        LedgerDetailCase{"goods expense total", 10, QDate(2026, 12, 10), 4, 1},
+        LedgerDetailCase{"the profit has no detail", 15, QDate(2026, 12, 12), 0, 0}),
+    testing_support::NamedBy<&LedgerDetailCase::what>());
 
 // --- the business history -------------------------------------------------------------------------------
 

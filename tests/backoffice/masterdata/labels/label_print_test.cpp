@@ -6,7 +6,7 @@ namespace {
 
 using namespace backoffice_testing;
 
-TLabelProduct product(const char* id, const char* barcode, int count) { return LabelProductFor(id, barcode, count); }
+TLabelProduct printedProduct(const char* id, const char* barcode, int count) { return LabelProductFor(id, barcode, count); }
 
 class LabelPrint : public LabelSession {};
 
@@ -15,14 +15,14 @@ class LabelPrint : public LabelSession {};
 TEST_F(LabelPrint, RunPrintsEveryLabelInOrderThroughTheChosenTemplate)
 {
     Tm_lx = 2;
-    EXPECT_TRUE(PrintLabelRun({product("A1", "6901234567892", 2), product("B1", "", 3)}));
+    EXPECT_TRUE(PrintLabelRun({printedProduct("A1", "6901234567892", 2), printedProduct("B1", "", 3)}));
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].templateName, kPriceLabel);
     EXPECT_TRUE(jobs[0].preview);
     EXPECT_EQ(codes(jobs[0]), (QStringList{"6901234567892", "6901234567892", "B1", "B1", "B1"}));
     EXPECT_EQ(jobs[0].labels[0], (QStringList{"A1", "商品A1", "6901234567892", "12.50", "11.00", "罐", "900g", "金装", "荷兰", "奶粉类"}));
 
-    EXPECT_TRUE(PrintLabelRun({product("A1", "690", 1)}, TLabelOutput::Printer));
+    EXPECT_TRUE(PrintLabelRun({printedProduct("A1", "690", 1)}, TLabelOutput::Printer));
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_FALSE(jobs[1].preview);
     EXPECT_EQ(codes(jobs[1]), QStringList{"690"});
@@ -38,12 +38,12 @@ TEST_F(LabelPrint, RefusedRunsPrintNothing)
         const char* chosen;
         const char* message;
     } cases[] = {
-        {"more than 1,000 labels", {product("A1", "690", 600), product("B1", "691", 401)}, "标准价签.dkr", "一次最多打印1000个条码，当前共1001个"},
-        {"no counts", {product("A1", "690", 0)}, "标准价签.dkr", "没有需要打印的条码！"},
-        {"no barcode under the barcode layout", {product("A1", "", 4)}, "标准价签.dkr", "没有需要打印的条码！"},
-        {"no template chosen", {product("A1", "690", 1)}, "", "请先在“条码设置”中选择条码模板"},
-        {"a template no longer in the folder", {product("A1", "690", 1)}, "旧价签.dkr", "条码模板“旧价签.dkr”不存在"},
-        {"a template name with a path", {product("A1", "690", 1)}, "../report/rkd.dkr", "条码模板“../report/rkd.dkr”不存在"},
+        {"more than 1,000 labels", {printedProduct("A1", "690", 600), printedProduct("B1", "691", 401)}, "标准价签.dkr", "一次最多打印1000个条码，当前共1001个"},
+        {"no counts", {printedProduct("A1", "690", 0)}, "标准价签.dkr", "没有需要打印的条码！"},
+        {"no barcode under the barcode layout", {printedProduct("A1", "", 4)}, "标准价签.dkr", "没有需要打印的条码！"},
+        {"no template chosen", {printedProduct("A1", "690", 1)}, "", "请先在“条码设置”中选择条码模板"},
+        {"a template no longer in the folder", {printedProduct("A1", "690", 1)}, "旧价签.dkr", "条码模板“旧价签.dkr”不存在"},
+        {"a template name with a path", {printedProduct("A1", "690", 1)}, "../report/rkd.dkr", "条码模板“../report/rkd.dkr”不存在"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,7 +86,7 @@ TEST_F(LabelPrint, DocumentLinesTakeTheirUnitsPrices)
     EXPECT_EQ(lines.RecNo(), 1) << "the caller's current line stays";
     ASSERT_EQ(jobs.size(), 1u);
     const auto& labels = jobs[0].labels;
-    ASSERT_EQ(labels.size(), 4u) << "2 in the main unit, 1.5 boxes round to 2, a deleted product and a zero quantity none";
+    ASSERT_EQ(labels.size(), 4u) << "2 in the main unit, 1.5 boxes round to 2, a deleted printedProduct and a zero quantity none";
     EXPECT_EQ(labels[0], (QStringList{"N'1", "奶粉", "6901", "10.00", "9.00", "罐", "900g", "金装", "荷兰", ""}));
     EXPECT_EQ(labels[2], (QStringList{"N'1", "奶粉", "6902", "58.00", "55.00", "箱", "900g", "金装", "荷兰", ""}));
     EXPECT_EQ(labels[3], labels[2]);
@@ -104,7 +104,7 @@ TEST_F(LabelPrint, ProductsThatCannotBeReadPrintNoLabels)
 {
     sql("insert into PartBasic (P_ID, P_Name, P_Specifications, P_Tm) values ('N1', '奶粉', '00000001', '6901')");
     sql("alter table PartBasic rename column P_A_RetailPrice to P_A_RetailPrice_gone");
-    std::vector<TLabelProduct> products{product("stale", "690", 1)};
+    std::vector<TLabelProduct> products{printedProduct("stale", "690", 1)};
     TScriptedUiHandler ui;
     ui.expectMessageContaining(QString(), QStringLiteral("服务器返回错误"));
     EXPECT_FALSE(LabelProductsForLines({{"N1", "罐", "6901", 2}}, products));
