@@ -99,6 +99,8 @@ void Open_Server()
     }
 }
 
+int StartupTimerIntervalMs(int ms) { return sleeper ? 0 : ms; }
+
 void StartupWait(int ms)
 {
     RecordStartup(QStringLiteral("wait %1").arg(ms));

@@ -43,3 +43,6 @@ using TStartupSleeper = std::function<void(int ms)>;
 void SetStartupRecorderForTests(TStartupRecorder recorder);
 void SetStartupSleeperForTests(TStartupSleeper sleeper);
 void RecordStartup(const QString& event);
+// The interval of a start-up timer that only waits (the splash's first tick): a test that has replaced
+// the waits gets it at once.
+int StartupTimerIntervalMs(int ms);

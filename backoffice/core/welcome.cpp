@@ -1,5 +1,6 @@
 #include "backoffice/core/welcome.h"
 
+#include "backoffice/core/startup.h"
 #include "backoffice/core/startup_sequence.h"
 #include "common/ui/dialogs.h"
 
@@ -67,7 +68,7 @@ TF_Welcome::TF_Welcome(QWidget* parent) : QDialog(parent)
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
-    Timer1->setInterval(kFirstTickMs);
+    Timer1->setInterval(StartupTimerIntervalMs(kFirstTickMs));
     connect(Timer1, &QTimer::timeout, this, &TF_Welcome::Timer1Timer);
 }
 

@@ -145,13 +145,14 @@ TEST(DataFolder, FilesAreForTheServersUserOnly)
 
 TEST(Durability, SetsCommitWithFullSynchronousUnlessTheSettingSaysOtherwise)
 {
-    TestServer server;
+    const auto shippedMode = [](server::ServerOptions& o) { o.synchronous.reset(); };
+    TestServer server(shippedMode);
     EXPECT_EQ(setsPragma(server, "synchronous"), "2");
 
     auto folder = std::make_shared<TempFolder>();
     fs::create_directories(folder->path() / "data");
     writeFile(folder->path() / "data" / "server.conf", "synchronous=normal\n");
-    TestServer relaxed(folder, true, 0);
+    TestServer relaxed(folder, true, 0, shippedMode);
     EXPECT_EQ(setsPragma(relaxed, "synchronous"), "1");
 }
 

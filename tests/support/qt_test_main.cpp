@@ -1,4 +1,5 @@
 #include "common/ui/application.h"
+#include "engine/common/password.h"
 #include "common/ui/ui_test_handler.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     SetUpApplication(QStringLiteral("测试程序")); // the habits both programs start with
     SetUiTestMode(true);
     SetUiTestFailureCallback([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+    engine::SetPasswordHashCost(engine::PasswordHashCost::TestMinimum); // the hashing tests switch back
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,3 +1,5 @@
+#include "engine/common/password.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -7,6 +9,7 @@
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    engine::SetPasswordHashCost(engine::PasswordHashCost::TestMinimum); // the hashing tests switch back
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -50,6 +50,9 @@ public:
         options.dataDir = (folder_->path() / "data").string();
         options.bind = "127.0.0.1";
         options.port = port;
+        // A test's data folder is thrown away afterwards: its commits need not reach the disk, which on a
+        // busy machine costs tenths of a second a flush. The durability tests ask for the shipped mode.
+        options.synchronous = "off";
         if (configure) configure(options);
         app_ = std::make_unique<server::AppServer>(options);
         if (withShop && !app_->accounts().exists("shop")) app_->accounts().create({"shop", "测试账套", true, ""});
