@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDK_BENCHMARKS=ON >/dev/null
 rm -f build-bench/*_autogen/timestamp
-mapfile -t ALL < <(ninja -C build-bench -t targets all | sed -n 's/^\(bench_[A-Za-z0-9_]*\): phony$/\1/p' | sort -u)
+# The benchmark programs (not the code generators' helper targets of the same prefix).
+mapfile -t ALL < <(ninja -C build-bench -t targets all | sed -n 's/^\(bench_[A-Za-z0-9_]*\): phony$/\1/p' | grep -v '_autogen' | sort -u)
 SELECTED=()
 for target in "${ALL[@]}"; do
   if [ $# -eq 0 ]; then SELECTED+=("$target"); continue; fi
