@@ -187,7 +187,7 @@ void BM_Download(benchmark::State& state)
 {
     TheShop();
     for (auto _ : state) {
-        if (!Update_Client(TUpdate_Client{}, nullptr, nullptr)) state.SkipWithError("download failed");
+        if (Update_Client(TUpdate_Client{}, nullptr, nullptr) == TDownloadResult::Failed) state.SkipWithError("download failed");
     }
 }
 BENCHMARK(BM_Download)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -226,13 +226,22 @@ void ReplaceRows(server::store::Database& local, const std::string& table, const
     }
 }
 
-// The server's indexes on the table, made anew where the local file has none of that form.
-void MatchIndexes(server::store::Database& local, QPlainTextEdit* memo, const QString& table, const std::vector<TServerIndex>& indexes)
+// The statement of the local index of that name; empty when there is none. The query is finished
+// before it returns: the connection cannot drop an index while one of its statements is still reading.
+std::string LocalIndexSql(server::store::Database& local, const std::string& name)
 {
+    server::store::Statement known(local.handle(), "select sql from sqlite_master where type = 'index' and name = ?");
+    known.bind(1, name);
+    return known.step() ? known.text(0) : std::string();
+}
+
+// The server's indexes on the table, made anew where the local file has none of that form; false when
+// one could not be made (its memo line says why).
+bool MatchIndexes(server::store::Database& local, QPlainTextEdit* memo, const QString& table, const std::vector<TServerIndex>& indexes)
+{
+    bool allMade = true;
     for (const TServerIndex& index : indexes) {
-        server::store::Statement known(local.handle(), "select sql from sqlite_master where type = 'index' and name = ?");
-        known.bind(1, index.name);
-        if (known.step() && known.text(0) == index.sql) continue;
+        if (LocalIndexSql(local, index.name) == index.sql) continue;
         try {
             local.exec("savepoint copy_index");
             local.exec("drop index if exists \"" + index.name + "\"");
@@ -242,26 +251,31 @@ void MatchIndexes(server::store::Database& local, QPlainTextEdit* memo, const QS
             local.exec("rollback to copy_index");
             local.exec("release copy_index");
             AddMemoLine(memo, QStringLiteral("创建索引出错，表：") + table + QStringLiteral("；") + LocalDatabaseErrorText(e));
+            allMade = false;
         }
     }
+    return allMade;
 }
 
-// Offline sales not yet on the server go up before the stock and members they changed are replaced;
-// true when none is left waiting.
-bool NoSalePending(QPlainTextEdit* memo, QProgressBar* progress)
+// Offline sales not yet on the server go up before the stock and members they changed are replaced.
+// Those that cannot go up now stay in the local file as they are, listed with their reasons, for the
+// next upload; the download goes on. False when a sale that was tried is still pending.
+bool UploadPendingFirst(QPlainTextEdit* memo, QProgressBar* progress)
 {
     qint64 pending = PendingLocalSales();
     if (pending == 0) return true;
     if (U_Name.isEmpty()) {
-        AddMemoLine(memo, QStringLiteral("本地数据库中有%1笔销售数据还没有上传，请登录后先上传本地数据（Ctrl+2），再下载服务器数据。").arg(pending));
-        return false;
+        AddMemoLine(memo, QStringLiteral("本地数据库中有%1笔销售数据还没有上传，保留在本地，登录后请上传（Ctrl+2）。").arg(pending));
+        return true;
     }
     AddMemoLine(memo, QStringLiteral("本地数据库中有%1笔销售数据还没有上传，先上传这些数据。").arg(pending));
     if (Net_zt != kNetOffline || UploadLogin(memo)) UploadPendingSales(memo, nullptr);
     SetRunProgress(progress, 20);
     pending = PendingLocalSales();
     if (pending == 0) return true;
-    AddMemoLine(memo, QStringLiteral("还有%1笔销售数据没有上传成功，为免库存和会员数据丢失这些销售，本次不下载数据。").arg(pending));
+    AddMemoLine(memo, QStringLiteral("还有%1笔销售数据没有上传成功，保留在本地，下次上传：").arg(pending));
+    const QStringList lines = PendingSaleLines();
+    for (int i = 1; i < lines.size(); ++i) AddMemoLine(memo, lines[i]); // without their heading
     return false;
 }
 
@@ -348,6 +362,7 @@ bool Update_ServerToClient(server::store::Database& local, QPlainTextEdit* memo,
         return false;
     }
     const std::string name = Utf8(table);
+    bool indexesMade = true;
     try {
         server::store::Transaction tx(local);
         if (!MatchColumns(local, memo, table, *rows)) return false; // the transaction undoes a column added before
@@ -358,24 +373,24 @@ bool Update_ServerToClient(server::store::Database& local, QPlainTextEdit* memo,
             AddMemoLine(memo, QStringLiteral("表：") + table + QStringLiteral("保留原有数据。"));
             return false;
         }
-        MatchIndexes(local, memo, table, indexes);
+        indexesMade = MatchIndexes(local, memo, table, indexes);
         tx.commit();
     } catch (const std::exception& e) {
         AddMemoLine(memo, QStringLiteral("更新表出错，表：") + table + QStringLiteral("；") + LocalDatabaseErrorText(e));
         return false;
     }
     AddMemoLine(memo, QStringLiteral("更新表完成，表：") + table);
-    return true;
+    return indexesMade;
 }
 
-bool Update_Client(const TUpdate_Client& request, QPlainTextEdit* memo, QProgressBar* progress)
+TDownloadResult Update_Client(const TUpdate_Client& request, QPlainTextEdit* memo, QProgressBar* progress)
 {
     SetRunProgress(progress, 0);
     const bool offline = Net_zt == kNetOffline;
-    if (offline && !Open_Server_Data(memo)) return false;
+    if (offline && !Open_Server_Data(memo)) return TDownloadResult::Failed;
     if (!offline && !Test_Net()) {
         AddMemoLine(memo, QStringLiteral("更新数据失败：连接服务器失败！"));
-        return false;
+        return TDownloadResult::Failed;
     }
     struct CloseAfter {
         bool offline;
@@ -387,23 +402,25 @@ bool Update_Client(const TUpdate_Client& request, QPlainTextEdit* memo, QProgres
     QString message;
     if (!DM->Local.Conn_ClientADO(message)) {
         AddMemoLine(memo, message);
-        return false;
+        return TDownloadResult::Failed;
     }
     AddMemoLine(memo, QStringLiteral("连接本地数据库成功！"));
     SetRunProgress(progress, 20);
+    bool clean = true;
     try {
-        if (!NoSalePending(memo, progress)) return false;
+        clean = UploadPendingFirst(memo, progress);
         server::store::Database& local = DM->Local.Db();
         Update_Client_Database(local, memo);
         for (const TDownloadStep& step : kSteps) {
             if (!step.flag || request.*step.flag)
-                for (const char* table : step.tables) Update_ServerToClient(local, memo, QString::fromLatin1(table));
+                for (const char* table : step.tables)
+                    if (!Update_ServerToClient(local, memo, QString::fromLatin1(table))) clean = false;
             SetRunProgress(progress, step.progressAfter);
         }
     } catch (const std::exception& e) {
         AddMemoLine(memo, LocalDatabaseErrorText(e));
-        return false;
+        return TDownloadResult::Failed;
     }
     SetRunProgress(progress, 100);
-    return true;
+    return clean ? TDownloadResult::Done : TDownloadResult::DoneWithProblems;
 }
