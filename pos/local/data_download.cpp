@@ -279,6 +279,49 @@ bool UploadPendingFirst(QPlainTextEdit* memo, QProgressBar* progress)
     return false;
 }
 
+// The offline sales still pending, put back onto the copies of Stock and Member the download has just
+// replaced: the server does not hold them yet, and the till must not sell the same goods or spend the
+// same stored value and points twice. Products not kept in stock move no stock, as at the checkout.
+void KeepPendingSalesOnCopies(server::store::Database& local, bool stockReplaced, bool membersReplaced, QPlainTextEdit* memo)
+{
+    if (!stockReplaced && !membersReplaced) return;
+    if (PendingLocalSales() == 0) return;
+    server::store::Transaction tx(local);
+    if (stockReplaced) {
+        server::store::Statement sold(local.handle(),
+                                      "select c.P_ID, c.W_Name, sum(c.Unit_SL) from PJ_CK s join StockChange c on c.id = s.id "
+                                      "left join PartBasic p on p.P_ID = c.P_ID where s.POSXS_ZT = 0 and c.Zt = 4 "
+                                      "and coalesce(p.Kc_SP, 0) = 0 group by c.P_ID, c.W_Name");
+        server::store::Statement lower(local.handle(), "update Stock set Part_SL = coalesce(Part_SL, 0) - ? where P_ID = ? and W_Name = ?");
+        server::store::Statement add(local.handle(), "insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values (?, ?, ?, 0)");
+        while (sold.step()) {
+            const double quantity = sold.real(2);
+            lower.bind(1, quantity).bind(2, sold.text(0)).bind(3, sold.text(1));
+            lower.step();
+            lower.reset();
+            if (sqlite3_changes(local.handle()) > 0) continue;
+            add.bind(1, sold.text(0)).bind(2, sold.text(1)).bind(3, -quantity);
+            add.step();
+            add.reset();
+        }
+    }
+    if (membersReplaced) {
+        server::store::Statement spent(local.handle(),
+                                       "select C_id, sum(FK_Czk), sum(jf) - sum(XF_Jf), sum(SS_je) from PJ_CK where POSXS_ZT = 0 "
+                                       "and coalesce(C_id, '') <> '' group by C_id");
+        server::store::Statement member(local.handle(),
+                                        "update Member set M_Money = round(coalesce(M_Money, 0) - ?, 4), M_Integral = coalesce(M_Integral, 0) + ?, "
+                                        "M_Consume = round(coalesce(M_Consume, 0) + ?, 4) where M_ID = ?");
+        while (spent.step()) {
+            member.bind(1, spent.real(1)).bind(2, spent.integer(2)).bind(3, spent.real(3)).bind(4, spent.text(0));
+            member.step();
+            member.reset();
+        }
+    }
+    tx.commit();
+    AddMemoLine(memo, QStringLiteral("本地还没有上传的销售已计入下载的库存和会员数据。"));
+}
+
 } // namespace
 
 void AddMemoLine(QPlainTextEdit* memo, const QString& line)
@@ -350,8 +393,9 @@ void Close_Server_Data()
     Con1().Close();
 }
 
-bool Update_ServerToClient(server::store::Database& local, QPlainTextEdit* memo, const QString& table)
+bool Update_ServerToClient(server::store::Database& local, QPlainTextEdit* memo, const QString& table, bool* rowsReplaced)
 {
+    if (rowsReplaced) *rowsReplaced = false;
     TServerRows rows;
     QString reason;
     bool indexesRead = false;
@@ -375,6 +419,7 @@ bool Update_ServerToClient(server::store::Database& local, QPlainTextEdit* memo,
         }
         indexesMade = MatchIndexes(local, memo, table, indexes);
         tx.commit();
+        if (rowsReplaced) *rowsReplaced = true;
     } catch (const std::exception& e) {
         AddMemoLine(memo, QStringLiteral("更新表出错，表：") + table + QStringLiteral("；") + LocalDatabaseErrorText(e));
         return false;
@@ -411,12 +456,17 @@ TDownloadResult Update_Client(const TUpdate_Client& request, QPlainTextEdit* mem
         clean = UploadPendingFirst(memo, progress);
         server::store::Database& local = DM->Local.Db();
         Update_Client_Database(local, memo);
+        std::set<std::string> replaced;
         for (const TDownloadStep& step : kSteps) {
             if (!step.flag || request.*step.flag)
-                for (const char* table : step.tables)
-                    if (!Update_ServerToClient(local, memo, QString::fromLatin1(table))) clean = false;
+                for (const char* table : step.tables) {
+                    bool rowsReplaced = false;
+                    if (!Update_ServerToClient(local, memo, QString::fromLatin1(table), &rowsReplaced)) clean = false;
+                    if (rowsReplaced) replaced.insert(table);
+                }
             SetRunProgress(progress, step.progressAfter);
         }
+        KeepPendingSalesOnCopies(local, replaced.count("Stock") > 0, replaced.count("Member") > 0, memo);
     } catch (const std::exception& e) {
         AddMemoLine(memo, LocalDatabaseErrorText(e));
         return TDownloadResult::Failed;

@@ -335,6 +335,10 @@ TEST_F(DataSync, PendingSalesThatCannotGoUpStayForTheNextUploadAndTheDownloadGoe
     SellMixed(2);
     const std::string kept = local("select group_concat(id) from (select id from PJ_CK order by id)");
     serverSql("update PartBasic set P_Name = '婴儿湿巾(新)' where P_ID = 'P001'");
+    // What the offline sales left of the stock and the members, which every download below keeps.
+    const std::string left = "select (select group_concat(P_ID || ':' || Part_SL) from (select * from Stock order by P_ID)) || '|' || "
+                             "(select group_concat(M_ID || ':' || M_Money || ':' || M_Integral || ':' || M_Consume) from Member)";
+    const std::string soldOffline = local(left);
 
     // The wizard's download comes before a login: the sales wait for the upload.
     U_Name.clear();
@@ -344,6 +348,8 @@ TEST_F(DataSync, PendingSalesThatCannotGoUpStayForTheNextUploadAndTheDownloadGoe
     EXPECT_TRUE(wizardMemo.toPlainText().contains(QStringLiteral("本地数据库中有2笔销售数据还没有上传，保留在本地，登录后请上传（Ctrl+2）。")));
     EXPECT_EQ(local("select P_Name from PartBasic where P_ID = 'P001'"), "婴儿湿巾(新)");
     EXPECT_EQ(local("select group_concat(id) from (select id from PJ_CK where POSXS_ZT = 0 order by id)"), kept);
+    EXPECT_TRUE(wizardMemo.toPlainText().contains(QStringLiteral("本地还没有上传的销售已计入下载的库存和会员数据。")));
+    EXPECT_EQ(local(left), soldOffline);
 
     // Logged in: one sale the server refuses for good (its warehouse is gone), the other goes up.
     U_Name = QStringLiteral("admin");
@@ -359,6 +365,7 @@ TEST_F(DataSync, PendingSalesThatCannotGoUpStayForTheNextUploadAndTheDownloadGoe
     EXPECT_FALSE(memo.contains(QStringLiteral("本次不下载")));
     EXPECT_EQ(local("select P_Name from PartBasic where P_ID = 'P001'"), "婴儿湿巾(三)");
     EXPECT_EQ(local("select id || ':' || Upload_Note from PJ_CK where POSXS_ZT = 0"), refused + ":" + reason.toStdString());
+    EXPECT_EQ(local(left), soldOffline); // one sale from the server's copies, the other taken off them again
 
     // A server that cannot be reached offline: the run ends at once and the sale is kept.
     SetNetMode(kNetOffline);
