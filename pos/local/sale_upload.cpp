@@ -7,6 +7,7 @@
 #include "common/ui/cursor_guard.h"
 #include "common/ui/messages.h"
 #include "engine/posting/till_sale_packets.h"
+#include "engine/posting/till_returns.h"
 #include "engine/posting/till_sale_posting.h"
 #include "pos/checkout/till_sale_save.h"
 #include "pos/dm.h"
@@ -117,6 +118,19 @@ engine::Packet HeaderPacket(const TRowReader& sale, const QString& key, const st
     return p;
 }
 
+// The remark of a line taken back from an earlier offline sale ("原单:" + its local number) names that
+// sale by the number the server gave it once it went up, so that the server counts the return
+// against the sale it holds.
+std::string UploadedReturnSource(const std::string& remark)
+{
+    const auto source = engine::posting::returnSourceOf(";" + remark);
+    if (!source) return remark;
+    const engine::Packet uploaded =
+        LocalRows(QStringLiteral("select Server_ID from pj_ck where POSXS_ZT=1 and id=") + QuotedStr(Q(*source)));
+    const std::string number = uploaded.rows.empty() ? std::string() : TRowReader(uploaded, 0).text("Server_ID");
+    return number.empty() ? remark : engine::posting::returnSourceRemark(number);
+}
+
 // The sale's lines from its stock movements, with the product's main unit and points fields.
 engine::Packet LinePacket(const std::string& saleId)
 {
@@ -158,7 +172,7 @@ engine::Packet LinePacket(const std::string& saleId)
         set("zhj", unitPrice);
         set("zje", Money::fromDouble(quantity * unitPrice.toDouble()));
         set("bz", note.substr(0, cut));
-        set("spbz", cut == std::string::npos ? std::string() : note.substr(cut + 1));
+        set("spbz", cut == std::string::npos ? std::string() : UploadedReturnSource(note.substr(cut + 1)));
         set("sptj", line.flag("sptj"));
         set("kc_sp", static_cast<std::int64_t>(line.number("Kc_SP")));
         set("p_jf", static_cast<std::int64_t>(line.number("P_jf")));

@@ -641,12 +641,19 @@ TEST_F(DataSync, TheNumberOnAnOfflineReceiptFindsTheUploadedSale)
         QTest::keyClick(form->AdvEdit1, Qt::Key_F2, Qt::ControlModifier);
         ASSERT_EQ(form->CDS_Ls.RecordCount(), 1);
         EXPECT_EQ(form->CDS_Ls.FieldByName(QStringLiteral("spbz")).AsString(), QStringLiteral("原单:") + source);
-        form->NextSheet();
     };
     returnBy(printed, number);
+    form->NextSheet();
     SetNetMode(kNetOffline); // offline, the server's number finds the local sale
     returnBy(number, printed);
     EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('\n')).toStdString();
+    // That return, checked out offline and uploaded, is counted against the sale the server holds.
+    TJZ refund;
+    refund.ysje = refund.ssje = refund.xj = Money::fromDouble(-12.8);
+    refund.Fkfs = QStringLiteral("现金");
+    ASSERT_TRUE(SaveXS_Client(*form, refund));
+    UploadByKeys();
+    EXPECT_EQ(serverScalar("select bz from StockChange where Sl < 0"), "退货;原单:" + number.toStdString());
 }
 
 TEST_F(DataSync, ASaleWhoseAnswerWasLostOnlineAndThatWasPostedOfflineIsNotPostedTwice)
