@@ -177,7 +177,7 @@ TF_xsjl::TF_xsjl(QWidget* parent) : QDialog(parent)
     if (Net_zt == kNetOffline) {
         connect(AddGridAction(DBGridEh1, QStringLiteral("上传本条数据"), "N_Upload"), &QAction::triggered, this, &TF_xsjl::UploadCurrentSale);
         DBGridEh1->AddColumn(QStringLiteral("sczt"), QStringLiteral("上传状态"));
-        DBGridEh1->AddColumn(QStringLiteral("Upload_Note"), QStringLiteral("未上传原因"));
+        DBGridEh1->AddColumn(QStringLiteral("Upload_Note"), QStringLiteral("上传说明"));
         try {
             EnsureUploadColumns(); // a file not downloaded since the columns came
         } catch (const std::exception&) {

@@ -12,8 +12,9 @@ struct TShiftFilter {
     QString search;        // part of a number, product or member; empty: none
     QStringList classCodes; // the chosen class and every class below it; empty: all classes
     // The statements read the till's local file (offline): the sales list carries each sale's upload
-    // state, sczt "已上传" or "未上传", and Upload_Note, why the last upload left it pending; a sale's
-    // other number is the server's (Server_ID) instead of the till's own (POS_ID).
+    // state, sczt "已上传" or "未上传", and Upload_Note, why the last upload left it pending (or what
+    // the server found when it took it); a sale's other number is the server's (Server_ID) instead of
+    // the till's own (POS_ID).
     bool localFile = false;
 };
 

@@ -584,7 +584,7 @@ TEST_F(DataSync, ASaleTheServerRefusesStaysPendingWithItsReasonInTheUploadWindow
         ASSERT_EQ(x->CDS1.RecordCount(), 2);
         QStringList titles;
         for (int c = 0; c < x->DBGridEh1->model()->columnCount(); ++c) titles << x->DBGridEh1->model()->headerData(c, Qt::Horizontal).toString();
-        EXPECT_TRUE(titles.contains(QStringLiteral("上传状态")) && titles.contains(QStringLiteral("未上传原因"))) << titles.join(',').toStdString();
+        EXPECT_TRUE(titles.contains(QStringLiteral("上传状态")) && titles.contains(QStringLiteral("上传说明"))) << titles.join(',').toStdString();
         for (x->CDS1.First(); !x->CDS1.Eof(); x->CDS1.Next()) {
             const bool pending = x->CDS1.FieldByName(QStringLiteral("id")).AsString() == QString::fromStdString(broken);
             EXPECT_EQ(x->CDS1.FieldByName(QStringLiteral("sczt")).AsString(), pending ? QStringLiteral("未上传") : QStringLiteral("已上传"));
