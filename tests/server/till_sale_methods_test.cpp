@@ -190,6 +190,8 @@ struct ForgedUpload {
     const char* message;
 };
 
+void PrintTo(const ForgedUpload& c, std::ostream* os) { *os << c.what; }
+
 class ForgedUploads : public UploadedTillSales, public ::testing::WithParamInterface<ForgedUpload> {};
 
 // What no sound till sends is refused with its reason, and nothing of it is booked.
