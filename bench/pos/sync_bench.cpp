@@ -85,7 +85,8 @@ struct Shop {
         SetProgramFolderForTests(QString());
     }
 
-    // 1,000 sales as the offline checkout leaves them, each with a key the server has not seen.
+    // 1,000 sales as the offline checkout leaves them, each with a key the server has not seen, made
+    // today (the server takes no sale from before the account set was made).
     void MakeOfflineSales()
     {
         server::store::Database& db = dm->Local.Db();
@@ -94,7 +95,7 @@ struct Shop {
         const std::string r = std::to_string(++round);
         db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(kSales) +
                 ") insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, YS_je, SS_je, YH_je, Personnel_Name, bz, dj_zt, Settlement, SS, "
-                "sm, FK_xj, U_Name, jf, XS_CB, POSXS_ZT, Chain_ID) select 'LS2026121501-B1-' || (5000 + i), '2026-12-15 10:00:00', '', '', "
+                "sm, FK_xj, U_Name, jf, XS_CB, POSXS_ZT, Chain_ID) select 'LS2026121501-B1-' || (5000 + i), datetime('now', 'localtime'), '', '', "
                 "'主仓库', 25, 25, 0, '', 'POS销售', 1, '现金', 25, 'POS销售:[现金:25;]', 25, 'admin', 0, 10, 0, '01' from n");
         db.exec("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, Date_Time, U_Name, W_Name, bz, Settlement, KC_sl, T_P_Unit, "
                 "T_SL, Unit_SL, Chain_ID, dzl, yj, sptj) select p.id, 4, 'POS销售', printf('P%05d', (k.k * 7919 + cast(substr(p.id, 17) "
@@ -187,7 +188,7 @@ void BM_Download(benchmark::State& state)
 {
     TheShop();
     for (auto _ : state) {
-        if (!Update_Client(TUpdate_Client{}, nullptr, nullptr)) state.SkipWithError("download failed");
+        if (Update_Client(TUpdate_Client{}, nullptr, nullptr) == TDownloadResult::Failed) state.SkipWithError("download failed");
     }
 }
 BENCHMARK(BM_Download)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,5 +1,6 @@
 #include "engine/posting/till_returns.h"
 
+#include "engine/posting/stock_posting.h"
 #include "engine/posting/till_sale_posting.h"
 
 #include <cmath>
@@ -45,7 +46,7 @@ ReturnableQuantity returnableQuantity(Connection& db, const std::string& saleId,
     return r;
 }
 
-void checkReturnsFromSales(Connection& db, const std::vector<TillSaleLine>& lines)
+std::vector<std::string> returnsBeyondSales(Connection& db, const std::vector<TillSaleLine>& lines)
 {
     // What this sale takes back of each sale, product and unit.
     std::map<std::tuple<std::string, std::string, std::string>, double> taking;
@@ -54,17 +55,20 @@ void checkReturnsFromSales(Connection& db, const std::vector<TillSaleLine>& line
         if (m.quantity >= 0) continue;
         if (const auto source = returnSourceOf(m.note)) taking[{*source, m.productId, m.unit}] += -m.quantity;
     }
+    std::vector<std::string> beyond;
     for (const auto& [key, quantity] : taking) {
         const auto& [sale, product, unit] = key;
         const ReturnableQuantity r = returnableQuantity(db, sale, product, unit);
-        if (!r.saleKnown) continue;
-        if (quantity > r.left() + kReturnQuantityEpsilon) {
-            const double left = std::max(0.0, r.left());
-            std::string shown = std::to_string(left);
-            while (shown.find('.') != std::string::npos && (shown.back() == '0' || shown.back() == '.')) shown.pop_back();
-            throw PostingRefused("商品[" + product + "]的退货数量超过原单[" + sale + "]可退的数量（" + shown + "），不能保存！");
-        }
+        if (!r.saleKnown || quantity <= r.left() + kReturnQuantityEpsilon) continue;
+        beyond.push_back("商品[" + product + "]的退货数量超过原单[" + sale + "]可退的数量（" + quantityText(std::max(0.0, r.left())) + "）");
     }
+    return beyond;
+}
+
+void checkReturnsFromSales(Connection& db, const std::vector<TillSaleLine>& lines)
+{
+    const std::vector<std::string> beyond = returnsBeyondSales(db, lines);
+    if (!beyond.empty()) throw PostingRefused(beyond.front() + "，不能保存！");
 }
 
 } // namespace engine::posting

@@ -30,6 +30,9 @@ struct ReturnableQuantity {
 ReturnableQuantity returnableQuantity(Connection& db, const std::string& saleId, const std::string& productId,
                                       const std::string& unit);
 
+// Return lines that take back more of a sale than it has left, one text a sale, product and unit:
+// "商品[P001]的退货数量超过原单[LS…]可退的数量（2）".
+std::vector<std::string> returnsBeyondSales(Connection& db, const std::vector<TillSaleLine>& lines);
 // Refuses (PostingRefused) return lines that take back more of a sale than it has left.
 void checkReturnsFromSales(Connection& db, const std::vector<TillSaleLine>& lines);
 

@@ -8,6 +8,7 @@
 #include "engine/posting/till_returns.h"
 
 #include <cmath>
+#include <map>
 
 namespace engine::posting {
 
@@ -73,10 +74,30 @@ MemberBalances memberBalances(Connection& db, const TillSaleHeader& h)
     return b;
 }
 
-void checkMemberCanPay(const MemberBalances& b, const TillSaleHeader& h, long long pointsSpent)
+// A sale on the screen may still be paid another way; a completed sale was paid, and what the card
+// or the points lack now (spent at another till meanwhile) is booked and noted for the shop to collect.
+void checkMemberCanPay(const MemberBalances& b, const TillSaleHeader& h, long long pointsSpent, std::vector<std::string>& notes)
 {
-    if (h.paid.storedValue > b.storedValue + kMoneyEpsilon) throw PostingRefused("储值卡内余额不足，请选择其它付款方式！");
-    if (pointsSpent > 0 && pointsSpent > b.points) throw PostingRefused("会员积分不足，请选择其它付款方式！");
+    if (h.paid.storedValue > b.storedValue + kMoneyEpsilon) {
+        if (!h.completed) throw PostingRefused("储值卡内余额不足，请选择其它付款方式！");
+        notes.push_back("会员[" + h.memberId + "]储值卡余额不足：余额" + Money::fromDouble(b.storedValue).toString(2) + "元，本单储值卡付款" +
+                        Money::fromDouble(h.paid.storedValue).toString(2) + "元，储值卡余额记为" +
+                        Money::fromDouble(b.storedValue - h.paid.storedValue).toString(2) + "元");
+    }
+    if (pointsSpent > 0 && pointsSpent > b.points) {
+        if (!h.completed) throw PostingRefused("会员积分不足，请选择其它付款方式！");
+        notes.push_back("会员[" + h.memberId + "]积分不足：现有积分" + std::to_string(b.points) + "，本单使用积分" + std::to_string(pointsSpent));
+    }
+}
+
+// The stock a completed sale left below zero where the account set sells only what it holds.
+void noteStockBelowZero(const std::map<std::string, PostedMovement>& lastOfProduct, const StockRules& rules,
+                        std::vector<std::string>& notes)
+{
+    if (rules.allowNegativeStock) return;
+    for (const auto& [product, posted] : lastOfProduct)
+        if (posted.stockAfter < -1e-7)
+            notes.push_back("商品[" + posted.productName + "]库存不足，销售后库存为" + quantityText(posted.stockAfter));
 }
 
 MovementHeader movementHeader(const TillSaleHeader& h, const std::string& number, const PostingTime& at)
@@ -167,35 +188,47 @@ std::string tillPaymentSummary(const TillPayment& p)
 TillSaleResult postTillSale(Connection& db, const TillSaleHeader& h, const std::vector<TillSaleLine>& lines, const PostingTime& at,
                             const StockRules& rules, const members::PointsDay& day, const std::string& lunarMonthDay)
 {
-    if (auto first = postedNumberForKey(db, h.saleKey, kTillSaleMethod)) return {*first, true, 0, 0, 0};
+    if (auto first = postedNumberForKey(db, h.saleKey, kTillSaleMethod)) {
+        TillSaleResult repeat;
+        repeat.number = *first;
+        repeat.repeated = true;
+        return repeat;
+    }
 
     checkLines(lines);
     checkPayment(h);
     checkDueOfLines(h, lines);
-    checkReturnsFromSales(db, lines);
+    TillSaleResult r;
+    if (!h.completed) checkReturnsFromSales(db, lines);
+    else r.notes = returnsBeyondSales(db, lines);
     if (h.warehouse.empty()) throw PostingRefused("请选择销售仓库！");
     if (!keyExists(db, "select 1 from WareBasic where W_Name = ?", h.warehouse))
         throw PostingRefused("仓库[" + h.warehouse + "]不存在，不能保存！");
 
-    TillSaleResult r;
     const bool member = !h.memberId.empty();
     const members::PointsScheme scheme = members::readPointsScheme(db);
     r.pointsSpent = static_cast<long long>(std::trunc(scheme.pointsValueRate * h.paid.points + (h.paid.points >= 0 ? 1e-9 : -1e-9)));
-    if (member) checkMemberCanPay(memberBalances(db, h), h, r.pointsSpent);
+    if (member) checkMemberCanPay(memberBalances(db, h), h, r.pointsSpent, r.notes);
     members::takeCountedServiceUses(db, h.memberId, h.countedServiceUses);
 
     r.number = !h.number.empty() ? h.number : nextDocumentNumber(db, DocIdPrefix::TillSale, at.day, "PJ_CK");
     if (keyExists(db, "select 1 from PJ_CK where id = ?", r.number)) throw PostingRefused("单号[" + r.number + "]已经存在，不能保存！");
 
     const MovementHeader movement = movementHeader(h, r.number, at);
-    StockPoster poster(db, rules);
+    StockRules postingRules = rules;
+    if (h.completed) postingRules.allowNegativeStock = true; // the goods have left the shop
+    StockPoster poster(db, postingRules);
+    std::map<std::string, PostedMovement> lastOfProduct;
     std::vector<members::PointsLine> pointsLines;
     pointsLines.reserve(lines.size());
     for (const TillSaleLine& line : lines) {
-        r.cost += poster.post(movement, line.movement).cost;
+        const PostedMovement posted = poster.post(movement, line.movement);
+        r.cost += posted.cost;
+        if (h.completed) lastOfProduct[lowerAscii(line.movement.productId)] = posted;
         pointsLines.push_back({line.movement.productId, line.amount, line.movement.quantity, line.movement.specialPrice,
                                line.specialPoints, line.pointsPerUnit, 0});
     }
+    if (h.completed) noteStockBelowZero(lastOfProduct, rules, r.notes);
     if (member) r.points = members::pointsEarned(db, h.memberId, std::move(pointsLines), h.received - h.paid.points, day, lunarMonthDay);
 
     writeLedgerRow(db, h, r, at);

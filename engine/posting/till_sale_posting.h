@@ -4,6 +4,8 @@
 // posting, the sales-ledger row (PJ_CK, kind 1) with its payment split, cost and points, the member's
 // points, stored value and spending with the automatic type upgrade, the uses of the member's counted-
 // service cards, and the held sale it was recalled from. Runs inside the caller's one transaction; a sale key posted before answers the first number.
+// A completed sale (uploaded from the till) is booked whatever the stock and the member's balances
+// are now; what only a broken or forged till sends is refused all the same.
 #include "engine/members/counted_service_uses.h"
 #include "engine/members/points_earned.h"
 #include "engine/posting/document_bookkeeping.h"
@@ -41,6 +43,10 @@ struct TillSaleHeader {
     std::string invoice;
     std::string heldSaleId;   // the held sale recalled into the screen
     std::string saleKey;      // the till's own key of the sale
+    // A sale the till completed offline and uploads now: the goods are gone and the money taken, so
+    // what has changed on the server since (stock sold elsewhere, stored value or points spent at
+    // another till) is booked as it stands and noted, not refused.
+    bool completed = false;
     double due = 0;      // ysje
     double received = 0; // ssje
     double discount = 0; // yhje
@@ -62,6 +68,9 @@ struct TillSaleResult {
     double cost = 0;
     long long points = 0;      // earned
     long long pointsSpent = 0; // XF_Jf
+    // What a completed sale found and was booked with all the same (stock gone below zero, a card
+    // left negative), in the cashier's words.
+    std::vector<std::string> notes;
 };
 
 inline constexpr const char* kTillSaleMethod = "Save_HyXs";

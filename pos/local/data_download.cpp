@@ -226,13 +226,22 @@ void ReplaceRows(server::store::Database& local, const std::string& table, const
     }
 }
 
-// The server's indexes on the table, made anew where the local file has none of that form.
-void MatchIndexes(server::store::Database& local, QPlainTextEdit* memo, const QString& table, const std::vector<TServerIndex>& indexes)
+// The statement of the local index of that name; empty when there is none. The query is finished
+// before it returns: the connection cannot drop an index while one of its statements is still reading.
+std::string LocalIndexSql(server::store::Database& local, const std::string& name)
 {
+    server::store::Statement known(local.handle(), "select sql from sqlite_master where type = 'index' and name = ?");
+    known.bind(1, name);
+    return known.step() ? known.text(0) : std::string();
+}
+
+// The server's indexes on the table, made anew where the local file has none of that form; false when
+// one could not be made (its memo line says why).
+bool MatchIndexes(server::store::Database& local, QPlainTextEdit* memo, const QString& table, const std::vector<TServerIndex>& indexes)
+{
+    bool allMade = true;
     for (const TServerIndex& index : indexes) {
-        server::store::Statement known(local.handle(), "select sql from sqlite_master where type = 'index' and name = ?");
-        known.bind(1, index.name);
-        if (known.step() && known.text(0) == index.sql) continue;
+        if (LocalIndexSql(local, index.name) == index.sql) continue;
         try {
             local.exec("savepoint copy_index");
             local.exec("drop index if exists \"" + index.name + "\"");
@@ -242,27 +251,75 @@ void MatchIndexes(server::store::Database& local, QPlainTextEdit* memo, const QS
             local.exec("rollback to copy_index");
             local.exec("release copy_index");
             AddMemoLine(memo, QStringLiteral("创建索引出错，表：") + table + QStringLiteral("；") + LocalDatabaseErrorText(e));
+            allMade = false;
         }
     }
+    return allMade;
 }
 
-// Offline sales not yet on the server go up before the stock and members they changed are replaced;
-// true when none is left waiting.
-bool NoSalePending(QPlainTextEdit* memo, QProgressBar* progress)
+// Offline sales not yet on the server go up before the stock and members they changed are replaced.
+// Those that cannot go up now stay in the local file as they are, listed with their reasons, for the
+// next upload; the download goes on. False when a sale that was tried is still pending.
+bool UploadPendingFirst(QPlainTextEdit* memo, QProgressBar* progress)
 {
     qint64 pending = PendingLocalSales();
     if (pending == 0) return true;
     if (U_Name.isEmpty()) {
-        AddMemoLine(memo, QStringLiteral("本地数据库中有%1笔销售数据还没有上传，请登录后先上传本地数据（Ctrl+2），再下载服务器数据。").arg(pending));
-        return false;
+        AddMemoLine(memo, QStringLiteral("本地数据库中有%1笔销售数据还没有上传，保留在本地，登录后请上传（Ctrl+2）。").arg(pending));
+        return true;
     }
     AddMemoLine(memo, QStringLiteral("本地数据库中有%1笔销售数据还没有上传，先上传这些数据。").arg(pending));
     if (Net_zt != kNetOffline || UploadLogin(memo)) UploadPendingSales(memo, nullptr);
     SetRunProgress(progress, 20);
     pending = PendingLocalSales();
     if (pending == 0) return true;
-    AddMemoLine(memo, QStringLiteral("还有%1笔销售数据没有上传成功，为免库存和会员数据丢失这些销售，本次不下载数据。").arg(pending));
+    AddMemoLine(memo, QStringLiteral("还有%1笔销售数据没有上传成功，保留在本地，下次上传：").arg(pending));
+    const QStringList lines = PendingSaleLines();
+    for (int i = 1; i < lines.size(); ++i) AddMemoLine(memo, lines[i]); // without their heading
     return false;
+}
+
+// The offline sales still pending, put back onto the copies of Stock and Member the download has just
+// replaced: the server does not hold them yet, and the till must not sell the same goods or spend the
+// same stored value and points twice. Products not kept in stock move no stock, as at the checkout.
+void KeepPendingSalesOnCopies(server::store::Database& local, bool stockReplaced, bool membersReplaced, QPlainTextEdit* memo)
+{
+    if (!stockReplaced && !membersReplaced) return;
+    if (PendingLocalSales() == 0) return;
+    server::store::Transaction tx(local);
+    if (stockReplaced) {
+        server::store::Statement sold(local.handle(),
+                                      "select c.P_ID, c.W_Name, sum(c.Unit_SL) from PJ_CK s join StockChange c on c.id = s.id "
+                                      "left join PartBasic p on p.P_ID = c.P_ID where s.POSXS_ZT = 0 and c.Zt = 4 "
+                                      "and coalesce(p.Kc_SP, 0) = 0 group by c.P_ID, c.W_Name");
+        server::store::Statement lower(local.handle(), "update Stock set Part_SL = coalesce(Part_SL, 0) - ? where P_ID = ? and W_Name = ?");
+        server::store::Statement add(local.handle(), "insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values (?, ?, ?, 0)");
+        while (sold.step()) {
+            const double quantity = sold.real(2);
+            lower.bind(1, quantity).bind(2, sold.text(0)).bind(3, sold.text(1));
+            lower.step();
+            lower.reset();
+            if (sqlite3_changes(local.handle()) > 0) continue;
+            add.bind(1, sold.text(0)).bind(2, sold.text(1)).bind(3, -quantity);
+            add.step();
+            add.reset();
+        }
+    }
+    if (membersReplaced) {
+        server::store::Statement spent(local.handle(),
+                                       "select C_id, sum(FK_Czk), sum(jf) - sum(XF_Jf), sum(SS_je) from PJ_CK where POSXS_ZT = 0 "
+                                       "and coalesce(C_id, '') <> '' group by C_id");
+        server::store::Statement member(local.handle(),
+                                        "update Member set M_Money = round(coalesce(M_Money, 0) - ?, 4), M_Integral = coalesce(M_Integral, 0) + ?, "
+                                        "M_Consume = round(coalesce(M_Consume, 0) + ?, 4) where M_ID = ?");
+        while (spent.step()) {
+            member.bind(1, spent.real(1)).bind(2, spent.integer(2)).bind(3, spent.real(3)).bind(4, spent.text(0));
+            member.step();
+            member.reset();
+        }
+    }
+    tx.commit();
+    AddMemoLine(memo, QStringLiteral("本地还没有上传的销售已计入下载的库存和会员数据。"));
 }
 
 } // namespace
@@ -336,8 +393,9 @@ void Close_Server_Data()
     Con1().Close();
 }
 
-bool Update_ServerToClient(server::store::Database& local, QPlainTextEdit* memo, const QString& table)
+bool Update_ServerToClient(server::store::Database& local, QPlainTextEdit* memo, const QString& table, bool* rowsReplaced)
 {
+    if (rowsReplaced) *rowsReplaced = false;
     TServerRows rows;
     QString reason;
     bool indexesRead = false;
@@ -348,6 +406,7 @@ bool Update_ServerToClient(server::store::Database& local, QPlainTextEdit* memo,
         return false;
     }
     const std::string name = Utf8(table);
+    bool indexesMade = true;
     try {
         server::store::Transaction tx(local);
         if (!MatchColumns(local, memo, table, *rows)) return false; // the transaction undoes a column added before
@@ -358,24 +417,25 @@ bool Update_ServerToClient(server::store::Database& local, QPlainTextEdit* memo,
             AddMemoLine(memo, QStringLiteral("表：") + table + QStringLiteral("保留原有数据。"));
             return false;
         }
-        MatchIndexes(local, memo, table, indexes);
+        indexesMade = MatchIndexes(local, memo, table, indexes);
         tx.commit();
+        if (rowsReplaced) *rowsReplaced = true;
     } catch (const std::exception& e) {
         AddMemoLine(memo, QStringLiteral("更新表出错，表：") + table + QStringLiteral("；") + LocalDatabaseErrorText(e));
         return false;
     }
     AddMemoLine(memo, QStringLiteral("更新表完成，表：") + table);
-    return true;
+    return indexesMade;
 }
 
-bool Update_Client(const TUpdate_Client& request, QPlainTextEdit* memo, QProgressBar* progress)
+TDownloadResult Update_Client(const TUpdate_Client& request, QPlainTextEdit* memo, QProgressBar* progress)
 {
     SetRunProgress(progress, 0);
     const bool offline = Net_zt == kNetOffline;
-    if (offline && !Open_Server_Data(memo)) return false;
+    if (offline && !Open_Server_Data(memo)) return TDownloadResult::Failed;
     if (!offline && !Test_Net()) {
         AddMemoLine(memo, QStringLiteral("更新数据失败：连接服务器失败！"));
-        return false;
+        return TDownloadResult::Failed;
     }
     struct CloseAfter {
         bool offline;
@@ -387,23 +447,30 @@ bool Update_Client(const TUpdate_Client& request, QPlainTextEdit* memo, QProgres
     QString message;
     if (!DM->Local.Conn_ClientADO(message)) {
         AddMemoLine(memo, message);
-        return false;
+        return TDownloadResult::Failed;
     }
     AddMemoLine(memo, QStringLiteral("连接本地数据库成功！"));
     SetRunProgress(progress, 20);
+    bool clean = true;
     try {
-        if (!NoSalePending(memo, progress)) return false;
+        clean = UploadPendingFirst(memo, progress);
         server::store::Database& local = DM->Local.Db();
         Update_Client_Database(local, memo);
+        std::set<std::string> replaced;
         for (const TDownloadStep& step : kSteps) {
             if (!step.flag || request.*step.flag)
-                for (const char* table : step.tables) Update_ServerToClient(local, memo, QString::fromLatin1(table));
+                for (const char* table : step.tables) {
+                    bool rowsReplaced = false;
+                    if (!Update_ServerToClient(local, memo, QString::fromLatin1(table), &rowsReplaced)) clean = false;
+                    if (rowsReplaced) replaced.insert(table);
+                }
             SetRunProgress(progress, step.progressAfter);
         }
+        KeepPendingSalesOnCopies(local, replaced.count("Stock") > 0, replaced.count("Member") > 0, memo);
     } catch (const std::exception& e) {
         AddMemoLine(memo, LocalDatabaseErrorText(e));
-        return false;
+        return TDownloadResult::Failed;
     }
     SetRunProgress(progress, 100);
-    return true;
+    return clean ? TDownloadResult::Done : TDownloadResult::DoneWithProblems;
 }

@@ -29,13 +29,21 @@ bool Open_Server_Data(QPlainTextEdit* memo);
 // Ends the connection a run opened while the till sells offline.
 void Close_Server_Data();
 
-// Copies one table from the server into the local file; true when its rows were replaced.
-bool Update_ServerToClient(server::store::Database& local, QPlainTextEdit* memo, const QString& table);
+// Copies one table from the server into the local file; true when its rows were replaced and every
+// index of it made, false with the memo lines of what failed (rowsReplaced, when given, tells whether
+// the rows came all the same).
+bool Update_ServerToClient(server::store::Database& local, QPlainTextEdit* memo, const QString& table, bool* rowsReplaced = nullptr);
 
-// One download run; true when the connections it needs could be made, whatever happened to single
-// tables. Offline sales still waiting for the upload are sent first (the stock and members the
-// download replaces would forget them); while any stays pending the run refuses.
-bool Update_Client(const TUpdate_Client& request, QPlainTextEdit* memo, QProgressBar* progress);
+enum class TDownloadResult {
+    Failed,           // a connection the run needs could not be made: nothing was copied
+    DoneWithProblems, // the run went through, but the memo has lines of what failed
+    Done,             // every table copied, nothing failed
+};
+
+// One download run. Offline sales still waiting for the upload are sent first (the stock and members
+// the download replaces would forget them); those that cannot go up stay pending, listed in the memo,
+// the run goes on, and what they sold and spent is taken off the new copies of Stock and Member again.
+TDownloadResult Update_Client(const TUpdate_Client& request, QPlainTextEdit* memo, QProgressBar* progress);
 
 // The memo line and a repaint, so that a long run shows where it is.
 void AddMemoLine(QPlainTextEdit* memo, const QString& line);

@@ -3,6 +3,8 @@
 #include "common/ui/dialogs.h"
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
+#include "pos/dm.h"
+#include "pos/local/local_database.h"
 #include "pos/local/sale_upload.h"
 
 #include <QGroupBox>
@@ -37,6 +39,18 @@ TF_Data_Update::TF_Data_Update(QWidget* parent) : QDialog(parent)
     resize(480, 360);
     auto* keys = new TKeyMap(this); // Esc closes
     keys->on(Qt::Key_F5, Button1);
+    ShowPendingSales();
+}
+
+void TF_Data_Update::ShowPendingSales()
+{
+    try {
+        QString message;
+        if (!DM->Local.Connected() && !DM->Local.Conn_ClientADO(message)) return; // the run says why
+        for (const QString& line : PendingSaleLines()) Memo1->appendPlainText(line);
+    } catch (const std::exception& e) {
+        Memo1->appendPlainText(LocalDatabaseErrorText(e));
+    }
 }
 
 TF_Data_Update::~TF_Data_Update()

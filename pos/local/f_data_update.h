@@ -1,5 +1,6 @@
 #pragma once
-// TF_Data_Update "数据上传": the upload of the sales made offline (Ctrl+2 and the exit question).
+// TF_Data_Update "数据上传": the upload of the sales made offline (Ctrl+2 and the exit question). It
+// opens with the sales still pending listed, each with why its last upload failed.
 #include <QDialog>
 
 class QPlainTextEdit;
@@ -21,6 +22,7 @@ protected:
     void reject() override; // not while a run is going on
 
 private:
+    void ShowPendingSales();
     void Button1Click();
     bool running_ = false;
 };

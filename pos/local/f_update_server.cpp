@@ -98,10 +98,10 @@ void TF_Update_Server::Button1Click()
 {
     running_ = true;
     Button1->setEnabled(false); // one run at a time, while the memo repaints
-    const bool ok = Update_Client(Request(), Memo1, ProgressBar1);
+    const TDownloadResult result = Update_Client(Request(), Memo1, ProgressBar1);
     running_ = false;
     Button1->setEnabled(true);
-    InfoBox(ok ? QStringLiteral("更新完成！") : QStringLiteral("更新数据时出现错误，请查看日志！"));
+    InfoBox(result == TDownloadResult::Done ? QStringLiteral("更新完成！") : QStringLiteral("更新数据时出现错误，请查看日志！"));
 }
 
 void xzsj()

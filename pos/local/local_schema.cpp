@@ -185,6 +185,8 @@ std::vector<TSchemaGroup> BuildScript()
     s.at(64).one(add("PJ_CK", "Server_ID", kText50));
     // The upload looks each pending sale's key up by its local number.
     s.at(65).one("create index PostedDocumentKey_by_document on PostedDocumentKey (Method, Doc_ID)");
+    // Why a pending sale did not go up at its last try (or what the server found when it took it).
+    s.at(66).one(add("PJ_CK", "Upload_Note", "varchar(250) collate nocase default ''"));
     return std::move(s.groups);
 }
 

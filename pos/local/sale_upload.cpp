@@ -7,6 +7,7 @@
 #include "common/ui/cursor_guard.h"
 #include "common/ui/messages.h"
 #include "engine/posting/till_sale_packets.h"
+#include "engine/posting/till_returns.h"
 #include "engine/posting/till_sale_posting.h"
 #include "pos/checkout/till_sale_save.h"
 #include "pos/dm.h"
@@ -28,6 +29,7 @@ using engine::Money;
 namespace {
 
 constexpr int kServerNumberStep = 64; // the schema position of PJ_CK.Server_ID
+constexpr int kUploadNoteStep = 66;   // the schema position of PJ_CK.Upload_Note
 const QString kKeyPrefix = QString::fromLatin1(engine::posting::kTillSaleMethod) + QLatin1Char('/');
 
 // The cells of one result row by column name.
@@ -105,13 +107,28 @@ engine::Packet HeaderPacket(const TRowReader& sale, const QString& key, const st
     engine::Packet p;
     p.fields = engine::posting::tillSaleHeaderFields();
     p.fields.push_back({"Upload_User", engine::FieldType::String, 50});
+    p.fields.push_back({"POS_ID", engine::FieldType::String, 50}); // the number on the sale's receipt
     p.rows.push_back({s(memberId.empty() ? sale.text("InvoiceNO") : memberId), s(sale.text("C_Name")), s(sale.text("Date_Time")),
                       s(sale.text("W_Name")), s(sale.text("Personnel_Name")), s(sale.text("U_Name")), s(sale.text("Chain_ID")),
                       s(operatorId), f("FK_xj"), f("FK_Czk"), f("FK_Xyk"), f("FK_Djq"), m("FK_JF"), m("YH_je"),
                       std::int64_t{0}, s(sale.text("Settlement")), std::int64_t{0}, m("YS_je"), m("SS_je"), engine::Value(Money()),
                       s(std::string()), false, engine::Value(Money()), s(std::string()), s(std::string()), m("FK_Zfb"), m("FK_Wx"),
-                      m("FK_Qt1"), m("FK_Qt2"), s(sale.text("ZfbWx_ID")), s(key.toStdString()), s(U_Name.toStdString())});
+                      m("FK_Qt1"), m("FK_Qt2"), s(sale.text("ZfbWx_ID")), s(key.toStdString()), s(U_Name.toStdString()),
+                      s(sale.text("id"))});
     return p;
+}
+
+// The remark of a line taken back from an earlier offline sale ("原单:" + its local number) names that
+// sale by the number the server gave it once it went up, so that the server counts the return
+// against the sale it holds.
+std::string UploadedReturnSource(const std::string& remark)
+{
+    const auto source = engine::posting::returnSourceOf(";" + remark);
+    if (!source) return remark;
+    const engine::Packet uploaded =
+        LocalRows(QStringLiteral("select Server_ID from pj_ck where POSXS_ZT=1 and id=") + QuotedStr(Q(*source)));
+    const std::string number = uploaded.rows.empty() ? std::string() : TRowReader(uploaded, 0).text("Server_ID");
+    return number.empty() ? remark : engine::posting::returnSourceRemark(number);
 }
 
 // The sale's lines from its stock movements, with the product's main unit and points fields.
@@ -155,7 +172,7 @@ engine::Packet LinePacket(const std::string& saleId)
         set("zhj", unitPrice);
         set("zje", Money::fromDouble(quantity * unitPrice.toDouble()));
         set("bz", note.substr(0, cut));
-        set("spbz", cut == std::string::npos ? std::string() : note.substr(cut + 1));
+        set("spbz", cut == std::string::npos ? std::string() : UploadedReturnSource(note.substr(cut + 1)));
         set("sptj", line.flag("sptj"));
         set("kc_sp", static_cast<std::int64_t>(line.number("Kc_SP")));
         set("p_jf", static_cast<std::int64_t>(line.number("P_jf")));
@@ -172,7 +189,7 @@ engine::Packet LinePacket(const std::string& saleId)
 // Save_HyXs on the held connection, without message boxes; false with the memo's reason. The
 // connection is tested (and opened again) only when there is none or a call on it failed, not before
 // every sale: the sale's key makes the second try post nothing twice.
-bool PostUploadedSale(const TUploadPackets& packets, QString& number, QString& reason)
+bool PostUploadedSale(const TUploadPackets& packets, QString& number, QString& reason, QString& note)
 {
     std::lock_guard lock(ServerLock());
     for (int attempt = 0;; ++attempt) {
@@ -189,6 +206,7 @@ bool PostUploadedSale(const TUploadPackets& packets, QString& number, QString& r
                 reason = QStringLiteral("服务器返回错误！") + message;
                 return false;
             }
+            note = message; // what the server found and booked all the same
             return true;
         } catch (const std::exception& e) {
             if (attempt > 0) {
@@ -220,15 +238,30 @@ private:
     server::store::Database& db_;
 };
 
-void MarkUploaded(const std::string& localId, const QString& serverNumber)
+void MarkUploaded(const std::string& localId, const QString& serverNumber, const QString& note)
 {
     server::store::Database& db = DM->Local.Db();
     TUnflushedWrite unflushed(db);
     server::store::Transaction tx(db);
-    server::store::Statement mark(db.handle(), "update pj_ck set POSXS_ZT=1, Server_ID=? where id=?");
-    mark.bind(1, serverNumber.toStdString()).bind(2, localId);
+    server::store::Statement mark(db.handle(), "update pj_ck set POSXS_ZT=1, Server_ID=?, Upload_Note=? where id=?");
+    mark.bind(1, serverNumber.toStdString()).bind(2, note.toStdString()).bind(3, localId);
     mark.step();
     tx.commit();
+}
+
+// Why the sale stays pending, kept with it for the lists (the upload window, the shift records). Like
+// the mark it goes down unflushed: a reason lost to a power cut is written again by the next try.
+void NotePending(const std::string& localId, const QString& reason)
+{
+    try {
+        server::store::Database& db = DM->Local.Db();
+        TUnflushedWrite unflushed(db);
+        server::store::Statement note(db.handle(), "update pj_ck set Upload_Note=? where id=? and POSXS_ZT=0");
+        note.bind(1, reason.toStdString()).bind(2, localId);
+        note.step();
+    } catch (const std::exception&) {
+        // The memo shows the reason all the same.
+    }
 }
 
 } // namespace
@@ -279,7 +312,7 @@ TUploadPackets UploadPacketsOf(const engine::Packet& saleRow, const QString& sal
 int UploadPendingSales(QPlainTextEdit* memo, QProgressBar* progress, const QString& onlyId)
 {
     TCursorGuard cursor;
-    Update_Data(kServerNumberStep, DM->Local.Db());
+    EnsureUploadColumns();
     const QString which = onlyId.isEmpty() ? QString() : QStringLiteral(" and id=") + QuotedStr(onlyId);
     const engine::Packet pending = LocalRows(QStringLiteral("select * from pj_ck where POSXS_ZT=0") + which + QStringLiteral(" order by Date_Time, id"));
     if (!onlyId.isEmpty() && pending.rows.empty()) AddMemoLine(memo, QStringLiteral("单据[") + onlyId + QStringLiteral("]已经上传，不需要再上传！"));
@@ -306,18 +339,20 @@ int UploadPendingSales(QPlainTextEdit* memo, QProgressBar* progress, const QStri
             } catch (const std::exception& e) {
                 throw std::runtime_error("上传失败，出错明细单据[" + id + "]，出错信息：" + e.what());
             }
-            QString number, reason;
-            if (!PostUploadedSale(packets, number, reason)) throw std::runtime_error(reason.toStdString());
+            QString number, reason, note;
+            if (!PostUploadedSale(packets, number, reason, note)) throw std::runtime_error(reason.toStdString());
             try {
-                MarkUploaded(id, number);
+                MarkUploaded(id, number, note);
             } catch (const std::exception& e) {
                 throw std::runtime_error("单据[" + id + "]已上传到服务器，但本地标记失败（下次上传时不会重复过账）：" +
                                          LocalDatabaseErrorText(e).toStdString());
             }
-            line = QStringLiteral("上传数据成功！单据号：") + Q(id);
+            line = QStringLiteral("上传数据成功！单据号：") + Q(id) + (note.isEmpty() ? QString() : QStringLiteral("，") + note);
             ++uploaded;
         } catch (const std::exception& e) {
-            line = QStringLiteral("单据[") + Q(id) + QStringLiteral("]") + QString::fromUtf8(e.what());
+            const QString reason = QString::fromUtf8(e.what());
+            line = QStringLiteral("单据[") + Q(id) + QStringLiteral("]") + reason;
+            NotePending(id, reason);
         }
         AddMemoLine(memo, line);
         if (progress) progress->setValue(static_cast<int>(r + 1));
@@ -350,9 +385,48 @@ void Data_Upload(QPlainTextEdit* memo, QProgressBar* progress, const QString& on
     AddMemoLine(memo, QStringLiteral("上传数据完成！"));
 }
 
+void EnsureUploadColumns()
+{
+    server::store::Database& db = DM->Local.Db();
+    for (int position : {kServerNumberStep, kUploadNoteStep}) Update_Data(position, db);
+}
+
+QStringList PendingSaleLines()
+{
+    EnsureUploadColumns();
+    const engine::Packet pending =
+        LocalRows(QStringLiteral("select id, Date_Time, SS_je, Upload_Note from pj_ck where POSXS_ZT=0 order by Date_Time, id"));
+    QStringList lines;
+    if (pending.rows.empty()) return lines;
+    lines << QStringLiteral("本地有%1笔销售数据等待上传：").arg(pending.rows.size());
+    for (std::size_t r = 0; r < pending.rows.size(); ++r) {
+        const TRowReader sale(pending, r);
+        const QString reason = Q(sale.text("Upload_Note"));
+        lines << QStringLiteral("单据[") + Q(sale.text("id")) + QStringLiteral("] ") + Q(sale.text("Date_Time")) + QStringLiteral(" 实收") +
+                     Q(sale.money("SS_je").toString(2)) +
+                     (reason.isEmpty() ? QStringLiteral("，还没有上传过") : QStringLiteral("，上次上传没有成功：") + reason);
+    }
+    return lines;
+}
+
 QStringList UploadLocalSale(const QString& localId)
 {
     QPlainTextEdit memo; // the run's lines, shown to the cashier as one message
     Data_Upload(&memo, nullptr, localId);
     return memo.toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString TillSaleNumberLike(const QString& text)
+{
+    const QString like = QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
+    const bool offline = Net_zt == kNetOffline;
+    if (offline) {
+        try {
+            EnsureUploadColumns(); // a file filled before the server's numbers were kept
+        } catch (const std::exception&) {
+            // The query itself reports a file that cannot be read.
+        }
+    }
+    const QString other = offline ? QStringLiteral("Server_ID") : QStringLiteral("POS_ID");
+    return QStringLiteral("(id like %1 or %2 like %1)").arg(like, other);
 }

@@ -9,6 +9,7 @@
 #include "common/ui/dialogs.h"
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
+#include "pos/local/sale_upload.h"
 #include "pos/print/sale_receipt.h"
 #include "pos/sale/form1.h"
 #include "pos/sale/grid_routines.h"
@@ -53,7 +54,7 @@ QString ReprintSalesSql(const QString& operatorName, const QDateTime& from, cons
                   QuotedStr(operatorName) + QStringLiteral(" and Dj_zt=1 and substr(id,1,2)='LS'") + QStringLiteral(" and Date_Time>=") +
                   QuotedStr(from.toString(kReprintTimeFormat)) + QStringLiteral(" and Date_Time<=") + QuotedStr(to.toString(kReprintTimeFormat));
     if (!clerk.isEmpty() && clerk != kAllClerks) sql += QStringLiteral(" and Personnel_Name=") + QuotedStr(clerk);
-    if (!numberPart.isEmpty()) sql += QStringLiteral(" and id like ") + QuotedStr(QLatin1Char('%') + numberPart + QLatin1Char('%'));
+    if (!numberPart.isEmpty()) sql += QStringLiteral(" and ") + TillSaleNumberLike(numberPart);
     return sql + QStringLiteral(" order by Date_Time,id");
 }
 

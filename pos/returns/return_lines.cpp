@@ -4,6 +4,7 @@
 #include "common/core/text_conversions.h"
 #include "common/data/client_data_set.h"
 #include "engine/posting/till_returns.h"
+#include "pos/local/sale_upload.h"
 #include "pos/sale/form1.h"
 #include "pos/sale/sale_lines.h"
 
@@ -51,8 +52,8 @@ QString ReturnProductsSql(const QString& text, const QString& warehouse)
 QString ReturnSalesSql(const QString& text)
 {
     return QStringLiteral("select id,Date_Time,C_id,C_Name,W_Name,YS_je,SS_je,YH_je,Personnel_Name,bz,Dj_zt,FK_Xj,FK_Czk,FK_Xyk,FK_Djq,fk_jf "
-                          "from PJ_CK where Dj_zt=1 and substr(id,1,2)='LS' and id like ") +
-           QuotedStr(QLatin1Char('%') + text + QLatin1Char('%')) + QStringLiteral(" order by Date_Time desc");
+                          "from PJ_CK where Dj_zt=1 and substr(id,1,2)='LS' and ") +
+           TillSaleNumberLike(text) + QStringLiteral(" order by Date_Time desc");
 }
 
 QString ReturnSaleLinesSql(const QString& saleId)

@@ -14,7 +14,7 @@ void CreateReturnLines(TClientDataSet& lines);
 // Products not stopped, kept in the warehouse, whose id, name, initials, size, model or barcode
 // contains the text.
 QString ReturnProductsSql(const QString& text, const QString& warehouse);
-// Till sales whose number contains the text.
+// Till sales either of whose numbers contains the text (the server's, or the one an offline receipt shows).
 QString ReturnSalesSql(const QString& text);
 // The lines a till sale sold, with what earlier returns of each product and unit took back (thsl).
 QString ReturnSaleLinesSql(const QString& saleId);

@@ -174,8 +174,16 @@ TF_xsjl::TF_xsjl(QWidget* parent) : QDialog(parent)
     connect(AddGridAction(DBGridEh1, QStringLiteral("查看本单明细"), "N_Detail1"), &QAction::triggered, this, &TF_xsjl::DrillDown);
     connect(AddGridAction(DBGridEh2, QStringLiteral("查看该商品明细"), "N_Detail2"), &QAction::triggered, this, &TF_xsjl::DrillDown);
     // Offline the sales are the local ones, and one of them can be sent up on its own.
-    if (Net_zt == kNetOffline)
+    if (Net_zt == kNetOffline) {
         connect(AddGridAction(DBGridEh1, QStringLiteral("上传本条数据"), "N_Upload"), &QAction::triggered, this, &TF_xsjl::UploadCurrentSale);
+        DBGridEh1->AddColumn(QStringLiteral("sczt"), QStringLiteral("上传状态"));
+        DBGridEh1->AddColumn(QStringLiteral("Upload_Note"), QStringLiteral("上传说明"));
+        try {
+            EnsureUploadColumns(); // a file not downloaded since the columns came
+        } catch (const std::exception&) {
+            // The list's query reports a file that cannot be read.
+        }
+    }
     for (TDBGridEh* grid : {DBGridEh1, DBGridEh2, DBGridEh3}) {
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         connect(AddGridAction(grid, QStringLiteral("导    出"), "N_Export"), &QAction::triggered, this, [grid] { SaveExcel(grid); });
@@ -235,6 +243,7 @@ TShiftFilter TF_xsjl::Filter() const
     f.to = RQ2;
     f.search = Edit1->text();
     f.classCodes = classCodes_;
+    f.localFile = Net_zt == kNetOffline;
     return f;
 }
 
@@ -262,8 +271,11 @@ void TF_xsjl::Query()
 void TF_xsjl::UploadCurrentSale()
 {
     if (CDS1.IsEmpty()) return;
-    const QStringList lines = UploadLocalSale(CDS1.FieldByName(QStringLiteral("id")).AsString());
+    const QString id = CDS1.FieldByName(QStringLiteral("id")).AsString();
+    const QStringList lines = UploadLocalSale(id);
     ShowMessage(lines.join(QLatin1Char('\n')));
+    Query(); // the sale's state and reason as they are now, on the same sale
+    CDS1.Locate(QStringLiteral("id"), id);
 }
 
 void TF_xsjl::SetPeriod(const QString& from, const QString& to)

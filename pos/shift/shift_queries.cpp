@@ -44,8 +44,10 @@ const QString& ShiftLinesFrom()
 QString ShiftSalesSql(const TShiftFilter& f)
 {
     return QStringLiteral("select id,Date_Time,C_id,C_Name,W_Name,YS_je,SS_je,YH_je,Personnel_Name,bz,Dj_zt,FK_Xj,FK_Czk,FK_Xyk,FK_Djq,"
-                          "fk_jf,FK_Zfb,FK_Wx,FK_Qt1,FK_Qt2 from PJ_CK where Dj_zt=1 and") +
-           ShiftConditions(QStringLiteral("PJ_CK"), f) + ShiftSearchCondition(f.search, {"C_id", "id", "C_Name"}) +
+                          "fk_jf,FK_Zfb,FK_Wx,FK_Qt1,FK_Qt2") +
+           (f.localFile ? QStringLiteral(",case when POSXS_ZT=0 then '未上传' else '已上传' end as sczt,Upload_Note") : QString()) +
+           QStringLiteral(" from PJ_CK where Dj_zt=1 and") +
+           ShiftConditions(QStringLiteral("PJ_CK"), f) + ShiftSearchCondition(f.search, {"C_id", "id", f.localFile ? "Server_ID" : "POS_ID", "C_Name"}) +
            QStringLiteral(" order by Date_Time desc,id desc");
 }
 

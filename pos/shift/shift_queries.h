@@ -11,9 +11,15 @@ struct TShiftFilter {
     QString from, to;      // "yyyy-mm-dd hh:mm:ss"
     QString search;        // part of a number, product or member; empty: none
     QStringList classCodes; // the chosen class and every class below it; empty: all classes
+    // The statements read the till's local file (offline): the sales list carries each sale's upload
+    // state, sczt "已上传" or "未上传", and Upload_Note, why the last upload left it pending (or what
+    // the server found when it took it); a sale's other number is the server's (Server_ID) instead of
+    // the till's own (POS_ID).
+    bool localFile = false;
 };
 
-// "销售单查询": the sales (PJ_CK, Dj_zt 1), newest first.
+// "销售单查询": the sales (PJ_CK, Dj_zt 1), newest first; the search finds a sale by either of its
+// numbers.
 QString ShiftSalesSql(const TShiftFilter& f);
 // "销售商品汇总": the sold lines (StockChange kind 4) summed per product, unit and class: xssl, xsje.
 QString ShiftProductSummarySql(const TShiftFilter& f);

@@ -413,9 +413,10 @@ void TF_dl_zt::StartUpdate()
     if (!Button_Update->isEnabled()) return; // F5 again while a run repaints the page
     const TUpdate_Client request = RequestOf({{CheckBox_Spxx, CheckBox_Kc, CheckBox_Hyxx, CheckBox_Czy, CheckBox_Ck, CheckBox_Hylx}});
     Button_Update->setEnabled(false); // the run repaints the page; one run at a time
-    const bool ok = Update_Client(request, Memo1, ProgressBar1);
+    const TDownloadResult result = Update_Client(request, Memo1, ProgressBar1);
     Button_Update->setEnabled(true);
-    InfoBox(ok ? QStringLiteral("更新完成！") : QStringLiteral("更新数据时出现错误，请查看日志，或点击“下一步”忽略错误！"));
+    InfoBox(result == TDownloadResult::Done ? QStringLiteral("更新完成！")
+                                            : QStringLiteral("更新数据时出现错误，请查看日志，或点击“下一步”忽略错误！"));
 }
 
 void TF_dl_zt::OperatorChanged(const QString& name)

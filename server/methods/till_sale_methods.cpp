@@ -4,10 +4,16 @@
 //
 // A sale the till posted offline comes later with the header field Upload_User, the operator logged in
 // on the uploading program: the sale keeps its own cashier, its own time (rq) and the day by which its
-// points count, and a member card changed since then is followed to its new number.
+// points count, and a member card changed since then is followed to its new number. Such a sale has
+// happened: it is booked whatever the stock and the member's balances are now, and the answer's
+// message says what was found. What no sound till sends (a cashier who is no operator of the
+// account set, a time after the server's next day or before the account set's first day, a product or
+// member that does not exist) is refused. The till's own number (POS_ID) is kept with the sale, so
+// that the number on its receipt finds it.
 #include "engine/calendar/lunar_date.h"
 #include "engine/members/card_change.h"
 #include "engine/members/counted_service_uses.h"
+#include "engine/posting/ledger_credit.h"
 #include "engine/posting/packet_rows.h"
 #include "engine/posting/till_sale_posting.h"
 #include "server/methods/document_checks.h"
@@ -79,6 +85,49 @@ engine::posting::PostingTime uploadedSaleTime(const engine::Packet& header)
     return *at;
 }
 
+std::string scalarText(engine::posting::Connection& db, const char* sql)
+{
+    engine::posting::Query& q = db.query(sql);
+    const std::string value = q.step() ? q.text(0) : std::string();
+    q.run();
+    return value;
+}
+
+// An uploaded sale happened between the day the account set was made and the server's next day (a
+// till's clock may run a little ahead of the server's).
+void requireUploadedSaleDay(engine::posting::Connection& db, const engine::posting::PostingTime& at)
+{
+    const std::string day = at.dateTime.substr(0, 10);
+    const std::string tomorrow = scalarText(db, "select date('now', 'localtime', '+1 day')");
+    if (day > tomorrow) throw rpc::Refusal(1, "上传的销售单日期[" + at.dateTime + "]晚于服务器日期，不能保存！");
+    const std::string firstDay = scalarText(db, "select coalesce(min(substr(applied, 1, 10)), '') from SchemaMigration");
+    if (day < firstDay) throw rpc::Refusal(1, "上传的销售单日期[" + at.dateTime + "]早于账套建立的日期[" + firstDay + "]，不能保存！");
+}
+
+// The cashier of an uploaded sale is one of the account set's operators (who may have left since).
+void requireCashier(engine::posting::Connection& db, const std::string& cashier)
+{
+    if (cashier.empty()) throw rpc::Refusal(1, "上传的销售单没有收银员，不能保存！");
+    if (!engine::posting::keyExists(db, "select 1 from Users where U_Name = ?", cashier))
+        throw rpc::Refusal(1, "收银员[" + cashier + "]不是本账套的操作员，不能保存！");
+}
+
+void keepTillNumber(engine::posting::Connection& db, const std::string& number, const std::string& tillNumber)
+{
+    if (tillNumber.empty()) return;
+    engine::posting::Query& q = db.query("update PJ_CK set POS_ID = ? where id = ?");
+    q.bindAll(tillNumber, number);
+    q.run();
+}
+
+// The answer's message for a completed sale: what was booked although it was not as the till saw it.
+std::string foundNote(const std::vector<std::string>& notes)
+{
+    std::string text;
+    for (const std::string& note : notes) text += (text.empty() ? "" : "；") + note;
+    return text.empty() ? text : "已入账，但" + text + "。";
+}
+
 } // namespace
 
 void registerTillSaleMethods(rpc::Dispatcher& d)
@@ -98,18 +147,25 @@ void registerTillSaleMethods(rpc::Dispatcher& d)
         }
         const engine::Packet linePacket = c.packet("v1");
         const auto lines = tillSaleLines(linePacket);
-        std::string number;
+        const std::string tillNumber = uploaded ? PacketRows(headerPacket).text(0, "POS_ID") : std::string();
+        header.completed = uploaded;
+        std::string number, note;
         postDocument(c, [&](engine::posting::Connection& db) {
             requireOperator(db, uploaded ? uploader : header.operatorName, c.clientId());
-            if (uploaded && !header.memberId.empty())
-                header.memberId = engine::members::currentCardNumber(db, header.memberId);
+            if (uploaded) {
+                requireCashier(db, header.operatorName);
+                requireUploadedSaleDay(db, at);
+                if (!header.memberId.empty()) header.memberId = engine::members::currentCardNumber(db, header.memberId);
+            }
             header.countedServiceUses = engine::members::countedServiceUses(linePacket);
-            number = engine::posting::postTillSale(db, header, lines, at, engine::posting::StockRules::fromParameters(db), day,
-                                                   engine::calendar::lunarMonthDay(day.date))
-                         .number;
+            const auto posted = engine::posting::postTillSale(db, header, lines, at, engine::posting::StockRules::fromParameters(db), day,
+                                                              engine::calendar::lunarMonthDay(day.date));
+            number = posted.number;
+            note = foundNote(posted.notes);
+            if (!posted.repeated) keepTillNumber(db, number, tillNumber);
         });
         c.setText("djid", number);
-        c.setMessage("");
+        c.setMessage(note);
         return ok();
     });
 }

@@ -1,7 +1,9 @@
 // Save_HyXs on the real server: what the server itself refuses of a till sale (a split that does not
 // add up or has the wrong sign, stored value or points without a member or beyond the member's
 // balance, short stock, an operator not logged in), each leaving nothing behind; a sale key sent
-// twice posting once; and the member's counted-service card uses taken with the sale.
+// twice posting once; the member's counted-service card uses taken with the sale; and a sale the till
+// made offline and uploads, booked as it happened whatever changed meanwhile, unless only a broken or
+// forged till could have sent it.
 #include "support/shop_sql.h"
 #include "support/test_server.h"
 #include "support/till_sale_packets.h"
@@ -11,6 +13,8 @@
 #include "support/case_names.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using testing_support::TillHeaderSpec;
 using testing_support::TillLineSpec;
@@ -121,6 +125,110 @@ TEST_F(TillSaleMethods, ASaleKeySentAgainFromAProgramNotLoggedInIsRefusedWithout
     EXPECT_EQ(stranger.result, 1);
     EXPECT_NE(stranger.message.find("没有在本程序登录"), std::string::npos) << stranger.message;
     EXPECT_NE(stranger.number, first.number);
+}
+
+// --- sales made offline and uploaded ---------------------------------------------------------------
+
+class UploadedTillSales : public TillSaleMethods {
+protected:
+    void SetUp() override
+    {
+        TillSaleMethods::SetUp();
+        today = text("select date('now', 'localtime')");
+    }
+    // The sale as the till's upload sends it: made this morning at the till, under its own number.
+    TillHeaderSpec Uploaded(TillHeaderSpec h)
+    {
+        h.uploader = "admin";
+        h.tillNumber = "LS" + today.substr(0, 4) + today.substr(5, 2) + today.substr(8, 2) + "01-5001";
+        h.date = today + " 09:30:00";
+        h.key = "upload-T9-" + h.tillNumber;
+        return h;
+    }
+    std::string today;
+};
+
+// Another till spent the card and the points, and sold the last cup, while this one sold offline: the
+// sale is booked all the same, the card and the points left negative, and the answer says so.
+TEST_F(UploadedTillSales, ASaleMadeOfflineIsBookedWhateverWasSpentMeanwhileAndTheAnswerSaysWhat)
+{
+    TillHeaderSpec h = Uploaded(Member(Cash(173)));
+    h.storedValue = 40; // the card holds 30
+    h.points = 60;      // 6,000 points at 100 a yuan; the member has 5,000
+    h.cash = 73;
+    const auto a = testing_support::postTillSale(server.port(), {{"P010", 86.5, 2}}, h); // one cup in stock
+    ASSERT_EQ(a.result, 0) << a.message;
+    EXPECT_NE(a.message.find("已入账"), std::string::npos) << a.message;
+    EXPECT_NE(a.message.find("会员[M1]储值卡余额不足：余额30.00元，本单储值卡付款40.00元，储值卡余额记为-10.00元"), std::string::npos)
+        << a.message;
+    EXPECT_NE(a.message.find("会员[M1]积分不足：现有积分5000，本单使用积分6000"), std::string::npos) << a.message;
+    EXPECT_NE(a.message.find("商品[学饮杯]库存不足，销售后库存为-1"), std::string::npos) << a.message;
+    EXPECT_EQ(text("select M_Money from Member"), "-10.0");
+    EXPECT_EQ(text("select M_Integral = 5000 - 6000 + (select jf from PJ_CK) from Member"), "1");
+    EXPECT_EQ(text("select Part_SL from Stock"), "-1.0");
+    EXPECT_EQ(text("select id || '|' || POS_ID || '|' || Date_Time || '|' || FK_Czk || '|' || XF_Jf from PJ_CK"),
+              a.number + "|" + h.tillNumber + "|" + today + " 09:30:00|40.0|6000.0");
+
+    // Sent again (its answer lost), it is answered with the first number and posts nothing more.
+    const auto again = testing_support::postTillSale(server.port(), {{"P010", 86.5, 2}}, h);
+    ASSERT_EQ(again.result, 0) << again.message;
+    EXPECT_EQ(again.number, a.number);
+    EXPECT_EQ(text("select count(*) || '|' || (select M_Money from Member) || '|' || (select Part_SL from Stock) from PJ_CK"), "1|-10.0|-1.0");
+}
+
+TEST_F(UploadedTillSales, ASaleThatFoundNothingAmissIsAnsweredWithoutANote)
+{
+    const auto a = testing_support::postTillSale(server.port(), {{"P010", 86.5, 1}}, Uploaded(Member(Cash(86.5))));
+    ASSERT_EQ(a.result, 0) << a.message;
+    EXPECT_EQ(a.message, "");
+    EXPECT_EQ(text("select Part_SL || '|' || (select M_Money from Member) from Stock"), "0.0|30.0");
+}
+
+struct ForgedUpload {
+    const char* what;
+    std::function<void(TillHeaderSpec&, TillLineSpec&)> forge;
+    const char* message;
+};
+
+void PrintTo(const ForgedUpload& c, std::ostream* os) { *os << c.what; }
+
+class ForgedUploads : public UploadedTillSales, public ::testing::WithParamInterface<ForgedUpload> {};
+
+// What no sound till sends is refused with its reason, and nothing of it is booked.
+TEST_P(ForgedUploads, AreRefusedWithTheirReasonAndLeaveNothing)
+{
+    TillHeaderSpec h = Uploaded(Member(Cash(86.5)));
+    TillLineSpec line{"P010", 86.5, 1};
+    GetParam().forge(h, line);
+    const std::string before = state();
+    const auto a = testing_support::postTillSale(server.port(), {line}, h);
+    ASSERT_EQ(a.status, 200);
+    EXPECT_EQ(a.result, 1);
+    EXPECT_NE(a.message.find(GetParam().message), std::string::npos) << a.message;
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(text("select count(*) from PJ_CK"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForgedUploads,
+    ::testing::Values(
+        ForgedUpload{"a cashier who is no operator", [](TillHeaderSpec& h, TillLineSpec&) { h.operatorName = "不存在的收银员"; },
+                     "收银员[不存在的收银员]不是本账套的操作员，不能保存！"},
+        ForgedUpload{"a sale after the server's next day", [](TillHeaderSpec& h, TillLineSpec&) { h.date = "2099-01-01 10:00:00"; },
+                     "上传的销售单日期[2099-01-01 10:00:00]晚于服务器日期，不能保存！"},
+        ForgedUpload{"a sale before the account set was made", [](TillHeaderSpec& h, TillLineSpec&) { h.date = "1999-01-01 10:00:00"; },
+                     "上传的销售单日期[1999-01-01 10:00:00]早于账套建立的日期"},
+        ForgedUpload{"a product that does not exist", [](TillHeaderSpec&, TillLineSpec& l) { l.productId = "PX"; }, "商品[PX]不存在"},
+        ForgedUpload{"a member that does not exist", [](TillHeaderSpec& h, TillLineSpec&) { h.memberId = "MX"; }, "会员[MX]不存在"}),
+    testing_support::NamedBy<&ForgedUpload::what>());
+
+// A till's clock a little ahead of the server's: a sale of the server's next day is still taken.
+TEST_F(UploadedTillSales, ASaleOfTheServersNextDayIsTaken)
+{
+    TillHeaderSpec h = Uploaded(Cash(86.5));
+    h.date = text("select date('now', 'localtime', '+1 day')") + " 00:10:00";
+    const auto a = testing_support::postTillSale(server.port(), {{"P010", 86.5, 1}}, h);
+    EXPECT_EQ(a.result, 0) << a.message;
 }
 
 class TillSaleCountedServiceUses : public TillSaleMethods {

@@ -3,10 +3,22 @@
 #include "engine/posting/till_sale_packets.h"
 #include "support/sale_packets.h"
 
+#include <ctime>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+// Now on the local clock, "yyyy-mm-dd hh:mm:ss", as the till writes a sale's time.
+inline std::string localNowText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[20];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
 
 struct TillLineSpec {
     std::string productId;
@@ -21,6 +33,10 @@ struct TillHeaderSpec {
     double due = 0, received = 0, discount = 0;
     double cash = 0, storedValue = 0, bankCard = 0, voucher = 0, points = 0, alipay = 0;
     std::string kind = "现金", key;
+    std::string date = localNowText(); // rq: an uploaded sale's time (an online sale is posted at the server's)
+    // A sale the till made offline and uploads: the operator logged in on the uploading program
+    // (Upload_User) and the sale's number on the till (POS_ID). Empty: a sale posted online.
+    std::string uploader, tillNumber;
 };
 
 // The fields of the screen's line table that the posting reads.
@@ -43,10 +59,16 @@ inline engine::Packet tillHeaderPacket(const TillHeaderSpec& h)
     auto m = [](double v) { return engine::Value(engine::Money::fromDouble(v)); };
     engine::Packet p;
     p.fields = engine::posting::tillSaleHeaderFields();
-    p.rows.push_back({h.memberId, h.memberName, std::string("2026-12-15 11:00:00"), h.warehouse, std::string(), h.operatorName,
+    p.rows.push_back({h.memberId, h.memberName, h.date, h.warehouse, std::string(), h.operatorName,
                       std::string("01"), std::string("01"), h.cash, h.storedValue, h.bankCard, h.voucher, m(h.points), m(h.discount),
                       std::int64_t{0}, h.kind, std::int64_t{0}, m(h.due), m(h.received), m(0), engine::Value{}, false, m(0),
                       std::string(), std::string(), m(h.alipay), m(0), m(0), m(0), std::string(), h.key});
+    if (!h.uploader.empty()) {
+        p.fields.push_back({"Upload_User", engine::FieldType::String, 50});
+        p.fields.push_back({"POS_ID", engine::FieldType::String, 50});
+        p.rows.back().push_back(h.uploader);
+        p.rows.back().push_back(h.tillNumber);
+    }
     return p;
 }
 

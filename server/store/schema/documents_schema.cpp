@@ -218,6 +218,12 @@ void addDocumentMigrations(std::vector<Migration>& out)
         alter table PJ_CK add column TH_ID varchar(50) collate nocase default '';
         alter table PJ_RK add column TH_ID varchar(50) collate nocase default '';
     )sql"});
+
+    out.push_back({"documents-till-001", R"sql(
+        -- The till's own number of a sale it made offline and uploaded later, printed on its receipt:
+        -- returns, reprints and queries find the sale by it as by its number.
+        alter table PJ_CK add column POS_ID varchar(50) collate nocase default '';
+    )sql"});
 }
 
 } // namespace server::store

@@ -420,7 +420,7 @@ TEST_F(Checkout, OnlineAndOfflinePostingOfTheSameSaleLeaveTheSameRows)
               Rows(local, "select * from StockChange limit 1").at(0).size() - 4);
     EXPECT_EQ(ExpectSameRows(Rows(*db, "select * from PJ_CK where id like 'LS%'"), Rows(local, "select * from PJ_CK where id like 'LS%'"),
                              "PJ_CK"),
-              Rows(local, "select * from PJ_CK limit 1").at(0).size() - 5); // and the till's own Server_ID and dqje
+              Rows(local, "select * from PJ_CK limit 1").at(0).size() - 6); // and the till's own Server_ID, Upload_Note and dqje
     ExpectSameRows(Rows(*db, "select * from Stock order by P_ID"), Rows(local, "select * from Stock order by P_ID"), "Stock");
     ExpectSameRows(Rows(*db, "select * from Member"), Rows(local, "select * from Member"), "Member");
 

@@ -16,6 +16,8 @@
 #include "pos/local/f_data_update.h"
 #include "pos/local/f_update_server.h"
 #include "pos/local/sale_upload.h"
+#include "pos/reprint/f_bdxp.h"
+#include "pos/returns/f_pos_th.h"
 #include "pos/sale/form1.h"
 #include "pos/shift/f_xsjl.h"
 #include "pos/start/f_net_zt.h"
@@ -154,7 +156,7 @@ protected:
     void Download()
     {
         QPlainTextEdit memo;
-        ASSERT_TRUE(Update_Client(TUpdate_Client{}, &memo, nullptr)) << memo.toPlainText().toStdString();
+        ASSERT_EQ(Update_Client(TUpdate_Client{}, &memo, nullptr), TDownloadResult::Done) << memo.toPlainText().toStdString();
     }
 
 public:
@@ -286,7 +288,8 @@ TEST_F(DataSync, ATableThatFailsKeepsItsRowsAndTheRunGoesOn)
     // A local column the server's rows cannot fill: every insert of the table fails.
     dm->Local.Execute(QStringLiteral("create table Stock (P_ID varchar(50), W_Name varchar(50), Part_SL float, Must_Have varchar(5) not null)"));
     dm->Local.Execute(QStringLiteral("insert into Stock values ('P001', '主仓库', 7, 'x')"));
-    const QString memo = DownloadByKeys();
+    // A run that logged a failure does not end with a plain success.
+    const QString memo = DownloadByKeys({}, QStringLiteral("更新数据时出现错误，请查看日志！"));
     EXPECT_TRUE(memo.contains(QStringLiteral("插入数据出错：表Stock;"))) << memo.toStdString();
     EXPECT_FALSE(memo.contains(QStringLiteral("更新表完成，表：Stock")));
     EXPECT_TRUE(memo.contains(QStringLiteral("更新表完成，表：Member")));
@@ -323,24 +326,69 @@ TEST_F(DataSync, PendingSalesGoUpBeforeTheDownloadReplacesStockAndMembers)
     ExpectSameStockAndMembers(); // the copies came after the sales were on the server
 }
 
-TEST_F(DataSync, PendingSalesThatCannotGoUpStopTheDownload)
+// A sale that cannot go up now stays pending in the local file, and the download still brings the
+// server's data: before a login (the wizard) nothing is tried; a logged-in run tries, lists what is
+// left with its reason and says that something failed.
+TEST_F(DataSync, PendingSalesThatCannotGoUpStayForTheNextUploadAndTheDownloadGoesOn)
 {
     GoOffline();
-    SellMixed(1);
-    const std::string stock = local("select group_concat(Part_SL) from Stock");
-    testing_support::DeadPort dead;
-    TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteString("Server", "S_Port", QString::number(dead.port()));
-    const QString memo = DownloadByKeys({}, QStringLiteral("更新数据时出现错误，请查看日志！"));
-    EXPECT_EQ(memo, QStringLiteral("更新数据失败：连接服务器失败！"));
-    // The wizard's download comes before a login, so it cannot upload; it refuses instead.
+    SellMixed(2);
+    const std::string kept = local("select group_concat(id) from (select id from PJ_CK order by id)");
+    serverSql("update PartBasic set P_Name = '婴儿湿巾(新)' where P_ID = 'P001'");
+    // What the offline sales left of the stock and the members, which every download below keeps.
+    const std::string left = "select (select group_concat(P_ID || ':' || Part_SL) from (select * from Stock order by P_ID)) || '|' || "
+                             "(select group_concat(M_ID || ':' || M_Money || ':' || M_Integral || ':' || M_Consume) from Member)";
+    const std::string soldOffline = local(left);
+
+    // The wizard's download comes before a login: the sales wait for the upload.
     U_Name.clear();
     SetNetMode(kNetOnline);
-    ASSERT_TRUE(Load_Server(QStringLiteral("127.0.0.1"), QString::number(server.port())));
     QPlainTextEdit wizardMemo;
-    EXPECT_FALSE(Update_Client(TUpdate_Client{}, &wizardMemo, nullptr));
-    EXPECT_TRUE(wizardMemo.toPlainText().contains(QStringLiteral("本地数据库中有1笔销售数据还没有上传")));
-    EXPECT_EQ(local("select group_concat(Part_SL) from Stock"), stock);
+    EXPECT_EQ(Update_Client(TUpdate_Client{}, &wizardMemo, nullptr), TDownloadResult::Done) << wizardMemo.toPlainText().toStdString();
+    EXPECT_TRUE(wizardMemo.toPlainText().contains(QStringLiteral("本地数据库中有2笔销售数据还没有上传，保留在本地，登录后请上传（Ctrl+2）。")));
+    EXPECT_EQ(local("select P_Name from PartBasic where P_ID = 'P001'"), "婴儿湿巾(新)");
+    EXPECT_EQ(local("select group_concat(id) from (select id from PJ_CK where POSXS_ZT = 0 order by id)"), kept);
+    EXPECT_TRUE(wizardMemo.toPlainText().contains(QStringLiteral("本地还没有上传的销售已计入下载的库存和会员数据。")));
+    EXPECT_EQ(local(left), soldOffline);
+
+    // Logged in: one sale the server refuses for good (its warehouse is gone), the other goes up.
+    U_Name = QStringLiteral("admin");
+    const std::string refused = local("select id from PJ_CK order by id limit 1");
+    dm->Local.Execute(QString::fromStdString("update PJ_CK set W_Name = '外仓' where id = '" + refused + "'"));
+    serverSql("update PartBasic set P_Name = '婴儿湿巾(三)' where P_ID = 'P001'");
+    const QString memo = DownloadByKeys({}, QStringLiteral("更新数据时出现错误，请查看日志！"));
+    const QString reason = QStringLiteral("服务器返回错误！仓库[外仓]不存在，不能保存！");
+    EXPECT_EQ(memo.count(QStringLiteral("上传数据成功！")), 1) << memo.toStdString();
+    EXPECT_TRUE(memo.contains(QStringLiteral("还有1笔销售数据没有上传成功，保留在本地，下次上传："))) << memo.toStdString();
+    EXPECT_TRUE(memo.contains(QString::fromStdString("单据[" + refused + "]") + QStringLiteral(" ")) && memo.contains(reason));
+    EXPECT_TRUE(memo.contains(QStringLiteral("更新表完成，表：PartBasic")));
+    EXPECT_FALSE(memo.contains(QStringLiteral("本次不下载")));
+    EXPECT_EQ(local("select P_Name from PartBasic where P_ID = 'P001'"), "婴儿湿巾(三)");
+    EXPECT_EQ(local("select id || ':' || Upload_Note from PJ_CK where POSXS_ZT = 0"), refused + ":" + reason.toStdString());
+    EXPECT_EQ(local(left), soldOffline); // one sale from the server's copies, the other taken off them again
+
+    // A server that cannot be reached offline: the run ends at once and the sale is kept.
+    SetNetMode(kNetOffline);
+    testing_support::DeadPort dead;
+    TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteString("Server", "S_Port", QString::number(dead.port()));
+    EXPECT_EQ(DownloadByKeys({}, QStringLiteral("更新数据时出现错误，请查看日志！")), QStringLiteral("更新数据失败：连接服务器失败！"));
     EXPECT_EQ(local("select count(*) from PJ_CK where POSXS_ZT = 0"), "1");
+}
+
+// Ctrl+3 again and again: the download replaces the indexes of the tables it copies on the till's own
+// connection without a word of failure, and ends with its plain success.
+TEST_F(DataSync, CtrlThreeAgainReplacesTheIndexesWithoutAnError)
+{
+    for (int run = 0; run < 3; ++run) {
+        const QString memo = DownloadByKeys();
+        EXPECT_FALSE(memo.contains(QStringLiteral("出错"))) << run << ": " << memo.toStdString();
+        EXPECT_FALSE(memo.contains(QStringLiteral("失败"))) << run << ": " << memo.toStdString();
+    }
+    // The class table's index is the server's now.
+    auto db = serverDb();
+    server::store::Statement indexes(db->handle(), "select name, sql from sqlite_master where type = 'index' and tbl_name = 'Part_Class' "
+                                                   "and sql is not null");
+    while (indexes.step()) EXPECT_EQ(local("select sql from sqlite_master where name = '" + indexes.text(0) + "'"), indexes.text(1));
 }
 
 // --- the upload -------------------------------------------------------------------------------------------
@@ -480,6 +528,134 @@ INSTANTIATE_TEST_SUITE_P(
                        }}),
     testing_support::PrintedName());
 
+// --- the offline cycle when the server moved on meanwhile -------------------------------------------------
+
+// Another till took the member's card down and sold the wipes while this one sold offline: the sale is
+// a fact, it reaches the books with the card and the stock below zero, the upload's line says so, and
+// the download that follows works and brings the card as the server now holds it.
+TEST_F(DataSync, AnOfflineSaleOnACardSpentElsewhereMeanwhileReachesTheBooksAndTheDownloadWorks)
+{
+    GoOffline();
+    Sell({QStringLiteral("6901234567892")}, true); // 12.80: 5.00 from the card, the rest in cash
+    const std::string id = local("select id from PJ_CK");
+    serverSql("update Member set M_Money = 2 where M_ID = 'M1'; update Stock set Part_SL = 0 where P_ID = 'P001'; update Sys_Setup set Fkc = 0");
+    StartedOffline();
+    const QString memo = UploadByKeys();
+    const QString found = QStringLiteral("已入账，但会员[M1]储值卡余额不足：余额2.00元，本单储值卡付款5.00元，储值卡余额记为-3.00元；"
+                                         "商品[婴儿湿巾]库存不足，销售后库存为-1。");
+    EXPECT_TRUE(memo.contains(QStringLiteral("上传数据成功！单据号：") + QString::fromStdString(id) + QStringLiteral("，") + found))
+        << memo.toStdString();
+    EXPECT_EQ(serverScalar("select count(*) || ':' || POS_ID || ':' || FK_Czk from PJ_CK"), "1:" + id + ":5.0");
+    EXPECT_EQ(serverScalar("select M_Money from Member where M_ID = 'M1'"), "-3.0");
+    EXPECT_EQ(serverScalar("select Part_SL from Stock where P_ID = 'P001'"), "-1.0");
+    EXPECT_EQ(local("select POSXS_ZT || ':' || Upload_Note from PJ_CK"), "1:" + found.toStdString());
+
+    DownloadByKeys(); // "更新完成！"
+    EXPECT_EQ(local("select M_Money from Member where M_ID = 'M1'"), "-3.0");
+    EXPECT_EQ(local("select Part_SL from Stock where P_ID = 'P001'"), "-1.0");
+}
+
+// A sale only a broken till could send (here a product the account set does not have) stays pending,
+// and the cashier sees why: in the upload window as it opens, and in the shift records.
+TEST_F(DataSync, ASaleTheServerRefusesStaysPendingWithItsReasonInTheUploadWindowAndTheShiftRecords)
+{
+    GoOffline();
+    SellMixed(2);
+    const std::string broken = local("select id from PJ_CK order by id limit 1");
+    dm->Local.Execute(QString::fromStdString("update StockChange set P_ID = 'PX' where P_ID = 'P001' and id = '" + broken + "'"));
+    StartedOffline();
+    const QString reason = QStringLiteral("服务器返回错误！商品[PX]不存在，不能保存！");
+    EXPECT_TRUE(UploadByKeys().contains(QString::fromStdString("单据[" + broken + "]") + reason));
+
+    TScriptedUiHandler ui;
+    ui.onDialog("F_Data_Update", [&](QDialog* d) {
+        const QStringList shown = static_cast<TF_Data_Update*>(d)->Memo1->toPlainText().split(QLatin1Char('\n'));
+        ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(shown[0], QStringLiteral("本地有1笔销售数据等待上传："));
+        EXPECT_TRUE(shown[1].startsWith(QString::fromStdString("单据[" + broken + "] ")));
+        EXPECT_TRUE(shown[1].endsWith(QStringLiteral("上次上传没有成功：") + reason)) << shown[1].toStdString();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_TRUE(ui.done());
+
+    ui.onDialog("F_xsjl", [&](QDialog* d) {
+        auto* x = static_cast<TF_xsjl*>(d);
+        ASSERT_EQ(x->CDS1.RecordCount(), 2);
+        QStringList titles;
+        for (int c = 0; c < x->DBGridEh1->model()->columnCount(); ++c) titles << x->DBGridEh1->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_TRUE(titles.contains(QStringLiteral("上传状态")) && titles.contains(QStringLiteral("上传说明"))) << titles.join(',').toStdString();
+        for (x->CDS1.First(); !x->CDS1.Eof(); x->CDS1.Next()) {
+            const bool pending = x->CDS1.FieldByName(QStringLiteral("id")).AsString() == QString::fromStdString(broken);
+            EXPECT_EQ(x->CDS1.FieldByName(QStringLiteral("sczt")).AsString(), pending ? QStringLiteral("未上传") : QStringLiteral("已上传"));
+            EXPECT_EQ(x->CDS1.FieldByName(QStringLiteral("Upload_Note")).AsString(), pending ? reason : QString());
+        }
+        d->reject();
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F5);
+    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('\n')).toStdString();
+}
+
+// The receipt of an offline sale shows the till's number; once the sale is on the server, that number
+// finds it for a return, a reprint and the shift records, and offline the server's number finds it too.
+TEST_F(DataSync, TheNumberOnAnOfflineReceiptFindsTheUploadedSale)
+{
+    GoOffline();
+    Sell({QStringLiteral("6901234567892")}, false);
+    const QString printed = QString::fromStdString(local("select id from PJ_CK"));
+    UploadByKeys();
+    const QString number = QString::fromStdString(serverScalar("select id from PJ_CK"));
+    ASSERT_NE(number, printed);
+    SetNetMode(kNetOnline);
+    ASSERT_TRUE(Load_Server(QStringLiteral("127.0.0.1"), QString::number(server.port())));
+
+    TScriptedUiHandler ui;
+    ui.onDialog("F_bdxp", [&](QDialog* d) {
+        auto* w = static_cast<TF_bdxp*>(d);
+        TypeText(w->Edit1, printed);
+        ASSERT_EQ(w->CDS_Sale.RecordCount(), 1);
+        EXPECT_EQ(w->CDS_Sale.FieldByName(QStringLiteral("id")).AsString(), number);
+        QTest::keyClick(w->Edit1, Qt::Key_Escape);
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F2);
+    ui.onDialog("F_xsjl", [&](QDialog* d) {
+        auto* x = static_cast<TF_xsjl*>(d);
+        TypeText(x->Edit1, printed);
+        QTest::keyClick(x->Edit1, Qt::Key_Return);
+        ASSERT_EQ(x->CDS1.RecordCount(), 1);
+        EXPECT_EQ(x->CDS1.FieldByName(QStringLiteral("id")).AsString(), number);
+        d->reject();
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F5);
+    // The return by the printed number takes back the sale the server holds.
+    auto returnBy = [&](const QString& typed, const QString& source) {
+        ui.onDialog("F_POS_th", [&](QDialog* d) {
+            auto* th = static_cast<TF_POS_th*>(d);
+            QTest::keyClick(th->Edit1, Qt::Key_F2);
+            TypeText(th->Edit2, typed);
+            QTest::keyClick(th->Edit2, Qt::Key_Return);
+            ASSERT_EQ(th->ClientDataSet1.RecordCount(), 1);
+            EXPECT_EQ(th->ClientDataSet1.FieldByName(QStringLiteral("xsdh")).AsString(), source);
+            QTest::keyClick(th->Edit2, Qt::Key_F5);
+        });
+        QTest::keyClick(form->AdvEdit1, Qt::Key_F2, Qt::ControlModifier);
+        ASSERT_EQ(form->CDS_Ls.RecordCount(), 1);
+        EXPECT_EQ(form->CDS_Ls.FieldByName(QStringLiteral("spbz")).AsString(), QStringLiteral("原单:") + source);
+    };
+    returnBy(printed, number);
+    form->NextSheet();
+    SetNetMode(kNetOffline); // offline, the server's number finds the local sale
+    returnBy(number, printed);
+    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('\n')).toStdString();
+    // That return, checked out offline and uploaded, is counted against the sale the server holds.
+    TJZ refund;
+    refund.ysje = refund.ssje = refund.xj = Money::fromDouble(-12.8);
+    refund.Fkfs = QStringLiteral("现金");
+    ASSERT_TRUE(SaveXS_Client(*form, refund));
+    UploadByKeys();
+    EXPECT_EQ(serverScalar("select bz from StockChange where Sl < 0"), "退货;原单:" + number.toStdString());
+}
+
 TEST_F(DataSync, ASaleWhoseAnswerWasLostOnlineAndThatWasPostedOfflineIsNotPostedTwice)
 {
     Download();
@@ -517,7 +693,8 @@ TEST_F(DataSync, ASaleOfYesterdayKeepsItsDayAndThatDaysPoints)
     const std::string day = yesterday.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
     // Double points on the member's birthday, which was yesterday.
     serverSql("update Member_JF set jf_Double_sr = 1, jf_Double_sl = 2;"
-              "update Member set M_Birthday = '" + day.substr(5) + "', BirState = 0 where M_ID = 'M1'");
+              "update Member set M_Birthday = '" + day.substr(5) + "', BirState = 0 where M_ID = 'M1';"
+              "update SchemaMigration set applied = datetime('now', 'localtime', '-30 days')"); // a shop of a month
     GoOffline();
     Sell({QStringLiteral("6901234567892")}, true);
     const std::string todaysPoints = local("select jf from PJ_CK");
