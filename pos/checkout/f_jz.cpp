@@ -29,6 +29,7 @@ TF_jz* F_jz = nullptr;
 namespace {
 
 TQrPayment qrPayment;
+TQrOtherPaymentCheck qrOtherPaymentCheck;
 
 
 bool IsKeypadPlus(const QKeyEvent& key) { return key.key() == Qt::Key_Plus && (key.modifiers() & Qt::KeypadModifier); }
@@ -52,6 +53,7 @@ QLabel* Figure(QWidget* parent, const char* name)
 } // namespace
 
 void SetQrPayment(TQrPayment payment) { qrPayment = std::move(payment); }
+void SetQrOtherPaymentCheck(TQrOtherPaymentCheck check) { qrOtherPaymentCheck = std::move(check); }
 
 bool TillMoneyKeyRefused(const QLineEdit& box, const QKeyEvent& key)
 {
@@ -348,6 +350,7 @@ void TF_jz::Confirm()
         Focus(problem->field);
         return;
     }
+    if (qrOtherPaymentCheck && !qrOtherPaymentCheck()) return;
     accept();
 }
 
@@ -367,6 +370,7 @@ void TF_jz::OtherPayment(TPayKind kind)
     if (kind == TPayKind::Alipay || kind == TPayKind::WeChat) {
         paid = qrPayment && qrPayment(kind, amount, remark);
     } else {
+        if (qrOtherPaymentCheck && !qrOtherPaymentCheck()) return;
         TF_Qtfk dialog(kind == TPayKind::Other1 ? QStringLiteral("其它支付1") : QStringLiteral("其它支付2"), amount, this);
         paid = ShowModal(dialog) == QDialog::Accepted;
         remark = dialog.Remark();

@@ -146,7 +146,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     ResetMember();
     UploadLocalSales = [] { scsj(); };
     TopUpDialog = [this](QString& memberId) { return TillTopUp(this, memberId); };
-    SetQrPayment([this](TPayKind kind, engine::Money amount, QString& orderNo) { return QrCheckout(*this, kind, amount, orderNo); });
+    SetQrPayment([this](TPayKind& kind, engine::Money amount, QString& orderNo) { return QrCheckout(*this, kind, amount, orderNo); });
+    SetQrOtherPaymentCheck([this] { return QrOtherPaymentAllowed(*this); });
 
     Timer_Clock = new QTimer(this);
     Timer_Clock->setObjectName("Timer_Clock");
@@ -694,7 +695,7 @@ void TForm1::NextSheet()
     Temp_id.clear();
     SaleKey.clear();
     AnswerPending = false;
-    QrOrderNo.clear();
+    QrOrder.Clear();
     ResetMember();
     LinesChanged();
 }
