@@ -114,6 +114,10 @@ void TF_jz::BuildControls()
     int row = 0;
     for (const auto& [caption, figure] : shown) {
         auto* label = new QLabel(caption, this);
+        if (figure == Label_zlje) {
+            Label_zlsm = label;
+            label->setObjectName("Label_zlsm");
+        }
         QFont font = label->font();
         font.setPointSize(16);
         label->setFont(font);
@@ -281,7 +285,10 @@ void TF_jz::RecomputeFigures()
     const Money others = e.storedValue + e.bankCard + e.voucher + e.discount + e.points;
     const Money needed = ssje - others > Money() ? ssje - others : Money();
     Label_ssje->setText(Money2(e.cash + e.storedValue + e.bankCard + e.voucher + e.points));
-    Label_zlje->setText(Money2(e.cash - needed));
+    // A refund hands cash back instead of taking it: the figure says how much, never a negative change.
+    const bool refund = ssje < Money();
+    Label_zlsm->setText(refund ? QStringLiteral("退还现金：") : QStringLiteral("找零金额："));
+    Label_zlje->setText(Money2(refund ? (e.cash < Money() ? -e.cash : Money()) : e.cash - needed));
     Label_yhje->setText(Money2(e.discount + yhje));
 }
 

@@ -48,6 +48,7 @@ public:
     QString Fkbz;
 
     QLabel *Label_ysje, *Label_ssje, *Label_yhje, *Label_zlje; // the four large figures
+    QLabel* Label_zlsm; // the change's caption: "找零金额：", on a refund "退还现金："
     QLineEdit *AdvEdit_xj, *AdvEdit_czk, *AdvEdit_xyk, *AdvEdit_djq, *AdvEdit_jf, *AdvEdit_yh;
     QLabel* Label_ts; // the hint below the fields
     QCheckBox* CheckBox1;

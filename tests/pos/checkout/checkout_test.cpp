@@ -216,6 +216,30 @@ TEST_F(Checkout, TheReceiptIsPrintedWhenAskedAndTheChoiceIsRemembered)
     EXPECT_TRUE(ui.done());
 }
 
+// A refund hands cash back: the window says how much under "退还现金：" and never shows a negative
+// change, and more cash back than is due is refused.
+TEST_F(Checkout, ARefundShowsTheCashHandedBackAndNoNegativeChange)
+{
+    AddReturnLine(QStringLiteral("P005"), QStringLiteral("条"), 66.78);
+    TScriptedUiHandler ui;
+    CheckOut(ui, [&ui](TF_jz* w) {
+        EXPECT_EQ(w->Label_ysje->text(), QStringLiteral("-66.78"));
+        EXPECT_EQ(w->Label_zlsm->text(), QStringLiteral("退还现金："));
+        EXPECT_EQ(w->Label_zlje->text(), QStringLiteral("66.78"));
+        Type(w->AdvEdit_xj, QStringLiteral("-70"));
+        EXPECT_EQ(w->Label_zlje->text(), QStringLiteral("70.00"));
+        ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("付款金额大于应收金额！"));
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F5);
+        EXPECT_TRUE(w->isVisible());
+        Type(w->AdvEdit_xj, QStringLiteral("-66.78"));
+        EXPECT_EQ(w->Label_zlje->text(), QStringLiteral("66.78"));
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F5);
+    });
+    ASSERT_TRUE(ui.done());
+    EXPECT_EQ(serverScalar("select SS_je || '|' || FK_xj from PJ_CK"), "-66.78|-66.78");
+    EXPECT_FALSE(form->Label_LastId->text().isEmpty());
+}
+
 TEST_F(Checkout, EscClosesTheWindowAndTheSaleStays)
 {
     TScriptedUiHandler ui;

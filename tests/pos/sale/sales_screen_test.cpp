@@ -456,7 +456,7 @@ TEST_F(SalesScreen, SettingAndClearingTheMemberRepricesTheLines)
     form->CDS_Ls.SetRecNo(2);
     ASSERT_TRUE(form->RepriceLines());
     EXPECT_EQ(form->CDS_Ls.RecNo(), 2); // the current line stays current
-    EXPECT_DOUBLE_EQ(zje(1), 10.368);   // member price 11.52 x 0.9
+    EXPECT_DOUBLE_EQ(zje(1), 10.37);    // member price 11.52 x 0.9, to the cent
     EXPECT_DOUBLE_EQ(zje(2), 86.4);     // the pack's member price 108 x the lower rate 0.8
     EXPECT_DOUBLE_EQ(zje(3), 0);        // the gift keeps its 0
     EXPECT_DOUBLE_EQ(zje(4), 0);        // the counted-service use stays free
