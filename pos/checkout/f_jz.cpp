@@ -179,8 +179,13 @@ void TF_jz::BuildControls()
     layout->addLayout(figures);
     layout->addWidget(payment);
     layout->addWidget(Label_ts);
-    layout->addWidget(CheckBox1);
-    layout->addLayout(ButtonRow({Button1, Button2}));
+    // The print box beside the buttons: the window stays within a screen of 600 pixels.
+    auto* confirm = new QHBoxLayout;
+    confirm->addWidget(CheckBox1);
+    confirm->addStretch();
+    confirm->addWidget(Button1);
+    confirm->addWidget(Button2);
+    layout->addLayout(confirm);
     layout->addWidget(GroupBox_qt);
 
     for (QLineEdit* field : {AdvEdit_czk, AdvEdit_xyk, AdvEdit_djq, AdvEdit_jf})

@@ -14,6 +14,7 @@
 #include "pos/sale/form1.h"
 #include "pos/sale/grid_routines.h"
 #include "pos/till_period_controls.h"
+#include "pos/till_screen.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -80,7 +81,7 @@ TF_qd::TF_qd(TForm1& salesScreen, QWidget* parent) : QDialog(parent), form_(sale
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(filters);
     layout->addWidget(records, 1);
-    resize(1000, 560);
+    FitToTillScreen(this, {1000, 560});
 
     pos::SetDBGrid(this);
     Reset();

@@ -4,6 +4,7 @@
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
 #include "pos/sale/grid_routines.h"
+#include "pos/till_screen.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -63,7 +64,7 @@ TF_Select_Unit::TF_Select_Unit(const TClientDataSet& product, QWidget* parent) :
     layout->addWidget(Label_Product);
     layout->addWidget(DBGridEh1, 1);
     layout->addLayout(ButtonRow({Button1, Button2}));
-    resize(520, 220);
+    FitToTillScreen(this, {520, 220});
 
     auto* keys = new TKeyMap(this);
     keys->on(Qt::Key_F5, Button1).onEnter(DBGridEh1, Button1);

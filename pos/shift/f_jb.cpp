@@ -15,6 +15,7 @@
 #include "pos/start/f_login.h"
 #include "pos/till_period_controls.h"
 #include "pos/till_globals.h"
+#include "pos/till_screen.h"
 
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
@@ -156,7 +157,10 @@ TF_jb::TF_jb(TForm1& salesScreen, QWidget* parent) : QDialog(parent), form_(sale
     bar->addWidget(DateTimePicker2);
     bar->addWidget(SpeedButton1);
     bar->addStretch();
-    for (QPushButton* b : {Button1, Button2, Button3, Button4}) bar->addWidget(b);
+    // The buttons on a row of their own: with the period they would not fit 800 pixels.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {Button1, Button2, Button3, Button4}) buttons->addWidget(b);
 
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
     RMPreview1 = Named(new TReportView(PageControl1), "RMPreview1");
@@ -167,8 +171,9 @@ TF_jb::TF_jb(TForm1& salesScreen, QWidget* parent) : QDialog(parent), form_(sale
     PageControl1->addTab(RMPreview3, QStringLiteral("销售明细"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addLayout(buttons);
     layout->addWidget(PageControl1, 1);
-    resize(760, 640);
+    FitToTillScreen(this, {760, 640});
 
     DateTimePicker1->setDateTime(QDateTime::fromString(DLsj, kHandoverTimeFormat).isValid() ? QDateTime::fromString(DLsj, kHandoverTimeFormat)
                                                                                             : TillOpeningRange().from);
