@@ -11,6 +11,7 @@
 #include "common/ui/key_map.h"
 #include "common/ui/messages.h"
 #include "pos/print/sale_receipt.h"
+#include "pos/print/till_receipts.h"
 #include "pos/sale/form1.h"
 #include "pos/start/f_login.h"
 #include "pos/till_period_controls.h"
@@ -201,7 +202,8 @@ TShiftFilter TF_jb::Filter() const
     return f;
 }
 
-THandoverLayout TF_jb::Layout() const { return HandoverLayoutOfMode(static_cast<int>(ReceiptMode())); }
+// The handover reads the receipt mode with 1 (the 76 mm roll) as its default.
+THandoverLayout TF_jb::Layout() const { return HandoverLayoutOfMode(SysSetupIni().ReadInteger("F_xp", "RadioButton1", 1)); }
 
 bool TF_jb::Statistics()
 {
@@ -245,6 +247,14 @@ bool TF_jb::Print()
     TReportView* views[] = {RMPreview1, RMPreview2, RMPreview3};
     const int tab = std::clamp(PageControl1->currentIndex(), 0, 2);
     const TReportView* view = views[tab];
+    // A roll layout on a receipt printer written raw prints as text, as the receipts do.
+    const TReceiptSettings receipt = TReceiptSettings::Read(QStringLiteral("F_xp"));
+    if (Layout() != THandoverLayout::Page && IsRawReceiptPrinter(receipt.Print_Name)) {
+        const TShiftFilter f = Filter();
+        const THandoverSlip slip{f.from, f.to, U_Name, &CDS, &CDS1, &CDS2};
+        PrintReceiptBytes(receipt, HandoverSlipBytes(static_cast<THandoverReport>(tab), Layout(), slip, receipt.kh));
+        return true;
+    }
     TReportJob job;
     job.templateFile = ReportFile(HandoverTemplateName(static_cast<THandoverReport>(tab), Layout()));
     job.data = view->Data();
