@@ -626,7 +626,9 @@ bool TForm1::SelectSP()
         sellAuxiliary = true;
     } else if (!auxiliaryUnit.isEmpty()) {
         TF_Select_Unit dialog(CDS_Temp, this);
-        if (ShowModal(dialog) != QDialog::Accepted) {
+        const bool chosen = ShowModal(dialog) == QDialog::Accepted;
+        ScanLater(dialog.PendingScans(), dialog.LastScanComplete());
+        if (!chosen) {
             AdvEdit1->selectAll();
             AdvEdit1->setFocus();
             return false;
@@ -653,6 +655,23 @@ bool TForm1::SelectSP()
     ShowPickList(false);
     AdvEdit1->setFocus();
     return true;
+}
+
+// Codes scanned while a chooser was open: once this line is done, each complete one is looked up as
+// if scanned into the product box, and a code still without its Enter waits there.
+void TForm1::ScanLater(const QStringList& codes, bool lastComplete)
+{
+    if (codes.isEmpty()) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, codes, lastComplete] {
+            for (int i = 0; i < codes.size(); ++i) {
+                AdvEdit1->setText(codes[i]);
+                if (i + 1 < codes.size() || lastComplete) LookUpProduct();
+            }
+            AdvEdit1->setFocus();
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::AppendLine(const QString& unit, const QString& barcode, engine::Money price, double rate, bool specialPrice,

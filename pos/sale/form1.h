@@ -142,6 +142,7 @@ public:
     double Get_Kcsl(const QString& productId, const QString& warehouse);
     // The product lookup of the text in the product box (Enter there).
     void LookUpProduct();
+    void ScanLater(const QStringList& codes, bool lastComplete);
     // "本单总数" and "本单总额" from the lines.
     void RefreshTotals();
     // After every change of the lines: totals, the warehouse choice (only while the sale is empty), the

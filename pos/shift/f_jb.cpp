@@ -276,7 +276,7 @@ void TF_jb::Handover()
 
 void TF_jb::QuickPick(int quick)
 {
-    const TTillRange range = TillQuickRange(static_cast<TTillQuick>(quick));
+    const TTillRange range = TillQuickRange(static_cast<TTillQuick>(quick), TTillYear::FromFirstOfJanuary);
     DateTimePicker1->setDateTime(range.from);
     DateTimePicker2->setDateTime(range.to);
     Statistics();

@@ -279,7 +279,7 @@ void TF_xsjl::SetPeriod(const QString& from, const QString& to)
 
 void TF_xsjl::QuickPick(int quick)
 {
-    const TTillRange range = TillQuickRange(static_cast<TTillQuick>(quick));
+    const TTillRange range = TillQuickRange(static_cast<TTillQuick>(quick), TTillYear::FromFirstOfJanuary);
     SetPeriod(range.from.toString(kShiftTimeFormat), range.to.toString(kShiftTimeFormat));
 }
 

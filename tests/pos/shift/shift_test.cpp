@@ -22,10 +22,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using pos_testing::SaleScreenSession;
@@ -176,6 +178,41 @@ TEST_P(Shift, TheQuickRangesStartAtMidnightOfTheTillsDay)
         d->reject();
     });
     QTest::keyClick(form->AdvEdit1, Qt::Key_F5);
+    EXPECT_TRUE(ui.done());
+}
+
+// "本年" of the shift records and of the handover is the calendar year: from 1 January, never the 365
+// days before (which would reach back into December of last year).
+TEST_F(ShiftSession, ThisYearStartsOnTheFirstOfJanuary)
+{
+    serverSql("insert into PJ_CK (id, Dj_zt, U_Name, Date_Time, W_Name, YS_je, SS_je, YH_je, FK_Xj) values "
+              "('LS202512200001', 1, 'admin', '2025-12-20 10:00:00', '主仓库', 300, 300, 0, 300),"
+              "('LS202601010001', 1, 'admin', '2026-01-01 00:00:05', '主仓库', 40, 40, 0, 40)");
+    const auto chooseThisYear = [](QToolButton* quick) {
+        for (QAction* item : quick->menu()->actions())
+            if (item->text() == QStringLiteral("本年")) item->trigger();
+    };
+    TScriptedUiHandler ui;
+    ui.onDialog("F_xsjl", [&](QDialog* d) {
+        auto* x = static_cast<TF_xsjl*>(d);
+        chooseThisYear(x->SpeedButton1);
+        EXPECT_EQ(x->RQ1, QStringLiteral("2026-01-01 00:00:00"));
+        EXPECT_EQ(x->RQ2, QStringLiteral("2026-12-16 23:59:59"));
+        QStringList ids;
+        for (x->CDS1.First(); !x->CDS1.Eof(); x->CDS1.Next()) ids << Cell(x->CDS1, "id");
+        EXPECT_TRUE(ids.contains(QStringLiteral("LS202601010001")));
+        EXPECT_FALSE(ids.contains(QStringLiteral("LS202512200001")));
+        d->reject();
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F5);
+    ui.onDialog("F_jb", [&](QDialog* d) {
+        auto* jb = static_cast<TF_jb*>(d);
+        chooseThisYear(jb->SpeedButton1);
+        EXPECT_EQ(jb->DateTimePicker1->dateTime(), QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0)));
+        EXPECT_EQ(jb->RMPreview1->Data().Variable(QStringLiteral("应收金额")), QStringLiteral("1245.00")); // 206 + 999 + 40, not the 300
+        d->reject();
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F8);
     EXPECT_TRUE(ui.done());
 }
 
