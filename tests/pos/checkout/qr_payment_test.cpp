@@ -247,6 +247,34 @@ TEST_F(QrPayment, ALateAnswerIsShownAsUnknownAndChargesOnceHoweverTheCashierRetr
     EXPECT_FALSE(form->QrOrder.Open());
 }
 
+// A sale with a QR order of unknown result is not held: the order would be lost with it.
+TEST_F(QrPayment, ASaleWithAnOpenOrderIsNotHeld)
+{
+    TIniFile ini(ProgramFile(QStringLiteral("SysSetup.ini")));
+    ini.WriteInteger("DkPay", "TimeoutMs", 100);
+    ini.WriteInteger("DkPay", "QueryMs", 0);
+    gateway.SetDelayMs(400);
+    Scan(QStringLiteral("6901234567960"));
+    TScriptedUiHandler ui;
+    QString order;
+    PayByQr(
+        ui, Qt::Key_F6,
+        [&](TF_QrFk* q) {
+            order = q->Label_ddh->text();
+            TypeText(q->Edit1, QStringLiteral("281234567890"));
+            QTest::keyClick(q->Edit1, Qt::Key_Return);
+            EXPECT_TRUE(WaitUntil([q] { return q->Label_zt->text().contains(QStringLiteral("支付结果未知")); }));
+            QTest::keyClick(q, Qt::Key_Escape);
+        },
+        true);
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("本单有一笔扫码付款（订单号：%1）结果未知，不能挂单，请先结账！").arg(order));
+    QTest::keyClick(form->AdvEdit1, Qt::Key_End);
+    EXPECT_TRUE(ui.done());
+    EXPECT_EQ(form->CDS_Ls.RecordCount(), 1);
+    EXPECT_EQ(serverScalar("select count(*) from TempSheet"), "0");
+    EXPECT_TRUE(form->QrOrder.Open());
+}
+
 // A late refusal: unknown at first; once the gateway says the order is not paid, the dialog says so and
 // the next scan is a new order, which pays.
 TEST_F(QrPayment, AnOrderFoundNotPaidGivesTheNextScanANewOrder)
