@@ -104,6 +104,10 @@ bool QrOtherPaymentAllowed(TForm1& form)
         InfoBox(QStringLiteral("本单已用%1付款成功（订单号：%2），请按%3用该笔付款结账！").arg(QrKindCaption(order.kind), order.no, QrKindKey(order.kind)));
         return false;
     }
+    if (order.Charging()) { // the gateway may still take the money: nothing else before its answer
+        InfoBox(QStringLiteral("本单的%1付款（订单号：%2）正在等待支付网关应答，请按%3查看。").arg(QrKindCaption(order.kind), order.no, QrKindKey(order.kind)));
+        return false;
+    }
     if (!AskYesNo(QStringLiteral("本单有一笔%1付款结果未知（订单号：%2）。\r请先按%3查询该订单；确认顾客没有付款、改用其它方式结账吗？")
                       .arg(QrKindCaption(order.kind), order.no, QrKindKey(order.kind))))
         return false;

@@ -247,6 +247,46 @@ TEST_F(QrPayment, ALateAnswerIsShownAsUnknownAndChargesOnceHoweverTheCashierRetr
     EXPECT_FALSE(form->QrOrder.Open());
 }
 
+// Left while the gateway is still at work, the charge goes on: the counter payment waits for its
+// answer, and the next F6 takes the order once it is paid.
+TEST_F(QrPayment, ACounterPaymentWaitsForAChargeStillUnderWay)
+{
+    TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteInteger("DkPay", "QueryMs", 0);
+    gateway.SetDelayMs(300);
+    Scan(QStringLiteral("6901234567960"));
+    TScriptedUiHandler ui;
+    QString order;
+    ui.onDialog("F_jz", [&](QDialog* d) {
+        TF_jz* w = static_cast<TF_jz*>(d);
+        ui.onDialog("F_ZfbFk", [&](QDialog* dialog) {
+            TF_QrFk* q = static_cast<TF_QrFk*>(dialog);
+            order = q->Label_ddh->text();
+            TypeText(q->Edit1, QStringLiteral("281234567890"));
+            QTest::keyClick(q->Edit1, Qt::Key_Return);
+            EXPECT_TRUE(q->Label_zt->text().startsWith(QStringLiteral("正在支付，请稍候…")));
+            QTest::keyClick(q, Qt::Key_Escape);
+        });
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F6);
+        ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("本单的支付宝付款（订单号：%1）正在等待支付网关应答，请按F6查看。").arg(order));
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F5);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(WaitUntil([this] { return !form->QrOrder.Charging(); }));
+        ui.onDialog("F_ZfbFk", [&](QDialog* dialog) {
+            TF_QrFk* q = static_cast<TF_QrFk*>(dialog);
+            EXPECT_EQ(q->Label_ddh->text(), order);
+            ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("支付成功！"));
+            EXPECT_TRUE(GatewayAnswered(q));
+        });
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F6);
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_Equal);
+    ASSERT_TRUE(ui.done());
+    const auto orders = gateway.Orders();
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders.begin()->second.attempts, 1);
+    EXPECT_EQ(PostedQr(), "86.5|0.0|支付宝|" + order.toStdString());
+}
+
 // A sale with a QR order of unknown result is not held: the order would be lost with it.
 TEST_F(QrPayment, ASaleWithAnOpenOrderIsNotHeld)
 {
