@@ -11,6 +11,16 @@ namespace {
 
 nlohmann::json PayAnswer(const char* state, const std::string& text) { return {{"state", state}, {"text", text}}; }
 
+// An answer about an order names the order and its amount, so that the till can tell it is the answer
+// to its own charge.
+nlohmann::json OrderAnswer(const char* state, const std::string& text, const std::string& order, long long amountFen)
+{
+    nlohmann::json answer = PayAnswer(state, text);
+    answer["order"] = order;
+    answer["amount_fen"] = amountFen;
+    return answer;
+}
+
 std::string KindOf(const nlohmann::json& request)
 {
     const std::string kind = request.value("kind", std::string());
@@ -98,17 +108,17 @@ nlohmann::json TPayGatewayService::Charge(const nlohmann::json& request, bool& d
     std::lock_guard<std::mutex> lock(mutex_);
     TPayOrder& o = orders_[order];
     ++o.attempts;
-    if (o.paid) return PayAnswer("paid", "该订单已支付");
+    if (o.paid) return OrderAnswer("paid", "该订单已支付", order, o.amountFen);
     o.kind = kind;
     o.code = code;
     o.operatorName = request.value("operator", std::string());
     o.amountFen = amount;
-    if (options_.mode == TPayMode::Refuse) return PayAnswer("failed", "用户余额不足");
+    if (options_.mode == TPayMode::Refuse) return OrderAnswer("failed", "用户余额不足", order, amount);
     o.paid = true;
     o.charges = 1;
     Record(order, o);
     drop = options_.mode == TPayMode::Drop;
-    return PayAnswer("paid", "支付成功");
+    return OrderAnswer("paid", "支付成功", order, o.amountFen);
 }
 
 nlohmann::json TPayGatewayService::Query(const nlohmann::json& request) const
@@ -117,7 +127,8 @@ nlohmann::json TPayGatewayService::Query(const nlohmann::json& request) const
     std::lock_guard<std::mutex> lock(mutex_);
     const auto found = orders_.find(order);
     if (found == orders_.end() || found->second.kind != KindOf(request)) return PayAnswer("failed", "订单不存在");
-    return found->second.paid ? PayAnswer("paid", "支付成功") : PayAnswer("failed", "订单未支付");
+    const TPayOrder& o = found->second;
+    return o.paid ? OrderAnswer("paid", "支付成功", order, o.amountFen) : OrderAnswer("failed", "订单未支付", order, o.amountFen);
 }
 
 void TPayGatewayService::Record(const std::string& order, const TPayOrder& charge) const

@@ -2,6 +2,7 @@
 
 #include "common/net/server_gateway.h"
 #include "common/print/member_receipts.h"
+#include "pos/print/till_receipts.h"
 
 TDM* DM = nullptr;
 
@@ -14,6 +15,7 @@ TDM::TDM(QObject* parent) : QObject(parent)
     CDS_hy.setObjectName("CDS_hy");
     SetServerConnection(&Con1);
     SetReceiptSettingsSection(QStringLiteral("F_xp")); // the till's receipt settings; the member receipts too
+    UseTillReceiptStyle();
 }
 
 TDM::~TDM()

@@ -29,10 +29,10 @@ QString TillQuickCaption(TTillQuick quick)
     return preset >= 0 ? SelectDateCaption(preset) : QStringLiteral("本年");
 }
 
-TTillRange TillQuickRange(TTillQuick quick)
+TTillRange TillQuickRange(TTillQuick quick, TTillYear year)
 {
     const QDate today = SelectDateToday();
-    QDate from = today.addDays(-365), to = today;
+    QDate from = year == TTillYear::FromFirstOfJanuary ? QDate(today.year(), 1, 1) : today.addDays(-365), to = today;
     if (const int preset = PresetOfQuick(quick); preset >= 0) SelectDateRange(preset, today, from, to);
     return {QDateTime(from, kDayStart), QDateTime(to, kDayEnd)};
 }

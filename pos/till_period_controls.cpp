@@ -1,6 +1,7 @@
 #include "pos/till_period_controls.h"
 
 #include <QDateTimeEdit>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -29,20 +30,29 @@ QToolButton* NewTillQuickButton(QWidget* parent, const QString& caption, std::fu
     return button;
 }
 
-QHBoxLayout* LayOutTillDocumentFilters(QWidget* parent, QDateTimeEdit* from, QDateTimeEdit* to, QToolButton* quick,
+QGridLayout* LayOutTillDocumentFilters(QWidget* parent, QDateTimeEdit* from, QDateTimeEdit* to, QToolButton* quick,
                                        QLineEdit* number, QComboBox* clerk, QPushButton* act, QPushButton* close)
 {
-    auto* row = new QHBoxLayout(parent);
-    row->addWidget(new QLabel(QStringLiteral("查询日期："), parent));
-    row->addWidget(from);
-    row->addWidget(new QLabel(QStringLiteral("至"), parent));
-    row->addWidget(to);
-    row->addWidget(quick);
-    row->addWidget(new QLabel(QStringLiteral("单据号码："), parent));
-    row->addWidget(number);
-    row->addWidget(new QLabel(QStringLiteral("经办人："), parent));
-    row->addWidget(clerk);
-    row->addWidget(act);
-    row->addWidget(close);
-    return row;
+    // Two rows, so that the filters and the buttons fit a screen of 800 pixels.
+    auto* grid = new QGridLayout(parent);
+    auto* period = new QHBoxLayout;
+    period->addWidget(from);
+    period->addWidget(new QLabel(QStringLiteral("至"), parent));
+    period->addWidget(to);
+    period->addWidget(quick);
+    period->addStretch();
+    grid->addWidget(new QLabel(QStringLiteral("查询日期："), parent), 0, 0);
+    grid->addLayout(period, 0, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("单据号码："), parent), 1, 0);
+    grid->addWidget(number, 1, 1);
+    auto* rest = new QHBoxLayout;
+    rest->addWidget(new QLabel(QStringLiteral("经办人："), parent));
+    rest->addWidget(clerk);
+    rest->addStretch();
+    rest->addWidget(act);
+    rest->addWidget(close);
+    grid->addLayout(rest, 1, 2, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    return grid;
 }

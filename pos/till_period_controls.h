@@ -7,7 +7,7 @@
 
 class QComboBox;
 class QDateTimeEdit;
-class QHBoxLayout;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QString;
@@ -18,7 +18,7 @@ QDateTimeEdit* NewTillTimePicker(QWidget* parent, const char* name);
 // A button named SpeedButton1 with the caption; each quick range of its menu calls `chosen`.
 QToolButton* NewTillQuickButton(QWidget* parent, const QString& caption, std::function<void(TTillQuick)> chosen);
 
-// The filter row of a till's document list, laid into `parent`: "查询日期：" from "至" to, the quick
-// ranges, "单据号码：", "经办人：" and the screen's two buttons.
-QHBoxLayout* LayOutTillDocumentFilters(QWidget* parent, QDateTimeEdit* from, QDateTimeEdit* to, QToolButton* quick,
+// The filters of a till's document list, laid into `parent`: "查询日期：" from "至" to and the quick
+// ranges, below them "单据号码：", "经办人：" and the screen's two buttons.
+QGridLayout* LayOutTillDocumentFilters(QWidget* parent, QDateTimeEdit* from, QDateTimeEdit* to, QToolButton* quick,
                                        QLineEdit* number, QComboBox* clerk, QPushButton* act, QPushButton* close);

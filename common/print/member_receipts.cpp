@@ -154,25 +154,40 @@ TReceipt Service(const TPrint_Hycz& h, const TReceiptSettings& s)
     });
 }
 
+TReceiptStyle& Style()
+{
+    static TReceiptStyle style;
+    return style;
+}
+
 // Sends the pieces; a printer that cannot be opened or written says so.
 void Send(const TReceiptSettings& s, const std::function<TReceipt()>& build)
 {
-    if (s.Print_Name.trimmed().isEmpty()) return;
+    const auto& failed = Style().printerFailed;
+    if (s.Print_Name.trimmed().isEmpty()) {
+        if (failed) failed(s.Print_Name, QStringLiteral("没有选择小票打印机"));
+        return;
+    }
     QString error;
     auto printer = TRawPrinter::Open(s.Print_Name, QStringLiteral("POS_Print"), &error);
     if (!printer) {
-        InfoBox(QStringLiteral("小票打印机“%1”无法打开：%2").arg(s.Print_Name, error));
+        if (failed) failed(s.Print_Name, error);
+        else InfoBox(QStringLiteral("小票打印机“%1”无法打开：%2").arg(s.Print_Name, error));
         return;
     }
+    const auto writeFailed = [&] {
+        if (failed) failed(s.Print_Name, printer->ErrorString());
+        else InfoBox(QStringLiteral("小票打印失败（%1）：%2").arg(s.Print_Name, printer->ErrorString()));
+    };
     const TReceipt receipt = build();
     for (const QByteArray& piece : receipt.Pieces()) {
         if (!printer->Write(piece)) {
-            InfoBox(QStringLiteral("小票打印失败（%1）：%2").arg(s.Print_Name, printer->ErrorString()));
+            writeFailed();
             printer->Close();
             return;
         }
     }
-    if (!printer->Close()) InfoBox(QStringLiteral("小票打印失败（%1）：%2").arg(s.Print_Name, printer->ErrorString()));
+    if (!printer->Close()) writeFailed();
 }
 
 } // namespace
@@ -225,10 +240,17 @@ void SetReceiptClockForTests(std::function<QDateTime()> now) { Clock() = std::mo
 QByteArray TopUpReceiptBytes(const TPrint_Hycz& hyxx, const TReceiptSettings& settings) { return TopUp(hyxx, settings).Bytes(); }
 QByteArray ServiceReceiptBytes(const TPrint_Hycz& hyxx, const TReceiptSettings& settings) { return Service(hyxx, settings).Bytes(); }
 
+void SetReceiptStyle(TReceiptStyle style) { Style() = std::move(style); }
+
 void Print_hycz(const TPrint_Hycz& hyxx)
 {
     const TReceiptSettings s = TReceiptSettings::Read();
-    Send(s, [&] { return TopUp(hyxx, s); });
+    Send(s, [&] {
+        if (!Style().topUp) return TopUp(hyxx, s);
+        TReceipt r;
+        r.Raw(Style().topUp(hyxx, s));
+        return r;
+    });
 }
 
 void Print_hyjc(const TPrint_Hycz& hyxx)

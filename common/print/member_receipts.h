@@ -30,6 +30,15 @@ struct TReceiptSettings {
     void Write(const QString& section = ReceiptSettingsSection()) const;
 };
 
+// What a program changes about these receipts. The till lays its top-up receipt out as its own and
+// names every printer failure in its own words, an empty printer name included; empty members keep
+// the shared layout and messages.
+struct TReceiptStyle {
+    std::function<QByteArray(const TPrint_Hycz& hyxx, const TReceiptSettings& settings)> topUp;
+    std::function<void(const QString& printer, const QString& reason)> printerFailed;
+};
+void SetReceiptStyle(TReceiptStyle style);
+
 void Print_hycz(const TPrint_Hycz& hyxx);
 void Print_hyjc(const TPrint_Hycz& hyxx);
 

@@ -140,8 +140,8 @@ void writeLedgerRow(Connection& db, const TillSaleHeader& h, const TillSaleResul
         "insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, InvoiceNO, YS_je, SS_je, YH_je, Personnel_Name, bz, Dj_zt, "
         "Settlement, SS, sm, HK_Date_Time, YH, FK_xj, FK_Czk, FK_Xyk, FK_Djq, U_Name, jf, XS_CB, POSXS_ZT, Chain_ID, FK_JF, "
         "XF_Jf, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2, ZfbWx_ID, yfk_je, dqje) "
-        "values (?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, 1, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)");
-    q.bindAll(r.number, at.dateTime, h.memberId, h.memberName, h.warehouse, roundMoney(h.due), roundMoney(h.received),
+        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)");
+    q.bindAll(r.number, at.dateTime, h.memberId, h.memberName, h.warehouse, h.invoice, roundMoney(h.due), roundMoney(h.received),
               roundMoney(h.discount), h.handler, kTillSaleText, h.paymentKind, roundMoney(h.received), tillPaymentSummary(p),
               roundMoney(h.discount), roundMoney(p.cash), roundMoney(p.storedValue), roundMoney(p.bankCard), roundMoney(p.voucher),
               h.operatorName, static_cast<long long>(r.points), roundMoney(r.cost), h.chainId, roundMoney(p.points),

@@ -40,7 +40,7 @@ struct TillSaleHeader {
     std::string warehouse, handler, operatorName, chainId;
     std::string paymentKind;  // Fkfs: "现金", "支付宝", "微信", "其它1", "其它2"
     std::string paymentRemark; // ZfbWx_ID
-    std::string invoice;
+    std::string invoice;      // InvoiceNO: the member's telephone on a sale posted online, empty offline
     std::string heldSaleId;   // the held sale recalled into the screen
     std::string saleKey;      // the till's own key of the sale
     // A sale the till completed offline and uploads now: the goods are gone and the money taken, so

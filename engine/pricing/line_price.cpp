@@ -88,6 +88,21 @@ LinePriceAnswer linePrice(posting::Connection& db, const LinePriceRequest& reque
     return answer;
 }
 
+namespace {
+
+Money toCent(double yuan)
+{
+    const std::int64_t raw = Money::fromDouble(yuan).raw(); // four decimals first: 37.10 × 0.95 is 35.2450
+    constexpr std::int64_t cent = Money::Scale / 100;
+    return Money::fromRaw((raw >= 0 ? (raw + cent / 2) / cent : (raw - cent / 2) / cent) * cent);
+}
+
+} // namespace
+
+Money tillSalePrice(Money price, double rate) { return toCent(price.toDouble() * rate); }
+
+Money tillLineAmount(Money salePrice, double quantity) { return toCent(salePrice.toDouble() * quantity); }
+
 std::string priceDay() { return posting::PostingTime::now().dateTime.substr(0, 10); }
 
 } // namespace engine::pricing

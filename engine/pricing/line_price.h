@@ -40,6 +40,13 @@ LinePriceAnswer linePrice(posting::Connection& db, const LinePriceRequest& reque
 // The statement linePrice reads a product's rule with (one parameter, the product id).
 extern const char* const kPriceRuleSql;
 
+// The till charges to the cent: a line's sale price zhj is dj × DZL and its amount zje is zhj × sl, each
+// rounded to the cent (half away from zero), so that the unit prices, line amounts and total a customer
+// sees on the screen, the pole display and the receipt are the same cents and the total is the sum of
+// the lines. The sales screen, the receipt, held sales and the upload of offline sales all use it.
+Money tillSalePrice(Money price, double rate);
+Money tillLineAmount(Money salePrice, double quantity);
+
 // Today "yyyy-mm-dd" in local time, the day both modes price by.
 std::string priceDay();
 

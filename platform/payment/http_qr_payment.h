@@ -3,7 +3,7 @@
 // with a JSON body, the answer {"state": "paid" | "failed" | "unknown", "text": ...}. The gateway's
 // address is SysSetup.ini [DkPay] Gateway ("host:port", default 127.0.0.1:9910; "https://host:port" for a
 // gateway elsewhere, its certificate checked against the system's authorities). No answer within
-// the time limit, another status or a body without a state is "unknown": the order is asked about
+// the time limit ([DkPay] TimeoutMs, 20000), another status or a body without a state is "unknown": the order is asked about
 // before it is charged again.
 #include "platform/payment/qr_payment.h"
 

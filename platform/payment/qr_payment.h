@@ -15,7 +15,9 @@ enum class TQrState { Paid, Failed, Unknown };
 
 struct TQrAnswer {
     TQrState state = TQrState::Unknown;
-    QString text; // the gateway's words, for the cashier
+    QString text;         // the gateway's words, for the cashier
+    QString orderNo;      // the order the answer names (empty: none named)
+    qint64 amountFen = -1; // the amount it names (-1: none named)
 };
 
 struct TQrCharge {

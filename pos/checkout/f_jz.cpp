@@ -29,6 +29,7 @@ TF_jz* F_jz = nullptr;
 namespace {
 
 TQrPayment qrPayment;
+TQrOtherPaymentCheck qrOtherPaymentCheck;
 
 
 bool IsKeypadPlus(const QKeyEvent& key) { return key.key() == Qt::Key_Plus && (key.modifiers() & Qt::KeypadModifier); }
@@ -52,6 +53,7 @@ QLabel* Figure(QWidget* parent, const char* name)
 } // namespace
 
 void SetQrPayment(TQrPayment payment) { qrPayment = std::move(payment); }
+void SetQrOtherPaymentCheck(TQrOtherPaymentCheck check) { qrOtherPaymentCheck = std::move(check); }
 
 bool TillMoneyKeyRefused(const QLineEdit& box, const QKeyEvent& key)
 {
@@ -112,6 +114,10 @@ void TF_jz::BuildControls()
     int row = 0;
     for (const auto& [caption, figure] : shown) {
         auto* label = new QLabel(caption, this);
+        if (figure == Label_zlje) {
+            Label_zlsm = label;
+            label->setObjectName("Label_zlsm");
+        }
         QFont font = label->font();
         font.setPointSize(16);
         label->setFont(font);
@@ -173,8 +179,13 @@ void TF_jz::BuildControls()
     layout->addLayout(figures);
     layout->addWidget(payment);
     layout->addWidget(Label_ts);
-    layout->addWidget(CheckBox1);
-    layout->addLayout(ButtonRow({Button1, Button2}));
+    // The print box beside the buttons: the window stays within a screen of 600 pixels.
+    auto* confirm = new QHBoxLayout;
+    confirm->addWidget(CheckBox1);
+    confirm->addStretch();
+    confirm->addWidget(Button1);
+    confirm->addWidget(Button2);
+    layout->addLayout(confirm);
     layout->addWidget(GroupBox_qt);
 
     for (QLineEdit* field : {AdvEdit_czk, AdvEdit_xyk, AdvEdit_djq, AdvEdit_jf})
@@ -279,7 +290,10 @@ void TF_jz::RecomputeFigures()
     const Money others = e.storedValue + e.bankCard + e.voucher + e.discount + e.points;
     const Money needed = ssje - others > Money() ? ssje - others : Money();
     Label_ssje->setText(Money2(e.cash + e.storedValue + e.bankCard + e.voucher + e.points));
-    Label_zlje->setText(Money2(e.cash - needed));
+    // A refund hands cash back instead of taking it: the figure says how much, never a negative change.
+    const bool refund = ssje < Money();
+    Label_zlsm->setText(refund ? QStringLiteral("退还现金：") : QStringLiteral("找零金额："));
+    Label_zlje->setText(Money2(refund ? (e.cash < Money() ? -e.cash : Money()) : e.cash - needed));
     Label_yhje->setText(Money2(e.discount + yhje));
 }
 
@@ -348,6 +362,7 @@ void TF_jz::Confirm()
         Focus(problem->field);
         return;
     }
+    if (qrOtherPaymentCheck && !qrOtherPaymentCheck()) return;
     accept();
 }
 
@@ -367,6 +382,7 @@ void TF_jz::OtherPayment(TPayKind kind)
     if (kind == TPayKind::Alipay || kind == TPayKind::WeChat) {
         paid = qrPayment && qrPayment(kind, amount, remark);
     } else {
+        if (qrOtherPaymentCheck && !qrOtherPaymentCheck()) return;
         TF_Qtfk dialog(kind == TPayKind::Other1 ? QStringLiteral("其它支付1") : QStringLiteral("其它支付2"), amount, this);
         paid = ShowModal(dialog) == QDialog::Accepted;
         remark = dialog.Remark();

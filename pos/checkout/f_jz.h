@@ -20,8 +20,13 @@ class TForm1;
 
 // The QR-code payment (Alipay, WeChat Pay; the sales screen sets QrCheckout of qr_orders.h): takes the
 // amount, returns true with the order number when paid. Unset: the two buttons do nothing.
-using TQrPayment = std::function<bool(TPayKind kind, engine::Money amount, QString& orderNo)>;
+// The kind may come back changed: an order of the sale paid by the other QR kind.
+using TQrPayment = std::function<bool(TPayKind& kind, engine::Money amount, QString& orderNo)>;
 void SetQrPayment(TQrPayment payment);
+// Asked before the sale is paid otherwise (counter payment, other payment 1 and 2): false keeps the
+// window open (a QR order of the sale is paid or of unknown result). Unset: always allowed.
+using TQrOtherPaymentCheck = std::function<bool()>;
+void SetQrOtherPaymentCheck(TQrOtherPaymentCheck check);
 
 // The till's money filter on a key typed into an amount box: true when the key is to be dropped (the
 // typed character replaces the selection, so the filter judges the text without it).
@@ -43,6 +48,7 @@ public:
     QString Fkbz;
 
     QLabel *Label_ysje, *Label_ssje, *Label_yhje, *Label_zlje; // the four large figures
+    QLabel* Label_zlsm; // the change's caption: "找零金额：", on a refund "退还现金："
     QLineEdit *AdvEdit_xj, *AdvEdit_czk, *AdvEdit_xyk, *AdvEdit_djq, *AdvEdit_jf, *AdvEdit_yh;
     QLabel* Label_ts; // the hint below the fields
     QCheckBox* CheckBox1;

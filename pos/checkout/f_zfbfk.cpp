@@ -1,16 +1,19 @@
 #include "pos/checkout/f_zfbfk.h"
 
 #include "common/core/public_globals.h"
-#include "common/ui/cursor_guard.h"
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
+#include "common/settings/ini_file.h"
 #include "common/ui/messages.h"
 #include "pos/checkout/qr_orders.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +33,10 @@ const TQrDialogKind kQrDialogKinds[] = {
 };
 
 const TQrDialogKind& QrDialogKind(TQrKind kind) { return kQrDialogKinds[kind == TQrKind::WeChat ? 1 : 0]; }
+
+constexpr int kPollMs = 50; // how often the window looks whether the gateway has answered
+
+QString WithReason(const QString& text, const QString& reason) { return reason.isEmpty() ? text : text + QChar(13) + reason; }
 
 } // namespace
 
@@ -55,6 +62,14 @@ TF_QrFk::TF_QrFk(TQrKind kind, QWidget* parent) : QDialog(parent), kind_(kind)
     Label_ts->setObjectName("Label_ts");
     Label_ts->setStyleSheet(QStringLiteral("color: #b00000;"));
     Label_ts->setVisible(false);
+    Label_zt = new QLabel(this);
+    Label_zt->setObjectName("Label_zt");
+    Label_zt->setWordWrap(true);
+    Label_zt->setStyleSheet(QStringLiteral("color: #0050a0;"));
+    Label_zt->setVisible(false);
+    poll_ = new QTimer(this);
+    poll_->setInterval(kPollMs);
+    connect(poll_, &QTimer::timeout, this, &TF_QrFk::Poll);
     Button1 = NewButton(this, QStringLiteral("保存"), "Button1");
     Button2 = NewButton(this, QStringLiteral("退出(Esc)"), "Button2");
     connect(Button1, &QPushButton::clicked, this, &TF_QrFk::Save);
@@ -70,6 +85,7 @@ TF_QrFk::TF_QrFk(TQrKind kind, QWidget* parent) : QDialog(parent), kind_(kind)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(Label_ts);
+    layout->addWidget(Label_zt);
     layout->addLayout(ButtonRow({Button1, Button2}));
     auto* keys = new TKeyMap(this);
     keys->onEnter(Edit1, Button1);
@@ -85,7 +101,24 @@ void TF_QrFk::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     Label_je->setText(QString::fromStdString(ssje.toString(2)) + (QrDialogKind(kind_).yuanAfterAmount ? QStringLiteral(" 元") : QString()));
-    if (Edit1->isVisible()) Edit1->setFocus();
+    if (Edit1->isVisible() && Edit1->isEnabled()) Edit1->setFocus();
+    if (unknown_ || wait_ != TWait::None) {
+        waited_.start();
+        poll_->start();
+    }
+}
+
+void TF_QrFk::UseOrder(TQrOrder& order)
+{
+    order_ = &order;
+    if (!order.Open() || order.paid) return;
+    // An order of this sale whose result is unknown: nothing is charged before the gateway has said
+    // what became of it.
+    orderNo_ = order.no;
+    Label_ddh->setText(orderNo_);
+    ssje = order.amount;
+    ShowUnknown(QString());
+    if (order.Charging()) SetWaiting(TWait::Charge);
 }
 
 void TF_QrFk::Save()
@@ -94,6 +127,7 @@ void TF_QrFk::Save()
         accept();
         return;
     }
+    if (unknown_ || wait_ != TWait::None) return; // the order's result comes first
     const QString code = Edit1->text().trimmed();
     if (code.isEmpty()) {
         InfoBox(QStringLiteral("付款码不能为空！"));
@@ -108,33 +142,137 @@ void TF_QrFk::Save()
         InfoBox(QStringLiteral("付款金额小于0，不能扫码收款！"));
         return;
     }
-    QString text;
-    if (Charge(code, text)) {
-        InfoBox(QStringLiteral("支付成功！"));
-        accept();
-        return;
-    }
-    InfoBox(text.isEmpty() ? QStringLiteral("支付失败！") : QStringLiteral("支付失败！") + QChar(13) + text);
-    Edit1->selectAll();
-    Edit1->setFocus();
+    StartCharge(code);
 }
 
-bool TF_QrFk::Charge(const QString& code, QString& text)
+void TF_QrFk::StartCharge(const QString& code)
 {
-    TCursorGuard cursor;
     TQrCharge charge;
     charge.kind = kind_;
     charge.payCode = code;
     charge.orderNo = orderNo_;
     charge.operatorName = U_Name;
-    charge.amountFen = ssje.raw() / 100;
-    TQrAnswer answer = QrPaymentService().Charge(charge);
-    // No answer: the money may have been taken; the order's state decides.
-    if (answer.state == TQrState::Unknown) answer = QrPaymentService().Query(kind_, orderNo_);
-    text = answer.text;
-    return answer.state == TQrState::Paid;
+    charge.amountFen = QrAmountFen(ssje);
+    order_->no = orderNo_;
+    order_->kind = kind_;
+    order_->amount = ssje;
+    order_->paid = false;
+    order_->charge = TQrCall::Charge(charge);
+    SetWaiting(TWait::Charge);
+    waited_.start();
+    poll_->start();
+}
+
+void TF_QrFk::SetWaiting(TWait wait)
+{
+    wait_ = wait;
+    const bool idle = wait == TWait::None && !unknown_;
+    Edit1->setEnabled(idle);
+    Button1->setEnabled(idle);
+    if (wait == TWait::Charge && !unknown_) {
+        Label_zt->setText(QStringLiteral("正在支付，请稍候…"));
+        Label_zt->setVisible(true);
+    }
+    if (idle) Label_zt->setVisible(false);
+}
+
+void TF_QrFk::Poll()
+{
+    const QString seconds = QStringLiteral("（已等待%1秒，按Esc可离开，订单不会丢失）").arg(waited_.elapsed() / 1000);
+    if (wait_ == TWait::Charge) {
+        if (order_->charge && order_->charge->Done()) {
+            ChargeEnded(order_->charge->Answer());
+            return;
+        }
+        if (!order_->charge) { // the charge has ended before this dialog was opened on its order
+            SetWaiting(TWait::None);
+            StartQuery();
+            return;
+        }
+        Label_zt->setText((unknown_ ? QStringLiteral("支付结果未知，正在查询…（订单号：%1）").arg(orderNo_) : QStringLiteral("正在支付，请稍候…")) + seconds);
+        return;
+    }
+    if (wait_ == TWait::Query) {
+        if (query_->Done()) QueryEnded(query_->Answer());
+        return;
+    }
+    if (unknown_ && (!sinceQuery_.isValid() || sinceQuery_.elapsed() >= QrQueryIntervalMs())) StartQuery();
+}
+
+void TF_QrFk::ChargeEnded(const TQrAnswer& answer)
+{
+    order_->charge.reset();
+    SetWaiting(TWait::None);
+    if (PaidAnswerFor(answer, orderNo_, ssje)) {
+        Paid();
+        return;
+    }
+    if (answer.state == TQrState::Failed && (answer.orderNo.isEmpty() || answer.orderNo == orderNo_)) {
+        NotPaid(answer.text, false); // the same number may be charged again: the gateway never pays it twice
+        return;
+    }
+    ShowUnknown(answer.state == TQrState::Unknown ? answer.text : QStringLiteral("支付网关的应答与本订单不符"));
+    StartQuery();
+}
+
+void TF_QrFk::StartQuery()
+{
+    query_ = TQrCall::Query(kind_, orderNo_);
+    wait_ = TWait::Query;
+}
+
+void TF_QrFk::QueryEnded(const TQrAnswer& answer)
+{
+    wait_ = TWait::None;
+    query_.reset();
+    sinceQuery_.start();
+    if (PaidAnswerFor(answer, orderNo_, ssje)) {
+        Paid();
+        return;
+    }
+    if (answer.state == TQrState::Failed && answer.orderNo == orderNo_) {
+        NotPaid(answer.text, true); // the gateway says the order is not paid: a new scan is a new order
+        return;
+    }
+    ShowUnknown(answer.state == TQrState::Unknown ? answer.text : QStringLiteral("支付网关的应答与本订单不符"));
+}
+
+void TF_QrFk::Paid()
+{
+    poll_->stop();
+    unknown_ = false;
+    order_->paid = true;
+    order_->charge.reset();
+    InfoBox(QStringLiteral("支付成功！"));
+    accept();
+}
+
+void TF_QrFk::NotPaid(const QString& text, bool newOrder)
+{
+    poll_->stop();
+    unknown_ = false;
+    order_->Clear();
+    if (newOrder) {
+        orderNo_ = QrOrderNo(QString::fromLatin1(QrDialogKind(kind_).prefix));
+        Label_ddh->setText(orderNo_);
+    }
+    SetWaiting(TWait::None);
+    InfoBox(WithReason(QStringLiteral("支付失败！"), text));
+    Edit1->selectAll();
+    Edit1->setFocus();
+}
+
+void TF_QrFk::ShowUnknown(const QString& why)
+{
+    unknown_ = true;
+    unknownWhy_ = why;
+    Label_zt->setText(WithReason(QStringLiteral("支付结果未知，正在查询…（订单号：%1）").arg(orderNo_), why));
+    Label_zt->setVisible(true);
+    SetWaiting(wait_);
 }
 
 TF_ZfbFk::TF_ZfbFk(QWidget* parent) : TF_QrFk(TQrKind::Alipay, parent) {}
 
 TF_WxFk::TF_WxFk(QWidget* parent) : TF_QrFk(TQrKind::WeChat, parent) {}
+
+int QrQueryIntervalMs() { return std::max(0, TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).ReadInteger("DkPay", "QueryMs", 2000)); }

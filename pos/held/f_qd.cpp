@@ -14,6 +14,7 @@
 #include "pos/sale/form1.h"
 #include "pos/sale/grid_routines.h"
 #include "pos/till_period_controls.h"
+#include "pos/till_screen.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -80,7 +81,7 @@ TF_qd::TF_qd(TForm1& salesScreen, QWidget* parent) : QDialog(parent), form_(sale
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(filters);
     layout->addWidget(records, 1);
-    resize(1000, 560);
+    FitToTillScreen(this, {1000, 560});
 
     pos::SetDBGrid(this);
     Reset();
@@ -178,7 +179,8 @@ bool TF_qd::TakeBack()
     if (CDS_DJ.IsEmpty()) return false;
     auto row = [this](const char* name) { return CDS_DJ.FieldByName(QString::fromLatin1(name)).AsString(); };
     const int clerk = form_.AdvComboBox_yg->findText(row("Personnel_Name"));
-    form_.AdvComboBox_yg->setCurrentIndex(clerk >= 0 ? clerk : (form_.AdvComboBox_yg->count() > 0 ? 0 : -1));
+    // A clerk no longer in the list: no clerk (the list's empty item, else nothing chosen).
+    form_.AdvComboBox_yg->setCurrentIndex(clerk >= 0 ? clerk : form_.AdvComboBox_yg->findText(QString()));
     const int warehouse = form_.AdvComboBox_ck->findText(row("W_Name"));
     if (warehouse < 0 || row("W_Name").isEmpty()) {
         InfoBox(QStringLiteral("仓库名称存在问题，请检查后再取单！"));

@@ -63,7 +63,8 @@ const std::vector<TForm1::TSaleKey>& TForm1::KeyTable()
     static const std::vector<TSaleKey> table = {
         {Qt::Key_F1, TMods::None, 0, "side panel", [](TForm1& f) {
              f.Panel_Keys->setVisible(!f.Panel_Keys->isVisible());
-             SysSetupIni().WriteBool("POS", "Panel1", f.Panel_Keys->isVisible());
+             // Kept under the key the sales screen restores the key list from.
+             SysSetupIni().WriteBool("POS", "Panel2", f.Panel_Keys->isVisible());
              f.FitSideBar();
          }},
         {Qt::Key_F2, TMods::None, 7, "reprint", [](TForm1& f) { bdxp(f); }},

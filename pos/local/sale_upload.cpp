@@ -9,6 +9,7 @@
 #include "engine/posting/till_sale_packets.h"
 #include "engine/posting/till_returns.h"
 #include "engine/posting/till_sale_posting.h"
+#include "engine/pricing/line_price.h"
 #include "pos/checkout/till_sale_save.h"
 #include "pos/dm.h"
 #include "pos/local/data_download.h"
@@ -153,7 +154,7 @@ engine::Packet LinePacket(const std::string& saleId)
         const Money price = line.money("Dj");
         const double rate = line.number("dzl", 1);
         const double quantity = line.number("Sl");
-        const Money unitPrice = Money::fromDouble(price.toDouble() * rate);
+        const Money unitPrice = engine::pricing::tillSalePrice(price, rate);
         engine::Row row(p.fields.size());
         auto set = [&](const char* field, engine::Value v) {
             const int at = p.fieldIndex(field);
@@ -170,7 +171,7 @@ engine::Packet LinePacket(const std::string& saleId)
         set("DZL", rate);
         set("sl", quantity);
         set("zhj", unitPrice);
-        set("zje", Money::fromDouble(quantity * unitPrice.toDouble()));
+        set("zje", engine::pricing::tillLineAmount(unitPrice, quantity));
         set("bz", note.substr(0, cut));
         set("spbz", cut == std::string::npos ? std::string() : UploadedReturnSource(note.substr(cut + 1)));
         set("sptj", line.flag("sptj"));

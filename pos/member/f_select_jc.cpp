@@ -5,6 +5,7 @@
 #include "common/ui/key_map.h"
 #include "pos/sale/grid_routines.h"
 #include "pos/member/till_member.h"
+#include "pos/till_screen.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -55,7 +56,7 @@ TF_Select_Jc::TF_Select_Jc(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGridEh1, 1);
     layout->addLayout(ButtonRow({Button1, Button2}));
-    resize(620, 320);
+    FitToTillScreen(this, {620, 320});
     new TKeyMap(this);
     DBGridEh1->setFocus();
 }

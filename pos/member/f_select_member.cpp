@@ -13,6 +13,7 @@
 #include "common/members/member_grid.h"
 #include "pos/member/till_member.h"
 #include "pos/till_globals.h"
+#include "pos/till_screen.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -63,7 +64,7 @@ TF_SelectMember::TF_SelectMember(QWidget* parent) : QDialog(parent)
     buttons->insertWidget(0, Button4);
     buttons->insertWidget(0, Button3);
     layout->addLayout(buttons);
-    resize(900, 460);
+    FitToTillScreen(this, {900, 460});
 
     connect(Button_Cx, &QPushButton::clicked, this, &TF_SelectMember::Query);
     connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &TF_SelectMember::Query);

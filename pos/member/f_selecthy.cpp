@@ -9,6 +9,7 @@
 #include "pos/sale/grid_routines.h"
 #include "common/members/member_grid.h"
 #include "pos/member/till_member.h"
+#include "pos/till_screen.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -45,7 +46,7 @@ TF_selecthy::TF_selecthy(TClientDataSet& members, const QString& hyxxSql, QWidge
     layout->addLayout(box);
     layout->addWidget(DBGridEh1, 1);
     layout->addLayout(ButtonRow({Button1, Button2}));
-    resize(760, 360);
+    FitToTillScreen(this, {760, 360});
 
     auto* keys = new TKeyMap(this);
     keys->onEnter(Edit1, [this] { EnterInBox(); }).onEnter(DBGridEh1, [this] { Choose(); });

@@ -7,6 +7,7 @@
 #include "common/settings/ini_file.h"
 #include "common/settings/program_folder.h"
 #include "common/ui/cursor_guard.h"
+#include "engine/pricing/line_price.h"
 #include "platform/raw_print/gbk_text.h"
 #include "platform/raw_print/raw_printer.h"
 #include "pos/print/pos_print_bmp.h"
@@ -54,6 +55,21 @@ public:
     QByteArray bytes_;
 };
 
+// One line's quantity, sale price and amount under its name: 9 spaces, then 7 bytes each for the
+// quantity and the price and 1 + 7 for the amount; a figure longer than its column takes the room
+// it needs from the indent, and an amount that still does not fit goes on a line of its own, right
+// aligned, so that no digit is ever dropped.
+QByteArray LineFigures(double quantity, Money price, Money amount)
+{
+    const QByteArray qty = ToGbk(QuantityText(quantity)), dj = ToGbk(SaleMoney2(price)), zje = ToGbk(SaleMoney2(amount));
+    const QByteArray figures = LeftStrEx(qty, std::max<int>(7, qty.size() + 1)) + LeftStrEx(dj, std::max<int>(7, dj.size())) + ' ' +
+                               LeftStrEx(zje, std::max<int>(7, zje.size()));
+    if (figures.size() <= 32) return QByteArray(std::min<qsizetype>(9, 32 - figures.size()), ' ') + figures + '\n';
+    const QByteArray first = LeftStrEx(qty, std::max<int>(7, qty.size() + 1)) + dj;
+    return QByteArray(std::max<qsizetype>(0, std::min<qsizetype>(9, 32 - first.size())), ' ') + first + '\n' +
+           QByteArray(std::max<qsizetype>(0, 32 - zje.size()), ' ') + zje + '\n';
+}
+
 void LinesBlock(TRawReceipt& r, const TClientDataSet& lines)
 {
     r.Dashes();
@@ -64,11 +80,12 @@ void LinesBlock(TRawReceipt& r, const TClientDataSet& lines)
     for (int i = 0; i < lines.RecordCount(); ++i) {
         const TReceiptRow l(lines, i);
         r.Line(l.Text("P_Name") + QLatin1Char('/') + l.Text("T_P_Tm"));
-        // 9 + 7 + 7 + 1 + 7 bytes: whole amounts (1234.50) fit within the 32 columns, apart from the price.
-        r.Raw(QByteArray(9, ' ') + LeftStrEx(ToGbk(QuantityText(l.Number("sl"))), 7) + LeftStrEx(ToGbk(SaleMoney2(l.Amount("zhj"))), 7) +
-              ' ' + LeftStrEx(ToGbk(SaleMoney2(l.Amount("zje"))), 7) + '\n');
+        // The cents the till charged: the screen's rule on the stored price, rate and quantity.
+        const Money zhj = engine::pricing::tillSalePrice(l.Amount("dj"), l.Number("dzl"));
+        const Money zje = engine::pricing::tillLineAmount(zhj, l.Number("sl"));
+        r.Raw(LineFigures(l.Number("sl"), zhj, zje));
         quantity += l.Number("sl");
-        amount += l.Amount("zje");
+        amount += zje;
     }
     r.Dashes();
     r.Line(QStringLiteral("记录数:") + QString::number(lines.RecordCount()));

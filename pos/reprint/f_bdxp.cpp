@@ -16,6 +16,7 @@
 #include "pos/till_date_range.h"
 #include "pos/till_globals.h"
 #include "pos/till_period_controls.h"
+#include "pos/till_screen.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -118,7 +119,7 @@ TF_bdxp::TF_bdxp(const QStringList& clerks, QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(filters);
     layout->addWidget(records, 1);
-    resize(980, 560);
+    FitToTillScreen(this, {980, 560});
 
     pos::SetDBGrid(this);
     const TTillRange opening = TillOpeningRange();

@@ -15,6 +15,7 @@
 #include "pos/sale/form1.h"
 #include "pos/sale/grid_routines.h"
 #include "pos/sale/sale_lines.h"
+#include "pos/till_screen.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -184,7 +185,7 @@ TF_POS_th::TF_POS_th(TForm1& salesScreen, QWidget* parent) : QDialog(parent), fo
     layout->addWidget(Panel_List, 2);
     layout->addWidget(DBGridEh1, 3);
     layout->addLayout(ButtonRow({Button1, Button2, Button3, Button4}));
-    resize(900, 560);
+    FitToTillScreen(this, {900, 560});
     pos::SetDBGrid(this);
 
     connect(RadioButton1, &QRadioButton::clicked, this, [this] { ChooseWay(0); });

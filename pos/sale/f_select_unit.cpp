@@ -4,8 +4,11 @@
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
 #include "pos/sale/grid_routines.h"
+#include "pos/till_screen.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -63,11 +66,39 @@ TF_Select_Unit::TF_Select_Unit(const TClientDataSet& product, QWidget* parent) :
     layout->addWidget(Label_Product);
     layout->addWidget(DBGridEh1, 1);
     layout->addLayout(ButtonRow({Button1, Button2}));
-    resize(520, 220);
+    FitToTillScreen(this, {520, 220});
 
     auto* keys = new TKeyMap(this);
     keys->on(Qt::Key_F5, Button1).onEnter(DBGridEh1, Button1);
+    // After the key map: the application's filters installed last see the keys first.
+    qApp->installEventFilter(this);
     DBGridEh1->setFocus();
+}
+
+QStringList TF_Select_Unit::PendingScans() const { return partial_.isEmpty() ? scans_ : scans_ + QStringList{partial_}; }
+
+bool TF_Select_Unit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget))) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QString text = key->text();
+    if (!command && !text.isEmpty() && text.at(0).isPrint()) {
+        partial_ += text; // a scanner's character: kept for the sales screen
+        return true;
+    }
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !partial_.isEmpty()) {
+        scans_ << partial_; // the Enter that ends a scanned code confirms nothing
+        partial_.clear();
+        return true;
+    }
+    if (key->key() == Qt::Key_Backspace && !partial_.isEmpty()) {
+        partial_.chop(1);
+        return true;
+    }
+    return false;
 }
 
 TF_Select_Unit::~TF_Select_Unit()

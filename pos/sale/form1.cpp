@@ -146,7 +146,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     ResetMember();
     UploadLocalSales = [] { scsj(); };
     TopUpDialog = [this](QString& memberId) { return TillTopUp(this, memberId); };
-    SetQrPayment([this](TPayKind kind, engine::Money amount, QString& orderNo) { return QrCheckout(*this, kind, amount, orderNo); });
+    SetQrPayment([this](TPayKind& kind, engine::Money amount, QString& orderNo) { return QrCheckout(*this, kind, amount, orderNo); });
+    SetQrOtherPaymentCheck([this] { return QrOtherPaymentAllowed(*this); });
 
     Timer_Clock = new QTimer(this);
     Timer_Clock->setObjectName("Timer_Clock");
@@ -625,7 +626,9 @@ bool TForm1::SelectSP()
         sellAuxiliary = true;
     } else if (!auxiliaryUnit.isEmpty()) {
         TF_Select_Unit dialog(CDS_Temp, this);
-        if (ShowModal(dialog) != QDialog::Accepted) {
+        const bool chosen = ShowModal(dialog) == QDialog::Accepted;
+        ScanLater(dialog.PendingScans(), dialog.LastScanComplete());
+        if (!chosen) {
             AdvEdit1->selectAll();
             AdvEdit1->setFocus();
             return false;
@@ -652,6 +655,23 @@ bool TForm1::SelectSP()
     ShowPickList(false);
     AdvEdit1->setFocus();
     return true;
+}
+
+// Codes scanned while a chooser was open: once this line is done, each complete one is looked up as
+// if scanned into the product box, and a code still without its Enter waits there.
+void TForm1::ScanLater(const QStringList& codes, bool lastComplete)
+{
+    if (codes.isEmpty()) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, codes, lastComplete] {
+            for (int i = 0; i < codes.size(); ++i) {
+                AdvEdit1->setText(codes[i]);
+                if (i + 1 < codes.size() || lastComplete) LookUpProduct();
+            }
+            AdvEdit1->setFocus();
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::AppendLine(const QString& unit, const QString& barcode, engine::Money price, double rate, bool specialPrice,
@@ -694,7 +714,7 @@ void TForm1::NextSheet()
     Temp_id.clear();
     SaleKey.clear();
     AnswerPending = false;
-    QrOrderNo.clear();
+    QrOrder.Clear();
     ResetMember();
     LinesChanged();
 }
@@ -806,6 +826,8 @@ void TForm1::PlaceBigPanel()
         laidOutRows_ = CDS_Ls.RecordCount();
     }
     const int current = CDS_Ls.RecNo() - 1;
+    // A line just deleted is gone before the current line moves: the move places the panel.
+    if (current < 0 || current >= CDS_Ls.RecordCount()) return;
     const int status = CDS_Ls.FieldIndex(QStringLiteral("bz"));
     int last = current;
     while (last + 1 < CDS_Ls.RecordCount() && CDS_Ls.StringAt(last + 1, status) == QStringLiteral("赠送")) ++last;

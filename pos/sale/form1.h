@@ -4,6 +4,7 @@
 // Creation (FormCreate) first runs the start-up wizard.
 #include "common/data/client_data_set.h"
 #include "engine/pricing/line_price.h"
+#include "pos/checkout/qr_call.h"
 
 #include <QWidget>
 
@@ -36,10 +37,8 @@ public:
     TClientDataSet CDS_Pick; // the pick list's rows: a copy of the lookup's when it found several
     QString Temp_id;         // the held sale taken back, empty otherwise
     QString SaleKey;         // the till's own key of this sale, given at its first posting (till_sale_save.h)
-    // The QR-code order paid for this sale and not yet posted (qr_orders.h): kind, amount, number.
-    int QrOrderKind = 0;
-    engine::Money QrOrderAmount;
-    QString QrOrderNo;
+    // The QR-code order of this sale, paid or of unknown result, until the sale is posted (qr_orders.h).
+    TQrOrder QrOrder;
 
     // Member state (the member routines fill it; empty: no member on the sale).
     QString hyid; // the member number shown (M_ID)
@@ -143,6 +142,7 @@ public:
     double Get_Kcsl(const QString& productId, const QString& warehouse);
     // The product lookup of the text in the product box (Enter there).
     void LookUpProduct();
+    void ScanLater(const QStringList& codes, bool lastComplete);
     // "本单总数" and "本单总额" from the lines.
     void RefreshTotals();
     // After every change of the lines: totals, the warehouse choice (only while the sale is empty), the

@@ -1,14 +1,58 @@
 #include "pos/sale/grid_routines.h"
 
 #include "common/data/client_data_set.h"
+#include "common/data/data_set_model.h"
 #include "common/grid/db_grid_eh.h"
 #include "common/grid/set_db_grid.h"
 #include "common/net/server_gateway.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHash>
+#include <QHeaderView>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace pos {
+
+namespace {
+
+// The widest text a column shows, by what the column holds; empty for other text.
+QString ColumnSample(const TDBGridEh* grid, int column)
+{
+    const TGridColumn& c = grid->Model()->Columns().value(column);
+    if (c.Decimals >= 0 || c.Footer == TFooterKind::Sum) return QStringLiteral("-123456.78");
+    if (c.FieldName.compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0) return QStringLiteral("LS2026121601-T9-5001");
+    if (c.FieldName.contains(QStringLiteral("Date"), Qt::CaseInsensitive)) return QStringLiteral("2026-12-16 10:00:00");
+    return {};
+}
+
+// A column of amounts, sale numbers or times is wide enough for a whole one; every column for its title.
+void WidenColumns(TDBGridEh* grid)
+{
+    const QFontMetrics metrics(grid->font());
+    for (int c = 0; c < grid->ColumnCount(); ++c) {
+        const QString sample = ColumnSample(grid, c);
+        const int needed = std::max(sample.isEmpty() ? 0 : metrics.horizontalAdvance(sample) + 12, grid->horizontalHeader()->sectionSizeHint(c));
+        if (grid->ColumnWidth(c) < needed) grid->SetColumnWidth(c, needed);
+    }
+}
+
+class TWidenOnShow : public QObject {
+public:
+    explicit TWidenOnShow(TDBGridEh* grid) : QObject(grid), grid_(grid) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == grid_ && event->type() == QEvent::Show) WidenColumns(grid_);
+        return false;
+    }
+
+private:
+    TDBGridEh* grid_;
+};
+
+} // namespace
 
 void SetDBGrid(QObject* form)
 {
@@ -16,6 +60,13 @@ void SetDBGrid(QObject* form)
     for (TDBGridEh* grid : form->findChildren<TDBGridEh*>()) {
         SetDBGridStyle(grid);
         grid->setPalette(QPalette()); // the till's screens keep their own colours
+        WidenColumns(grid);
+        // A load with other fields, or a layout restored from Grid.ini, lays the columns out afresh.
+        if (!grid->property("dkWidened").toBool()) {
+            grid->setProperty("dkWidened", true);
+            QObject::connect(grid->Model(), &QAbstractItemModel::modelReset, grid, [grid] { WidenColumns(grid); }, Qt::QueuedConnection);
+            grid->installEventFilter(new TWidenOnShow(grid));
+        }
     }
 }
 

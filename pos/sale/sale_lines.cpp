@@ -2,6 +2,7 @@
 
 #include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
+#include "engine/pricing/line_price.h"
 
 #include <cmath>
 
@@ -74,6 +75,6 @@ double MainUnitsOnSale(const TClientDataSet& lines, const QString& productId, do
     return total;
 }
 
-engine::Money SalePrice(engine::Money dj, double rate) { return engine::Money::fromDouble(dj.toDouble() * rate); }
+engine::Money SalePrice(engine::Money dj, double rate) { return engine::pricing::tillSalePrice(dj, rate); }
 
-engine::Money LineAmount(engine::Money zhj, double quantity) { return engine::Money::fromDouble(zhj.toDouble() * quantity); }
+engine::Money LineAmount(engine::Money zhj, double quantity) { return engine::pricing::tillLineAmount(zhj, quantity); }

@@ -19,6 +19,6 @@ QString ProductLookupSql(const QString& text, const QString& warehouse, bool par
 // a line in the auxiliary unit counts `unitsPerAuxiliary` main units a piece.
 double MainUnitsOnSale(const TClientDataSet& lines, const QString& productId, double unitsPerAuxiliary);
 
-// zhj = dj x DZL and zje = zhj x sl, as money of four decimals.
+// zhj = dj x DZL and zje = zhj x sl, each to the cent (engine::pricing::tillSalePrice, tillLineAmount).
 engine::Money SalePrice(engine::Money dj, double rate);
 engine::Money LineAmount(engine::Money zhj, double quantity);

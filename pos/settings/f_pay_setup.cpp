@@ -8,6 +8,7 @@
 #include "common/ui/messages.h"
 #include "platform/raw_print/raw_printer.h"
 #include "pos/checkout/checkout_record.h"
+#include "pos/checkout/qr_call.h"
 #include "pos/checkout/qr_orders.h"
 #include "common/print/f_print_setup.h"
 
@@ -303,13 +304,14 @@ void TF_PaySetup::TestCharge(TKindPage& page)
         page.testCode->setFocus();
         return;
     }
-    TQrAnswer answer;
+    // A test of the merchant settings, made by the owner: it waits for its answer.
+    bool paid = false;
     {
         TCursorGuard cursor;
-        TQrCharge charge{page.kind, page.testCode->text().trimmed(), QrOrderNo(QStringLiteral("FB")), QStringLiteral("admin"),
-                         amount.raw() / 100};
-        answer = QrPaymentService().Charge(charge);
+        TQrCharge charge{page.kind, page.testCode->text().trimmed(), QrOrderNo(QStringLiteral("FB")), QStringLiteral("admin"), QrAmountFen(amount)};
+        TQrAnswer answer = QrPaymentService().Charge(charge);
         if (answer.state == TQrState::Unknown) answer = QrPaymentService().Query(page.kind, charge.orderNo);
+        paid = PaidAnswerFor(answer, charge.orderNo, amount);
     }
-    InfoBox(answer.state == TQrState::Paid ? QStringLiteral("支付成功！") : QStringLiteral("支付失败！"));
+    InfoBox(paid ? QStringLiteral("支付成功！") : QStringLiteral("支付失败！"));
 }

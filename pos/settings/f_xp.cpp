@@ -105,6 +105,7 @@ TF_xp::TF_xp(QWidget* parent) : QDialog(parent)
     setObjectName("F_xp");
     setWindowTitle(QStringLiteral("小票或其它设置"));
     auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(4);
     layout->addWidget(BuildReceiptGroup());
     auto* lower = new QHBoxLayout;
     lower->addWidget(BuildDisplayGroup());
@@ -169,6 +170,7 @@ QWidget* TF_xp::BuildReceiptGroup()
     connect(Button1, &QPushButton::clicked, this, &TF_xp::SaveReceipt);
 
     auto* grid = new QGridLayout(group);
+    grid->setVerticalSpacing(3); // the three groups within a screen of 600 pixels
     auto* modeRow = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{RadioButton1, RadioButton2, RadioButton3, RadioButton4, Label_Design1, Label_Design2})
         modeRow->addWidget(w);
@@ -225,6 +227,7 @@ QWidget* TF_xp::BuildDisplayGroup()
     for (int port = 1; port <= 9; ++port) AdvComboBox2->addItem(QStringLiteral("COM%1").arg(port));
     AdvComboBox2->addItem(QStringLiteral("CM10"));
     auto* grid = new QGridLayout(group);
+    grid->setVerticalSpacing(3); // the three groups within a screen of 600 pixels
     auto* portLabel = new QLabel(QStringLiteral("客显端口："), group);
     portLabel->setBuddy(AdvComboBox2);
     grid->addWidget(portLabel, 0, 0);
@@ -277,6 +280,7 @@ QWidget* TF_xp::BuildOtherGroup()
     connect(Button3, &QPushButton::clicked, this, &TF_xp::SaveOther);
     connect(Button4, &QPushButton::clicked, this, &TF_xp::PaymentSettings);
     auto* grid = new QGridLayout(group);
+    grid->setVerticalSpacing(3); // the three groups within a screen of 600 pixels
     grid->addWidget(new QLabel(QStringLiteral("主窗口颜色："), group), 0, 0);
     grid->addWidget(RadioButton5, 0, 1);
     grid->addWidget(RadioButton6, 0, 2);

@@ -11,10 +11,12 @@
 #include "common/ui/key_map.h"
 #include "common/ui/messages.h"
 #include "pos/print/sale_receipt.h"
+#include "pos/print/till_receipts.h"
 #include "pos/sale/form1.h"
 #include "pos/start/f_login.h"
 #include "pos/till_period_controls.h"
 #include "pos/till_globals.h"
+#include "pos/till_screen.h"
 
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
@@ -156,7 +158,10 @@ TF_jb::TF_jb(TForm1& salesScreen, QWidget* parent) : QDialog(parent), form_(sale
     bar->addWidget(DateTimePicker2);
     bar->addWidget(SpeedButton1);
     bar->addStretch();
-    for (QPushButton* b : {Button1, Button2, Button3, Button4}) bar->addWidget(b);
+    // The buttons on a row of their own: with the period they would not fit 800 pixels.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {Button1, Button2, Button3, Button4}) buttons->addWidget(b);
 
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
     RMPreview1 = Named(new TReportView(PageControl1), "RMPreview1");
@@ -167,8 +172,9 @@ TF_jb::TF_jb(TForm1& salesScreen, QWidget* parent) : QDialog(parent), form_(sale
     PageControl1->addTab(RMPreview3, QStringLiteral("销售明细"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addLayout(buttons);
     layout->addWidget(PageControl1, 1);
-    resize(760, 640);
+    FitToTillScreen(this, {760, 640});
 
     DateTimePicker1->setDateTime(QDateTime::fromString(DLsj, kHandoverTimeFormat).isValid() ? QDateTime::fromString(DLsj, kHandoverTimeFormat)
                                                                                             : TillOpeningRange().from);
@@ -196,7 +202,8 @@ TShiftFilter TF_jb::Filter() const
     return f;
 }
 
-THandoverLayout TF_jb::Layout() const { return HandoverLayoutOfMode(static_cast<int>(ReceiptMode())); }
+// The handover reads the receipt mode with 1 (the 76 mm roll) as its default.
+THandoverLayout TF_jb::Layout() const { return HandoverLayoutOfMode(SysSetupIni().ReadInteger("F_xp", "RadioButton1", 1)); }
 
 bool TF_jb::Statistics()
 {
@@ -240,6 +247,14 @@ bool TF_jb::Print()
     TReportView* views[] = {RMPreview1, RMPreview2, RMPreview3};
     const int tab = std::clamp(PageControl1->currentIndex(), 0, 2);
     const TReportView* view = views[tab];
+    // A roll layout on a receipt printer written raw prints as text, as the receipts do.
+    const TReceiptSettings receipt = TReceiptSettings::Read(QStringLiteral("F_xp"));
+    if (Layout() != THandoverLayout::Page && IsRawReceiptPrinter(receipt.Print_Name)) {
+        const TShiftFilter f = Filter();
+        const THandoverSlip slip{f.from, f.to, U_Name, &CDS, &CDS1, &CDS2};
+        PrintReceiptBytes(receipt, HandoverSlipBytes(static_cast<THandoverReport>(tab), Layout(), slip, receipt.kh));
+        return true;
+    }
     TReportJob job;
     job.templateFile = ReportFile(HandoverTemplateName(static_cast<THandoverReport>(tab), Layout()));
     job.data = view->Data();
@@ -261,7 +276,7 @@ void TF_jb::Handover()
 
 void TF_jb::QuickPick(int quick)
 {
-    const TTillRange range = TillQuickRange(static_cast<TTillQuick>(quick));
+    const TTillRange range = TillQuickRange(static_cast<TTillQuick>(quick), TTillYear::FromFirstOfJanuary);
     DateTimePicker1->setDateTime(range.from);
     DateTimePicker2->setDateTime(range.to);
     Statistics();

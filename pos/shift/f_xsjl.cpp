@@ -14,6 +14,7 @@
 #include "pos/sale/grid_routines.h"
 #include "pos/till_period_controls.h"
 #include "pos/till_globals.h"
+#include "pos/till_screen.h"
 
 #include <QAction>
 #include <QDateTimeEdit>
@@ -83,6 +84,12 @@ TF_xsjl::TF_xsjl(QWidget* parent) : QDialog(parent)
     Edit1->setPlaceholderText(QStringLiteral("也可以输入其它的相关信息进行查询"));
     Edit1->setToolTip(Edit1->placeholderText());
     Button_Query = NewButton(this, QStringLiteral("查询"), "Button_Query");
+    // The search on the row of the buttons, the period and the class below: both fit 800 pixels.
+    auto* searchCaption = new QLabel(QStringLiteral("单据号/商品/会员："), this);
+    searchCaption->setBuddy(Edit1);
+    top->addWidget(searchCaption);
+    top->addWidget(Edit1, 1);
+    top->addWidget(Button_Query);
     auto* filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("当班时间："), this));
     filters->addWidget(Label_Period);
@@ -93,11 +100,7 @@ TF_xsjl::TF_xsjl(QWidget* parent) : QDialog(parent)
     filters->addWidget(classCaption);
     filters->addWidget(Edit_Class);
     filters->addWidget(Button_Class);
-    auto* searchCaption = new QLabel(QStringLiteral("单据号/商品/会员："), this);
-    searchCaption->setBuddy(Edit1);
-    filters->addWidget(searchCaption);
-    filters->addWidget(Edit1, 1);
-    filters->addWidget(Button_Query);
+    filters->addStretch();
 
     // The custom period.
     Panel_Custom = Named(new QFrame(this), "Panel_Custom");
@@ -197,7 +200,7 @@ TF_xsjl::TF_xsjl(QWidget* parent) : QDialog(parent)
     layout->addLayout(filters);
     layout->addWidget(Panel_Custom);
     layout->addWidget(PageControl1, 1);
-    resize(1100, 620);
+    FitToTillScreen(this, {1100, 620});
 
     pos::SetDBGrid(this);
     RestoreGridLayouts(this);
@@ -288,7 +291,7 @@ void TF_xsjl::SetPeriod(const QString& from, const QString& to)
 
 void TF_xsjl::QuickPick(int quick)
 {
-    const TTillRange range = TillQuickRange(static_cast<TTillQuick>(quick));
+    const TTillRange range = TillQuickRange(static_cast<TTillQuick>(quick), TTillYear::FromFirstOfJanuary);
     SetPeriod(range.from.toString(kShiftTimeFormat), range.to.toString(kShiftTimeFormat));
 }
 

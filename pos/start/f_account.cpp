@@ -7,6 +7,7 @@
 #include "common/ui/key_map.h"
 #include "common/ui/messages.h"
 #include "pos/sale/grid_routines.h"
+#include "pos/till_screen.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -39,7 +40,7 @@ TF_Account::TF_Account(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGridEh1, 1);
     layout->addLayout(ButtonRow({Button1, Button2}));
-    resize(620, 340);
+    FitToTillScreen(this, {620, 340});
 
     auto* keys = new TKeyMap(this);
     keys->on(Qt::Key_F5, Button1).onEnter(DBGridEh1, Button1);

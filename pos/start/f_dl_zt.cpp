@@ -16,6 +16,7 @@
 #include "pos/local/f_update_server.h"
 #include "pos/till_globals.h"
 #include "pos/start/till_login.h"
+#include "pos/till_screen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,7 +90,7 @@ TF_dl_zt::TF_dl_zt(TForm1& salesScreen, QWidget* parent) : QDialog(parent), form
     layout->addWidget(Label_Caption);
     layout->addWidget(Notebook1, 1);
     layout->addLayout(ButtonRow({Button_Prev, Button_Next, Button_Exit}));
-    resize(560, 420);
+    FitToTillScreen(this, {560, 420});
 
     pos::SetDBGrid(this);
     BuildKeys();

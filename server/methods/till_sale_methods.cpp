@@ -38,6 +38,7 @@ engine::posting::TillSaleHeader tillSaleHeader(const engine::Packet& packet)
     out.chainId = h.text(0, "Chain_ID");
     out.paymentKind = h.text(0, "fkfs");
     out.paymentRemark = h.text(0, "ZfbWx_ID");
+    out.invoice = h.text(0, "InvoiceNO"); // the member's telephone
     out.heldSaleId = h.text(0, "old_id");
     out.saleKey = documentKey(packet);
     out.due = h.number(0, "yfje");

@@ -216,6 +216,30 @@ TEST_F(Checkout, TheReceiptIsPrintedWhenAskedAndTheChoiceIsRemembered)
     EXPECT_TRUE(ui.done());
 }
 
+// A refund hands cash back: the window says how much under "退还现金：" and never shows a negative
+// change, and more cash back than is due is refused.
+TEST_F(Checkout, ARefundShowsTheCashHandedBackAndNoNegativeChange)
+{
+    AddReturnLine(QStringLiteral("P005"), QStringLiteral("条"), 66.78);
+    TScriptedUiHandler ui;
+    CheckOut(ui, [&ui](TF_jz* w) {
+        EXPECT_EQ(w->Label_ysje->text(), QStringLiteral("-66.78"));
+        EXPECT_EQ(w->Label_zlsm->text(), QStringLiteral("退还现金："));
+        EXPECT_EQ(w->Label_zlje->text(), QStringLiteral("66.78"));
+        Type(w->AdvEdit_xj, QStringLiteral("-70"));
+        EXPECT_EQ(w->Label_zlje->text(), QStringLiteral("70.00"));
+        ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("付款金额大于应收金额！"));
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F5);
+        EXPECT_TRUE(w->isVisible());
+        Type(w->AdvEdit_xj, QStringLiteral("-66.78"));
+        EXPECT_EQ(w->Label_zlje->text(), QStringLiteral("66.78"));
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F5);
+    });
+    ASSERT_TRUE(ui.done());
+    EXPECT_EQ(serverScalar("select SS_je || '|' || FK_xj from PJ_CK"), "-66.78|-66.78");
+    EXPECT_FALSE(form->Label_LastId->text().isEmpty());
+}
+
 TEST_F(Checkout, EscClosesTheWindowAndTheSaleStays)
 {
     TScriptedUiHandler ui;
@@ -610,7 +634,8 @@ TEST_F(Checkout, TheMinimumPriceListNamesOnlyLinesSoldAtAPrice)
     }
 }
 
-// A receipt printer that cannot be reached is reported in Chinese after the sale is posted.
+// A receipt printer that cannot be reached, or none chosen, is reported with the till's words and the
+// device's own reason after the sale is posted.
 struct TPrinterCase {
     const char* name;
     const char* reason;
@@ -621,9 +646,10 @@ class UnreachablePrinter : public Checkout, public ::testing::WithParamInterface
 TEST_P(UnreachablePrinter, IsReportedInChineseAndTheSaleStaysPosted)
 {
     testing_support::DeadPort dead;
-    const QString printer = QString::fromUtf8(GetParam().name) == QStringLiteral("Refused")
-                                ? QStringLiteral("socket://127.0.0.1:%1").arg(dead.port())
-                                : QDir(QString::fromStdString(programFolder.str())).filePath(QStringLiteral("no-such-device/lp0"));
+    const QString name = QString::fromUtf8(GetParam().name);
+    const QString printer = name == QStringLiteral("Refused")    ? QStringLiteral("socket://127.0.0.1:%1").arg(dead.port())
+                            : name == QStringLiteral("NoDevice") ? QDir(QString::fromStdString(programFolder.str())).filePath(QStringLiteral("no-such-device/lp0"))
+                                                                 : QString();
     TIniFile ini(ProgramFile(QStringLiteral("SysSetup.ini")));
     ini.WriteString("F_xp", "Print_Name", printer);
     ini.WriteInteger("F_xp", "RadioButton1", 3);
@@ -631,8 +657,7 @@ TEST_P(UnreachablePrinter, IsReportedInChineseAndTheSaleStaysPosted)
     TScriptedUiHandler ui;
     Scan(QStringLiteral("6901234567960"));
     CheckOut(ui, [&](TF_jz* w) {
-        ui.expectMessage(QStringLiteral("系统信息"),
-                         QStringLiteral("小票打印机“%1”无法打开：%2").arg(printer, QString::fromUtf8(GetParam().reason)));
+        ui.expectMessage(QString(), QStringLiteral("打印失败:打印机驱动出错（%1）").arg(QString::fromUtf8(GetParam().reason)));
         QTest::keyClick(w->AdvEdit_xj, Qt::Key_F5);
     });
     ASSERT_TRUE(ui.done());
@@ -643,7 +668,8 @@ TEST_P(UnreachablePrinter, IsReportedInChineseAndTheSaleStaysPosted)
 INSTANTIATE_TEST_SUITE_P(
     Printers, UnreachablePrinter,
     ::testing::Values(TPrinterCase{"Refused", "打印机拒绝连接，请检查打印机是否开机、地址和端口是否正确"},
-                      TPrinterCase{"NoDevice", "打印机设备不存在，请检查打印机是否接好并开机"}),
+                      TPrinterCase{"NoDevice", "打印机设备不存在，请检查打印机是否接好并开机"},
+                      TPrinterCase{"NoneChosen", "没有选择小票打印机"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A screen reader names each payment box by its own caption.

@@ -67,6 +67,11 @@ protected:
         });
         QTest::keyClick(form->AdvEdit1, Qt::Key_Equal);
     }
+    // The charge runs beside the dialog: until it is answered (the dialog closed, or ready for a new scan).
+    static bool GatewayAnswered(TF_QrFk* q)
+    {
+        return WaitUntil([q] { return !q->isVisible() || q->Button1->isEnabled(); });
+    }
     std::string PostedQr() { return serverScalar("select FK_Zfb || '|' || FK_Wx || '|' || Settlement || '|' || ZfbWx_ID from PJ_CK"); }
 
     payment_gateway::TPayGatewayService gateway{payment_gateway::TPayGatewayOptions{"127.0.0.1", 0, "", TPayMode::Pay, 0}};
@@ -104,6 +109,7 @@ TEST_P(QrCases, ChargeThroughTheGateway)
             if (*c.message) ui.expectMessage(QStringLiteral("系统信息"), QString::fromUtf8(c.message));
             if (c.recordOnly) q->Button1->click();
             else QTest::keyClick(q->Edit1, Qt::Key_Return);
+            EXPECT_TRUE(GatewayAnswered(q));
             if (!c.posted) {
                 EXPECT_TRUE(q->isVisible()); // the cashier may scan again or leave
                 QTest::keyClick(q->Edit1, Qt::Key_Escape);
@@ -153,6 +159,7 @@ TEST_F(QrPayment, ARetryAfterAFailedPostingChargesOnce)
         ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("支付成功！"));
         ui.expectMessageContaining(QStringLiteral("系统提示"), QStringLiteral("下列商品销售价低于最低售价")).answer(QMessageBox::No);
         QTest::keyClick(q->Edit1, Qt::Key_Return);
+        EXPECT_TRUE(GatewayAnswered(q));
     });
     ASSERT_TRUE(ui.done());
     EXPECT_EQ(serverScalar("select count(*) from PJ_CK"), "0");
@@ -170,8 +177,251 @@ TEST_F(QrPayment, ARetryAfterAFailedPostingChargesOnce)
     EXPECT_EQ(orders.begin()->second.attempts, 1);
     EXPECT_EQ(orders.begin()->second.charges, 1);
     EXPECT_EQ(PostedQr(), "86.5|0.0|支付宝|" + order.toStdString());
-    EXPECT_TRUE(form->QrOrderNo.isEmpty()); // the next sale starts without it
+    EXPECT_FALSE(form->QrOrder.Open()); // the next sale starts without it
 }
+
+// --- answers that come late, or that are not about the order ----------------------------------------
+
+// The gateway answers only after the till stopped waiting ([DkPay] TimeoutMs). The dialog never blocks:
+// it says it is waiting, then that the result is unknown with the order number, and keeps asking. Esc,
+// F6 again, F7, and the counter payment never charge or take anything else for the sale; once the
+// gateway answers, the first order is found paid and the sale posts with it.
+TEST_F(QrPayment, ALateAnswerIsShownAsUnknownAndChargesOnceHoweverTheCashierRetries)
+{
+    TIniFile ini(ProgramFile(QStringLiteral("SysSetup.ini")));
+    ini.WriteInteger("DkPay", "TimeoutMs", 100);
+    ini.WriteInteger("DkPay", "QueryMs", 0);
+    gateway.SetDelayMs(400);
+    Scan(QStringLiteral("6901234567960"));
+    TScriptedUiHandler ui;
+    QString order;
+    const auto unknownShown = [&](TF_QrFk* q) {
+        return WaitUntil([&order, q] { return q->Label_zt->isVisible() && q->Label_zt->text().contains(QStringLiteral("支付结果未知，正在查询…（订单号：") + order + QStringLiteral("）")); });
+    };
+    ui.onDialog("F_jz", [&](QDialog* d) {
+        TF_jz* w = static_cast<TF_jz*>(d);
+        ui.onDialog("F_ZfbFk", [&](QDialog* dialog) {
+            TF_QrFk* q = static_cast<TF_QrFk*>(dialog);
+            order = q->Label_ddh->text();
+            TypeText(q->Edit1, QStringLiteral("281234567890"));
+            QTest::keyClick(q->Edit1, Qt::Key_Return);
+            EXPECT_TRUE(q->Label_zt->text().startsWith(QStringLiteral("正在支付，请稍候…"))); // at once: the window is not held up
+            EXPECT_FALSE(q->Button1->isEnabled());
+            EXPECT_TRUE(unknownShown(q));
+            EXPECT_FALSE(q->Edit1->isEnabled()); // no new scan while the order's result is unknown
+            QTest::keyClick(q, Qt::Key_Escape);
+        });
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F6);
+        EXPECT_TRUE(form->QrOrder.Open());
+        for (const Qt::Key key : {Qt::Key_F6, Qt::Key_F7}) { // either key asks about the open Alipay order
+            ui.onDialog("F_ZfbFk", [&](QDialog* dialog) {
+                TF_QrFk* q = static_cast<TF_QrFk*>(dialog);
+                EXPECT_EQ(q->Label_ddh->text(), order);
+                EXPECT_TRUE(unknownShown(q));
+                EXPECT_FALSE(q->Button1->isEnabled());
+                QTest::keyClick(q, Qt::Key_Escape);
+            });
+            QTest::keyClick(w->AdvEdit_xj, key);
+        }
+        ui.expectMessageContaining(QStringLiteral("系统提示"), QStringLiteral("本单有一笔支付宝付款结果未知（订单号：") + order).answer(QMessageBox::No);
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F5);
+        EXPECT_TRUE(d->isVisible());
+
+        gateway.SetDelayMs(0);
+        ui.onDialog("F_ZfbFk", [&](QDialog* dialog) {
+            TF_QrFk* q = static_cast<TF_QrFk*>(dialog);
+            EXPECT_EQ(q->Label_ddh->text(), order);
+            ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("支付成功！"));
+            EXPECT_TRUE(GatewayAnswered(q));
+        });
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F6);
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_Equal);
+    ASSERT_TRUE(ui.done());
+    const auto orders = gateway.Orders();
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders.begin()->first, order.toStdString());
+    EXPECT_EQ(orders.begin()->second.attempts, 1);
+    EXPECT_EQ(orders.begin()->second.charges, 1);
+    EXPECT_EQ(PostedQr(), "86.5|0.0|支付宝|" + order.toStdString());
+    EXPECT_FALSE(form->QrOrder.Open());
+}
+
+// Left while the gateway is still at work, the charge goes on: the counter payment waits for its
+// answer, and the next F6 takes the order once it is paid.
+TEST_F(QrPayment, ACounterPaymentWaitsForAChargeStillUnderWay)
+{
+    TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteInteger("DkPay", "QueryMs", 0);
+    gateway.SetDelayMs(300);
+    Scan(QStringLiteral("6901234567960"));
+    TScriptedUiHandler ui;
+    QString order;
+    ui.onDialog("F_jz", [&](QDialog* d) {
+        TF_jz* w = static_cast<TF_jz*>(d);
+        ui.onDialog("F_ZfbFk", [&](QDialog* dialog) {
+            TF_QrFk* q = static_cast<TF_QrFk*>(dialog);
+            order = q->Label_ddh->text();
+            TypeText(q->Edit1, QStringLiteral("281234567890"));
+            QTest::keyClick(q->Edit1, Qt::Key_Return);
+            EXPECT_TRUE(q->Label_zt->text().startsWith(QStringLiteral("正在支付，请稍候…")));
+            QTest::keyClick(q, Qt::Key_Escape);
+        });
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F6);
+        ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("本单的支付宝付款（订单号：%1）正在等待支付网关应答，请按F6查看。").arg(order));
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F5);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(WaitUntil([this] { return !form->QrOrder.Charging(); }));
+        ui.onDialog("F_ZfbFk", [&](QDialog* dialog) {
+            TF_QrFk* q = static_cast<TF_QrFk*>(dialog);
+            EXPECT_EQ(q->Label_ddh->text(), order);
+            ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("支付成功！"));
+            EXPECT_TRUE(GatewayAnswered(q));
+        });
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F6);
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_Equal);
+    ASSERT_TRUE(ui.done());
+    const auto orders = gateway.Orders();
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders.begin()->second.attempts, 1);
+    EXPECT_EQ(PostedQr(), "86.5|0.0|支付宝|" + order.toStdString());
+}
+
+// A sale with a QR order of unknown result is not held: the order would be lost with it.
+TEST_F(QrPayment, ASaleWithAnOpenOrderIsNotHeld)
+{
+    TIniFile ini(ProgramFile(QStringLiteral("SysSetup.ini")));
+    ini.WriteInteger("DkPay", "TimeoutMs", 100);
+    ini.WriteInteger("DkPay", "QueryMs", 0);
+    gateway.SetDelayMs(400);
+    Scan(QStringLiteral("6901234567960"));
+    TScriptedUiHandler ui;
+    QString order;
+    PayByQr(
+        ui, Qt::Key_F6,
+        [&](TF_QrFk* q) {
+            order = q->Label_ddh->text();
+            TypeText(q->Edit1, QStringLiteral("281234567890"));
+            QTest::keyClick(q->Edit1, Qt::Key_Return);
+            EXPECT_TRUE(WaitUntil([q] { return q->Label_zt->text().contains(QStringLiteral("支付结果未知")); }));
+            QTest::keyClick(q, Qt::Key_Escape);
+        },
+        true);
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("本单有一笔扫码付款（订单号：%1）结果未知，不能挂单，请先结账！").arg(order));
+    QTest::keyClick(form->AdvEdit1, Qt::Key_End);
+    EXPECT_TRUE(ui.done());
+    EXPECT_EQ(form->CDS_Ls.RecordCount(), 1);
+    EXPECT_EQ(serverScalar("select count(*) from TempSheet"), "0");
+    EXPECT_TRUE(form->QrOrder.Open());
+}
+
+// A late refusal: unknown at first; once the gateway says the order is not paid, the dialog says so and
+// the next scan is a new order, which pays.
+TEST_F(QrPayment, AnOrderFoundNotPaidGivesTheNextScanANewOrder)
+{
+    TIniFile ini(ProgramFile(QStringLiteral("SysSetup.ini")));
+    ini.WriteInteger("DkPay", "TimeoutMs", 100);
+    ini.WriteInteger("DkPay", "QueryMs", 0);
+    gateway.SetMode(TPayMode::Refuse);
+    gateway.SetDelayMs(400);
+    Scan(QStringLiteral("6901234567960"));
+    TScriptedUiHandler ui;
+    QString first, second;
+    PayByQr(ui, Qt::Key_F7, [&](TF_QrFk* q) {
+        first = q->Label_ddh->text();
+        TypeText(q->Edit1, QStringLiteral("281234567890"));
+        QTest::keyClick(q->Edit1, Qt::Key_Return);
+        EXPECT_TRUE(WaitUntil([q] { return q->Label_zt->text().contains(QStringLiteral("支付结果未知")); }));
+        ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("支付失败！\r订单未支付"));
+        gateway.SetDelayMs(0);
+        EXPECT_TRUE(GatewayAnswered(q));
+        second = q->Label_ddh->text();
+        EXPECT_NE(second, first);
+        EXPECT_TRUE(q->Edit1->isEnabled());
+        gateway.SetMode(TPayMode::Pay);
+        ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("支付成功！"));
+        QTest::keyClick(q->Edit1, Qt::Key_Return);
+        EXPECT_TRUE(GatewayAnswered(q));
+    });
+    ASSERT_TRUE(ui.done());
+    const auto orders = gateway.Orders();
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_FALSE(orders.at(first.toStdString()).paid);
+    EXPECT_EQ(orders.at(first.toStdString()).charges, 0);
+    EXPECT_EQ(orders.at(second.toStdString()).charges, 1);
+    EXPECT_EQ(PostedQr(), "0.0|86.5|微信|" + second.toStdString());
+}
+
+// A payment service whose "paid" names what the test says, for charge and query alike.
+class QrAnswerNaming : public TQrPaymentService {
+public:
+    QrAnswerNaming(QString suffix, qint64 amountDelta, bool namesOrder, bool namesAmount)
+        : suffix_(std::move(suffix)), delta_(amountDelta), order_(namesOrder), amount_(namesAmount) {}
+    TQrAnswer Charge(const TQrCharge& charge) override { return Named(charge.orderNo, charge.amountFen); }
+    TQrAnswer Query(TQrKind, const QString& orderNo) override { return Named(orderNo, 1000); }
+
+private:
+    TQrAnswer Named(const QString& orderNo, qint64 amountFen) const
+    {
+        TQrAnswer answer;
+        answer.state = TQrState::Paid;
+        answer.text = QStringLiteral("支付成功");
+        if (order_) answer.orderNo = orderNo + suffix_;
+        if (amount_) answer.amountFen = amountFen + delta_;
+        return answer;
+    }
+    QString suffix_;
+    qint64 delta_;
+    bool order_, amount_;
+};
+
+struct TNamingCase {
+    const char* name;
+    const char* suffix;
+    qint64 amountDelta;
+    bool namesOrder, namesAmount;
+    bool paid;
+};
+
+class QrAnswerNames : public QrPayment, public ::testing::WithParamInterface<TNamingCase> {
+protected:
+    void TearDown() override
+    {
+        SetQrPaymentServiceForTests(nullptr);
+        QrPayment::TearDown();
+    }
+};
+
+TEST_P(QrAnswerNames, APaidAnswerCountsOnlyWhenItNamesTheOrderAndTheAmount)
+{
+    const TNamingCase& c = GetParam();
+    TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteInteger("DkPay", "QueryMs", 0);
+    SetQrPaymentServiceForTests(std::make_unique<QrAnswerNaming>(QString::fromLatin1(c.suffix), c.amountDelta, c.namesOrder, c.namesAmount));
+    TScriptedUiHandler ui;
+    TF_ZfbFk dialog(form.get());
+    dialog.ssje = engine::Money::fromUnits(10);
+    dialog.show();
+    TypeText(dialog.Edit1, QStringLiteral("281234567890"));
+    if (c.paid) ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("支付成功！"));
+    QTest::keyClick(dialog.Edit1, Qt::Key_Return);
+    if (c.paid) {
+        EXPECT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    } else {
+        EXPECT_TRUE(WaitUntil([&] { return dialog.Label_zt->text().contains(QStringLiteral("支付网关的应答与本订单不符")); }));
+        EXPECT_TRUE(dialog.isVisible()); // still unknown: asked about again, never taken as paid
+        EXPECT_FALSE(dialog.Button1->isEnabled());
+    }
+    EXPECT_TRUE(ui.done());
+}
+
+INSTANTIATE_TEST_SUITE_P(Gateway, QrAnswerNames,
+                         ::testing::Values(TNamingCase{"OrderAndAmount", "", 0, true, true, true},
+                                           TNamingCase{"AnotherOrder", "9", 0, true, true, false},
+                                           TNamingCase{"AnotherAmount", "", -1, true, true, false},
+                                           TNamingCase{"NoOrder", "", 0, false, true, false},
+                                           TNamingCase{"NoAmount", "", 0, true, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QrPayment, OrderNumbersCarryTheTillAndDifferWithinOneSecond)
 {
@@ -207,7 +457,7 @@ TEST_F(QrPayment, AGatewayThatCannotBeReachedFailsTheChargeAndSaysWhy)
     TypeText(dialog.Edit1, QStringLiteral("281234567890"));
     ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("支付失败！\r支付网关没有应答"));
     QTest::keyClick(dialog.Edit1, Qt::Key_Return);
-    EXPECT_TRUE(ui.done());
+    EXPECT_TRUE(WaitUntil([&] { return ui.done(); }));
     EXPECT_TRUE(dialog.isVisible());
 }
 

@@ -201,6 +201,29 @@ TEST_P(HeldSales, TwoHoldsWithinOneSecondGetTwoNumbers)
     for (const QString& n : numbers) EXPECT_TRUE(n.startsWith(QStringLiteral("T-")));
 }
 
+// A held sale whose clerk has left the clerk list comes back with no clerk, never with another one.
+TEST_P(HeldSales, ATakenBackSaleWhoseClerkIsGoneHasNoClerk)
+{
+    TScriptedUiHandler ui;
+    form->AdvComboBox_yg->setCurrentIndex(1); // 王芳
+    Scan(QStringLiteral("P001"));
+    QTest::keyClick(form->AdvEdit1, Qt::Key_End);
+    form->AdvComboBox_yg->clear();
+    form->AdvComboBox_yg->addItems({QString(), QStringLiteral("张敏")});
+    form->AdvComboBox_yg->setCurrentIndex(1);
+    TakeBack(ui);
+    ASSERT_EQ(form->CDS_Ls.RecordCount(), 1);
+    EXPECT_EQ(form->AdvComboBox_yg->currentIndex(), 0); // the list's empty item
+    EXPECT_TRUE(form->AdvComboBox_yg->currentText().isEmpty());
+
+    QTest::keyClick(form->AdvEdit1, Qt::Key_End); // held again, with no clerk now
+    form->AdvComboBox_yg->clear();
+    form->AdvComboBox_yg->addItems({QStringLiteral("张敏")}); // a list without its empty item
+    TakeBack(ui);
+    EXPECT_EQ(form->AdvComboBox_yg->currentIndex(), -1);
+    EXPECT_TRUE(ui.done());
+}
+
 TEST_P(HeldSales, AHeldSaleOfAWarehouseNoLongerOfferedStaysHeld)
 {
     TScriptedUiHandler ui;

@@ -156,9 +156,9 @@ TEST_F(Members, TheMemberTakesTheMemberPriceAndClearingTheMemberGivesTheRetailPr
     EXPECT_EQ(form->lxdh, QStringLiteral("13851234567"));
     EXPECT_EQ(form->jfje, engine::Money::fromDouble(2));
     EXPECT_EQ(LineField(1, "dj"), QStringLiteral("11.52")); // the member price at the type's rate
-    EXPECT_EQ(LineField(1, "zje"), QStringLiteral("10.368"));
+    EXPECT_EQ(LineField(1, "zje"), QStringLiteral("10.37")); // 11.52 x 0.9 = 10.368, charged to the cent
     Scan(QStringLiteral("6901234567892"));                  // later lines come at the member's price too
-    EXPECT_EQ(LineField(2, "zje"), QStringLiteral("10.368"));
+    EXPECT_EQ(LineField(2, "zje"), QStringLiteral("10.37"));
 
     ASSERT_EQ(DM->CDS_hy.RecordCount(), 1); // the member's row, for checkout
     EXPECT_EQ(DM->CDS_hy.FieldByName(QStringLiteral("M_ID")).AsString(), QStringLiteral("880001"));
@@ -224,7 +224,7 @@ TEST_F(Members, AMemberWhosePricesCannotBeHadLeavesThePreviousMemberOnTheSale)
     EXPECT_TRUE(ui.done());
     EXPECT_EQ(form->hyid, QStringLiteral("880001"));
     EXPECT_EQ(form->hylx, QStringLiteral("金卡会员"));
-    EXPECT_EQ(LineField(1, "zje"), QStringLiteral("10.368"));
+    EXPECT_EQ(LineField(1, "zje"), QStringLiteral("10.37"));
 }
 
 TEST_F(Members, TheTopUpKeyIsRefusedOfflineAndWithoutItsRightAndLooksTheMemberUpExactly)

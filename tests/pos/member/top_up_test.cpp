@@ -8,6 +8,7 @@
 #include "common/core/public_globals.h"
 #include "common/grid/db_grid_eh.h"
 #include "common/net/server_gateway.h"
+#include "common/print/member_receipts.h"
 #include "pos/member/f_m_money_pos.h"
 #include "pos/member/member_box.h"
 
@@ -90,6 +91,53 @@ TEST_F(TillTopUpTest, APartOfATelephoneFindsTheMemberWhoIsToppedUpWithTheBonus)
     const QStringList lines = ReadEscPos(printed.readAll()).lines;
     EXPECT_TRUE(lines.contains(QStringLiteral("赠送金额：10元")));
     EXPECT_TRUE(lines.contains(QStringLiteral("实际存入：110元")));
+}
+
+// The top-up receipt as the till prints it: titles centred by their GBK bytes, "会员充值" between rules
+// of "*", the member, the amounts and the operator between rules of "-", amounts in their shortest
+// form, the footer and the blank lines; never the back office's double-size title.
+TEST_F(TillTopUpTest, TheTopUpReceiptFollowsTheTillsLayout)
+{
+    const QString printer = QString::fromStdString(programFolder.str()) + QStringLiteral("/lp0");
+    QFile(printer).open(QIODevice::WriteOnly);
+    TIniFile ini(ProgramFile(QStringLiteral("SysSetup.ini")));
+    ini.WriteString("F_xp", "Print_Name", printer);
+    ini.WriteString("F_xp", "bt1", QStringLiteral("澜岳母婴"));
+    ini.WriteString("F_xp", "bt2", QStringLiteral("欢迎光临"));
+    ini.WriteString("F_xp", "jz1", QStringLiteral("谢谢惠顾"));
+    ini.WriteInteger("F_xp", "kh", 2);
+    ini.WriteBool("F_M_Money", "CheckBox1", true);
+    SetReceiptClockForTests([] { return QDateTime(QDate(2026, 12, 16), QTime(10, 30, 0)); });
+    TScriptedUiHandler ui;
+    ui.onDialog("F_M_Money", [&](QDialog* d) {
+        TF_M_Money_POS* t = TopUp(d);
+        TypeText(t->Edit_Search, QStringLiteral("1001"));
+        QTest::keyClick(t->Edit_Search, Qt::Key_Return);
+        TypeText(t->Edit1, QStringLiteral("100.5"));
+        t->ProposeBonus();
+        t->AdvComboBox1->setCurrentText(QStringLiteral("现金"));
+        TypeText(t->Edit4, QStringLiteral("生日充值"));
+        ui.expectMessageContaining(QStringLiteral("系统提示"), QStringLiteral("请确定以前的交费信息是否正确？")).answer(QMessageBox::Yes);
+        QTest::keyClick(t->Edit1, Qt::Key_F5);
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_Home, Qt::ControlModifier);
+    SetReceiptClockForTests({});
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('|')).toStdString();
+    QFile printed(printer);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = printed.readAll();
+    EXPECT_FALSE(bytes.contains("\x1B!")); // no character size
+    QStringList lines = ReadEscPos(bytes).lines;
+    ASSERT_GT(lines.size(), 5);
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("充值时间：20")));
+    lines[5] = QStringLiteral("充值时间：");
+    const QString stars(32, QLatin1Char('*')), dashes(32, QLatin1Char('-'));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("    澜岳母婴"), QStringLiteral("            欢迎光临"), stars, QStringLiteral("         会员充值"), stars,
+                                  QStringLiteral("充值时间："), QStringLiteral("会员编号：1001"), QStringLiteral("会员名称：周小丫"),
+                                  QStringLiteral("卡内余额：130.5元"), dashes, QStringLiteral("交费金额：100.5元"), QStringLiteral("赠送金额：10元"),
+                                  QStringLiteral("实际存入：110.5元"), QStringLiteral("付款方式：现金"), dashes, QStringLiteral("操作员：admin"),
+                                  QStringLiteral("打印时间：2026-12-16 10:30:00"), QStringLiteral("备注：生日充值"), dashes,
+                                  QStringLiteral("谢谢惠顾"), QString(), QString()}));
 }
 
 TEST_F(TillTopUpTest, SeveralFoundMoveIntoTheListAndTheListButtonShowsEveryActiveMember)

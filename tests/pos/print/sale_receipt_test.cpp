@@ -126,6 +126,29 @@ TEST_F(SaleReceipt, ACashSalePrintsTheWholeReceiptWithWholeAmounts)
     for (const QByteArray& line : bytes.split('\n')) EXPECT_LE(line.size(), 32) << line.toStdString();
 }
 
+// Figures of five and six digits before the point keep every digit: the line of 32 columns takes the
+// room from its indent.
+TEST_F(SaleReceipt, LargeAmountsKeepEveryDigit)
+{
+    serverSql("insert into PJ_CK (id, Dj_zt, U_Name, Personnel_Name, Date_Time, W_Name, ys_je, ss_je, yh_je, FK_Xj, jf, C_id) values "
+              "('LS202612160009', 1, 'admin', '王芳', '2026-12-16 10:00:00', '主仓库', 133624.7, 133624.7, 0, 133624.7, 0, '');"
+              "insert into StockChange (id, Zt, P_ID, Dj, dzl, Sl, T_P_Unit, T_P_Tm, bz) values "
+              "('LS202612160009', 4, 'P020', 10168, 1, 1, '辆', '6901234567977', '销售;'),"
+              "('LS202612160009', 4, 'P020', 12345.67, 1, 10, '辆', '6901234567977', '销售;');");
+    TLoopbackPrinter printer;
+    UsePrinter(printer.Name());
+    PrintXP(QStringLiteral("LS202612160009"), engine::Money());
+    const QByteArray bytes = printer.Received();
+    const TEscPosReading r = ReadEscPos(bytes);
+    const qsizetype first = r.lines.indexOf(QStringLiteral("婴儿推车/6901234567977"));
+    ASSERT_GE(first, 0);
+    ASSERT_GT(r.lines.size(), first + 3);
+    EXPECT_EQ(r.lines[first + 1], QStringLiteral("        1      10168.00 10168.00"));
+    EXPECT_EQ(r.lines[first + 3], QStringLiteral("       10     12345.67 123456.70"));
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("数量合计:11   金额合计:133624.7")));
+    for (const QByteArray& line : bytes.split('\n')) EXPECT_LE(line.size(), 32) << line.toStdString();
+}
+
 class ReceiptCases : public SaleReceipt, public ::testing::WithParamInterface<TReceiptCase> {};
 
 TEST_P(ReceiptCases, PrintTheirBlocks)

@@ -215,6 +215,47 @@ TEST_F(SalesScreen, AuxiliaryBarcodeSellsTheAuxiliaryUnitAndTheMainBarcodeAsks)
     EXPECT_EQ(form->Edit_Zje->text(), QStringLiteral("242.50"));
 }
 
+// A barcode scanned while "选择单位" is open is not typed into it and its Enter confirms nothing: the
+// chooser is answered with its own keys, and the scanned product follows as the next line. A code
+// whose Enter did not come waits in the product box.
+TEST_F(SalesScreen, AScanIntoTheUnitChooserIsTheNextScanOnceTheChooserIsAnswered)
+{
+    TScriptedUiHandler ui;
+    ui.onDialog("F_Select_Unit", [](QDialog* d) {
+        TypeText(d->focusWidget(), QStringLiteral("6901234567892")); // the scanner's burst, with its Enter
+        QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible()); // the scan's Enter chose nothing
+        QTest::keyClick(d->focusWidget(), Qt::Key_Down);
+        QTest::keyClick(d->focusWidget(), Qt::Key_Return); // the cashier takes the auxiliary unit
+    });
+    Scan(QStringLiteral("6901234567908"));
+    EXPECT_TRUE(WaitUntil([this] { return LineIds().size() == 2; }));
+    EXPECT_EQ(LineIds(), (QStringList{QStringLiteral("P002"), QStringLiteral("P001")}));
+    EXPECT_EQ(LineField(1, "T_P_Unit"), QStringLiteral("包"));
+    EXPECT_TRUE(form->AdvEdit1->text().isEmpty());
+
+    ui.onDialog("F_Select_Unit", [](QDialog* d) {
+        TypeText(d->focusWidget(), QStringLiteral("69012")); // cut off before its Enter
+        QTest::keyClick(d->focusWidget(), Qt::Key_Escape);
+    });
+    Scan(QStringLiteral("6901234567908"));
+    EXPECT_TRUE(WaitUntil([this] { return form->AdvEdit1->text() == QStringLiteral("69012"); }));
+    EXPECT_EQ(LineIds().size(), 2);
+    EXPECT_TRUE(ui.done());
+}
+
+// F1 shows and hides the key list, and the next start of the sales screen shows it as it was left.
+TEST_F(SalesScreen, TheKeyListKeepsItsStateForTheNextStart)
+{
+    ASSERT_TRUE(form->Panel_Keys->isVisible());
+    for (const bool shown : {false, true}) {
+        QTest::keyClick(form->AdvEdit1, Qt::Key_F1);
+        EXPECT_EQ(form->Panel_Keys->isVisible(), shown);
+        TForm1 next;
+        EXPECT_EQ(next.Panel_Keys->isVisibleTo(&next), shown);
+    }
+}
+
 TEST_F(SalesScreen, TheSaleAsAWholeMayNotSellMoreThanTheStock)
 {
     TScriptedUiHandler ui;
@@ -456,7 +497,7 @@ TEST_F(SalesScreen, SettingAndClearingTheMemberRepricesTheLines)
     form->CDS_Ls.SetRecNo(2);
     ASSERT_TRUE(form->RepriceLines());
     EXPECT_EQ(form->CDS_Ls.RecNo(), 2); // the current line stays current
-    EXPECT_DOUBLE_EQ(zje(1), 10.368);   // member price 11.52 x 0.9
+    EXPECT_DOUBLE_EQ(zje(1), 10.37);    // member price 11.52 x 0.9, to the cent
     EXPECT_DOUBLE_EQ(zje(2), 86.4);     // the pack's member price 108 x the lower rate 0.8
     EXPECT_DOUBLE_EQ(zje(3), 0);        // the gift keeps its 0
     EXPECT_DOUBLE_EQ(zje(4), 0);        // the counted-service use stays free

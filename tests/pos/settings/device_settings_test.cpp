@@ -5,6 +5,8 @@
 #include "pos/sale_screen_fixture.h"
 
 #include "platform/pole_display/pole_display.h"
+#include "platform/raw_print/gbk_text.h"
+#include "pos/checkout/f_jz.h"
 #include "pos/settings/f_xp.h"
 
 #include <QCheckBox>
@@ -17,6 +19,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+
+#include <cstdlib>
+#include <memory>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -269,6 +274,83 @@ TEST_F(DeviceSettings, TheDisplayShowsTheTotalAfterEveryLineChangeAndClearsWhenT
     form->close();
     EXPECT_TRUE(ui.done());
     EXPECT_EQ(pty.Read(1), QByteArray("\x0C"));
+}
+
+// A member at the rate 0.95: 37.10 becomes 35.245 and 159.70 becomes 151.715. The cashier, the pole
+// display and the receipt all see the cents the till charges, and the total is the sum of the lines.
+TEST_F(DeviceSettings, AMembersRateGivesTheSameCentsOnTheLinesTheDisplayAndTheReceipt)
+{
+    addProduct({"P371", "奶瓶", "6901234563710", "", "个", "", 37.10, 0, 0});
+    addProduct({"P597", "安全座椅", "6901234565970", "", "个", "", 159.70, 0, 0});
+    addStock("P371", "主仓库", 10);
+    addStock("P597", "主仓库", 10);
+    serverSql("update PartBasic set P_Member_Price = P_RetailPrice where P_ID in ('P371', 'P597');"
+              "insert into Member_Type (M_T_Name, Dzl, M_T_Jf, sx, xx) values ('金卡会员', 0.95, 10, 0, 1000);"
+              "insert into Member (M_ID, M_Name, M_Type, M_Integral, M_Money, M_Consume, zdsj, M_Tel) "
+              "values ('M95', '周琳', '金卡会员', 0, 0, 0, 0, '13900000095');"
+              "insert into LoginRecord (U_Name, AppID) values ('admin', '" + sGUID.toStdString() + "')");
+    Uses_ID = Chain_ID = QStringLiteral("01");
+    POSws = 2;
+    POSws_zt = false;
+    const QString printer = Folder() + QStringLiteral("/receipt.prn");
+    QFile device(printer);
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    device.close();
+    ini().WriteString("F_xp", "Print_Name", printer);
+    ini().WriteInteger("F_xp", "RadioButton1", 3);
+    ini().WriteBool("F_jz", "CheckBox1", true);
+    const bool withDisplay = !QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty();
+    std::unique_ptr<TPtyPair> pty;
+    if (withDisplay) {
+        pty = std::make_unique<TPtyPair>(Folder());
+        ASSERT_TRUE(pty->Started());
+        ini().WriteString("COM_KX", "COM1", pty->TillEnd());
+        ini().WriteInteger("F_xp", "COM_KX", 1);
+        OpenCustomerDisplay();
+        EXPECT_EQ(pty->Read(1), QByteArray("\x0C"));
+    }
+    form->hyid = QStringLiteral("M95");
+    form->hymc = QStringLiteral("周琳");
+    form->hylx = QStringLiteral("金卡会员");
+    form->lxdh = QStringLiteral("13900000095");
+    form->hyzk = 0.95;
+
+    const struct {
+        const char* barcode;
+        const char* line;     // the new line's 售价 and 总金额
+        const char* total;    // 本单总额
+        QByteArray shown;     // the display's total
+    } scans[] = {{"6901234563710", "35.25", "35.25", "\x1Bs2\x1BQA35.25\r"},
+                 {"6901234563710", "35.25", "70.50", "\x1Bs2\x1BQA70.5\r"},
+                 {"6901234565970", "151.72", "222.22", "\x1Bs2\x1BQA222.22\r"}};
+    int row = 0;
+    for (const auto& scan : scans) {
+        Scan(QString::fromLatin1(scan.barcode));
+        ++row;
+        ASSERT_EQ(form->CDS_Ls.RecordCount(), row);
+        EXPECT_EQ(form->CDS_Ls.FieldByName(QStringLiteral("zhj")).AsMoney(), engine::Money::fromDouble(atof(scan.line)));
+        EXPECT_EQ(form->CDS_Ls.FieldByName(QStringLiteral("zje")).AsMoney(), engine::Money::fromDouble(atof(scan.line)));
+        EXPECT_EQ(form->Edit_Zje->text(), QString::fromLatin1(scan.total));
+        if (withDisplay) EXPECT_EQ(pty->Read(scan.shown.size()), scan.shown);
+    }
+
+    TScriptedUiHandler ui;
+    ui.onDialog("F_jz", [](QDialog* d) {
+        TF_jz* w = static_cast<TF_jz*>(d);
+        EXPECT_EQ(w->Label_ysje->text(), QStringLiteral("222.22"));
+        w->AdvEdit_xj->selectAll();
+        TypeText(w->AdvEdit_xj, QStringLiteral("300"));
+        EXPECT_EQ(w->Label_zlje->text(), QStringLiteral("77.78"));
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F5);
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_Equal);
+    ASSERT_TRUE(ui.done());
+    EXPECT_EQ(serverScalar("select YS_je || '|' || SS_je || '|' || InvoiceNO from PJ_CK"), "222.22|222.22|13900000095");
+    const QByteArray printed = Recorded(printer);
+    for (const char* line : {"         1      35.25   35.25  \n", "         1      151.72  151.72 \n", "金额合计:222.22\n",
+                             "实收金额:222.22\n", "现金支付:300.00\n", "找零金额:77.78\n"})
+        EXPECT_TRUE(printed.contains(ToGbk(QString::fromUtf8(line)))) << line;
+    EXPECT_EQ(printed.count(ToGbk(QStringLiteral("         1      35.25   35.25  \n"))), 2);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "pos/start/till_login.h"
 #include "pos/till_date_range.h"
 #include "support/case_names.h"
+#include "support/loopback_printer.h"
+#include "pos/print/escpos_reading.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -20,9 +22,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using pos_testing::SaleScreenSession;
@@ -176,6 +181,41 @@ TEST_P(Shift, TheQuickRangesStartAtMidnightOfTheTillsDay)
     EXPECT_TRUE(ui.done());
 }
 
+// "本年" of the shift records and of the handover is the calendar year: from 1 January, never the 365
+// days before (which would reach back into December of last year).
+TEST_F(ShiftSession, ThisYearStartsOnTheFirstOfJanuary)
+{
+    serverSql("insert into PJ_CK (id, Dj_zt, U_Name, Date_Time, W_Name, YS_je, SS_je, YH_je, FK_Xj) values "
+              "('LS202512200001', 1, 'admin', '2025-12-20 10:00:00', '主仓库', 300, 300, 0, 300),"
+              "('LS202601010001', 1, 'admin', '2026-01-01 00:00:05', '主仓库', 40, 40, 0, 40)");
+    const auto chooseThisYear = [](QToolButton* quick) {
+        for (QAction* item : quick->menu()->actions())
+            if (item->text() == QStringLiteral("本年")) item->trigger();
+    };
+    TScriptedUiHandler ui;
+    ui.onDialog("F_xsjl", [&](QDialog* d) {
+        auto* x = static_cast<TF_xsjl*>(d);
+        chooseThisYear(x->SpeedButton1);
+        EXPECT_EQ(x->RQ1, QStringLiteral("2026-01-01 00:00:00"));
+        EXPECT_EQ(x->RQ2, QStringLiteral("2026-12-16 23:59:59"));
+        QStringList ids;
+        for (x->CDS1.First(); !x->CDS1.Eof(); x->CDS1.Next()) ids << Cell(x->CDS1, "id");
+        EXPECT_TRUE(ids.contains(QStringLiteral("LS202601010001")));
+        EXPECT_FALSE(ids.contains(QStringLiteral("LS202512200001")));
+        d->reject();
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F5);
+    ui.onDialog("F_jb", [&](QDialog* d) {
+        auto* jb = static_cast<TF_jb*>(d);
+        chooseThisYear(jb->SpeedButton1);
+        EXPECT_EQ(jb->DateTimePicker1->dateTime(), QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0)));
+        EXPECT_EQ(jb->RMPreview1->Data().Variable(QStringLiteral("应收金额")), QStringLiteral("1245.00")); // 206 + 999 + 40, not the 300
+        d->reject();
+    });
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F8);
+    EXPECT_TRUE(ui.done());
+}
+
 TEST_P(Shift, WithoutTheirRightsNeitherScreenOpens)
 {
     Posqx = QStringLiteral("111111100");
@@ -229,6 +269,65 @@ TEST_F(HandoverLayouts, EachReceiptModeShowsAndPrintsItsOwnLayout)
         EXPECT_TRUE(ui.done());
         const QString lines = QString::fromLatin1(c.totalsTemplate).replace(QStringLiteral("jbtj"), QStringLiteral("jbmx"));
         EXPECT_EQ(printed, (QStringList{QString::fromLatin1(c.totalsTemplate) + QStringLiteral(":交班统计"), lines + QStringLiteral(":销售明细")}));
+    }
+}
+
+// On a receipt printer written raw (here a network printer) the roll layouts print as text of their
+// width: the shift's amounts (58 mm: the first three names of two characters), the product summary and
+// the sold lines; the default receipt mode of the handover is 1, the 76 mm roll.
+TEST_F(HandoverLayouts, ARawReceiptPrinterGetsTheSlipAsTextOfItsRollWidth)
+{
+    const struct {
+        int mode; // -1: none written
+        int columns;
+        const char* cash;  // the first amount's line
+    } cases[] = {{3, 32, "应收:206.00"}, {1, 42, "应收金额:206.00"}, {-1, 42, "应收金额:206.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TIniFile ini = SysSetupIni();
+        if (c.mode >= 0) ini.WriteInteger("F_xp", "RadioButton1", c.mode);
+        else ini.DeleteKey("F_xp", "RadioButton1");
+        ini.WriteInteger("F_xp", "kh", 1);
+        SetReportSinkForTests([](const TReportJob&, const TReportTemplate&) { ADD_FAILURE() << "printed as a report"; });
+        QByteArray slips[3]; // the bytes of each tab's print, each on a printer of its own
+        TScriptedUiHandler ui;
+        ui.onDialog("F_jb", [&](QDialog* d) {
+            auto* jb = static_cast<TF_jb*>(d);
+            jb->DateTimePicker2->setDateTime(QDateTime(kShiftDay, QTime(23, 59, 59)));
+            jb->Button1->click();
+            for (int tab = 0; tab < 3; ++tab) {
+                TLoopbackPrinter printer;
+                SysSetupIni().WriteString("F_xp", "Print_Name", printer.Name());
+                jb->PageControl1->setCurrentIndex(tab);
+                jb->Button2->click();
+                slips[tab] = printer.Received();
+            }
+            d->reject();
+        });
+        QTest::keyClick(form->AdvEdit1, Qt::Key_F8);
+        ASSERT_TRUE(ui.done());
+        const QString dashes(c.columns, QLatin1Char('-'));
+        const char* titles[] = {"交班统计", "销售汇总", "销售明细"};
+        for (int tab = 0; tab < 3; ++tab) {
+            for (const QByteArray& line : slips[tab].split('\n')) EXPECT_LE(line.size(), c.columns) << line.toStdString();
+            const QStringList lines = ReadEscPos(slips[tab]).lines;
+            ASSERT_GT(lines.size(), 5) << tab;
+            EXPECT_EQ(lines[0].trimmed(), QString::fromUtf8(titles[tab]));
+            EXPECT_EQ(lines[1], dashes);
+            EXPECT_EQ(lines[2], QStringLiteral("当班时间:2026-12-16 08:00:00"));
+            EXPECT_EQ(lines[3], QStringLiteral("至      :2026-12-16 23:59:59"));
+            EXPECT_EQ(lines[4], QStringLiteral("收银员:admin"));
+            EXPECT_EQ(lines.back(), QString()); // the blank line at the end
+        }
+        const QStringList totals = ReadEscPos(slips[0]).lines;
+        EXPECT_EQ(totals.value(6), QString::fromUtf8(c.cash));
+        EXPECT_TRUE(totals.contains(QStringLiteral("现金:76.00")));
+        EXPECT_TRUE(totals.contains(QStringLiteral("微信:15.00")));
+        const QStringList summary = ReadEscPos(slips[1]).lines;
+        EXPECT_TRUE(summary.contains(QStringLiteral("婴儿奶粉")));
+        EXPECT_EQ(summary.filter(QRegularExpression(QStringLiteral("^    个 +6 +126\\.00$"))).size(), 1) << summary.join(QLatin1Char('|')).toStdString();
+        const QStringList sold = ReadEscPos(slips[2]).lines;
+        EXPECT_EQ(sold.filter(QRegularExpression(QStringLiteral("^  个 +-1 +24\\.00 +-24\\.00$"))).size(), 1) << sold.join(QLatin1Char('|')).toStdString();
     }
 }
 
