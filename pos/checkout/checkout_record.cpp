@@ -97,11 +97,11 @@ std::optional<TCheckoutProblem> CheckCheckout(const TCheckoutEntry& e)
     if (Abs(e.ssje) > Abs(e.cash + others))
         return TCheckoutProblem{QStringLiteral("付款金额小于应收金额！"), TCheckoutField::Cash};
     if (Abs(e.ssje) < Abs(others)) return TCheckoutProblem{QStringLiteral("付款金额大于应收金额！"), TCheckoutField::Cash};
+    if (!CounterChannels(e).signsFollow(e.ssje.toDouble()))
+        return TCheckoutProblem{QStringLiteral("付款金额的正负与应收金额不一致！"), TCheckoutField::Cash};
     // A refund has no change: the cash handed back is what is due back, never more.
     if (e.ssje < Money() && Abs(e.cash + others) > Abs(e.ssje))
         return TCheckoutProblem{QStringLiteral("付款金额大于应收金额！"), TCheckoutField::Cash};
-    if (!CounterChannels(e).signsFollow(e.ssje.toDouble()))
-        return TCheckoutProblem{QStringLiteral("付款金额的正负与应收金额不一致！"), TCheckoutField::Cash};
     return CheckDiscount(e);
 }
 

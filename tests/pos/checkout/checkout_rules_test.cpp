@@ -118,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"a negative bank card on a sale", Set(Entry(50, 60), &TCheckoutEntry::bankCard, -10), kSign, TCheckoutField::Cash},
         CheckCase{"cash handed over on a refund", Entry(-50, 100), kSign, TCheckoutField::Cash},
         CheckCase{"a refund paid back in cash", Entry(-50, -50), nullptr, TCheckoutField::Cash},
+        CheckCase{"more cash handed back than the refund", Entry(-50, -100), "付款金额大于应收金额！", TCheckoutField::Cash},
         CheckCase{"a refund onto the member's card", Set(WithMember(Entry(-50, 0), 0, 0), &TCheckoutEntry::storedValue, -50),
                   nullptr, TCheckoutField::Cash},
         CheckCase{"discount within the limit", Set(Entry(100, 60), &TCheckoutEntry::discount, 40), nullptr, TCheckoutField::Cash},
