@@ -162,6 +162,7 @@ ReceiptResult postReceipt(Connection& db, const ReceiptKind& kind, const Receipt
     if (!isReturn) checkPriceWarning(db, lines);
     const std::string returnOf = isReturn ? returnedDocument(db, h.returnOf, h.oldId) : std::string();
     requireReturnable(db, kReceiptReturned, returnOf);
+    requireWithinSource(db, kReceiptReturned, returnOf, lines);
 
     if (isReturn) retireTempSource(db, h.oldId, {TempSheetKind::PurchaseReturn}, TempSheetKind::PurchaseOrder);
     else retireTempSource(db, h.oldId, {TempSheetKind::GoodsReceipt, TempSheetKind::PurchaseOrder}, TempSheetKind::PurchaseOrder);
