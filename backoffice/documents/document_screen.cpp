@@ -687,7 +687,7 @@ bool TDocumentScreen::TemporarySave()
     engine::Packet header;
     header.fields = engine::posting::tempHeaderFields();
     QList<engine::Value> row = HeaderStart();
-    row << false << Text(OrderNumber) << std::int64_t{side_.temporaryKind} << Text(TempNumber) << Text(docKey_);
+    row << false << Text(TemporarySourceId()) << std::int64_t{side_.temporaryKind} << Text(TempNumber) << Text(docKey_);
     header.rows.push_back(std::vector<engine::Value>(row.begin(), row.end()));
     const OleVariant lines = OleVariant::ofPacket(Lines.data());
     const OleVariant head = OleVariant::ofPacket(std::move(header));

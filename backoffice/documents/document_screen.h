@@ -196,6 +196,8 @@ protected:
     virtual bool ConfirmOwed();
     // The number the final header sends as old_id: the temporary document continued, else the order.
     virtual QString FinalOldId() const;
+    // The number the temporary header keeps as DD_ID: the order (or the sale a return takes back).
+    virtual QString TemporarySourceId() const { return OrderNumber; }
     // The order screen of the document's side, which "打开销售订单" / "打开采购订单" shows as a picker.
     virtual std::unique_ptr<TOrderScreen> NewOrderPicker() const;
 

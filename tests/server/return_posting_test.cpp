@@ -314,6 +314,43 @@ TEST_F(ReturnPosting, PurchaseReturnConsumesItsOwnBatchOfSeveralAndMarksTheRecei
     EXPECT_EQ(state(), freed);
 }
 
+// A temporary purchase return that still holds the receipt it was made from (as saved before) is
+// posted as a return of its own: the receipt is not marked, and another return of it meanwhile does
+// not stop it.
+TEST_F(ReturnPosting, AContinuedPurchaseReturnTakesBackNoReceipt)
+{
+    testing_support::ReceiptSpec r;
+    r.due = 504;
+    const SaveAnswer receipt = testing_support::postDocumentSave(
+        server.port(), "Save_cgjh", testing_support::saleLinePacket({{"P1", 126, 4, 1, "", "2027-03-31"}}), testing_support::receiptHeaderPacket(r));
+    ASSERT_EQ(receipt.result, 0) << receipt.message;
+    for (const bool returnedMeanwhile : {false, true}) {
+        SCOPED_TRACE(returnedMeanwhile ? "the receipt had another return meanwhile" : "the receipt has no return");
+        SaleHeaderSpec temp;
+        temp.customerId = "G1";
+        temp.customerName = "贝贝母婴";
+        temp.tempKind = 3;
+        temp.orderId = receipt.number; // DD_ID
+        ASSERT_EQ(testing_support::saveTempDocument(server.port(), {{"P1", 126, 1, 1, "", "2027-03-31"}}, temp).result, 0);
+        const std::string tempId = text("select id from TempSheet where zt = 3 and SaveZT = 0 limit 1");
+        ReturnSpec h;
+        h.partnerId = "G1";
+        h.partnerName = "贝贝母婴";
+        if (returnedMeanwhile) {
+            h.returnOf = receipt.number;
+            ASSERT_EQ(testing_support::postReturn(server.port(), "Save_cgth", {{"P1", 126, 1, 1, "", "2027-03-31"}}, h).result, 0);
+            h.returnOf.clear();
+        }
+        h.oldId = tempId;
+        const SaveAnswer a = testing_support::postReturn(server.port(), "Save_cgth", {{"P1", 126, 1, 1, "", "2027-03-31"}}, h);
+        ASSERT_EQ(a.result, 0) << a.message;
+        EXPECT_EQ(text("select coalesce(TH_ID, '') from PJ_RK where id = '" + a.number + "'"), "");
+        EXPECT_EQ(text("select TH_Zt from PJ_RK where id = '" + receipt.number + "'"), returnedMeanwhile ? "1" : "0");
+        EXPECT_EQ(text("select distinct SaveZT from TempSheet where id = '" + tempId + "'"), "1");
+    }
+    EXPECT_EQ(text("select Part_SL from Stock where P_ID = 'P1'"), "21.0");
+}
+
 TEST_F(ReturnPosting, APurchaseReturnBeyondTheStockIsRefused)
 {
     sql("update Sys_Setup set Fkc = 0");

@@ -116,6 +116,36 @@ TEST_F(SalesReturnScreen, AReturnAgainstASaleComesAtItsRatesPostsAndMarksTheSale
     EXPECT_TRUE(form->CDS_XSTH.IsEmpty());
 }
 
+// The sale sold 10 packs: typing 11 is refused at the save with what is left, before any save choice,
+// and the same 10 packs on two lines are too; 10 on one line are posted.
+TEST_F(SalesReturnScreen, AReturnAgainstASaleTakesBackNoMoreThanTheSaleSold)
+{
+    const std::string sale = postSale();
+    openSale(sale);
+    ASSERT_EQ(form->CDS_XSTH.RecordCount(), 2);
+    editCell("sl", QStringLiteral("11"));
+    const QString refusal = QStringLiteral("商品[婴儿湿巾]的退货数量超过原单[%1]可退的数量（10包），请修改后再保存！").arg(QString::fromStdString(sale));
+    ui.expectMessage(QStringLiteral("系统信息"), refusal);
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_FALSE(ui.dialogs().contains(QStringLiteral("F_Hint")));
+    EXPECT_EQ(form->CDS_XSTH.FieldByName("P_ID").AsString(), QStringLiteral("P2")) << "the line beyond is current";
+
+    editCell("sl", QStringLiteral("10"));
+    quickEntry(QStringLiteral("6902")); // one pack more on a line of its own
+    ASSERT_EQ(form->CDS_XSTH.RecordCount(), 3);
+    ui.expectMessage(QStringLiteral("系统信息"), refusal);
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+
+    form->CDS_XSTH.Last();
+    form->CDS_XSTH.Delete();
+    saveAs("RadioButton2");
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select th_zt from PJ_CK where id = '" + sale + "'"), "1");
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = 'P2'"), "50.0");
+}
+
 TEST_F(SalesReturnScreen, QuickEntryNeedsNoWarehouseButTheSaveDoesAndANegativeOwingIsRefused)
 {
     sql("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, Kc_SP, P_tm, P_RetailPrice) values "
@@ -227,6 +257,53 @@ TEST_F(PurchaseReturnScreen, EveryWayOfAddingLinesAsksForTheWarehouseFirst)
     ASSERT_EQ(form->CDS_TH.RecordCount(), 1);
     EXPECT_DOUBLE_EQ(form->CDS_TH.FieldByName("dj").AsFloat(), 4.5);
     EXPECT_FALSE(form->AdvComboBox_ck->isEnabled());
+}
+
+// A return of more than the receipt brought in is refused at the save; saved temporarily, the return
+// keeps no receipt, so posting it later leaves the receipt free for its own return.
+TEST_F(PurchaseReturnScreen, AReturnAgainstAReceiptSendsBackNoMoreThanItAndItsTemporarySaveKeepsNoReceipt)
+{
+    ASSERT_TRUE(testing_support::loginOperator(server->port(), "admin", sGUID.toStdString()));
+    testing_support::ReceiptSpec r;
+    r.supplierId = "G02";
+    r.supplierName = "乐乐玩具";
+    r.date = TodayAt("08:00");
+    r.due = 45;
+    const auto receipt = testing_support::postDocumentSave(server->port(), "Save_cgjh", testing_support::saleLinePacket({{"P2", 4.5, 10}}),
+                                                           testing_support::receiptHeaderPacket(r), sGUID.toStdString());
+    ASSERT_EQ(receipt.result, 0) << receipt.message;
+    ui.onDialog(QStringLiteral("F_P_RKTH"), [&](QDialog* d) { PickDocument(d, QString::fromStdString(receipt.number)); });
+    form->OpenReceipt();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    ASSERT_EQ(form->TH_ID.toStdString(), receipt.number);
+    editCell("sl", QStringLiteral("12"));
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("商品[婴儿湿巾]的退货数量超过原单[%1]可退的数量（10包），请修改后再保存！")
+                                                      .arg(QString::fromStdString(receipt.number)));
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+
+    editCell("sl", QStringLiteral("3"));
+    saveAs("RadioButton1");
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    const std::string temp = scalar("select id from TempSheet where zt = 3 limit 1");
+    EXPECT_EQ(scalar("select distinct coalesce(DD_ID, '') from TempSheet where id = '" + temp + "'"), "");
+
+    TF_Temp_dj list;
+    list.zt = 6;
+    list.show();
+    list.BitBtn1->click();
+    ASSERT_TRUE(list.CDS_Ddcx.Locate(QStringLiteral("id"), QString::fromStdString(temp)));
+    ui.onDialog(QStringLiteral("F_P_TH"), [](QDialog* d) {
+        auto* screen = d->findChild<TF_P_TH*>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(screen->TH_ID.isEmpty());
+        QTest::keyClick(screen, Qt::Key_F5);
+    });
+    answerSaveChoice(ui, "RadioButton2");
+    list.SpeedButton16->click();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select TH_Zt from PJ_RK where id = '" + receipt.number + "'"), "0");
+    EXPECT_EQ(scalar("select count(*) from PJ_RK where Dj_zt = 2 and coalesce(TH_ID, '') = ''"), "1");
 }
 
 TEST_F(PurchaseReturnScreen, AReturnAgainstAReceiptPostsAndMarksIt)
