@@ -57,11 +57,11 @@ const TLossOverflowSide kLossSide = {
                          "P_RetailPrice", "P_A_RetailPrice"),
     true, "选择商品 当前仓库(", "P_RetailPrice", "bsd", sdLoss};
 
-// A unit chosen in the overflow's line dialog takes the purchase price of that unit: the goods come in
-// at what they cost.
+// The overflow's line dialog offers the retail prices as the loss's does; its quick entry and picker
+// price the goods at the latest purchase price.
 const TLossOverflowSide kOverflowSide = {
     LossOverflowDocument("F_Byd", "报溢单", 3, "报溢仓库：", "请选择报溢仓库！", "有商品正在进行报溢是否确认要退出?", "报溢单价：",
-                         "Lately_PurchasePrice", "P_A_Purchase_Price"),
+                         "P_RetailPrice", "P_A_RetailPrice"),
     false, "", "Lately_PurchasePrice", "byd", sdLoss};
 
 engine::Value LossText(const QString& text) { return engine::Value(text.toStdString()); }
@@ -93,6 +93,15 @@ void TStockLossScreen::BuildStockControls()
     PopupMenu2->addAction(QStringLiteral("打印单据"), this, &TStockLossScreen::PrintDocument);
     if (loss_.templateName) PopupMenu2->addAction(QStringLiteral("单据设置"), this, &TStockLossScreen::DesignTemplate);
     PopupMenu2->addAction(QStringLiteral("保    存"), this, &TStockLossScreen::Save);
+}
+
+// The rate is the line dialog's alone: the grid shows it without letting it be typed, and a price or
+// quantity typed into the grid gives the amount dj x sl.
+void TStockLossScreen::KeepRateOutOfTheGrid()
+{
+    const int rate = DBGridEh1->ColumnOfField(QStringLiteral("dzl"));
+    if (rate >= 0) DBGridEh1->Columns(rate).SetReadOnly(true);
+    lines_.SetRateCell(false);
 }
 
 QString TStockLossScreen::QuickEntrySql(const QString& like) const

@@ -36,6 +36,7 @@ protected:
     {
         BuildStockControls();
         Start();
+        KeepRateOutOfTheGrid();
     }
     void FindPartner() override {}
     QString QuickEntrySql(const QString& likePattern) const override;
@@ -46,6 +47,7 @@ protected:
 
 private:
     void BuildStockControls();
+    void KeepRateOutOfTheGrid();
     const TLossOverflowSide& loss_;
 };
 

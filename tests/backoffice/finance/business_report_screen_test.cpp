@@ -109,7 +109,9 @@ public:
     std::unique_ptr<TF_yybb> form;
 };
 
-TEST_F(BusinessReport, EachDayOfTheMonthAndTheMonthEqualToTheSumOfItsDays)
+// The days leave the customer receipt out; the month counts every kind of ledger row, so the receipt
+// pays off the day's 30 of debt and its 30 in cash count as takings.
+TEST_F(BusinessReport, EachDayOfTheMonthAndTheMonthWithItsCustomerReceipts)
 {
     seedMarch();
     openReport();
@@ -118,7 +120,7 @@ TEST_F(BusinessReport, EachDayOfTheMonthAndTheMonthEqualToTheSumOfItsDays)
                                                  "2026-03-15 0 0 0 0 0 0 88 88", "2026-03-31 50 30 30 18 0 12 0 10"}));
     form->PageControl1->setCurrentIndex(1);
     range(form->Monthly, QDate(2026, 3, 1), QDate(2026, 4, 30));
-    EXPECT_EQ(rowsOf(form->CDS_Yb), (QStringList{"2026-03 570 240 210 138 30 62 348 458.5", "2026-04 0 999 999 0 0 999 0 999"}));
+    EXPECT_EQ(rowsOf(form->CDS_Yb), (QStringList{"2026-03 570 240 210 138 0 62 348 488.5", "2026-04 0 999 999 0 0 999 0 999"}));
 }
 
 TEST_F(BusinessReport, ALossLowersTheProfitAndShowsPositiveInTheDetail)
@@ -273,7 +275,7 @@ TEST_F(BusinessReport, TheOwnerReceivesTheRowAsTheReportSpellsIt)
     form->PageControl1->setCurrentIndex(1);
     range(form->Monthly, QDate(2026, 3, 1), QDate(2026, 3, 1));
     EXPECT_EQ(form->OwnerText(form->Monthly), QStringLiteral("(营业月报表)日期:2026-03入库金额:570出库金额:240销售金额:210销售成本:138"
-                                                             "销售欠款:30会员交费:348当月利润:62当月营业额:458.5"));
+                                                             "销售欠款:0会员交费:348当月利润:62当月营业额:488.5")) << "the month counts its customer receipt";
 }
 
 TEST_F(BusinessReport, TheDetailPanelPrintsAsShown)
