@@ -287,6 +287,12 @@ private:
     bool showing_ = false;
 };
 
+// The "+" beside a document's 经办人 and 付款方式: the dialog adds one entry (its "保存后继续添加" hidden
+// and unticked); the list is filled again either way, and the entry added is chosen, else the one
+// chosen before. True when an entry was added.
+bool AddHandlerOnTheSpot(QWidget* parent, QComboBox* handlers);
+bool AddPaymentMethodOnTheSpot(QWidget* parent, QComboBox* methods, QList<bool>& onAccount, int settlementSide);
+
 // The amounts as the boxes show them, and a list entry chosen by its exact text.
 QString DocumentMoneyText(engine::Money m);
 engine::Money DocumentBoxMoney(const QLineEdit* box);

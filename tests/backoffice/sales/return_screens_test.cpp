@@ -9,11 +9,13 @@
 #include "backoffice/documents/f_temp_dj.h"
 #include "backoffice/documents/hint.h"
 #include "backoffice/masterdata/imports/f_excel_in.h"
+#include "backoffice/masterdata/organisation/f_set_personnel_add.h"
 #include "backoffice/purchasing/f_p_rkth.h"
 #include "backoffice/purchasing/f_p_th.h"
 #include "backoffice/sales/f_s_hh.h"
 #include "backoffice/sales/f_s_xs_th.h"
 #include "backoffice/sales/f_s_xsth.h"
+#include "support/return_packets.h"
 #include "support/sale_packets.h"
 
 #include <QDateEdit>
@@ -144,6 +146,25 @@ TEST_F(SalesReturnScreen, AReturnAgainstASaleTakesBackNoMoreThanTheSaleSold)
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
     EXPECT_EQ(scalar("select th_zt from PJ_CK where id = '" + sale + "'"), "1");
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = 'P2'"), "50.0");
+}
+
+// The sale got its return elsewhere meanwhile: the final save is refused with the server's reason
+// after "服务器返回错误：", and the return stays on the screen.
+TEST_F(SalesReturnScreen, ARefusedFinalSaveShowsTheServersReasonAfterAColon)
+{
+    const std::string sale = postSale();
+    openSale(sale);
+    testing_support::ReturnSpec other;
+    other.partnerId = "K01";
+    other.partnerName = "好孩子母婴";
+    other.returnOf = sale;
+    ASSERT_EQ(testing_support::postReturn(server->port(), "Save_XsTh", {{"P2", 9.9, 1, 0.8}}, other, sGUID.toStdString()).result, 0);
+    answerSaveChoice(ui, "RadioButton2");
+    ui.expectMessageContaining(QString(), QStringLiteral("服务器返回错误：该销售单[%1]已经做过退货").arg(QString::fromStdString(sale)));
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(form->CDS_XSTH.RecordCount(), 2);
+    EXPECT_EQ(form->TH_ID.toStdString(), sale);
 }
 
 TEST_F(SalesReturnScreen, QuickEntryNeedsNoWarehouseButTheSaveDoesAndANegativeOwingIsRefused)
@@ -375,6 +396,22 @@ public:
     QStringList bands;
     QHash<QString, QString> variables;
 };
+
+// The exchange's "+" beside 经办人: one employee added and chosen at once, the dialog closing after it.
+TEST_F(ExchangeScreen, AnEmployeeAddedFromTheHeaderIsListedAndChosenAtOnce)
+{
+    ui.onDialog(QStringLiteral("F_Set_PersonnelAdd"), [](QDialog* d) {
+        auto* dialog = static_cast<TF_Set_PersonnelAdd*>(d);
+        EXPECT_FALSE(dialog->CheckBox3->isVisibleTo(dialog));
+        EXPECT_TRUE(dialog->CheckBox1->isVisibleTo(dialog)) << "是否禁用该员工";
+        Retype(dialog->AdvEdit1, QStringLiteral("09"));
+        Retype(dialog->AdvEdit2, QStringLiteral("赵六"));
+        dialog->Button1->click();
+    });
+    form->SpeedButton7->click();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(form->AdvComboBox_jbr->currentText(), QStringLiteral("赵六"));
+}
 
 TEST_F(ExchangeScreen, TheCustomerPaysTheDifferenceAndTheDocumentPrintsInTwoBands)
 {
