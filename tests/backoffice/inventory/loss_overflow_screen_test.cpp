@@ -120,6 +120,21 @@ TEST_F(LossScreen, TheRateSetInTheDialogIsLeftOutOfTheAmountByAGridEditAndThePos
     EXPECT_EQ(form->AdvComboBox_jbr->currentText(), QStringLiteral("张三"));
 }
 
+// The twins' title bands; a save leaves the quick-entry box empty for the next document.
+TEST_F(LossScreen, HasItsTitleBandAndASaveEmptiesTheQuickEntryBox)
+{
+    EXPECT_EQ(form->Label_title->text(), QStringLiteral("商品报损"));
+    EXPECT_EQ(TF_Byd().Label_title->text(), QStringLiteral("商品报溢"));
+    chooseWarehouseAndHandler();
+    form->CheckBox2->setChecked(false);
+    quickEntry(QStringLiteral("6902"));
+    TypeText(form->AdvEdit_tm, QStringLiteral("690"));
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select count(*) from StockChange where Zt = 9"), "1");
+    EXPECT_TRUE(form->AdvEdit_tm->text().isEmpty());
+}
+
 struct LossSaveCheck {
     const char* name;
     bool line, warehouse, handler;
