@@ -292,13 +292,15 @@ TEST_F(BusinessReport, TheDetailPanelPrintsAsShown)
     PrintPanelReport(&printer, form->Daily.detail, TF_yybb::DetailTitle(form->Daily));
     // One page with what the panel shows: its title, captions, figures and formulas.
     ASSERT_EQ(report_test::PdfPageCount(pdf), 1);
-    QString text = report_test::PdfPageText(pdf, 1);
+    // A font chosen for the page may map some characters to their compatibility forms (the Kangxi
+    // radical 「⽇」 for 「日」) in the extracted text; compare the characters as a reader sees them.
+    QString text = report_test::PdfPageText(pdf, 1).normalized(QString::NormalizationForm_KC);
     text.remove(QRegularExpression(QStringLiteral("\\s")));
     for (const QString& shown : {QStringLiteral("营业日报表-营业数据明细"), QStringLiteral("查询日期：2026-03-01"), QStringLiteral("仓库名称：所有仓库"),
                                  QStringLiteral("销售金额：") + form->DetailText(form->Daily, QStringLiteral("xsje")),
                                  QStringLiteral("现金收费：") + form->DetailText(form->Daily, QStringLiteral("xj")),
                                  QStringLiteral("出库总额=销售出库-销售退货+调拨出库+报损出库")})
-        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in " << text.toStdString();
+        EXPECT_TRUE(text.contains(shown.normalized(QString::NormalizationForm_KC))) << shown.toStdString() << " in " << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("打印"))); // the panel's button is no part of the print
     QDir().mkpath(QStringLiteral("/tmp/finance-shots"));
     report_test::PdfPagePng(pdf, 1, QStringLiteral("/tmp/finance-shots/business_detail_print_a4"), 90); // for a look
