@@ -44,7 +44,7 @@ TQueryFrameOptions MonthAnalysisFrame(const char* form, const char* caption, con
 const TMonthAnalysisSide& SalesMonthSide()
 {
     static const TMonthAnalysisSide side{
-        MonthAnalysisFrame("F_s_xsyfx", "商品销售月分析", "客户名称：", "可以输入客户编号、名称、简码查询", CustomerQuickSide()), SalesMonthKinds(),
+        MonthAnalysisFrame("F_s_xsyfx", "商品销售月分析", "客户名称：", "可以输入客户编号、名称、简码查询", CustomerQuickSideWithoutKind()), SalesMonthKinds(),
         true};
     return side;
 }
@@ -52,7 +52,7 @@ const TMonthAnalysisSide& SalesMonthSide()
 const TMonthAnalysisSide& PurchaseMonthSide()
 {
     static const TMonthAnalysisSide side{
-        MonthAnalysisFrame("F_p_jhyfx", "商品进货月分析", "供货商名称：", "可以输入供货商编号、名称、简码查询", SupplierQuickSide()),
+        MonthAnalysisFrame("F_p_jhyfx", "商品进货月分析", "供货商名称：", "可以输入供货商编号、名称、简码查询", SupplierQuickSideWithFlags()),
         PurchaseMonthKinds(), false};
     return side;
 }

@@ -16,6 +16,9 @@ public:
     // purchase side) a cell edit gives dj x sl and leaves the rate alone.
     explicit TDocumentLines(TClientDataSet& lines, bool rateCell = true);
 
+    // Whether the rate takes part in a cell edit (the stock documents: a cell edit gives dj x sl and
+    // leaves the rate the line dialog set alone).
+    void SetRateCell(bool rateCell) { rateCell_ = rateCell; }
     // Runs code that posts lines itself, without the cell rule.
     void Programmatic(const std::function<void()>& work);
     // Every line's rate := rate and its amount dj x dzl x sl rounded to four decimals; the current line

@@ -389,26 +389,41 @@ void TDocumentScreen::LoadLists()
     AdvComboBox_fkfs->setCurrentIndex(-1);
 }
 
-// A record added from the header joins its list at once and is chosen.
+bool AddHandlerOnTheSpot(QWidget* parent, QComboBox* handlers)
+{
+    TF_Set_PersonnelAdd dialog(parent);
+    dialog.HideBranch();
+    dialog.CheckBox3->setChecked(false);
+    dialog.CheckBox3->hide();
+    const QString chosen = handlers->currentText();
+    const bool added = ShowModal(dialog) == QDialog::Accepted;
+    handlers->clear();
+    Load_Ygxx(handlers, 0);
+    SelectComboText(handlers, added ? dialog.AdvEdit2->text().trimmed() : chosen);
+    return added;
+}
+
+bool AddPaymentMethodOnTheSpot(QWidget* parent, QComboBox* methods, QList<bool>& onAccount, int settlementSide)
+{
+    TF_Set_SettlementAdd dialog(parent);
+    const QString chosen = methods->currentText();
+    const bool added = ShowModal(dialog) == QDialog::Accepted;
+    methods->clear();
+    Load_Settlement(methods, onAccount, settlementSide);
+    SelectComboText(methods, added ? dialog.AdvEdit1->text().trimmed() : chosen);
+    return added;
+}
+
+// A record added from the header joins its list at once and is chosen, as if the clerk chose it.
 void TDocumentScreen::AddEmployee()
 {
-    TF_Set_PersonnelAdd dialog(this);
-    dialog.HideBranch();
-    const QString chosen = AdvComboBox_jbr->currentText();
-    ShowModal(dialog);
-    AdvComboBox_jbr->clear();
-    Load_Ygxx(AdvComboBox_jbr, 0);
-    SelectComboText(AdvComboBox_jbr, chosen);
+    if (AddHandlerOnTheSpot(this, AdvComboBox_jbr)) emit AdvComboBox_jbr->activated(AdvComboBox_jbr->currentIndex());
 }
 
 void TDocumentScreen::AddPaymentMethod()
 {
-    TF_Set_SettlementAdd dialog(this);
-    const QString chosen = AdvComboBox_fkfs->currentText();
-    ShowModal(dialog);
-    AdvComboBox_fkfs->clear();
-    Load_Settlement(AdvComboBox_fkfs, Settlement_qk, side_.settlementSide);
-    SelectComboText(AdvComboBox_fkfs, chosen);
+    if (AddPaymentMethodOnTheSpot(this, AdvComboBox_fkfs, Settlement_qk, side_.settlementSide))
+        emit AdvComboBox_fkfs->activated(AdvComboBox_fkfs->currentIndex());
 }
 
 void TDocumentScreen::Remember(const char* key, const QString& value)
@@ -527,9 +542,9 @@ bool TDocumentScreen::PostFinal(TFinalSaveCall call, engine::Packet header, QStr
 {
     const OleVariant lines = OleVariant::ofPacket(Lines.data());
     const OleVariant head = OleVariant::ofPacket(std::move(header));
-    return CallServer([&](TServerMethods1Client& server, QString& message) {
-        return (server.*call)(Client_Database, message, number, lines, head);
-    });
+    // A refused final save of the sales side reads "服务器返回错误：", of the purchase side "服务器返回错误！".
+    return CallServer([&](TServerMethods1Client& server, QString& message) { return (server.*call)(Client_Database, message, number, lines, head); },
+                      side_.salesSide ? TServerErrorText::Colon : TServerErrorText::Exclamation);
 }
 
 void TDocumentScreen::Update_CDS(TClientDataSet& source)
@@ -687,7 +702,7 @@ bool TDocumentScreen::TemporarySave()
     engine::Packet header;
     header.fields = engine::posting::tempHeaderFields();
     QList<engine::Value> row = HeaderStart();
-    row << false << Text(OrderNumber) << std::int64_t{side_.temporaryKind} << Text(TempNumber) << Text(docKey_);
+    row << false << Text(TemporarySourceId()) << std::int64_t{side_.temporaryKind} << Text(TempNumber) << Text(docKey_);
     header.rows.push_back(std::vector<engine::Value>(row.begin(), row.end()));
     const OleVariant lines = OleVariant::ofPacket(Lines.data());
     const OleVariant head = OleVariant::ofPacket(std::move(header));

@@ -196,6 +196,8 @@ protected:
     virtual bool ConfirmOwed();
     // The number the final header sends as old_id: the temporary document continued, else the order.
     virtual QString FinalOldId() const;
+    // The number the temporary header keeps as DD_ID: the order (or the sale a return takes back).
+    virtual QString TemporarySourceId() const { return OrderNumber; }
     // The order screen of the document's side, which "打开销售订单" / "打开采购订单" shows as a picker.
     virtual std::unique_ptr<TOrderScreen> NewOrderPicker() const;
 
@@ -284,6 +286,12 @@ private:
     void Finished();
     bool showing_ = false;
 };
+
+// The "+" beside a document's 经办人 and 付款方式: the dialog adds one entry (its "保存后继续添加" hidden
+// and unticked); the list is filled again either way, and the entry added is chosen, else the one
+// chosen before. True when an entry was added.
+bool AddHandlerOnTheSpot(QWidget* parent, QComboBox* handlers);
+bool AddPaymentMethodOnTheSpot(QWidget* parent, QComboBox* methods, QList<bool>& onAccount, int settlementSide);
 
 // The amounts as the boxes show them, and a list entry chosen by its exact text.
 QString DocumentMoneyText(engine::Money m);

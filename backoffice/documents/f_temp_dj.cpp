@@ -153,7 +153,7 @@ void TF_Temp_dj::BuildLayout()
     DBGridEh2->AddColumn("Personnel_Name", QStringLiteral("经办人"), 70);
     DBGridEh2->AddColumn("zsl", QStringLiteral("商品总数"), 70).SetFooter(TFooterKind::Sum);
     DBGridEh2->AddColumn("zje", QStringLiteral("商品总额"), 80).SetDecimals(2).SetFooter(TFooterKind::Sum);
-    DBGridEh2->AddColumn("SaveZT", QStringLiteral("过账状态"), 60);
+    DBGridEh2->AddColumn("SaveZT", QStringLiteral("过账状态"), 60).SetCheckBox();
     DBGridEh2->AddColumn("Temp_DateTime", QStringLiteral("制单日期"), 120);
     DBGridEh2->AddColumn("dj_bz", QStringLiteral("备注"), 150);
     DBGridEh2->AddColumn("JhRQ", QStringLiteral("交货日期"), 80).SetVisible(false);

@@ -1,5 +1,7 @@
 #include "backoffice/documents/order_screen.h"
 
+#include "backoffice/documents/cell_button.h"
+
 #include "backoffice/core/rights.h"
 #include "backoffice/documents/f_temp_dj.h"
 #include "backoffice/documents/modal_screen.h"
@@ -40,6 +42,7 @@
 #include <QDateTime>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -132,6 +135,17 @@ void TOrderScreen::Shape()
     DateTimePicker4->setDate(QDate::currentDate());
     DepositBox->setText(QStringLiteral("0"));
     ShowOrderAmount();
+    TCellButton::Install(DBGridEh1, DBGridEh1->ColumnOfField("dj"), [this](int row) {
+        Lines.MoveTo(row);
+        ChoosePrice();
+    });
+}
+
+bool TOrderScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == PartnerBox && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
+        return TTabScreen::eventFilter(watched, event);
+    return TDocumentScreen::eventFilter(watched, event);
 }
 
 void TOrderScreen::BuildEntryTab()

@@ -111,6 +111,8 @@ protected:
     bool FinalSave() override { return false; }
     void ClearExtras() override;
     void SaveGridLayouts() override;
+    // The partner box of an order opens its picker on Enter and a double click, not on the space bar.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Shape();

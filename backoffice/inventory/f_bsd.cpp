@@ -16,6 +16,7 @@
 #include "common/stock/f_yxq.h"
 #include "common/ui/cursor_guard.h"
 #include "common/ui/dialogs.h"
+#include "common/ui/form_builder.h"
 #include "common/ui/messages.h"
 #include "engine/posting/stock_document_packets.h"
 
@@ -55,14 +56,14 @@ constexpr TDocumentSide LossOverflowDocument(const char* form, const char* capti
 const TLossOverflowSide kLossSide = {
     LossOverflowDocument("F_Bsd", "报损单", 2, "报损仓库：", "请选择报损仓库！", "有商品正在进行报损是否确认要退出?", "报损单价：",
                          "P_RetailPrice", "P_A_RetailPrice"),
-    true, "选择商品 当前仓库(", "P_RetailPrice", "bsd", sdLoss};
+    true, "选择商品 当前仓库(", "P_RetailPrice", "bsd", sdLoss, "商品报损"};
 
-// A unit chosen in the overflow's line dialog takes the purchase price of that unit: the goods come in
-// at what they cost.
+// The overflow's line dialog offers the retail prices as the loss's does; its quick entry and picker
+// price the goods at the latest purchase price.
 const TLossOverflowSide kOverflowSide = {
     LossOverflowDocument("F_Byd", "报溢单", 3, "报溢仓库：", "请选择报溢仓库！", "有商品正在进行报溢是否确认要退出?", "报溢单价：",
-                         "Lately_PurchasePrice", "P_A_Purchase_Price"),
-    false, "", "Lately_PurchasePrice", "byd", sdLoss};
+                         "P_RetailPrice", "P_A_RetailPrice"),
+    false, "", "Lately_PurchasePrice", "byd", sdLoss, "商品报溢"};
 
 engine::Value LossText(const QString& text) { return engine::Value(text.toStdString()); }
 
@@ -83,8 +84,11 @@ void TStockLossScreen::BuildStockControls()
     AdvComboBox_fkfs->hide();
     SpeedButton11->hide();
 
-    if (loss_.loss) AddSalePickColumns();
+    // The transfer's pick list shows the plan purchase prices and the stock, the loss's the sale prices.
+    if (loss_.pickerMode == sdTransfer) AddPurchasePickColumns(true);
+    else if (loss_.loss) AddSalePickColumns();
     else AddPurchasePickColumns();
+    Label_title = NewTitleBand(this, QString::fromUtf8(loss_.titleBand));
 
     PopupMenu2->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(DBGridEh1); });
     PopupMenu2->addAction(QStringLiteral("添加商品"), this, &TStockLossScreen::AddGoods);
@@ -93,6 +97,16 @@ void TStockLossScreen::BuildStockControls()
     PopupMenu2->addAction(QStringLiteral("打印单据"), this, &TStockLossScreen::PrintDocument);
     if (loss_.templateName) PopupMenu2->addAction(QStringLiteral("单据设置"), this, &TStockLossScreen::DesignTemplate);
     PopupMenu2->addAction(QStringLiteral("保    存"), this, &TStockLossScreen::Save);
+}
+
+// The rate is the line dialog's alone: the grid shows it without letting it be typed, and a price or
+// quantity typed into the grid gives the amount dj x sl.
+void TStockLossScreen::KeepRateOutOfTheGrid()
+{
+    layout_->insertWidget(0, Label_title);
+    const int rate = DBGridEh1->ColumnOfField(QStringLiteral("dzl"));
+    if (rate >= 0) DBGridEh1->Columns(rate).SetReadOnly(true);
+    lines_.SetRateCell(false);
 }
 
 QString TStockLossScreen::QuickEntrySql(const QString& like) const
@@ -195,6 +209,8 @@ bool TStockLossScreen::FinalSave()
     if (CheckBox2->isChecked()) loss ? Print_Kcbs_Cx(number, false) : Print_Kcby_Cx(number, false);
     return true;
 }
+
+void TStockLossScreen::ClearExtras() { AdvEdit_tm->clear(); }
 
 void TStockLossScreen::PrintDocument()
 {

@@ -11,6 +11,7 @@ struct TLossOverflowSide {
     const char* quickEntryPrice; // the price of a quick-entry line
     const char* templateName;    // "bsd" / "byd"; null: no template item
     int pickerMode;              // TF_SelectSP1.Tag of goods leaving (sdLoss, sdTransfer)
+    const char* titleBand;       // "商品报损", "商品报溢", "仓库调拨"
 };
 
 class TStockLossScreen : public TDocumentScreen {
@@ -29,6 +30,7 @@ public:
     void DesignTemplate();
 
     const TLossOverflowSide& LossSide() const { return loss_; }
+    QLabel* Label_title = nullptr; // the title band
 
 protected:
     template <class T>
@@ -36,16 +38,20 @@ protected:
     {
         BuildStockControls();
         Start();
+        KeepRateOutOfTheGrid();
     }
     void FindPartner() override {}
     QString QuickEntrySql(const QString& likePattern) const override;
     bool QuickEntryNeedsWarehouse() const override { return loss_.loss; }
     bool FinalSave() override;
+    // The next document starts with an empty quick-entry box.
+    void ClearExtras() override;
     // The header of the posting: the 19 fields every stock document begins with, `last`, the key.
     engine::Packet PostingHeader(const std::vector<engine::FieldDef>& fields, const engine::Value& last, const QString& oldId) const;
 
 private:
     void BuildStockControls();
+    void KeepRateOutOfTheGrid();
     const TLossOverflowSide& loss_;
 };
 

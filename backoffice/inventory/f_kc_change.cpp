@@ -44,7 +44,7 @@ const TLossOverflowSide kTransferSide = {
      {{"批发价格1：", "P_TradePrice1"}, {"批发价格2：", "P_TradePrice2"}, {"批发价格3：", "P_TradePrice3"},
       {"零售价格：", "P_RetailPrice"}},
      {{nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}}},
-    true, "选择商品 当前仓库(", "Lately_PurchasePrice", nullptr, sdTransfer};
+    true, "选择商品 当前仓库(", "Lately_PurchasePrice", nullptr, sdTransfer, "仓库调拨"};
 
 engine::Value TransferText(const QString& text) { return engine::Value(text.toStdString()); }
 

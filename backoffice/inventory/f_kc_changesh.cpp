@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,16 +71,26 @@ TF_Kc_ChangeShTs::TF_Kc_ChangeShTs(QWidget* parent) : QDialog(parent)
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
     Button1 = NewButton(this, QStringLiteral("确定(F5)"), "Button1");
     Button2 = NewButton(this, QStringLiteral("取消(Esc)"), "Button2");
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label_info);
-    layout->addWidget(RadioButton1);
-    layout->addWidget(new QLabel(QStringLiteral("审核通过后商品数量调入收货仓库，发货仓库减少，单据不能再修改。"), this));
-    layout->addWidget(RadioButton2);
-    layout->addWidget(new QLabel(QStringLiteral("审核不通过的调拨单退回发货仓库修改。"), this));
+    auto* info = new QGroupBox(QStringLiteral("单据信息"), this);
+    info->setObjectName(QStringLiteral("GroupBox1"));
+    (new QVBoxLayout(info))->addWidget(Label_info);
+    Label_info->setParent(info);
+    auto* choice = new QGroupBox(QStringLiteral("保存提示"), this);
+    choice->setObjectName(QStringLiteral("GroupBox2"));
+    auto* choices = new QVBoxLayout(choice);
+    for (QWidget* w : {static_cast<QWidget*>(RadioButton1), static_cast<QWidget*>(RadioButton2), static_cast<QWidget*>(AdvEdit1)})
+        w->setParent(choice);
+    choices->addWidget(RadioButton1);
+    choices->addWidget(new QLabel(QStringLiteral("审核通过后商品数量调入收货仓库，发货仓库减少，单据不能再修改。"), choice));
+    choices->addWidget(RadioButton2);
+    choices->addWidget(new QLabel(QStringLiteral("审核不通过的调拨单退回发货仓库修改。"), choice));
     auto* reason = new QHBoxLayout;
-    reason->addWidget(new QLabel(QStringLiteral("不通过原因："), this));
+    reason->addWidget(new QLabel(QStringLiteral("不通过原因："), choice));
     reason->addWidget(AdvEdit1, 1);
-    layout->addLayout(reason);
+    choices->addLayout(reason);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(info);
+    layout->addWidget(choice);
     layout->addLayout(ButtonRow({Button1, Button2}));
     RadioButton1->setChecked(true);
     AdvEdit1->setEnabled(false);
@@ -171,7 +182,9 @@ TF_Kc_ChangeSh::TF_Kc_ChangeSh() : TTabScreen(F_Kc_ChangeSh, this)
     bottom->addWidget(new QLabel(QStringLiteral("备注："), this));
     bottom->addWidget(AdvEdit_bz, 1);
     for (QWidget* w : {static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(Button1), static_cast<QWidget*>(Button2)}) bottom->addWidget(w);
+    Label_title = NewTitleBand(this, QStringLiteral("仓库调拨审核"));
     auto* right = new QVBoxLayout;
+    right->addWidget(Label_title);
     right->addLayout(header);
     right->addLayout(tools);
     right->addWidget(DBGridEh1, 1);

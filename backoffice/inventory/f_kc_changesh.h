@@ -51,6 +51,7 @@ public:
     QPushButton* SpeedButton3; // 修改商品
     QPushButton* SpeedButton4; // 删除商品
     QPushButton* SpeedButton5; // 打印单据
+    QLabel* Label_title;       // 仓库调拨审核
 
     void LoadPending();
     // "选中": the current pending transfer onto the screen.

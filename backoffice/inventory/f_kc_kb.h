@@ -14,7 +14,7 @@ class TDBGridEh;
 
 struct TAssemblySide {
     const char* formName;
-    const char* title;
+    const char* title; // the window caption
     bool bundle;
     const char* upperGroup, * countLabel, * countHint, * upperWarehouse;
     const char* lowerGroup, * lowerWarehouse, * coefficientTitle, * quantityTitle;

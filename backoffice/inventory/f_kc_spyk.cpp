@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 TF_Kc_Spyk* F_Kc_Spyk = nullptr;
@@ -154,7 +155,14 @@ TF_Kc_Spyk::TF_Kc_Spyk() : TQueryScreen(F_Kc_Spyk, this, RelocationFrame())
     }
     AddFilter(QStringLiteral("移出仓库："), AdvComboBox1);
     AddFilter(QStringLiteral("移入仓库："), AdvComboBox2);
-    ClerkCombo->setItemText(0, QStringLiteral("所有经办人"));
+    // The handlers of the operator's branch when the employees are kept per branch (Setup_ygxx).
+    {
+        const QSignalBlocker quiet(ClerkCombo);
+        ClerkCombo->clear();
+        if (Test_Net()) Load_Ygxx(ClerkCombo, 0);
+        ClerkCombo->insertItem(0, QStringLiteral("所有经办人"));
+        ClerkCombo->setCurrentIndex(0);
+    }
     MoveButton = AddToolButton(QStringLiteral("商品移库"), "MoveButton");
     MoveButton->setToolTip(QStringLiteral("快捷键是：F3"));
     connect(MoveButton, &QPushButton::clicked, this, &TF_Kc_Spyk::NewRelocation);

@@ -50,7 +50,7 @@ QString AuditLinesSql(const QString& id)
     return QStringLiteral("select TempSheet.P_ID, PartBasic.P_Name, PartBasic.P_Type, PartBasic.P_Brand, "
                           "coalesce(nullif(TempSheet.T_P_Unit, ''), PartBasic.P_Unit) as T_P_Unit, "
                           "coalesce(nullif(TempSheet.T_P_Tm, ''), PartBasic.P_Tm) as p_tm, 0 as dj, TempSheet.sl, 0 as zje, "
-                          "trim(TempSheet.bz) as bz, 1 as dzl, '' as p_gn, PartBasic.Kc_SP") +
+                          "trim(TempSheet.bz) as bz, 1 as dzl, '' as p_gn, PartBasic.Kc_SP, TempSheet.Auto_ID") +
            TransferLineProductJoin(id);
 }
 

@@ -21,6 +21,10 @@
 TF_member_hyjf* F_member_hyjf = nullptr;
 
 namespace {
+
+// U_Setup 29 and 30: crediting and debiting points.
+constexpr int kPointsCreditRight = 29;
+constexpr int kPointsDebitRight = 30;
 }
 
 TF_member_hyjf::TF_member_hyjf() : TTabScreen(F_member_hyjf, this)
@@ -74,6 +78,7 @@ TF_member_hyjf::~TF_member_hyjf() = default;
 
 void TF_member_hyjf::Adjust(bool credit)
 {
+    if (!CheckRight(qxSetup, credit ? kPointsCreditRight : kPointsDebitRight)) return;
     if (!Members->HasMember()) return;
     std::unique_ptr<TIntegralDialog> dialog;
     if (credit) dialog = std::make_unique<TF_Integral_Add>(this);

@@ -11,7 +11,8 @@ namespace {
 
 
 const TDocumentSide kPurchaseOrderDocument = {
-    "F_p_DD", "采购订单", qxPurchase, 2, 23, 12, 0, 0, 0, 22, 0, 0,
+    // No price right: an order's prices are the clerk's, in the grid and the line dialog alike.
+    "F_p_DD", "采购订单", qxPurchase, 0, 23, 12, 0, 0, 0, 22, 0, 0,
     /*salesSide*/ false, /*rateColumn*/ false, /*autoTickPrepayment*/ false, /*refuseDiscountAboveDue*/ false,
     /*warehouseFirstInHeader*/ false, /*lockWarehouseWithLines*/ false,
     "供货商名称：", "AdvEdit_ghsmc", "AdvEdit_qk", "Label_qk", "我方欠款：", "我方预付：",

@@ -3,6 +3,7 @@
 #include "backoffice/core/rights.h"
 #include "backoffice/documents/cell_button.h"
 #include "backoffice/documents/modal_screen.h"
+#include "backoffice/documents/returnable_lines.h"
 #include "backoffice/masterdata/pickers/document_lines.h"
 #include "backoffice/masterdata/pickers/f_select_sp1.h"
 #include "backoffice/purchasing/f_p_rkth.h"
@@ -148,6 +149,11 @@ void TF_P_TH::ImportExcel()
 {
     if (!WarehouseChosen()) return;
     TDocumentScreen::ImportExcel();
+}
+
+bool TF_P_TH::ConfirmOwed()
+{
+    return RefuseNegativeOwed() && LinesWithinReturnable(CDS_TH, TH_ID, 2);
 }
 
 bool TF_P_TH::FinalSave()

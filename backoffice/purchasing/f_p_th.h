@@ -40,8 +40,12 @@ protected:
     QString QuickEntrySql(const QString& likePattern) const override;
     bool QuickEntryNeedsWarehouse() const override { return true; }
     bool FinalSave() override;
-    bool ConfirmOwed() override { return RefuseNegativeOwed(); }
+    // A return left owing below 0 is refused, and so is one that sends back more than its receipt brought in.
+    bool ConfirmOwed() override;
     QString FinalOldId() const override { return TempNumber; }
+    // A temporary return keeps no receipt: the receipt may get another return meanwhile, and the
+    // continued return is one of its own.
+    QString TemporarySourceId() const override { return QString(); }
 
 private:
     void BuildReturnControls();

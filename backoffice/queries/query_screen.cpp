@@ -131,7 +131,7 @@ void TQueryScreen::BuildFilters()
         if (online) Load_Chain(BranchCombo, FD_id);
         BranchCombo->insertItem(0, QStringLiteral("所有分店"));
         FD_id.insert(0, QString());
-        bar->addWidget(new QLabel(QStringLiteral("所属分店："), this));
+        bar->addWidget(new QLabel(QString::fromUtf8(options_.branchLabel), this));
         bar->addWidget(BranchCombo);
     }
     if (options_.warehouseCombo) {
@@ -214,8 +214,9 @@ void TQueryScreen::BuildClassBox(QHBoxLayout* bar)
 void TQueryScreen::ChooseClass()
 {
     QTreeWidgetItem* node = ClassPanel->RzTreeView1->currentItem();
-    if (!node) return;
     SelectID.clear();
+    // Without a chosen node "确定" only clears the class filter.
+    if (!node) return;
     ClassBox->setText(node->text(0));
     if (node->text(0) != QStringLiteral("所有类型") && !IsRootClass(node))
         SelectID = QStringLiteral(",") + QuotedStr(NodeCode(node)) + GetString(node);

@@ -47,6 +47,7 @@ struct TQueryFrameOptions {
     const char* dateLabel = "查询日期：";
     // Control names; a null name leaves the control out.
     const char* branchCombo = nullptr;    // 所属分店：
+    const char* branchLabel = "所属分店：";
     const char* warehouseCombo = nullptr; // 仓库名称：
     const char* clerkCombo = nullptr;     // 经办人：
     const char* partnerBox = nullptr;

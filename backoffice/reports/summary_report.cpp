@@ -232,7 +232,7 @@ const TSummarySide& PurchaseSummarySide()
                   .partnerBox = "AdvEditBtn_ghs",
                   .partnerLabel = "供货商名称：",
                   .partnerHint = "可以输入供货商编号、名称、简码查询",
-                  .partnerSide = &SupplierQuickSide(),
+                  .partnerSide = &SupplierQuickSideWithFlags(),
                   .classBox = "AdvEditBtn_splx",
                   .textBox = "AdvEdit_cx",
                   .textLabel = "查询条件：",

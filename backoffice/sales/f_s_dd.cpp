@@ -9,7 +9,8 @@ namespace {
 
 
 const TDocumentSide kSalesOrderDocument = {
-    "F_s_DD", "销售订单", qxSale, 2, 32, 15, 0, 0, 0, 44, 1, 0,
+    // No price right: an order's prices are the clerk's, in the grid and the line dialog alike.
+    "F_s_DD", "销售订单", qxSale, 0, 32, 15, 0, 0, 0, 44, 1, 0,
     /*salesSide*/ true, /*rateColumn*/ true, /*autoTickPrepayment*/ false, /*refuseDiscountAboveDue*/ false,
     /*warehouseFirstInHeader*/ false, /*lockWarehouseWithLines*/ false,
     "客户名称：", "AdvEdit_khmc", "AdvEdit_khqk", "Label_khqk", "客户欠款：", "客户预付：",

@@ -163,22 +163,11 @@ void TF_S_HH::BuildHeader(QWidget* parent)
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TF_S_HH::FindCustomer);
     connect(SpeedButton7, &QPushButton::clicked, this, [this] {
-        TF_Set_PersonnelAdd dialog(this);
-        dialog.HideBranch();
-        if (ShowModal(dialog) != QDialog::Accepted) return;
-        const QString added = dialog.AdvEdit2->text();
-        AdvComboBox_jbr->clear();
-        Load_Ygxx(AdvComboBox_jbr, 0);
-        SelectComboText(AdvComboBox_jbr, added);
+        if (AddHandlerOnTheSpot(this, AdvComboBox_jbr)) emit AdvComboBox_jbr->activated(AdvComboBox_jbr->currentIndex());
     });
     connect(SpeedButton11, &QPushButton::clicked, this, [this] {
-        TF_Set_SettlementAdd dialog(this);
-        if (ShowModal(dialog) != QDialog::Accepted) return;
-        const QString added = dialog.AdvEdit1->text();
-        AdvComboBox_fkfs->clear();
-        Load_Settlement(AdvComboBox_fkfs, Settlement_qk, 1);
-        SelectComboText(AdvComboBox_fkfs, added);
-        emit AdvComboBox_fkfs->activated(AdvComboBox_fkfs->currentIndex());
+        if (AddPaymentMethodOnTheSpot(this, AdvComboBox_fkfs, Settlement_qk, 1))
+            emit AdvComboBox_fkfs->activated(AdvComboBox_fkfs->currentIndex());
     });
     connect(AdvComboBox_fkfs, &QComboBox::activated, this, [this](int index) {
         Remember(QStringLiteral("AdvComboBox_fkfs"), AdvComboBox_fkfs->currentText());

@@ -3,6 +3,7 @@
 #include "backoffice/core/rights.h"
 #include "backoffice/documents/cell_button.h"
 #include "backoffice/documents/modal_screen.h"
+#include "backoffice/documents/returnable_lines.h"
 #include "backoffice/masterdata/pickers/document_lines.h"
 #include "backoffice/masterdata/pickers/f_select_spck.h"
 #include "backoffice/sales/f_bdzk.h"
@@ -170,6 +171,11 @@ void TF_S_XSTH::WholeDocumentDiscount()
         TCursorGuard hourglass;
         lines_.SetRateOfEveryLine(dialog.Rate());
     }
+}
+
+bool TF_S_XSTH::ConfirmOwed()
+{
+    return RefuseNegativeOwed() && LinesWithinReturnable(CDS_XSTH, TH_ID, 4);
 }
 
 bool TF_S_XSTH::FinalSave()

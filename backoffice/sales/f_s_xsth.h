@@ -46,7 +46,8 @@ protected:
     std::optional<engine::Money> LastPartnerPrice(const QString& productId) const override;
     QString QuickEntrySql(const QString& likePattern) const override;
     bool FinalSave() override;
-    bool ConfirmOwed() override { return RefuseNegativeOwed(); }
+    // A return left owing below 0 is refused, and so is one that takes back more than its sale has left.
+    bool ConfirmOwed() override;
     QString FinalOldId() const override { return TempNumber; }
 
 private:

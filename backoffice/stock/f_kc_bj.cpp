@@ -23,8 +23,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 TF_KC_BJ* F_KC_BJ = nullptr;
 
 TF_KC_BJ::TF_KC_BJ() : TTabScreen(F_KC_BJ, this)
@@ -102,7 +100,7 @@ void TF_KC_BJ::ChangeLimit()
     dialog.ShowLimit(upper, CDS_Bj.FieldByName(QStringLiteral("p_name")).AsString(), CDS_Bj.FieldByName(QStringLiteral("sl")).AsFloat(),
                      CDS_Bj.FieldByName(column).AsFloat());
     if (ShowModal(dialog) != QDialog::Accepted) return;
-    const qint64 limit = std::llround(dialog.Limit());
+    const double limit = dialog.Limit();
     if (!Exec_SQL(QStringLiteral("update PartBasic set ") + column + QStringLiteral(" = ") + SqlNumber(limit) + QStringLiteral(" where P_ID = ") +
                   QuotedStr(CDS_Bj.FieldByName(QStringLiteral("p_id")).AsString())))
         return;

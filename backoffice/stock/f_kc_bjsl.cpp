@@ -3,9 +3,11 @@
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
 #include "common/ui/messages.h"
+#include "common/ui/numeric_key_filter.h"
 
 #include <QGridLayout>
-#include <QIntValidator>
+
+#include <cmath>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -27,7 +29,8 @@ TF_KC_BJSL::TF_KC_BJSL(QWidget* parent) : QDialog(parent)
     Label_sxz = Named(new QLabel(this), "Label_sxz");
     Label_edit = Named(new QLabel(this), "Label_edit");
     AdvEdit1 = Named(new QLineEdit(this), "AdvEdit1");
-    AdvEdit1->setValidator(new QIntValidator(0, 999999999, AdvEdit1));
+    // A limit is a quantity in the main unit, as exact as stock quantities are kept.
+    new TNumericKeyFilter(AdvEdit1, 4);
     grid->addWidget(new QLabel(QStringLiteral("商品名称："), this), 0, 0);
     grid->addWidget(Label_mc, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("库存数量："), this), 1, 0);
@@ -71,8 +74,8 @@ double TF_KC_BJSL::Limit() const { return AdvEdit1->text().trimmed().toDouble();
 void TF_KC_BJSL::Confirm()
 {
     bool number = false;
-    const int value = AdvEdit1->text().trimmed().toInt(&number);
-    if (!number || value < 0) {
+    const double value = AdvEdit1->text().trimmed().toDouble(&number);
+    if (!number || !std::isfinite(value) || value < 0 || value > 999999999) {
         InfoBox(QStringLiteral("请输入正确的数量！"));
         AdvEdit1->setFocus();
         return;

@@ -17,14 +17,7 @@
 #include <QComboBox>
 #include <QMenu>
 
-bool ShowsStockCosts(const QString& operatorName, const QString& stockRights)
-{
-    if (operatorName == QStringLiteral("admin")) return true;
-    constexpr int kCostPosition = 14;
-    return stockRights.size() < kCostPosition || stockRights.at(kCostPosition - 1) != QLatin1Char('0');
-}
-
-bool ShowsStockCosts() { return ShowsStockCosts(U_Name, Qx[qxStock]); }
+bool ShowsStockCosts() { return HasRight(qxStock, 14); }
 
 QComboBox* NewStockWareCombo(QWidget* parent, const char* name)
 {

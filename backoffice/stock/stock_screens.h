@@ -16,10 +16,9 @@ class QWidget;
 class TClientDataSet;
 class TDBGridEh;
 
-// Costs (average cost, cost values) are shown unless position 14 of U_Kc is "0"; a shorter string
-// shows them, as admin always sees them. Every stock screen asks this one rule.
+// Costs (average cost, cost values) are shown with right 14 of U_Kc (as every right, given by its
+// "1"; admin always sees them). Every stock screen asks this one rule.
 bool ShowsStockCosts();
-bool ShowsStockCosts(const QString& operatorName, const QString& stockRights);
 
 // A warehouse box: "所有仓库", then the operator's warehouses; the first item chosen.
 QComboBox* NewStockWareCombo(QWidget* parent, const char* name);

@@ -24,6 +24,9 @@ void TEventTracking::Build()
     RzPageControl1->tabBar()->hide();
     Events.setObjectName(QString::fromLatin1(side_.dataSetName));
     DBGridEh1 = NewGrid(Page(0), "DBGridEh1", &Events, side_.columns);
+    // The count stands under the date of the events, not under their kind.
+    DBGridEh1->Columns(DBGridEh1->ColumnOfField(QStringLiteral("sjlx"))).SetFooter(TFooterKind::None);
+    DBGridEh1->Columns(DBGridEh1->ColumnOfField(QStringLiteral("Date_Time"))).SetFooter(TFooterKind::Count);
     QMenu* menu = GridMenu(DBGridEh1);
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("查看单据")), &QAction::triggered, this, &TEventTracking::ViewDocument);

@@ -53,6 +53,7 @@ TF_hygztj::TF_hygztj() : TQueryScreen(F_hygztj, this, kMemberTrackingFrame)
                          {"M_Sex", "性别", false, false, 50}, {"M_Birthday", "会员生日"}, {"End_Data", "到期日期"},
                          {"M_Tel", "联系电话"}, {"M_Credentials", "证件号码"}, {"M_Address", "联系地址", false, false, 200},
                          {"M_Bz", "备注"}});
+    DBGridEh1->Columns(DBGridEh1->ColumnOfField(QStringLiteral("M_State"))).SetCheckBox();
     QMenu* menu = GridMenu(DBGridEh1);
     AddExportAndPrint(menu, this);
     SetDBGrid(this);

@@ -14,7 +14,7 @@ const TEventTrackingSide& SupplierEventsSide()
          .partnerBox = "AdvEditBtn_ghs",
          .partnerLabel = "供货商名称：",
          .partnerHint = "可以输入供货商编号、名称、简码查询",
-         .partnerSide = &SupplierQuickSide(),
+         .partnerSide = &SupplierQuickSideWithFlags(),
          .textBox = nullptr,
          .functionKeys = false,
          .status = "  F2-导出 F3-打印 Esc-退出"},

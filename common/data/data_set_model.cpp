@@ -271,6 +271,14 @@ void TDataSetModel::SetColumnDecimals(int column, int decimals)
     invalidateFooter();
 }
 
+void TDataSetModel::SetColumnCheckBox(int column)
+{
+    if (column < 0 || column >= static_cast<int>(resolved_.size())) return;
+    columns_[column].CheckBox = true;
+    resolved_[static_cast<std::size_t>(column)].def.CheckBox = true;
+    if (rowCount_ > 0) emit dataChanged(index(0, column), index(rowCount_ - 1, column), {Qt::DisplayRole, Qt::CheckStateRole});
+}
+
 void TDataSetModel::SetColumnFooter(int column, TFooterKind kind, const QString& text)
 {
     if (column < 0 || column >= static_cast<int>(resolved_.size())) return;
@@ -355,6 +363,18 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
     if (row != lastRow_) {
         if (row == lastRow_ + 1) ds_->prefetchRows(row); // read in order, as a grid scrolling down
         lastRow_ = row;
+    }
+    if (c.def.CheckBox && c.type != FieldType::Boolean) {
+        // A flag stored as a number: ticked when it is not 0, never edited here.
+        if (role == Qt::DisplayRole || role == Qt::EditRole) return QString();
+        if (role == Qt::CheckStateRole) {
+            const Value& v = cell(row, c.field);
+            bool on = false;
+            if (const auto* i = std::get_if<std::int64_t>(&v)) on = *i != 0;
+            else if (const auto* d = std::get_if<double>(&v)) on = *d != 0;
+            else if (const auto* t = std::get_if<std::string>(&v)) on = !t->empty() && *t != "0";
+            return on ? Qt::Checked : Qt::Unchecked;
+        }
     }
     switch (role) {
     case Qt::DisplayRole: return displayText(cell(row, c.field), c);

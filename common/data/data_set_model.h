@@ -33,6 +33,7 @@ struct TGridColumn {
     TFooterKind Footer = TFooterKind::None;
     QString FooterText;                // the text of a Text footer
     Qt::Alignment Alignment = {};      // empty: numbers right, text left
+    bool CheckBox = false;             // a number shown as a read-only check box (not 0: ticked)
 };
 
 class TDataSetModel : public QAbstractTableModel {
@@ -62,6 +63,7 @@ public:
     void SetColumnTitle(int column, const QString& title);
     void SetColumnReadOnly(int column, bool readOnly);
     void SetColumnDecimals(int column, int decimals);
+    void SetColumnCheckBox(int column);
     void SetColumnFooter(int column, TFooterKind kind, const QString& text = QString());
     void SetColumnAlignment(int column, Qt::Alignment alignment);
     Qt::Alignment ColumnAlignment(int column) const;

@@ -275,6 +275,11 @@ TColumnEh& TColumnEh::SetWidth(int width) { grid_->SetColumnWidth(column_, width
 TColumnEh& TColumnEh::SetVisible(bool visible) { grid_->SetColumnVisible(column_, visible); return *this; }
 TColumnEh& TColumnEh::SetReadOnly(bool readOnly) { grid_->Model()->SetColumnReadOnly(column_, readOnly); return *this; }
 TColumnEh& TColumnEh::SetDecimals(int decimals) { grid_->Model()->SetColumnDecimals(column_, decimals); return *this; }
+TColumnEh& TColumnEh::SetCheckBox()
+{
+    grid_->Model()->SetColumnCheckBox(column_);
+    return SetReadOnly();
+}
 TColumnEh& TColumnEh::SetFooter(TFooterKind kind, const QString& text) { grid_->Model()->SetColumnFooter(column_, kind, text); return *this; }
 TColumnEh& TColumnEh::SetAlignment(Qt::Alignment alignment) { grid_->Model()->SetColumnAlignment(column_, alignment); return *this; }
 TColumnEh& TColumnEh::SetPickList(const QStringList& items) { grid_->SetColumnPickList(column_, items); return *this; }

@@ -61,6 +61,8 @@ public:
     TColumnEh& SetVisible(bool visible);
     TColumnEh& SetReadOnly(bool readOnly = true);
     TColumnEh& SetDecimals(int decimals);
+    // A number shown as a read-only check box.
+    TColumnEh& SetCheckBox();
     TColumnEh& SetFooter(TFooterKind kind, const QString& text = QString());
     TColumnEh& SetAlignment(Qt::Alignment alignment);
     TColumnEh& SetPickList(const QStringList& items);

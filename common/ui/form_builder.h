@@ -1,6 +1,8 @@
 #pragma once
 // Small pieces every form builds its layout from, so that buttons look and behave alike everywhere.
+#include <QFont>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QString>
 
@@ -31,4 +33,17 @@ inline QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
     row->addStretch();
     for (QPushButton* b : buttons) row->addWidget(b);
     return row;
+}
+
+// The title band along the top of a document screen: its name in large bold letters.
+inline QLabel* NewTitleBand(QWidget* parent, const QString& text)
+{
+    auto* band = new QLabel(text, parent);
+    band->setObjectName(QStringLiteral("Label_title"));
+    QFont font = band->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    band->setFont(font);
+    band->setAlignment(Qt::AlignCenter);
+    return band;
 }

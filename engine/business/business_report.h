@@ -22,9 +22,10 @@ struct ReportPart {
     const char* rows; // a condition on the part's rows, or empty
     bool byWarehouse;
     std::vector<PartSum> sums;
+    const char* dailyRows = ""; // a further condition of the daily summary alone, or empty
 };
-// Stock movements, the sales ledger (customer receipts left out, daily and monthly alike), member fees
-// and counted-service fees not paid from the stored value.
+// Stock movements, the sales ledger (customer receipts left out of the daily summary; the monthly
+// counts every kind), member fees and counted-service fees not paid from the stored value.
 const std::vector<ReportPart>& reportParts();
 // The part columns in the order the union of the four parts lists them.
 const std::vector<std::string>& partColumns();

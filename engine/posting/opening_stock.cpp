@@ -63,6 +63,8 @@ void setOpeningStockRow(Connection& db, const OpeningStockEntry& e)
     writeStock(db, level, e.quantity, e.cost, 0.0);
 }
 
+// Only a batch has a quantity left to draw (T_SL); opening stock without an expiry date has none,
+// as any other incoming row without a batch.
 void insertOpeningRow(Connection& db, const std::string& number, const OpeningStockEntry& e, const OpeningProduct& p,
                       const PostingTime& at)
 {
@@ -71,7 +73,7 @@ void insertOpeningRow(Connection& db, const std::string& number, const OpeningSt
                         "values (?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')");
     const double cost = roundMoney(e.cost);
     q.bindAll(number, code(StockChangeKind::OpeningStock), kindText(StockChangeKind::OpeningStock), e.productId, e.warehouse, cost,
-              e.quantity, e.quantity, e.quantity, cost, e.quantity, e.unit.empty() ? p.mainUnit : e.unit,
+              e.quantity, e.quantity, e.expiry.empty() ? 0.0 : e.quantity, cost, e.quantity, e.unit.empty() ? p.mainUnit : e.unit,
               e.barcode.empty() ? p.barcode : e.barcode, e.expiry, at.dateTime, at.dateTime, e.operatorName, e.chainId);
     q.run();
 }

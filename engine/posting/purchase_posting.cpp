@@ -160,8 +160,11 @@ ReceiptResult postReceipt(Connection& db, const ReceiptKind& kind, const Receipt
     if (h.prepayment > kMoneyEpsilon) requireCredit(db, kPurchaseLedger, h.supplierId, h.prepayment, "我方预付款");
     // The price warning guards what goods cost coming in; goods sent back leave at their average cost.
     if (!isReturn) checkPriceWarning(db, lines);
-    const std::string returnOf = isReturn ? returnedDocument(db, h.returnOf, h.oldId) : std::string();
+    // Only the receipt the return names: a temporary return continued later is one of its own, whatever
+    // receipt it was first made from (that receipt may have had another return meanwhile).
+    const std::string returnOf = isReturn ? h.returnOf : std::string();
     requireReturnable(db, kReceiptReturned, returnOf);
+    requireWithinSource(db, kReceiptReturned, returnOf, lines);
 
     if (isReturn) retireTempSource(db, h.oldId, {TempSheetKind::PurchaseReturn}, TempSheetKind::PurchaseOrder);
     else retireTempSource(db, h.oldId, {TempSheetKind::GoodsReceipt, TempSheetKind::PurchaseOrder}, TempSheetKind::PurchaseOrder);

@@ -6,11 +6,13 @@
 #include "engine/posting/posting_connection.h"
 
 #include <string>
+#include <vector>
 
 namespace engine::posting {
 
 struct ReturnSource {
     const char* table;          // PJ_CK / PJ_RK
+    int stockKind;              // StockChange.Zt of the source's lines: 4 / 2
     const char* flag;           // th_zt / TH_Zt
     const char* documentWord;   // "销售单" / "进货单"
     const char* excludedPrefix; // documents of kind 1 that are no source (the exchange "HH"), or null
@@ -25,6 +27,11 @@ std::string returnedDocument(Connection& db, const std::string& named, const std
 // Refuses a source that is not a posted document of kind 1 of the ledger, is excluded, or already
 // has a return. Nothing for an empty id.
 void requireReturnable(Connection& db, const ReturnSource& source, const std::string& id);
+
+struct MovementLine;
+// Refuses return lines that take back more of a product than the source has left of it: what its
+// lines moved (in main units), less what the till took back of it against it. Nothing for an empty id.
+void requireWithinSource(Connection& db, const ReturnSource& source, const std::string& id, const std::vector<MovementLine>& lines);
 
 // Marks the source returned and remembers it on the return's ledger row. Nothing for an empty id.
 void markReturned(Connection& db, const ReturnSource& source, const std::string& id, const std::string& returnId);

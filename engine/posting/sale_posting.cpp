@@ -159,6 +159,11 @@ SaleResult postSale(Connection& db, const SaleKind& kind, const SaleHeader& h, c
     }
     const std::string returnOf = isReturn ? returnedDocument(db, h.returnOf, h.oldId) : std::string();
     requireReturnable(db, kSaleReturned, returnOf);
+    if (!returnOf.empty()) {
+        std::vector<MovementLine> taken;
+        for (const SaleLine& l : lines) taken.push_back(l.movement);
+        requireWithinSource(db, kSaleReturned, returnOf, taken);
+    }
 
     if (isReturn) retireTempSource(db, h.oldId, {TempSheetKind::SalesReturn}, TempSheetKind::SalesOrder);
     else retireTempSource(db, h.oldId, {TempSheetKind::Sale, TempSheetKind::SalesOrder}, TempSheetKind::SalesOrder);

@@ -55,7 +55,7 @@ const std::vector<FieldDef>& auditLineFields()
     static const std::vector<FieldDef> fields = {
         {"P_ID", kStr, 50}, {"P_Name", kStr, 50}, {"P_Type", kStr, 50}, {"P_Brand", kStr, 50}, {"T_P_Unit", kStr, 20},
         {"p_tm", kStr, 100}, {"dj", kFloat, 0},   {"sl", kFloat, 0},    {"zje", kFloat, 0},    {"bz", kStr, 150},
-        {"dzl", kFloat, 0}, {"p_gn", kStr, 50},   {"Kc_SP", kInt, 0},
+        {"dzl", kFloat, 0}, {"p_gn", kStr, 50},   {"Kc_SP", kInt, 0},    {"Auto_ID", kInt, 0},
     };
     return fields;
 }

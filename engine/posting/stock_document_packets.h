@@ -13,7 +13,7 @@ const std::vector<FieldDef>& lossHeaderFields();
 const std::vector<FieldDef>& transferHeaderFields();
 // The 15 fields of a temporary transfer's header (zt 78, old_id, W_Name1), then Doc_Key.
 const std::vector<FieldDef>& temporaryTransferHeaderFields();
-// The 13 fields of an audited transfer's line.
+// The 13 fields of an audited transfer's line, then Auto_ID: the stored line of the temporary transfer.
 const std::vector<FieldDef>& auditLineFields();
 // The 17 fields of a bundle's or a split's part line.
 const std::vector<FieldDef>& assemblyLineFields();

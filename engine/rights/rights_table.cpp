@@ -2,6 +2,7 @@
 
 #include "engine/packet/packet.h" // equalsIgnoreCase
 
+#include <algorithm>
 #include <array>
 
 namespace engine::rights {
@@ -73,8 +74,14 @@ constexpr const char* kMobileBasic[] = {
     "1、商品信息", "2、添加商品", "3、修改商品", "4、删除商品", "5、客户信息", "6、添加客户", "7、修改客户",
     "8、删除客户", "9、供货商信息", "10、会员信息", "11、添加会员", "12、修改会员", "13、删除会员", "14、参数设置"};
 
+// The deposit dialog's payment-method button (26) and the points credit and debit (29, 30): granted to
+// every operator.
+constexpr KeptPosition kSetupKept[] = {{26, '1'}, {29, '1'}, {30, '1'}};
+// The member top-up at the till: granted to every operator.
+constexpr KeptPosition kPosKept[] = {{10, '1'}};
+
 const std::array<RightsModule, 7> kBackOffice = {{
-    {"U_Setup", "一、系统设置", kSetup},
+    {"U_Setup", "一、系统设置", kSetup, kSetupKept},
     {"U_Purchase", "二、商品进货", kPurchase},
     {"U_Sale", "三、商品销售", kSale},
     {"U_Kc", "四、库存管理", kStock},
@@ -83,7 +90,7 @@ const std::array<RightsModule, 7> kBackOffice = {{
     {"U_Member", "七、会员管理", kMember},
 }};
 
-const RightsModule kTill = {"U_POS", "一、操作权限", kPos};
+const RightsModule kTill = {"U_POS", "一、操作权限", kPos, kPosKept};
 
 const std::array<RightsModule, 4> kMobile = {{
     {"Mobile_Xsgl", "一、销售管理", kMobileSale},
@@ -109,11 +116,29 @@ const RightsModule* findModule(std::string_view column)
     return nullptr;
 }
 
+int RightsModule::storedLength() const { return kept.empty() ? length() : std::max(length(), kept.back().position); }
+
+char RightsModule::defaultAt(int position) const
+{
+    for (const KeptPosition& k : kept)
+        if (k.position == position) return k.value;
+    return '0';
+}
+
 std::string fullLength(std::string_view rights, const RightsModule& module)
 {
-    std::string out(static_cast<std::size_t>(module.length()), '0');
-    for (std::size_t i = 0; i < out.size() && i < rights.size(); ++i)
-        if (rights[i] == '1') out[i] = '1';
+    std::string out = nothingGranted(module);
+    for (std::size_t i = 0; i < out.size() && i < rights.size(); ++i) {
+        if (static_cast<int>(i) < module.length()) out[i] = rights[i] == '1' ? '1' : '0';
+        else if (rights[i] == '0' || rights[i] == '1') out[i] = rights[i];
+    }
+    return out;
+}
+
+std::string nothingGranted(const RightsModule& module)
+{
+    std::string out(static_cast<std::size_t>(module.storedLength()), '0');
+    for (const KeptPosition& k : module.kept) out[static_cast<std::size_t>(k.position - 1)] = k.value;
     return out;
 }
 

@@ -36,7 +36,8 @@ void requireOperator(engine::posting::Connection& db, const std::string& operato
     const std::string granted = rights.step() ? rights.text(0) : std::string();
     rights.run();
     const std::size_t at = static_cast<std::size_t>(right->position - 1);
-    if (at < granted.size() && granted[at] == '0')
+    // A right is given by its "1" alone, as the programs check it.
+    if (at >= granted.size() || granted[at] != '1')
         throw rpc::Refusal(1, "操作员[" + operatorName + "]没有" + right->caption + "的权限！");
 }
 

@@ -39,32 +39,62 @@ engine::posting::StockDocumentHeader stockDocumentHeader(const engine::Packet& p
     return out;
 }
 
-// The audit's 13-field lines name the barcode p_tm and carry no batch.
+// The audit's lines name the barcode p_tm and carry no batch; they may name their stored line (Auto_ID).
 bool isAuditLayout(const engine::Packet& lines) { return PacketRows(lines).has("p_tm") && !PacketRows(lines).has("T_P_Tm"); }
 
-// Audited lines keep what the temporary transfer stored with them: each line takes the batch, unit
-// and barcode of the next stored line of its product.
-void takeStoredBatches(engine::posting::Connection& db, const std::string& oldId,
-                       std::vector<engine::posting::MovementLine>& lines)
+// What the temporary transfer stored on one of its lines.
+struct StoredTransferLine {
+    long long autoId = 0;
+    std::string productId, unit, barcode, batch;
+    double price = 0, discount = 1;
+    bool used = false;
+};
+
+std::vector<StoredTransferLine> storedTransferLines(engine::posting::Connection& db, const std::string& oldId)
 {
-    struct Stored {
-        std::string productId, unit, barcode, batch;
-        bool used = false;
-    };
-    std::vector<Stored> stored;
-    auto& q = db.query("select P_ID, coalesce(T_P_Unit, ''), coalesce(T_P_Tm, ''), coalesce(Useful_Life, '') from TempSheet "
-                       "where id = ? and sl <> 0 order by Auto_ID");
+    std::vector<StoredTransferLine> stored;
+    auto& q = db.query("select Auto_ID, P_ID, coalesce(T_P_Unit, ''), coalesce(T_P_Tm, ''), coalesce(Useful_Life, ''), "
+                       "coalesce(dj, 0), coalesce(dzl, 1) from TempSheet where id = ? and sl <> 0 order by Auto_ID");
     q.bind(1, oldId);
-    while (q.step()) stored.push_back({q.text(0), q.text(1), q.text(2), q.text(3)});
-    for (auto& line : lines)
-        for (Stored& s : stored)
-            if (!s.used && engine::equalsIgnoreCase(s.productId, line.productId)) {
-                s.used = true;
-                line.batch = s.batch;
-                if (!s.unit.empty()) line.unit = s.unit;
-                if (!s.barcode.empty()) line.barcode = s.barcode;
-                break;
-            }
+    while (q.step()) stored.push_back({q.integer(0), q.text(1), q.text(2), q.text(3), q.text(4), q.real(5), q.real(6)});
+    return stored;
+}
+
+// An audit line that names its stored line (Auto_ID) is that line; one that does not is the next
+// unused stored line of its product with the unit and barcode it names.
+StoredTransferLine* storedLineOf(std::vector<StoredTransferLine>& stored, const engine::posting::MovementLine& line, long long autoId)
+{
+    for (StoredTransferLine& s : stored) {
+        if (s.used || !engine::equalsIgnoreCase(s.productId, line.productId)) continue;
+        if (autoId > 0) {
+            if (s.autoId == autoId) return &s;
+            continue;
+        }
+        if (!line.unit.empty() && !engine::equalsIgnoreCase(s.unit, line.unit)) continue;
+        if (!line.barcode.empty() && !engine::equalsIgnoreCase(s.barcode, line.barcode)) continue;
+        return &s;
+    }
+    return nullptr;
+}
+
+// Audited lines are the temporary transfer's own lines, the auditor having changed at most their
+// quantities: each keeps the unit, barcode, batch and price stored with it.
+void takeStoredLines(engine::posting::Connection& db, const std::string& oldId, const engine::Packet& packet,
+                     std::vector<engine::posting::MovementLine>& lines)
+{
+    std::vector<StoredTransferLine> stored = storedTransferLines(db, oldId);
+    PacketRows rows(packet);
+    for (std::size_t r = 0; r < lines.size(); ++r) {
+        auto& line = lines[r];
+        StoredTransferLine* s = storedLineOf(stored, line, rows.integer(r, "Auto_ID"));
+        if (!s) throw rpc::Refusal(1, "调拨单[" + oldId + "]中没有商品[" + line.productId + "]的这一行，不能审核！");
+        s->used = true;
+        line.unit = s->unit;
+        line.barcode = s->barcode;
+        line.batch = s->batch;
+        line.price = s->price;
+        line.discount = s->discount;
+    }
 }
 
 std::string operatorChain(engine::posting::Connection& db, const std::string& operatorName)
@@ -154,7 +184,7 @@ void registerInventoryMethods(rpc::Dispatcher& d)
             requireOperator(db, header.operatorName, c.clientId(), audit ? &kTransferAuditRight : &kTransferRight);
             if (audit) {
                 if (header.oldId.empty()) throw rpc::Refusal(1, "没有选择要审核的调拨单！");
-                takeStoredBatches(db, header.oldId, lines);
+                takeStoredLines(db, header.oldId, linePacket, lines);
             }
             number = engine::posting::postTransfer(db, header, lines,
                                                    audit ? engine::posting::TransferPoster::Audit : engine::posting::TransferPoster::Screen,

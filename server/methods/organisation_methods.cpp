@@ -87,12 +87,13 @@ void replaceOperatorWarehouses(Database& db, const std::string& user, const engi
     }
 }
 
-// A new operator starts with every right denied, each string at its module's full length.
+// A new operator starts with every right of the editor denied, each string at its module's full
+// length with the kept positions at their value.
 void denyEveryRight(Database& db, const std::string& id)
 {
     const auto deny = [&](const engine::rights::RightsModule& m) {
         Statement st(db.handle(), std::string("update Users set ") + m.column + " = ? where id = ?");
-        st.bind(1, std::string(static_cast<std::size_t>(m.length()), '0')).bind(2, id);
+        st.bind(1, engine::rights::nothingGranted(m)).bind(2, id);
         st.step();
     };
     for (const auto& m : engine::rights::backOfficeModules()) deny(m);

@@ -2,6 +2,7 @@
 
 #include "engine/common/password.h"
 #include "engine/common/pinyin_initials.h"
+#include "engine/rights/rights_table.h"
 #include "server/store/schema.h"
 
 #include <cmath>
@@ -68,7 +69,8 @@ std::string localDate(long long offsetDays = 0, const char* format = "%Y-%m-%d")
 
 // ---------------------------------------------------------------------------------------------
 // Rights strings: one character a position, "1" allowed, "0" denied. The rights
-// editor writes each string with exactly as many characters as its module has positions.
+// editor writes each string with exactly as many characters as its module has positions; the
+// positions kept past them are added when an operator is stored.
 
 constexpr int kSetupRights = 22;    // U_Setup    一、系统设置
 constexpr int kPurchaseRights = 23; // U_Purchase 二、商品进货
@@ -83,21 +85,25 @@ constexpr int kMobilePurchaseRights = 7;  // Mobile_Jhgl
 constexpr int kMobileStockRights = 7;     // Mobile_Kcgl
 constexpr int kMobileBasicRights = 14;    // Mobile_Jbxx
 
-std::string allowAll(int positions) { return std::string(static_cast<std::size_t>(positions), '1'); }
+// Every position of the module granted, the kept ones past the editor's included.
+std::string allowAll(const char* column)
+{
+    return std::string(static_cast<std::size_t>(engine::rights::findModule(column)->storedLength()), '1');
+}
 
 struct Rights {
-    std::string setup = allowAll(kSetupRights);
-    std::string purchase = allowAll(kPurchaseRights);
-    std::string sale = allowAll(kSaleRights);
-    std::string stock = allowAll(kStockRights);
-    std::string money = allowAll(kMoneyRights);
-    std::string other = allowAll(kOtherRights);
-    std::string member = allowAll(kMemberRights);
-    std::string pos = allowAll(kPosRights);
-    std::string mobileSale = allowAll(kMobileSaleRights);
-    std::string mobilePurchase = allowAll(kMobilePurchaseRights);
-    std::string mobileStock = allowAll(kMobileStockRights);
-    std::string mobileBasic = allowAll(kMobileBasicRights);
+    std::string setup = allowAll("U_Setup");
+    std::string purchase = allowAll("U_Purchase");
+    std::string sale = allowAll("U_Sale");
+    std::string stock = allowAll("U_Kc");
+    std::string money = allowAll("U_Money");
+    std::string other = allowAll("U_Other");
+    std::string member = allowAll("U_Member");
+    std::string pos = allowAll("U_POS");
+    std::string mobileSale = allowAll("Mobile_Xsgl");
+    std::string mobilePurchase = allowAll("Mobile_Jhgl");
+    std::string mobileStock = allowAll("Mobile_Kcgl");
+    std::string mobileBasic = allowAll("Mobile_Jbxx");
 };
 
 struct Operator {
@@ -116,7 +122,16 @@ void addOperator(Database& db, const Operator& op)
     std::string password = op.password;
     std::string hash = engine::hashPassword(password);
     engine::wipe(password);
-    const Rights& r = op.rights;
+    // Every string at its module's stored length, the kept positions at their value.
+    const auto stored = [](const std::string& rights, const char* column) {
+        return engine::rights::fullLength(rights, *engine::rights::findModule(column));
+    };
+    Rights r = op.rights;
+    for (auto [rights, column] : {std::pair{&r.setup, "U_Setup"}, {&r.purchase, "U_Purchase"}, {&r.sale, "U_Sale"}, {&r.stock, "U_Kc"},
+                                  {&r.money, "U_Money"}, {&r.other, "U_Other"}, {&r.member, "U_Member"}, {&r.pos, "U_POS"},
+                                  {&r.mobileSale, "Mobile_Xsgl"}, {&r.mobilePurchase, "Mobile_Jhgl"}, {&r.mobileStock, "Mobile_Kcgl"},
+                                  {&r.mobileBasic, "Mobile_Jbxx"}})
+        *rights = stored(*rights, column);
     run(db,
         "insert or ignore into Users (id, U_Name, U_Pass, U_Ht, U_Qt, U_Mobile, Chain_ID, Chain_Name, U_Setup, "
         "U_Purchase, U_Sale, U_Kc, U_Money, U_Other, U_Member, U_POS, mryg, yhje, Mobile_Xsgl, Mobile_Jhgl, "

@@ -4,6 +4,8 @@
 #include "server/master_record_calls.h"
 
 #include "engine/common/password.h"
+#include "server/store/database.h"
+#include "server/store/schema.h"
 #include "support/case_names.h"
 
 #include <functional>
@@ -384,22 +386,40 @@ TEST_F(Organisation, RightsStringsAreStoredAtTheirModulesFullLength)
 {
     addOperator("clerk");
     const std::string id = operatorId("clerk");
-    // A new operator starts with every right denied, at full length.
+    // A new operator starts with every right of the editor denied, at full length; the positions kept
+    // past the editor's (U_Setup 26, 29, 30 and U_POS 10) are granted to every operator.
+    const std::string setupKept = "00010011", posKept = "1";
     EXPECT_EQ(scalar("select U_Setup || '/' || U_POS || '/' || Mobile_Jbxx from Users where U_Name='clerk'"),
-              std::string(22, '0') + "/" + std::string(9, '0') + "/" + std::string(14, '0'));
+              std::string(22, '0') + setupKept + "/" + std::string(9, '0') + posKept + "/" + std::string(14, '0'));
 
     ASSERT_EQ(call("Update_User_qx", {"shop", "", rightsPacket(id.c_str(), "11x1", "")}).result, 0);
-    EXPECT_EQ(scalar("select U_Setup from Users where id='" + id + "'"), "1101" + std::string(18, '0')); // short: padded
+    EXPECT_EQ(scalar("select U_Setup from Users where id='" + id + "'"), "1101" + std::string(18, '0') + setupKept); // short: padded
     EXPECT_EQ(scalar("select U_Sale from Users where id='" + id + "'"), std::string(34, '1'));          // long: cut
     EXPECT_EQ(scalar("select U_Kc from Users where id='" + id + "'"), "101" + std::string(17, '0'));
-    EXPECT_EQ(scalar("select U_POS from Users where id='" + id + "'"), std::string(9, '0'));            // empty
+    EXPECT_EQ(scalar("select U_POS from Users where id='" + id + "'"), std::string(9, '0') + posKept);  // empty
     EXPECT_EQ(scalar("select U_Money || '/' || Mobile_Xsgl from Users where id='" + id + "'"),
               std::string(10, '0') + "/" + std::string(12, '0'));
     EXPECT_EQ(scalar("select Mobile_Myyg || '/' || yhje from Users where id='" + id + "'"), "无/50.0");
 
     const CallResult admin = call("Update_User_qx", {"shop", "", rightsPacket(operatorId("admin").c_str(), "0", "0")});
     EXPECT_EQ(admin.message, "admin为系统管理员，已有所有权限，不能授权了！");
-    EXPECT_EQ(scalar("select U_Setup from Users where U_Name='admin'"), std::string(22, '1'));
+    EXPECT_EQ(scalar("select U_Setup from Users where U_Name='admin'"), std::string(30, '1'));
+}
+
+// Strings stored before the kept positions existed, or shorter than their module, are padded by the
+// upgrade: the editor's missing positions denied, the kept ones at their value; full strings stay.
+TEST_F(Organisation, TheUpgradePadsEveryShortRightsStringWithEachPositionsDefault)
+{
+    auto db = server.app().accounts().find("shop")->connect();
+    db->exec("delete from SchemaMigration where id = 'master-rights-001';"
+             "insert into Users (id, U_Name, U_Setup, U_Kc, U_POS, Mobile_Kcgl) values "
+             "('81', 'old1', '1111111111111111111111', '11111111111111111', '111111111', null),"
+             "('82', 'old2', '111111111111111111111111111111', '11111111111111111111', '1111111110', '1')");
+    EXPECT_EQ(server::store::applyMigrations(*db), 1);
+    EXPECT_EQ(scalar("select group_concat(U_Setup || '/' || U_Kc || '/' || U_POS || '/' || Mobile_Kcgl, ' ') from "
+                     "(select * from Users where id in ('81', '82') order by id)"),
+              std::string(22, '1') + "00010011/" + std::string(17, '1') + "000/" + std::string(9, '1') + "1/0000000 " +
+                  std::string(30, '1') + "/" + std::string(20, '1') + "/" + std::string(9, '1') + "0/1000000");
 }
 
 // --- branches ------------------------------------------------------------------------------------------

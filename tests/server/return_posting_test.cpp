@@ -216,6 +216,55 @@ INSTANTIATE_TEST_SUITE_P(
                       SalesReturnRefusal{"WithoutWarehouse", "SALE", 200, 0, 0, "", "请选择退货仓库"}),
     [](const ::testing::TestParamInfo<SalesReturnRefusal>& info) { return std::string(info.param.name); });
 
+// The sale sold 10 packs and 2 tins; a return against it takes back at most that, less what the till
+// already took back of it.
+struct ReturnWithinSaleCase {
+    const char* name;
+    std::vector<SaleLineSpec> lines;
+    double tillTookBack; // packs of 湿巾 a till return took back of the sale before
+    const char* refusal; // empty: posted
+    const char* stock;   // P1:P2 afterwards
+};
+
+class ReturnsWithinTheSale : public ReturnPosting, public ::testing::WithParamInterface<ReturnWithinSaleCase> {};
+
+TEST_P(ReturnsWithinTheSale, TakeBackNoMoreThanTheSaleHasLeft)
+{
+    const ReturnWithinSaleCase& c = GetParam();
+    sql("insert into PartBasic (P_ID, P_Name, P_Unit) values ('P3', '奶瓶', '个')");
+    const std::string sale = postSale();
+    if (c.tillTookBack > 0)
+        sql("insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, bz, Date_Time) values ('LS9', 4, 'P2', '主仓库', " +
+            std::to_string(-c.tillTookBack) + ", " + std::to_string(-c.tillTookBack) + ", '退货;原单:" + sale + "', '2026-12-15')");
+    const std::string before = state();
+    ReturnSpec h;
+    h.returnOf = sale;
+    const SaveAnswer a = testing_support::postReturn(server.port(), "Save_XsTh", c.lines, h);
+    const std::string refusal = c.refusal;
+    if (refusal.empty()) {
+        EXPECT_EQ(a.result, 0) << a.message;
+        EXPECT_EQ(text("select th_zt from PJ_CK where id = '" + sale + "'"), "1");
+    } else {
+        EXPECT_EQ(a.result, 1);
+        EXPECT_EQ(a.message, "商品[" + std::string(c.lines.front().productId) + "]的退货数量超过原单[" + sale + "]可退的数量（" + refusal +
+                                 "），不能保存！");
+        EXPECT_EQ(state(), before);
+    }
+    EXPECT_EQ(text("select group_concat(Part_SL, ':') from (select Part_SL from Stock order by P_ID)"), c.stock);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReturnsWithinTheSale,
+    ::testing::Values(
+        ReturnWithinSaleCase{"EverythingTheSaleSold", {{"P2", 9.9, 10, 0.8}, {"P1", 210, 2, 1, "", "2027-01-31"}}, 0, "", "20.0:50.0"},
+        ReturnWithinSaleCase{"MorePacksThanSold", {{"P2", 9.9, 11, 0.8}}, 0, "10包", "18.0:40.0"},
+        ReturnWithinSaleCase{"TwoLinesThatTogetherPassTheSale", {{"P2", 9.9, 6, 0.8}, {"P2", 9.9, 5, 0.8}}, 0, "10包", "18.0:40.0"},
+        ReturnWithinSaleCase{"ATinMoreThanSold", {{"P1", 210, 3, 1, "", "2027-01-31"}}, 0, "2罐", "18.0:40.0"},
+        ReturnWithinSaleCase{"AProductTheSaleDidNotSell", {{"P3", 5, 1}}, 0, "0个", "18.0:40.0"},
+        ReturnWithinSaleCase{"WhatTheTillTookBackIsGone", {{"P2", 9.9, 7, 0.8}}, 4, "6包", "18.0:40.0"},
+        ReturnWithinSaleCase{"TheRestAfterTheTill", {{"P2", 9.9, 6, 0.8}}, 4, "", "18.0:46.0"}),
+    [](const ::testing::TestParamInfo<ReturnWithinSaleCase>& info) { return std::string(info.param.name); });
+
 // A receipt of 6 tins at 126 into a batch of its own makes the average (20 x 100 + 6 x 126) / 26 = 106;
 // 4 of them go back at 126 (504), 300 paid back: the supplier still owes 204, our debt 756 - 204.
 TEST_F(ReturnPosting, PurchaseReturnConsumesItsOwnBatchOfSeveralAndMarksTheReceipt)
@@ -250,13 +299,56 @@ TEST_F(ReturnPosting, PurchaseReturnConsumesItsOwnBatchOfSeveralAndMarksTheRecei
     EXPECT_EQ(text("select TH_Zt from PJ_RK where id = '" + receipt.number + "'"), "1");
     EXPECT_DOUBLE_EQ(number("select Lately_PurchasePrice from PartBasic where P_ID = 'P1'"), 126);
 
-    // Sent back twice, the receipt is refused; taken back, the return frees it.
+    // Sent back twice, the receipt is refused; taken back, the return frees it, and no more than it
+    // brought in goes back against it.
     const std::string before = state();
     EXPECT_NE(testing_support::postReturn(server.port(), "Save_cgth", {{"P1", 126, 1, 1, "", "2027-03-31"}}, h).result, 0);
     EXPECT_EQ(state(), before);
     ASSERT_EQ(undo("Update_Fjz_Rkd", a.number).result, 0);
     EXPECT_EQ(text("select TH_Zt from PJ_RK where id = '" + receipt.number + "'"), "0");
     EXPECT_EQ(text("select T_SL from StockChange where id = '" + receipt.number + "'"), "6.0");
+    const std::string freed = state();
+    const SaveAnswer tooMany = testing_support::postReturn(server.port(), "Save_cgth", {{"P1", 126, 7, 1, "", "2027-03-31"}}, h);
+    EXPECT_EQ(tooMany.result, 1);
+    EXPECT_EQ(tooMany.message, "商品[P1]的退货数量超过原单[" + receipt.number + "]可退的数量（6罐），不能保存！");
+    EXPECT_EQ(state(), freed);
+}
+
+// A temporary purchase return that still holds the receipt it was made from (as saved before) is
+// posted as a return of its own: the receipt is not marked, and another return of it meanwhile does
+// not stop it.
+TEST_F(ReturnPosting, AContinuedPurchaseReturnTakesBackNoReceipt)
+{
+    testing_support::ReceiptSpec r;
+    r.due = 504;
+    const SaveAnswer receipt = testing_support::postDocumentSave(
+        server.port(), "Save_cgjh", testing_support::saleLinePacket({{"P1", 126, 4, 1, "", "2027-03-31"}}), testing_support::receiptHeaderPacket(r));
+    ASSERT_EQ(receipt.result, 0) << receipt.message;
+    for (const bool returnedMeanwhile : {false, true}) {
+        SCOPED_TRACE(returnedMeanwhile ? "the receipt had another return meanwhile" : "the receipt has no return");
+        SaleHeaderSpec temp;
+        temp.customerId = "G1";
+        temp.customerName = "贝贝母婴";
+        temp.tempKind = 3;
+        temp.orderId = receipt.number; // DD_ID
+        ASSERT_EQ(testing_support::saveTempDocument(server.port(), {{"P1", 126, 1, 1, "", "2027-03-31"}}, temp).result, 0);
+        const std::string tempId = text("select id from TempSheet where zt = 3 and SaveZT = 0 limit 1");
+        ReturnSpec h;
+        h.partnerId = "G1";
+        h.partnerName = "贝贝母婴";
+        if (returnedMeanwhile) {
+            h.returnOf = receipt.number;
+            ASSERT_EQ(testing_support::postReturn(server.port(), "Save_cgth", {{"P1", 126, 1, 1, "", "2027-03-31"}}, h).result, 0);
+            h.returnOf.clear();
+        }
+        h.oldId = tempId;
+        const SaveAnswer a = testing_support::postReturn(server.port(), "Save_cgth", {{"P1", 126, 1, 1, "", "2027-03-31"}}, h);
+        ASSERT_EQ(a.result, 0) << a.message;
+        EXPECT_EQ(text("select coalesce(TH_ID, '') from PJ_RK where id = '" + a.number + "'"), "");
+        EXPECT_EQ(text("select TH_Zt from PJ_RK where id = '" + receipt.number + "'"), returnedMeanwhile ? "1" : "0");
+        EXPECT_EQ(text("select distinct SaveZT from TempSheet where id = '" + tempId + "'"), "1");
+    }
+    EXPECT_EQ(text("select Part_SL from Stock where P_ID = 'P1'"), "21.0");
 }
 
 TEST_F(ReturnPosting, APurchaseReturnBeyondTheStockIsRefused)

@@ -343,7 +343,8 @@ TEST(SeedTest, NewAccountSetHasWhatANewShopNeeds)
     EXPECT_EQ(admin.integer(3), 1);
     EXPECT_EQ(admin.text(4), "01");
     EXPECT_EQ(admin.text(5), "总店");
-    const int lengths[] = {22, 23, 34, 20, 10, 12, 12, 9};
+    // U_Setup and U_POS carry the positions kept past the editor's (26, 29, 30 and 10).
+    const int lengths[] = {30, 23, 34, 20, 10, 12, 12, 10};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(admin.text(6 + i), std::string(lengths[i], '1')) << "rights column " << i;
     EXPECT_FALSE(admin.step());
     EXPECT_EQ(count(db, "select count(*) from Users where u_ht <> 0"), 1);

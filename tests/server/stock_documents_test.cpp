@@ -59,14 +59,23 @@ engine::Packet temporaryTransferHeaderPacket(const StockDocSpec& h)
     return p;
 }
 
+// One line of the audit: the product, the quantity the auditor left, and what names its stored line.
+struct AuditLineSpec {
+    std::string productId;
+    double sl = 0;
+    std::int64_t storedLine = 0; // Auto_ID of the temporary line; 0 names none
+    std::string unit = {}, barcode = {};
+};
+
 // The audit's lines: price 0, the stored quantity as the auditor left it.
-engine::Packet auditLinePacket(const std::vector<std::pair<std::string, double>>& lines)
+engine::Packet auditLinePacket(const std::vector<AuditLineSpec>& lines)
 {
     engine::Packet p;
     p.fields = engine::posting::auditLineFields();
-    for (const auto& [id, sl] : lines)
-        p.rows.push_back({id, std::string(), std::string(), std::string(), std::string(), std::string(), 0.0, sl, 0.0,
-                          std::string(), 1.0, engine::Value{}, std::int64_t{0}});
+    for (const auto& l : lines)
+        p.rows.push_back({l.productId, std::string(), std::string(), std::string(), l.unit, l.barcode, 0.0, l.sl, 0.0,
+                          std::string(), 1.0, engine::Value{}, std::int64_t{0},
+                          l.storedLine > 0 ? engine::Value{l.storedLine} : engine::Value{}});
     return p;
 }
 
@@ -130,7 +139,7 @@ protected:
     {
         return save("Save_KcDb", testing_support::saleLinePacket(lines), transferHeaderPacket(h));
     }
-    SaveAnswer pass(const std::string& id, const std::vector<std::pair<std::string, double>>& lines, std::string key = {})
+    SaveAnswer pass(const std::string& id, const std::vector<AuditLineSpec>& lines, std::string key = {})
     {
         StockDocSpec h;
         h.oldId = id;
@@ -383,6 +392,69 @@ TEST_F(StockDocuments, TwoAuditorsPassingAtOncePostOnce)
     EXPECT_EQ(text("select count(*) from StockChange where Zt in (7, 8)"), "2");
     EXPECT_EQ(stock(), "P1@主仓库:12:10 | P2@主仓库:3:3 | P2@分仓库:2:3");
 }
+
+// The auditor deletes one stored line of a transfer that holds one product twice and passes the rest.
+struct AuditPassCase {
+    const char* name;
+    std::vector<SaleLineSpec> stored;
+    std::size_t deleted; // the stored line the auditor deleted
+    double auditedSl;    // what the auditor left on the other line
+    enum Naming { ByStoredLine, ByUnitAndBarcode, ByOtherTransfer } naming;
+    int result;
+    const char* rows;
+    const char* prices; // dj of the posted rows
+    const char* stock;
+    const char* batches;
+};
+
+class StockAuditPasses : public StockDocuments, public ::testing::WithParamInterface<AuditPassCase> {};
+
+TEST_P(StockAuditPasses, PostTheStoredLinesTheAuditorKeptWithTheirUnitBatchAndPrice)
+{
+    const AuditPassCase& c = GetParam();
+    ASSERT_EQ(storeTemporary({{"P2", 3, 1}}, StockDocSpec{}), 0) << lastMessage; // another transfer
+    const std::string other = text("select id from TempSheet order by Auto_ID desc limit 1");
+    ASSERT_EQ(storeTemporary(c.stored, StockDocSpec{}), 0) << lastMessage;
+    const std::string id = text("select id from TempSheet order by Auto_ID desc limit 1");
+    ASSERT_NE(id, other);
+    const std::size_t kept = c.deleted == 0 ? 1 : 0;
+    const SaleLineSpec& line = c.stored[kept];
+    AuditLineSpec audited{line.productId, c.auditedSl};
+    if (c.naming == AuditPassCase::ByStoredLine)
+        audited.storedLine = std::stoll(text("select Auto_ID from TempSheet where id = '" + id + "' order by Auto_ID limit 1 offset " +
+                                             std::to_string(kept)));
+    if (c.naming == AuditPassCase::ByOtherTransfer)
+        audited.storedLine = std::stoll(text("select Auto_ID from TempSheet where id = '" + other + "'"));
+    if (c.naming == AuditPassCase::ByUnitAndBarcode) audited.unit = line.unit;
+
+    const SaveAnswer a = pass(id, {audited});
+    EXPECT_EQ(a.result, c.result) << a.message;
+    EXPECT_EQ(postedRows(), c.rows);
+    EXPECT_EQ(text("select coalesce(group_concat(printf('%g', dj), ' '), '') from StockChange where Zt in (7, 8)"), c.prices);
+    EXPECT_EQ(stock(), c.stock);
+    EXPECT_EQ(openBatches(), c.batches);
+    EXPECT_EQ(tempState(id), c.result == 0 ? "1:" : "0:");
+}
+
+const AuditPassCase kAuditPassCases[] = {
+    {"tins kept and the case deleted leave as tins", {{"P1", 60, 1, 1, "箱", "2027-03-01"}, {"P1", 10, 3, 1, "罐"}}, 0, 3,
+     AuditPassCase::ByStoredLine, 0, "7:主仓库:-3:-3:10:0: | 8:分仓库:3:3:10:3:2027-01-01", "10 10",
+     "P1@主仓库:9:10 | P1@分仓库:3:10 | P2@主仓库:5:3", "主仓库:2027-01-01:1 | 主仓库:2027-03-01:8 | 分仓库:2027-01-01:3"},
+    {"a client naming the unit instead of the line gets the same", {{"P1", 60, 1, 1, "箱", "2027-03-01"}, {"P1", 10, 3, 1, "罐"}},
+     0, 3, AuditPassCase::ByUnitAndBarcode, 0, "7:主仓库:-3:-3:10:0: | 8:分仓库:3:3:10:3:2027-01-01", "10 10",
+     "P1@主仓库:9:10 | P1@分仓库:3:10 | P2@主仓库:5:3", "主仓库:2027-01-01:1 | 主仓库:2027-03-01:8 | 分仓库:2027-01-01:3"},
+    {"the case kept leaves as a case at its price", {{"P1", 60, 1, 1, "箱", "2027-03-01"}, {"P1", 10, 3, 1, "罐"}}, 1, 1,
+     AuditPassCase::ByStoredLine, 0, "7:主仓库:-1:-6:60:0:2027-03-01 | 8:分仓库:1:6:60:6:2027-03-01", "60 60",
+     "P1@主仓库:6:10 | P1@分仓库:6:10 | P2@主仓库:5:3", "主仓库:2027-01-01:4 | 主仓库:2027-03-01:2 | 分仓库:2027-03-01:6"},
+    {"the later batch kept leaves from that batch", {{"P1", 10, 1, 1, "", "2027-01-01"}, {"P1", 12, 2, 1, "", "2027-03-01"}}, 0,
+     1, AuditPassCase::ByStoredLine, 0, "7:主仓库:-1:-1:10:0:2027-03-01 | 8:分仓库:1:1:10:1:2027-03-01", "12 12",
+     "P1@主仓库:11:10 | P1@分仓库:1:10 | P2@主仓库:5:3", "主仓库:2027-01-01:4 | 主仓库:2027-03-01:7 | 分仓库:2027-03-01:1"},
+    {"a line of another transfer is refused", {{"P1", 10, 1, 1, "", "2027-01-01"}, {"P1", 12, 2, 1, "", "2027-03-01"}}, 0, 1,
+     AuditPassCase::ByOtherTransfer, 1, "", "", kSeededStock, kSeededBatches},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, StockAuditPasses, ::testing::ValuesIn(kAuditPassCases),
+                         [](const auto& info) { return testing_support::CaseName(info.param.name); });
 
 TEST_F(StockDocuments, BundlingAndSplittingMoveTheCountsTimesTheCoefficients)
 {

@@ -7,7 +7,10 @@
 #include "support/shop_sql.h"
 #include "support/test_server.h"
 
+#include "engine/posting/stock_document_packets.h"
 #include "engine/posting/stock_posting.h"
+#include "server/store/database.h"
+#include "server/store/schema.h"
 #include "engine/posting/stocktake_packets.h"
 
 #include <gtest/gtest.h>
@@ -284,7 +287,7 @@ TEST_F(StocktakeServer, OpeningStockEnteredAgainReplacesTheFirst)
     ASSERT_EQ(opening({{"P1", "主仓库", 9, 4.5}}).first, 0);
     EXPECT_EQ(shop.text("select group_concat(id || ':' || Ztsm || ':' || Sl || ':' || T_SL || ':' || Cb || ':' || T_P_Unit || ':' || T_P_Tm || ':' "
                         "|| Useful_Life || ':' || U_Name) from StockChange where P_ID = 'P1'"),
-              shop.text("select 'QC' || strftime('%Y%m%d', 'now', 'localtime') || '0002:期初建账:9.0:9.0:4.5:罐:6901::admin'"));
+              shop.text("select 'QC' || strftime('%Y%m%d', 'now', 'localtime') || '0002:期初建账:9.0:0.0:4.5:罐:6901::admin'"));
     EXPECT_EQ(shop.text("select Part_SL || '@' || Part_CB from Stock where P_ID = 'P1' and W_Name = '主仓库'"), "9.0@4.5");
 }
 
@@ -292,7 +295,47 @@ TEST_F(StocktakeServer, OpeningStockOfAShelfLifeProductMayComeWithoutABatch)
 {
     shop.exec("update PartBasic set P_Useful_Life = 180 where P_ID = 'P3'");
     ASSERT_EQ(opening({{"P3", "分仓库", 4, 1.5}}).first, 0);
-    EXPECT_EQ(shop.text("select Useful_Life || '/' || T_SL from StockChange where P_ID = 'P3' and W_Name = '分仓库'"), "/4.0");
+    EXPECT_EQ(shop.text("select Useful_Life || '/' || T_SL from StockChange where P_ID = 'P3' and W_Name = '分仓库'"), "/0.0");
+}
+
+// Opening stock in a batch is drawn like any batch; opening stock without one leaves nothing behind
+// that a batch list could offer.
+TEST_F(StocktakeServer, OpeningStockKeepsWhatIsLeftOfItsBatchAsTheGoodsLeave)
+{
+    shop.exec("update PartBasic set P_Useful_Life = 180 where P_ID = 'P3'");
+    ASSERT_EQ(opening({{"P3", "分仓库", 4, 1.5, "2027-03-01"}, {"P2", "分仓库", 6, 2}}).first, 0);
+    const auto loss = testing_support::postDocumentSave(
+        server.port(), "Save_KcBs", testing_support::saleLinePacket({{"P3", 1.5, 3}, {"P2", 2, 5}}),
+        [] {
+            engine::Packet p;
+            p.fields = engine::posting::lossHeaderFields();
+            p.rows.push_back({std::string(), std::string(), std::string("2026-12-15 10:30"), std::string("分仓库"), std::string("张三"),
+                              std::string(), std::string(), std::string("admin"), std::string("01"), std::string("01"), std::string(),
+                              0.0, 0.0, 0.0, 0.0, false, engine::Value{}, engine::Value{}, std::string(), std::string(), std::string()});
+            return p;
+        }());
+    ASSERT_EQ(loss.result, 0) << loss.message;
+    EXPECT_EQ(shop.text("select group_concat(P_ID || ':' || Useful_Life || ':' || T_SL, ' ') from (select * from StockChange "
+                        "where W_Name = '分仓库' and Zt = 1 order by P_ID)"),
+              "P2::0.0 P3:2027-03-01:1.0");
+    EXPECT_EQ(shop.text("select group_concat(P_ID || '=' || Part_SL || '@' || Part_CB, ' ') from (select * from Stock where W_Name = '分仓库' "
+                        "order by P_ID)"),
+              "P2=1.0@2.0 P3=1.0@1.5");
+    EXPECT_EQ(shop.text("select group_concat(P_ID || ':' || Sl || '@' || Cb, ' ') from (select * from StockChange where Zt = 9 order by Auto_ID)"),
+              "P3:-3.0@1.5 P2:-5.0@2.0");
+}
+
+// Opening stock booked before without a batch is put right by the upgrade.
+TEST_F(StocktakeServer, TheUpgradeClearsWhatOpeningStockWithoutABatchClaimedToHaveLeft)
+{
+    auto db = server.app().accounts().find("shop")->connect();
+    db->exec("delete from SchemaMigration where id = 'stock-opening-batch-001';"
+             "insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, T_SL, Cb, Useful_Life, Date_Time) values "
+             "('QC2', 1, 'P2', '分仓库', 4, 4, 4, 2, '', '2026-12-01'), ('QC2', 1, 'P3', '分仓库', 3, 3, 3, 1, '2027-01-01', '2026-12-01')");
+    EXPECT_EQ(server::store::applyMigrations(*db), 1);
+    EXPECT_EQ(shop.text("select group_concat(id || ':' || P_ID || ':' || T_SL, ' ') from (select * from StockChange where W_Name = '分仓库' "
+                        "order by Auto_ID)"),
+              "QC2:P2:0.0 QC2:P3:3.0");
 }
 
 struct OpeningRefusal {

@@ -31,6 +31,7 @@ QString BusinessPartWhere(const engine::business::ReportPart& part, const TBusin
 {
     QString where = QStringLiteral(" where ") + BusinessDays(BusinessText(part.dateColumn), first, last);
     if (*part.rows) where += QStringLiteral(" and ") + BusinessText(part.rows);
+    if (!f.monthly && *part.dailyRows) where += QStringLiteral(" and ") + BusinessText(part.dailyRows);
     if (part.byWarehouse) where += BusinessWarehouse(f);
     return where + BusinessBranch(f);
 }

@@ -130,14 +130,17 @@ TF_yybb::TF_yybb() : TTabScreen(F_yybb, this)
     PrintButton = NewButton(this, QStringLiteral("打印"), "PrintButton");
     CloseButton = NewButton(this, QStringLiteral("退出"), "CloseButton");
     auto* toolbar = new QHBoxLayout;
-    for (QPushButton* b : {ExportButton, PrintButton, CloseButton}) toolbar->addWidget(b);
-    toolbar->addStretch();
+    for (QPushButton* b : {ExportButton, PrintButton, CloseButton}) toolbar->addWidget(b, 0, Qt::AlignTop);
     auto* note = Named(new QLabel(QStringLiteral("说明：本报表只统计营业数据和营业产生的利润。不包括商品调价差异、退货差价、\n"
                                                  "其它收入、费用支出这些数据。如果需要更精确的数据，请到“钱流管理”-->\n"
                                                  "“经营情况表”中查询。"),
                                   this),
                        "Label_Note");
     note->setStyleSheet(QStringLiteral("color: #a03000;"));
+    // The note stands beside the tool buttons: the figures keep the room of a 1024x768 screen.
+    toolbar->addSpacing(12);
+    toolbar->addWidget(note);
+    toolbar->addStretch();
 
     // The owner's telephones.
     Panel_Tel = Named(new QGroupBox(QStringLiteral("设置电话"), this), "Panel_Tel");
@@ -160,8 +163,9 @@ TF_yybb::TF_yybb() : TTabScreen(F_yybb, this)
     BuildPage(Monthly, Named(new QWidget(PageControl1), "TabSheet2"), 3);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
     layout->addLayout(toolbar);
-    layout->addWidget(note);
     layout->addWidget(Panel_Tel);
     layout->addWidget(PageControl1, 1);
     layout->addWidget(Named(new QLabel(QStringLiteral("  F2-导出 F3-打印 Esc-退出"), this), "StatusLine"));
@@ -263,17 +267,25 @@ void TF_yybb::BuildPage(TBusinessReportPage& page, QWidget* tab, int first)
     for (const QString& formula : BusinessFormulas(m)) {
         auto* label = new QLabel(formula, page.detail);
         label->setWordWrap(true);
-        label->setMinimumHeight(2 * label->fontMetrics().lineSpacing() + 2); // the long formula takes two lines on a small screen
+        // The takings' formula takes two lines on a small screen; the others fit one.
+        const bool takings = formula.contains(QStringLiteral("营业额"));
+        if (takings) label->setMinimumHeight(2 * label->fontMetrics().lineSpacing() + 2);
         detail->addWidget(label, row++, 0, 1, 6);
     }
+    detail->setRowStretch(row, 1);
+    // The rows stand close so that the panel fits the tab page of a 1024x768 screen, and its print
+    // button stands on its first row, beside the date and warehouse of the figures.
+    detail->setVerticalSpacing(1);
+    detail->setContentsMargins(6, 4, 6, 4);
     page.detailPrint = NewButton(page.detail, QStringLiteral("打印"), BusinessName("Button_Print1", "Button_Print2", m));
-    detail->addWidget(page.detailPrint, row, 5, Qt::AlignRight);
-    detail->setRowStretch(row + 1, 1);
+    detail->addWidget(page.detailPrint, 0, 4, 1, 2, Qt::AlignRight);
 
     auto* panes = new QHBoxLayout;
     panes->addWidget(summary, 1);
     panes->addWidget(page.detail, 1);
     auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
     layout->addLayout(bar);
     layout->addLayout(places);
     layout->addLayout(panes, 1);

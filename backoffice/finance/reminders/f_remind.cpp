@@ -194,8 +194,13 @@ TF_Remind::TF_Remind(QWidget* parent) : QDialog(parent)
     resize(1000, 620);
 
     // Tool bar and keys.
-    connect(ExportButton, &QPushButton::clicked, this, [this] { ExportList(ActiveGrid()); });
-    connect(PrintButton, &QPushButton::clicked, this, [this] { PrintList(ActiveGrid(), ActiveTitle()); });
+    // On the birthday tab export and print do nothing.
+    connect(ExportButton, &QPushButton::clicked, this, [this] {
+        if (ActiveGrid() != DBGridEh5) ExportList(ActiveGrid());
+    });
+    connect(PrintButton, &QPushButton::clicked, this, [this] {
+        if (ActiveGrid() != DBGridEh5) PrintList(ActiveGrid(), ActiveTitle());
+    });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ViewButton, &QPushButton::clicked, this, &TF_Remind::ViewDocument);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) { ViewButton->setEnabled(page == 0); });

@@ -73,26 +73,48 @@ const TQuickPickerSide& CustomerQuickSide()
     return side;
 }
 
+QString SupplierSearch(const QString& text)
+{
+    const QString p = Like(text);
+    return kSuppliers +
+           QStringLiteral(" and (Provide_id like %1 or Provide_Name like %1 or Provide_NameShort like %1 or Provide_Tel like %1)").arg(p);
+}
+
+QString SuppliersOfTypes(const QString& codes)
+{
+    return codes.isEmpty() ? kSuppliers : kSuppliers + QStringLiteral(" and P_Type in (%1)").arg(codes);
+}
+
+std::vector<TQuickPickerColumn> SupplierColumns(bool flagsShown)
+{
+    return {{"Provide_id", "供货商编号", 90},
+            {"Provide_Name", "供货商名称", 160},
+            {"Provide_Linkman", "联系人", 80},
+            {"Provide_Tel", "联系电话", 110},
+            {"Provide_Address", "联系地址", 180},
+            {"mr", "默认供货商", 60, !flagsShown, true},
+            {"Provide_Stop", "是否禁用", 60, !flagsShown, true},
+            {"Provide_BZ", "备注", 120}};
+}
+
 const TQuickPickerSide& SupplierQuickSide()
 {
-    static const TQuickPickerSide side{
-        [](const QString& text) {
-            const QString p = Like(text);
-            return kSuppliers +
-                   QStringLiteral(" and (Provide_id like %1 or Provide_Name like %1 or Provide_NameShort like %1 or Provide_Tel like %1)")
-                       .arg(p);
-        },
-        [] { return kSuppliers; },
-        [](const QString& codes) { return codes.isEmpty() ? kSuppliers : kSuppliers + QStringLiteral(" and P_Type in (%1)").arg(codes); },
-        "Provide_Name", "Provide_id", false, true,
-        {{"Provide_id", "供货商编号", 90},
-         {"Provide_Name", "供货商名称", 160},
-         {"Provide_Linkman", "联系人", 80},
-         {"Provide_Tel", "联系电话", 110},
-         {"Provide_Address", "联系地址", 180},
-         {"mr", "默认供货商", 60, true},
-         {"Provide_Stop", "是否禁用", 60, true},
-         {"Provide_BZ", "备注", 120}}};
+    static const TQuickPickerSide side{SupplierSearch, [] { return kSuppliers; }, SuppliersOfTypes, "Provide_Name", "Provide_id",
+                                       false, true, SupplierColumns(false)};
+    return side;
+}
+
+const TQuickPickerSide& SupplierQuickSideWithFlags()
+{
+    static const TQuickPickerSide side{SupplierSearch, [] { return kSuppliers; }, SuppliersOfTypes, "Provide_Name", "Provide_id",
+                                       false, true, SupplierColumns(true)};
+    return side;
+}
+
+const TQuickPickerSide& CustomerQuickSideWithoutKind()
+{
+    static const TQuickPickerSide side{CustomerSearch, [] { return kCustomers; }, CustomersOfTypes, "mc", "id", true, false,
+                                       {{"id", "编号", 90}, {"mc", "名称", 150}, {"dh", "联系电话", 110}, {"dz", "联系地址", 180}}};
     return side;
 }
 
@@ -123,6 +145,7 @@ TPartnerQuickPicker::TPartnerQuickPicker(QWidget* owner, QLineEdit* box, const T
     for (const TQuickPickerColumn& c : side.columns) {
         TColumnEh column = DBGridEh1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
         if (c.hidden) column.SetVisible(false);
+        if (c.checkBox) column.SetCheckBox();
     }
     DBGridEh1->Columns(0).SetFooter(TFooterKind::Text, QStringLiteral("记录数："));
     DBGridEh1->Columns(1).SetFooter(TFooterKind::Count);

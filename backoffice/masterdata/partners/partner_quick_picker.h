@@ -26,6 +26,7 @@ struct TQuickPickerColumn {
     const char* title;
     int width;
     bool hidden = false;
+    bool checkBox = false; // a flag shown as a read-only tick box
 };
 
 struct TQuickPickerSide {
@@ -48,6 +49,11 @@ struct TQuickPickerSide {
 const TQuickPickerSide& CustomerMemberQuickSide();
 const TQuickPickerSide& CustomerQuickSide();
 const TQuickPickerSide& SupplierQuickSide();
+// Customers alone without the 类型 column (the monthly product sales analysis).
+const TQuickPickerSide& CustomerQuickSideWithoutKind();
+// Suppliers with 默认供货商 and 是否禁用 shown as tick boxes (the supplier tracking, the purchase
+// summary and the monthly purchase analysis).
+const TQuickPickerSide& SupplierQuickSideWithFlags();
 
 class TPartnerQuickPicker : public QFrame {
     Q_OBJECT

@@ -3,7 +3,30 @@
 // parameters and company. Column names and sizes as Parts 2.101 to 2.160 give them.
 #include "server/store/schema.h"
 
+#include "engine/rights/rights_table.h"
+
 namespace server::store {
+
+namespace {
+
+// Pads every stored rights string shorter than its module to the module's stored length, each missing
+// position at its default: the kept positions at their value, the others denied.
+std::string paddedRightsSql()
+{
+    std::string sql;
+    const auto pad = [&sql](const engine::rights::RightsModule& m) {
+        const std::string column = m.column;
+        const std::string current = "coalesce(" + column + ", '')";
+        sql += "update Users set " + column + " = " + current + " || substr('" + engine::rights::nothingGranted(m) + "', length(" +
+               current + ") + 1) where length(" + current + ") < " + std::to_string(m.storedLength()) + ";\n";
+    };
+    for (const auto& m : engine::rights::backOfficeModules()) pad(m);
+    pad(engine::rights::tillModule());
+    for (const auto& m : engine::rights::mobileModules()) pad(m);
+    return sql;
+}
+
+} // namespace
 
 void addMasterDataMigrations(std::vector<Migration>& out)
 {
@@ -339,6 +362,8 @@ void addMasterDataMigrations(std::vector<Migration>& out)
             C_Image blob
         );
     )sql"});
+
+    out.push_back({"master-rights-001", paddedRightsSql()});
 }
 
 } // namespace server::store

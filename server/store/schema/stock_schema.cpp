@@ -116,6 +116,11 @@ void addStockMigrations(std::vector<Migration>& out)
         );
         create index if not exists CB_Change_by_day on CB_Change (substr(Date_Time, 1, 10));
     )sql"});
+
+    out.push_back({"stock-opening-batch-001", R"sql(
+        -- Opening stock without an expiry date is no batch and has nothing left to draw.
+        update StockChange set T_SL = 0 where Zt = 1 and coalesce(Useful_Life, '') = '' and T_SL <> 0;
+    )sql"});
 }
 
 } // namespace server::store

@@ -10,6 +10,7 @@
 #include "backoffice/core/home/home_panels.h"
 #include "backoffice/core/link_label.h"
 #include "backoffice/core/main_window.h"
+#include "backoffice/finance/business_report/f_yybb.h"
 #include "backoffice/core/screen_entries.h"
 #include "backoffice/core/tab_screen.h"
 #include "backoffice/core/tab_sheets.h"
@@ -1484,6 +1485,33 @@ INSTANTIATE_TEST_SUITE_P(ScreenSizes, MainWindowScreensLook, ::testing::Values(Q
                          [](const auto& info) {
                              return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
+
+// 营业报表 opened from the tool bar at 1024x768: both pages' print buttons lie inside the window, with
+// nothing to scroll to reach them.
+TEST_F(MainWindowTabs, TheBusinessReportsPrintButtonsAreOnTheSmallestScreen)
+{
+    TForm1& w = Window(QSize(1024, 768));
+    w.RunEntry(E::BusinessReport);
+    QCoreApplication::processEvents();
+    auto* report = qobject_cast<TF_yybb*>(ActiveScreen(w));
+    ASSERT_NE(report, nullptr);
+    for (int tab : {0, 1}) {
+        report->PageControl1->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        for (QPushButton* button : {report->PrintButton, tab == 0 ? report->Daily.detailPrint : report->Monthly.detailPrint}) {
+            const QRect at(button->mapTo(&w, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(QRect(QPoint(0, 0), w.size()).contains(at)) << "tab " << tab << " " << button->objectName().toStdString() << " at "
+                                                                    << at.y() << "+" << at.height() << " in " << w.height();
+        }
+    }
+    auto* page = qobject_cast<QAbstractScrollArea*>(w.AdvPageControl1->currentWidget());
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->verticalScrollBar()->isVisible()) << "the report is taller than its tab page: " << report->minimumSizeHint().height()
+                                                         << " in " << page->viewport()->height() << " detail "
+                                                         << report->Daily.detail->minimumSizeHint().height() << " summary grid "
+                                                         << report->Daily.grid->minimumSizeHint().height();
+    CloseAllScreens(w);
+}
 
 // A screen wider than the window scrolls in its tab page; the window keeps its size, also after the
 // screen closed.

@@ -6,7 +6,10 @@
 
 #include "backoffice/documents/modal_screen.h"
 #include "backoffice/masterdata/pickers/f_select_spck.h"
+#include "backoffice/core/rights.h"
+#include "backoffice/documents/cell_button.h"
 #include "backoffice/masterdata/pickers/f_sl.h"
+#include "backoffice/masterdata/products/f_select_price.h"
 #include "backoffice/purchasing/f_p_purchase.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "support/case_names.h"
@@ -263,6 +266,51 @@ TEST_P(OrderSides, AsAPickerTheOrderIsHandedToTheDocumentScreenAndCannotBeChange
     EXPECT_EQ(document->PartnerID, sales ? QStringLiteral("K02") : QStringLiteral("G02"));
     ASSERT_EQ(document->Lines.RecordCount(), 1);
     EXPECT_EQ(document->AdvEdit_bz->text(), QStringLiteral("订单备注"));
+}
+
+// An order's prices are the clerk's whatever the price right of its documents: the price cell has its
+// "…" price list, the line dialog keeps the price open; the space bar in the partner box types a blank.
+TEST_P(OrderSides, ThePriceCellOffersItsPriceListAndNoPriceRightLocksTheOrdersPrices)
+{
+    const bool sales = GetParam().sales;
+    const int module = sales ? qxSale : qxPurchase;
+    U_Name = QStringLiteral("李娜");
+    Qx[module] = QString(40, QLatin1Char('1'));
+    Qx[module][1] = QLatin1Char('0'); // 销售时修改销售价 / 进货时修改进货价
+    form = MakeForm();
+    form->show();
+    chooseOrderHeader();
+    quickEntry(QStringLiteral("6901"));
+    ASSERT_EQ(form->Lines.RecordCount(), 1);
+    TDBGridEh* grid = form->DBGridEh1;
+    const int priceColumn = grid->ColumnOfField(QStringLiteral("dj"));
+    EXPECT_TRUE(grid->Model()->flags(grid->Model()->index(0, priceColumn)) & Qt::ItemIsEditable);
+
+    ui.onDialog(QStringLiteral("F_SelectPrice"), [](QDialog* d) {
+        auto* list = static_cast<TF_SelectPrice*>(d);
+        list->StringGrid1->selectRow(1);
+        list->Button1->click();
+    });
+    const QRect cell = grid->visualRect(grid->Model()->index(0, priceColumn));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, TCellButton::ButtonRect(cell).center());
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(form->Lines.FieldByName("dj").AsFloat(), sales ? 180 : 95) << "批发价格1 / 计划进价1";
+
+    bool priceOpen = false;
+    ui.onDialog(QStringLiteral("F_sl"), [&priceOpen](QDialog* d) {
+        priceOpen = static_cast<TF_sl*>(d)->AdvEdit2->isEnabled();
+        static_cast<TF_sl*>(d)->Button2->click();
+    });
+    QTest::keyClick(form.get(), Qt::Key_F9);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_TRUE(priceOpen);
+
+    form->PartnerBox->setFocus();
+    QTest::keyClick(form->PartnerBox, Qt::Key_Space);
+    EXPECT_FALSE(ui.dialogs().contains(QStringLiteral("F_SelectKh")));
+    EXPECT_FALSE(ui.dialogs().contains(QStringLiteral("F_SelectGhs")));
+    Qx[module].clear();
+    U_Name = QStringLiteral("admin");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, OrderSides, ::testing::ValuesIn(kSides), testing_support::NamedBy<&TSide::what>());

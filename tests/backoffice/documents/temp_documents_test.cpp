@@ -9,6 +9,7 @@
 #include "backoffice/documents/modal_screen.h"
 #include "backoffice/purchasing/f_p_purchase.h"
 #include "backoffice/sales/f_s_xs.h"
+#include "common/grid/db_grid_eh.h"
 #include "common/net/server_gateway.h"
 #include "support/case_names.h"
 
@@ -81,6 +82,23 @@ TEST_F(TempDocuments, EachRoleListsItsKindsAndTheFiltersNarrowThem)
         form->CheckBox3->setChecked(c.posted);
         form->BitBtn1->click();
         EXPECT_EQ(listed(), c.ids);
+    }
+}
+
+// 过账状态 is a read-only tick box: ticked for a posted document.
+TEST_F(TempDocuments, ThePostedStateIsAReadOnlyTickBox)
+{
+    form->zt = 7;
+    form->CheckBox3->setChecked(true);
+    form->BitBtn1->click();
+    TDBGridEh* grid = form->DBGridEh2;
+    const int column = grid->ColumnOfField(QStringLiteral("SaveZT"));
+    for (const auto& [id, posted] : {std::pair{"ZC6", true}, {"ZC4", false}}) {
+        ASSERT_TRUE(form->CDS_Ddcx.Locate(QStringLiteral("id"), QString::fromLatin1(id)));
+        const QModelIndex cell = grid->Model()->index(form->CDS_Ddcx.CurrentRow(), column);
+        EXPECT_EQ(cell.data(Qt::CheckStateRole).toInt(), posted ? Qt::Checked : Qt::Unchecked) << id;
+        EXPECT_TRUE(cell.data(Qt::DisplayRole).toString().isEmpty()) << id;
+        EXPECT_FALSE(cell.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)) << id;
     }
 }
 

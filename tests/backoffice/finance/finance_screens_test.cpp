@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -264,6 +265,15 @@ TEST_F(FinanceScreens, TheStatementOpensWithAllTimeQueriesTheMonthAndDayAndExpor
         ASSERT_TRUE(ui.done());
     }
     TF_Money_Jyqk::SetWorkbookOpener({});
+}
+
+TEST_F(FinanceScreens, TheHistorysBranchListIsLabelledWithTheBranchName)
+{
+    TFzhcx screen;
+    QStringList labels;
+    for (QLabel* label : screen.findChildren<QLabel*>()) labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("分店名称："))) << labels.join(" ").toStdString();
+    EXPECT_FALSE(labels.contains(QStringLiteral("所属分店：")));
 }
 
 TEST_F(FinanceScreens, TheHistorysPickerTakesTheOneCounterpartTypedAndQueries)

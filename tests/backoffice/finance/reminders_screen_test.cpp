@@ -9,6 +9,7 @@
 #include "backoffice/finance/reminders/f_remind.h"
 #include "backoffice/members/sms/f_sms.h"
 #include "common/calendar/lunar_calendar.h"
+#include "common/grid/save_excel.h"
 #include "common/grid/select_date.h"
 #include "common/settings/ini_file.h"
 #include "common/settings/program_folder.h"
@@ -359,6 +360,28 @@ TEST_F(Reminders, MassMessagesWithAnEmptyListOpenNothing)
     open();
     window->Button2->click(); // no repayment rows: no window (an unexpected one would fail the test)
     EXPECT_TRUE(ui.done());
+}
+
+// Export and print act on the active tab's grid, and on the birthday tab do nothing.
+TEST_F(Reminders, ExportAndPrintDoNothingOnTheBirthdayTab)
+{
+    sql("insert into Member (M_ID, M_Name, M_Tel, M_Birthday, BirState) values ('M1', '周小丫', '13900000001', '" +
+        kToday.toString(QStringLiteral("MM-dd")).toStdString() + "', 0)");
+    open();
+    int asked = 0;
+    SetSaveExcelDialog([&asked](QWidget*) {
+        ++asked;
+        return QString(); // cancelled
+    });
+    window->PageControl1->setCurrentIndex(4);
+    ASSERT_EQ(window->CDS_Hysr.RecordCount(), 1) << "a birthday to export";
+    window->ExportButton->click();
+    window->PrintButton->click();
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    QTest::keyClick(window.get(), Qt::Key_F3);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(ui.dialogs().isEmpty()) << ui.dialogs().join(" ").toStdString();
+    SetSaveExcelDialog({});
 }
 
 // --- opening -------------------------------------------------------------------------------------------------

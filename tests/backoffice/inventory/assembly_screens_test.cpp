@@ -119,3 +119,13 @@ TEST_F(SplitScreen, OneAndAHalfBoxesOfFourPacksGiveSixAndTheChecksComeFirst)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SplitScreen, IsCaptionedAsItsEntryNamesTheWork)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("商品拆分"));
+    EXPECT_EQ(TF_KC_Kb().windowTitle(), QStringLiteral("捆绑商品"));
+}
+
+} // namespace

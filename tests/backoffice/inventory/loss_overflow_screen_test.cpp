@@ -86,16 +86,22 @@ TEST_F(LossScreen, HasNoPartnerNoAmountsAndAQuickEntryLimitedToTheWarehouse)
     EXPECT_TRUE(form->AdvComboBox_ck->isEnabled());
 }
 
-TEST_F(LossScreen, TheRateSetInTheDialogStaysInTheAmountAfterAGridEditAndThePostingKeepsIt)
+// The rate is the line dialog's: the grid shows it read-only, and a price or quantity typed into the
+// grid gives the amount price x quantity; the line keeps its rate and the posting carries it.
+TEST_F(LossScreen, TheRateSetInTheDialogIsLeftOutOfTheAmountByAGridEditAndThePostingKeepsIt)
 {
     chooseWarehouseAndHandler();
     quickEntry(QStringLiteral("6901"));
+    const int rateColumn = form->DBGridEh1->ColumnOfField(QStringLiteral("dzl"));
+    ASSERT_GE(rateColumn, 0);
+    EXPECT_FALSE(form->DBGridEh1->Model()->flags(form->DBGridEh1->Model()->index(0, rateColumn)) & Qt::ItemIsEditable);
     changeLine(-1, "200", "1", "0.5");
-    EXPECT_DOUBLE_EQ(line("zje"), 100);
+    EXPECT_DOUBLE_EQ(line("zje"), 100) << "the dialog applies its rate";
     editCell("sl", QStringLiteral("3"));
-    EXPECT_DOUBLE_EQ(line("zje"), 300) << "price x quantity x rate";
+    EXPECT_DOUBLE_EQ(line("zje"), 600) << "price x quantity";
     editCell("dj", QStringLiteral("180"));
-    EXPECT_DOUBLE_EQ(line("zje"), 270);
+    EXPECT_DOUBLE_EQ(line("zje"), 540);
+    EXPECT_DOUBLE_EQ(line("dzl"), 0.5);
     form->AdvEdit_bz->setText(QStringLiteral("包装破损"));
 
     QTest::keyClick(form.get(), Qt::Key_F5);
@@ -112,6 +118,21 @@ TEST_F(LossScreen, TheRateSetInTheDialogStaysInTheAmountAfterAGridEditAndThePost
     EXPECT_TRUE(form->AdvEdit_bz->text().isEmpty());
     EXPECT_EQ(form->AdvComboBox_ck->currentText(), QStringLiteral("主仓库"));
     EXPECT_EQ(form->AdvComboBox_jbr->currentText(), QStringLiteral("张三"));
+}
+
+// The twins' title bands; a save leaves the quick-entry box empty for the next document.
+TEST_F(LossScreen, HasItsTitleBandAndASaveEmptiesTheQuickEntryBox)
+{
+    EXPECT_EQ(form->Label_title->text(), QStringLiteral("商品报损"));
+    EXPECT_EQ(TF_Byd().Label_title->text(), QStringLiteral("商品报溢"));
+    chooseWarehouseAndHandler();
+    form->CheckBox2->setChecked(false);
+    quickEntry(QStringLiteral("6902"));
+    TypeText(form->AdvEdit_tm, QStringLiteral("690"));
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select count(*) from StockChange where Zt = 9"), "1");
+    EXPECT_TRUE(form->AdvEdit_tm->text().isEmpty());
 }
 
 struct LossSaveCheck {
@@ -157,25 +178,36 @@ TEST_F(LossScreen, AShortStockRefusalKeepsTheDocumentOnTheScreen)
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = 'P2'"), "50.0");
 }
 
-TEST_F(OverflowScreen, AUnitChosenInTheLineDialogTakesItsPurchasePriceAndTheGoodsComeInAtIt)
+// The line dialog offers the retail prices, as the loss's does: the case at its retail price, and the
+// goods come in at the price the line carries.
+TEST_F(OverflowScreen, AUnitChosenInTheLineDialogTakesItsRetailPriceAndTheGoodsComeInAtIt)
 {
     // No warehouse is needed to find goods: every product in use is offered.
     quickEntry(QStringLiteral("6901"));
     ASSERT_EQ(form->Lines.RecordCount(), 1);
     EXPECT_DOUBLE_EQ(line("dj"), 100) << "the latest purchase price";
+    QStringList menu;
+    ui.onDialog(QStringLiteral("F_sl"), [&menu](QDialog* d) {
+        auto* dialog = static_cast<TF_sl*>(d);
+        for (QAction* a : dialog->PopupMenu1->actions()) menu << a->text();
+        dialog->Button2->click();
+    });
+    QTest::keyClick(form.get(), Qt::Key_F9);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(menu, (QStringList{"批发价格1：180.00", "批发价格2：190.00", "批发价格3：200.00", "零售价格：210.00"}));
     changeLine(1, nullptr, nullptr, nullptr);
-    EXPECT_EQ(shownPrice, QStringLiteral("590.00")) << "the case's purchase price, not its retail price";
+    EXPECT_EQ(shownPrice, QStringLiteral("1200.00")) << "the case's retail price";
     EXPECT_EQ(form->Lines.FieldByName("T_P_Unit").AsString(), QStringLiteral("箱"));
     EXPECT_EQ(form->Lines.FieldByName("T_P_Tm").AsString(), QStringLiteral("6901-6"));
-    EXPECT_DOUBLE_EQ(line("zje"), 590);
+    EXPECT_DOUBLE_EQ(line("zje"), 1200);
 
     chooseWarehouseAndHandler();
     form->CheckBox2->setChecked(false);
     QTest::keyClick(form.get(), Qt::Key_F5);
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
-    // 20 tins at 100 and 6 at 590 / 6.
-    EXPECT_EQ(scalar("select Zt || ':' || Sl || ':' || Unit_SL || ':' || Cb from StockChange"), "10:1.0:6.0:590.0");
-    EXPECT_EQ(scalar("select Part_SL || ':' || Part_CB from Stock where P_ID = 'P1'"), "26.0:99.6154");
+    // 20 tins at 100 and 6 at 1200 / 6.
+    EXPECT_EQ(scalar("select Zt || ':' || Sl || ':' || Unit_SL || ':' || Cb from StockChange"), "10:1.0:6.0:1200.0");
+    EXPECT_EQ(scalar("select Part_SL || ':' || Part_CB from Stock where P_ID = 'P1'"), "26.0:123.0769");
     EXPECT_TRUE(printed.empty());
 }
 

@@ -90,3 +90,30 @@ TEST_F(RelocationScreen, MovesTheWholeWarehouseAndBothSummariesAgreeBeforeAndAft
 }
 
 } // namespace
+
+namespace {
+
+// With the employees kept per branch, the history's handler list holds those of the operator's branch.
+TEST_F(RelocationScreen, TheHandlerListFollowsTheBranchSetting)
+{
+    sql("insert into PersonnelBasic (Personnel_id, Personnel_Name, Chain_Name) values ('02', '李四', '总店'), ('03', '王五', '东城店');"
+        "update PersonnelBasic set Chain_Name = '总店' where Personnel_id = '01'");
+    Chain_Name = QStringLiteral("总店");
+    form.reset();
+    const auto handlers = [](TF_Kc_Spyk& screen) {
+        QStringList items;
+        for (int i = 0; i < screen.ClerkCombo->count(); ++i) items << screen.ClerkCombo->itemText(i);
+        return items;
+    };
+    Setup_ygxx = true;
+    {
+        TF_Kc_Spyk screen;
+        EXPECT_EQ(handlers(screen), (QStringList{"所有经办人", "张三", "李四"}));
+        EXPECT_TRUE(screen.CDS_Yk.IsEmpty()) << "the screen opens with an empty list";
+    }
+    Setup_ygxx = false;
+    TF_Kc_Spyk screen;
+    EXPECT_EQ(handlers(screen), (QStringList{"所有经办人", "张三", "李四", "王五"}));
+}
+
+} // namespace

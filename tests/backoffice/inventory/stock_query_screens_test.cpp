@@ -69,7 +69,7 @@ public:
 using LossOverflowQuery = StockQueryScreen<TF_BsByCX>;
 using TransferQuery = StockQueryScreen<TF_KC_ChangeCX>;
 
-TEST_F(LossOverflowQuery, ListsTheOperatorsDocumentsOfTheRangeWithAmountsAsPrintedAndTheirLines)
+TEST_F(LossOverflowQuery, ListsTheOperatorsDocumentsOfTheRangeWithAmountsAtFullPriceAndTheirLines)
 {
     const std::string today = QueryToday();
     row("BS1", 9, "报损单", "主仓库", "P1", -2, 210, 0.5, today);
@@ -82,20 +82,21 @@ TEST_F(LossOverflowQuery, ListsTheOperatorsDocumentsOfTheRangeWithAmountsAsPrint
 
     form->QueryButton->click();
     EXPECT_EQ(column(form->Documents, "id"), (QStringList{"BS1", "BY1"}));
-    // Quantities without sign; the loss counts its 奶粉 at half price, as its printed document does.
+    // Quantities without sign; amounts are price x quantity, the 奶粉 at its full price though its line
+    // had the rate 0.5 (the printed document applies the rate).
     EXPECT_EQ(column(form->Documents, "zsl"), (QStringList{"3", "4"}));
-    EXPECT_EQ(column(form->Documents, "zje"), (QStringList{"219.9", "18"}));
+    EXPECT_EQ(column(form->Documents, "zje"), (QStringList{"429.9", "18"}));
     EXPECT_EQ(form->NumberLabel->text(), QStringLiteral("该单据的商品明细  单据号：BS1"));
     EXPECT_EQ(column(form->Lines, "sl"), (QStringList{"2", "1"}));
-    EXPECT_EQ(column(form->Lines, "zje"), (QStringList{"210", "9.9"}));
+    EXPECT_EQ(column(form->Lines, "zje"), (QStringList{"420", "9.9"}));
 
     form->resize(1200, 650);
     form->grab().save(QStringLiteral("/tmp/inv-shots/lossquery.png"));
     const QStringList rows = exported();
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0], QStringLiteral("单据号|日期|说明|仓库名称|经办人|数量|总金额|备注"));
-    EXPECT_EQ(rows[1], QString::fromStdString("BS1|" + today + " 10:00|报损单|主仓库|张三|3|219.9|BS1的备注"));
-    EXPECT_EQ(rows[3], QStringLiteral("记录数：|2||||7|237.9|")) << "the footer with its sums";
+    EXPECT_EQ(rows[1], QString::fromStdString("BS1|" + today + " 10:00|报损单|主仓库|张三|3|429.9|BS1的备注"));
+    EXPECT_EQ(rows[3], QStringLiteral("记录数：|2||||7|447.9|")) << "the footer with its sums";
 
     // The type list alone queries again, and the detail follows the new current row.
     form->TypeCombo->setCurrentIndex(2);

@@ -11,6 +11,7 @@
 #include "common/grid/db_grid_eh.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -138,6 +139,55 @@ TEST_F(TransferScreen, TheSaveChecksComeInTheirOrder)
         ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
     }
     EXPECT_EQ(scalar("select count(*) from TempSheet"), "0");
+}
+
+// The auditor deletes the case of a transfer that holds 奶粉 by the case and by the tin: the tins are
+// posted as tins, at the transfer's own price, from the batch the goods are drawn from. The prompt has
+// its two groups and the screen its title band.
+TEST_F(TransferScreen, TheAuditPostsTheLinesItKeptAsTheyWereStored)
+{
+    sql("insert into TempSheet (id, zt, SaveZT, P_ID, sl, dj, dzl, T_P_Unit, T_P_Tm, Useful_Life, W_Name, W_Name1, Date_Time, "
+        "Personnel_Name) values ('ZC9', 78, 0, 'P1', 1, 600, 1, '箱', '6901-6', '2027-06-01', '主仓库', '分仓库', '2026-12-15', '张三'),"
+        "('ZC9', 78, 0, 'P1', 3, 100, 1, '罐', '6901', '', '主仓库', '分仓库', '2026-12-15', '张三')");
+    TF_Kc_ChangeSh audit;
+    audit.show();
+    EXPECT_EQ(audit.Label_title->text(), QStringLiteral("仓库调拨审核"));
+    ASSERT_EQ(audit.CDS_Dsh.RecordCount(), 1);
+    audit.AdvComboBox_jbr->setCurrentIndex(audit.AdvComboBox_jbr->findText(QStringLiteral("张三")));
+    audit.TakeTransfer();
+    ASSERT_EQ(audit.CDS_Sh.RecordCount(), 2);
+    audit.CDS_Sh.First();
+    ui.expectMessage(QStringLiteral("系统提示"), QStringLiteral("是否要删除该商品信息?")).answer(QMessageBox::Yes);
+    audit.SpeedButton4->click();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    ASSERT_EQ(audit.CDS_Sh.RecordCount(), 1);
+    EXPECT_EQ(audit.CDS_Sh.FieldByName("T_P_Unit").AsString(), QStringLiteral("罐"));
+
+    QStringList groups;
+    ui.onDialog(QStringLiteral("F_Kc_ChangeShTs"), [&groups](QDialog* d) {
+        for (QGroupBox* g : d->findChildren<QGroupBox*>()) groups << g->title();
+        static_cast<TF_Kc_ChangeShTs*>(d)->Button1->click();
+    });
+    audit.Button1->click();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(groups, (QStringList{"单据信息", "保存提示"}));
+    EXPECT_EQ(scalar("select group_concat(Zt || ':' || W_Name || ':' || Sl || ':' || Unit_SL || ':' || T_P_Unit || ':' || Dj || ':' || "
+                     "Useful_Life, ' | ') from (select * from StockChange where Zt in (7, 8) order by Auto_ID)"),
+              "7:主仓库:-3.0:-3.0:罐:100.0: | 8:分仓库:3.0:3.0:罐:100.0:2027-06-01");
+    EXPECT_EQ(scalar("select group_concat(W_Name || ':' || Part_SL, ' ') from (select * from Stock where P_ID = 'P1' order by W_Name)"),
+              "主仓库:17.0 分仓库:3.0");
+    EXPECT_EQ(scalar("select T_SL from StockChange where id = 'QC1'"), "17.0");
+}
+
+// The transfer's own look: its title band, its pick list with the plan purchase prices and the stock.
+TEST_F(TransferScreen, HasItsTitleBandAndThePickListOfItsPrices)
+{
+    EXPECT_EQ(form->Label_title->text(), QStringLiteral("仓库调拨"));
+    QStringList titles;
+    for (int c = 0; c < form->DBGridEh2->ColumnCount(); ++c)
+        titles << form->DBGridEh2->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(titles, (QStringList{"商品编码", "商品名称", "单位", "规格", "型号", "条码", "商品类型", "计划进价1", "计划进价2", "计划进价3",
+                                   "库存数量"}));
 }
 
 TEST_F(TransferScreen, TheReceivingWarehousePassesOneAndSendsAnotherBack)

@@ -4,7 +4,9 @@
 #include "backoffice/masterdata/masterdata_fixture.h"
 
 #include "backoffice/members/f_hygl_hyjc_dialogs.h"
+#include "backoffice/core/rights.h"
 #include "backoffice/members/f_integral.h"
+#include "backoffice/members/f_member_hyjf.h"
 #include "backoffice/members/f_m_change.h"
 #include "backoffice/members/f_hyczyh.h"
 #include "backoffice/members/f_member_hycz.h"
@@ -147,6 +149,38 @@ TEST_F(MemberAccountScreens, ThePointsDialogsRefuseANegativeNumberAndADebitAbove
     debit.Save();
     EXPECT_EQ(debit.result(), QDialog::Accepted);
     EXPECT_EQ(value("select M_Integral from Member where M_ID = '1001'"), "0");
+}
+
+// Crediting points needs U_Setup 29 and debiting 30, each given by its "1" as every right.
+TEST_F(MemberAccountScreens, ThePointsButtonsCheckTheirRights)
+{
+    U_Name = QStringLiteral("李娜");
+    Qx[qxSetup] = QString(28, QLatin1Char('1')) + QStringLiteral("01");
+    TF_member_hyjf screen;
+    screen.Members->Button_Cx->click();
+    {
+        TScriptedUiHandler ui;
+        ui.onDialog("F_Popedom", [](QDialog* d) { d->reject(); });
+        screen.Button1->click();
+        EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+        EXPECT_FALSE(ui.dialogs().contains(QStringLiteral("F_Integral_Add")));
+    }
+    {
+        TScriptedUiHandler ui;
+        ui.onDialog("F_Integral_Dec", [](QDialog* d) { d->reject(); });
+        screen.Button2->click();
+        EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+        EXPECT_FALSE(ui.dialogs().contains(QStringLiteral("F_Popedom")));
+    }
+    Qx[qxSetup] = QString(22, QLatin1Char('1')); // a string that stops before both
+    for (QPushButton* button : {screen.Button1, screen.Button2}) {
+        TScriptedUiHandler ui;
+        ui.onDialog("F_Popedom", [](QDialog* d) { d->reject(); });
+        button->click();
+        EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    }
+    Qx[qxSetup].clear();
+    U_Name = QStringLiteral("admin");
 }
 
 TEST_F(MemberAccountScreens, ACardChangeSendsTheTrimmedNumberAndAnEmptyNumberIsRefused)

@@ -239,6 +239,27 @@ TEST_F(SalesQueryScreen, TheClassPickerFiltersTheProductTabsAndAllTypesRemovesTh
     EXPECT_EQ(screen.CDS_XTLS.RecordCount(), 2);
 }
 
+// "确定" with no node chosen clears the class filter and nothing else.
+TEST_F(SalesQueryScreen, TheClassPickersConfirmWithoutANodeClearsTheFilter)
+{
+    sql("insert into Part_Class (Father_Num, Child_Num, NoteName) values ('00000001', '00000002', '奶粉类')");
+    TF_S_XS_TH screen;
+    screen.show();
+    screen.RzPageControl1->setCurrentIndex(1);
+    screen.ClassButton->click();
+    QTreeWidget* tree = screen.ClassPanel->RzTreeView1;
+    const QList<QTreeWidgetItem*> found = tree->findItems(QStringLiteral("奶粉类"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    tree->setCurrentItem(found.first());
+    screen.ClassPanel->BitBtn1->click();
+    ASSERT_EQ(screen.SelectID, QStringLiteral(",'00000002'"));
+
+    screen.ClassButton->click();
+    tree->setCurrentItem(nullptr);
+    screen.ClassPanel->BitBtn1->click();
+    EXPECT_TRUE(screen.SelectID.isEmpty());
+}
+
 TEST_F(SalesQueryScreen, AServerRefusalIsShownAndTheListStays)
 {
     const std::string sale = postSale();

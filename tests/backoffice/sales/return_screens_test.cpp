@@ -9,11 +9,13 @@
 #include "backoffice/documents/f_temp_dj.h"
 #include "backoffice/documents/hint.h"
 #include "backoffice/masterdata/imports/f_excel_in.h"
+#include "backoffice/masterdata/organisation/f_set_personnel_add.h"
 #include "backoffice/purchasing/f_p_rkth.h"
 #include "backoffice/purchasing/f_p_th.h"
 #include "backoffice/sales/f_s_hh.h"
 #include "backoffice/sales/f_s_xs_th.h"
 #include "backoffice/sales/f_s_xsth.h"
+#include "support/return_packets.h"
 #include "support/sale_packets.h"
 
 #include <QDateEdit>
@@ -114,6 +116,55 @@ TEST_F(SalesReturnScreen, AReturnAgainstASaleComesAtItsRatesPostsAndMarksTheSale
     form->OpenSale();
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
     EXPECT_TRUE(form->CDS_XSTH.IsEmpty());
+}
+
+// The sale sold 10 packs: typing 11 is refused at the save with what is left, before any save choice,
+// and the same 10 packs on two lines are too; 10 on one line are posted.
+TEST_F(SalesReturnScreen, AReturnAgainstASaleTakesBackNoMoreThanTheSaleSold)
+{
+    const std::string sale = postSale();
+    openSale(sale);
+    ASSERT_EQ(form->CDS_XSTH.RecordCount(), 2);
+    editCell("sl", QStringLiteral("11"));
+    const QString refusal = QStringLiteral("商品[婴儿湿巾]的退货数量超过原单[%1]可退的数量（10包），请修改后再保存！").arg(QString::fromStdString(sale));
+    ui.expectMessage(QStringLiteral("系统信息"), refusal);
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_FALSE(ui.dialogs().contains(QStringLiteral("F_Hint")));
+    EXPECT_EQ(form->CDS_XSTH.FieldByName("P_ID").AsString(), QStringLiteral("P2")) << "the line beyond is current";
+
+    editCell("sl", QStringLiteral("10"));
+    quickEntry(QStringLiteral("6902")); // one pack more on a line of its own
+    ASSERT_EQ(form->CDS_XSTH.RecordCount(), 3);
+    ui.expectMessage(QStringLiteral("系统信息"), refusal);
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+
+    form->CDS_XSTH.Last();
+    form->CDS_XSTH.Delete();
+    saveAs("RadioButton2");
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select th_zt from PJ_CK where id = '" + sale + "'"), "1");
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = 'P2'"), "50.0");
+}
+
+// The sale got its return elsewhere meanwhile: the final save is refused with the server's reason
+// after "服务器返回错误：", and the return stays on the screen.
+TEST_F(SalesReturnScreen, ARefusedFinalSaveShowsTheServersReasonAfterAColon)
+{
+    const std::string sale = postSale();
+    openSale(sale);
+    testing_support::ReturnSpec other;
+    other.partnerId = "K01";
+    other.partnerName = "好孩子母婴";
+    other.returnOf = sale;
+    ASSERT_EQ(testing_support::postReturn(server->port(), "Save_XsTh", {{"P2", 9.9, 1, 0.8}}, other, sGUID.toStdString()).result, 0);
+    answerSaveChoice(ui, "RadioButton2");
+    ui.expectMessageContaining(QString(), QStringLiteral("服务器返回错误：该销售单[%1]已经做过退货").arg(QString::fromStdString(sale)));
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(form->CDS_XSTH.RecordCount(), 2);
+    EXPECT_EQ(form->TH_ID.toStdString(), sale);
 }
 
 TEST_F(SalesReturnScreen, QuickEntryNeedsNoWarehouseButTheSaveDoesAndANegativeOwingIsRefused)
@@ -229,6 +280,53 @@ TEST_F(PurchaseReturnScreen, EveryWayOfAddingLinesAsksForTheWarehouseFirst)
     EXPECT_FALSE(form->AdvComboBox_ck->isEnabled());
 }
 
+// A return of more than the receipt brought in is refused at the save; saved temporarily, the return
+// keeps no receipt, so posting it later leaves the receipt free for its own return.
+TEST_F(PurchaseReturnScreen, AReturnAgainstAReceiptSendsBackNoMoreThanItAndItsTemporarySaveKeepsNoReceipt)
+{
+    ASSERT_TRUE(testing_support::loginOperator(server->port(), "admin", sGUID.toStdString()));
+    testing_support::ReceiptSpec r;
+    r.supplierId = "G02";
+    r.supplierName = "乐乐玩具";
+    r.date = TodayAt("08:00");
+    r.due = 45;
+    const auto receipt = testing_support::postDocumentSave(server->port(), "Save_cgjh", testing_support::saleLinePacket({{"P2", 4.5, 10}}),
+                                                           testing_support::receiptHeaderPacket(r), sGUID.toStdString());
+    ASSERT_EQ(receipt.result, 0) << receipt.message;
+    ui.onDialog(QStringLiteral("F_P_RKTH"), [&](QDialog* d) { PickDocument(d, QString::fromStdString(receipt.number)); });
+    form->OpenReceipt();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    ASSERT_EQ(form->TH_ID.toStdString(), receipt.number);
+    editCell("sl", QStringLiteral("12"));
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("商品[婴儿湿巾]的退货数量超过原单[%1]可退的数量（10包），请修改后再保存！")
+                                                      .arg(QString::fromStdString(receipt.number)));
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+
+    editCell("sl", QStringLiteral("3"));
+    saveAs("RadioButton1");
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    const std::string temp = scalar("select id from TempSheet where zt = 3 limit 1");
+    EXPECT_EQ(scalar("select distinct coalesce(DD_ID, '') from TempSheet where id = '" + temp + "'"), "");
+
+    TF_Temp_dj list;
+    list.zt = 6;
+    list.show();
+    list.BitBtn1->click();
+    ASSERT_TRUE(list.CDS_Ddcx.Locate(QStringLiteral("id"), QString::fromStdString(temp)));
+    ui.onDialog(QStringLiteral("F_P_TH"), [](QDialog* d) {
+        auto* screen = d->findChild<TF_P_TH*>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(screen->TH_ID.isEmpty());
+        QTest::keyClick(screen, Qt::Key_F5);
+    });
+    answerSaveChoice(ui, "RadioButton2");
+    list.SpeedButton16->click();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select TH_Zt from PJ_RK where id = '" + receipt.number + "'"), "0");
+    EXPECT_EQ(scalar("select count(*) from PJ_RK where Dj_zt = 2 and coalesce(TH_ID, '') = ''"), "1");
+}
+
 TEST_F(PurchaseReturnScreen, AReturnAgainstAReceiptPostsAndMarksIt)
 {
     ASSERT_TRUE(testing_support::loginOperator(server->port(), "admin", sGUID.toStdString()));
@@ -298,6 +396,22 @@ public:
     QStringList bands;
     QHash<QString, QString> variables;
 };
+
+// The exchange's "+" beside 经办人: one employee added and chosen at once, the dialog closing after it.
+TEST_F(ExchangeScreen, AnEmployeeAddedFromTheHeaderIsListedAndChosenAtOnce)
+{
+    ui.onDialog(QStringLiteral("F_Set_PersonnelAdd"), [](QDialog* d) {
+        auto* dialog = static_cast<TF_Set_PersonnelAdd*>(d);
+        EXPECT_FALSE(dialog->CheckBox3->isVisibleTo(dialog));
+        EXPECT_TRUE(dialog->CheckBox1->isVisibleTo(dialog)) << "是否禁用该员工";
+        Retype(dialog->AdvEdit1, QStringLiteral("09"));
+        Retype(dialog->AdvEdit2, QStringLiteral("赵六"));
+        dialog->Button1->click();
+    });
+    form->SpeedButton7->click();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(form->AdvComboBox_jbr->currentText(), QStringLiteral("赵六"));
+}
 
 TEST_F(ExchangeScreen, TheCustomerPaysTheDifferenceAndTheDocumentPrintsInTwoBands)
 {

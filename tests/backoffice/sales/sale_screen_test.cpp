@@ -8,12 +8,15 @@
 #include "backoffice/masterdata/products/f_select_price.h"
 #include "backoffice/masterdata/pickers/f_sl.h"
 #include "backoffice/masterdata/organisation/f_set_personnel_add.h"
+#include "backoffice/masterdata/organisation/f_set_settlement_add.h"
 #include "backoffice/documents/cell_button.h"
 #include "common/stock/f_select_yxq.h"
 #include "backoffice/sales/f_bdzk.h"
 #include "backoffice/sales/f_s_xs.h"
 #include "common/grid/db_grid_eh.h"
 #include "common/print/report_job.h"
+#include "common/settings/ini_file.h"
+#include "common/settings/program_folder.h"
 #include "common/ui/controls.h"
 #include "server/store/account_sets.h"
 
@@ -312,20 +315,44 @@ TEST_F(SaleScreen, TheCustomersDetailsShowInPlaceOfTheHeader)
     EXPECT_FALSE(form->RzGroupBox6->isVisible());
 }
 
-TEST_F(SaleScreen, AnEmployeeAddedFromTheHeaderJoinsTheHandlerList)
+// The "+" beside 经办人 and 付款方式: the dialog adds one entry and closes ("保存后继续添加" hidden and
+// unticked, though the dialog itself remembers it ticked), and the entry added is the one chosen.
+TEST_F(SaleScreen, AnEmployeeOrPaymentMethodAddedFromTheHeaderJoinsItsListAndIsChosen)
 {
     chooseHeader();
-    ui.onDialog(QStringLiteral("F_Set_PersonnelAdd"), [](QDialog* d) {
+    TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).WriteBool(QStringLiteral("F_Set_PersonnelAdd"), QStringLiteral("CheckBox3"), true);
+    bool continueShown = true;
+    ui.onDialog(QStringLiteral("F_Set_PersonnelAdd"), [&continueShown](QDialog* d) {
         auto* dialog = static_cast<TF_Set_PersonnelAdd*>(d);
+        continueShown = dialog->CheckBox3->isVisibleTo(dialog) || dialog->CheckBox3->isChecked();
         Retype(dialog->AdvEdit1, QStringLiteral("09"));
         Retype(dialog->AdvEdit2, QStringLiteral("赵六"));
         dialog->Button1->click();
-        if (dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_Escape); // it stays open for the next one
+        EXPECT_EQ(dialog->result(), QDialog::Accepted) << "the dialog closes after one entry";
     });
     form->SpeedButton7->click();
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
-    EXPECT_GE(form->AdvComboBox_jbr->findText(QStringLiteral("赵六")), 0);
-    EXPECT_EQ(form->AdvComboBox_jbr->currentText(), QStringLiteral("张三")); // the choice stays
+    EXPECT_FALSE(continueShown);
+    EXPECT_EQ(form->AdvComboBox_jbr->currentText(), QStringLiteral("赵六"));
+    EXPECT_EQ(TIniFile(ProgramFile(QStringLiteral("SysSetup.ini"))).ReadString(QStringLiteral("F_S_XS"), QStringLiteral("AdvComboBox_jbr")),
+              QStringLiteral("赵六"));
+
+    ui.onDialog(QStringLiteral("F_Set_SettlementAdd"), [](QDialog* d) {
+        auto* dialog = static_cast<TF_Set_SettlementAdd*>(d);
+        Retype(dialog->AdvEdit1, QStringLiteral("挂账"));
+        dialog->CheckBox_xsqk->setChecked(true);
+        dialog->Button1->click();
+    });
+    form->SpeedButton11->click();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(form->AdvComboBox_fkfs->currentText(), QStringLiteral("挂账"));
+    EXPECT_EQ(form->AdvEdit_ssje->text(), QStringLiteral("0.00")) << "an on-account method takes nothing now";
+
+    // A dialog left without saving keeps the choice as it was.
+    ui.onDialog(QStringLiteral("F_Set_PersonnelAdd"), [](QDialog* d) { d->reject(); });
+    form->SpeedButton7->click();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(form->AdvComboBox_jbr->currentText(), QStringLiteral("赵六"));
 }
 
 TEST_F(SaleScreen, TheLineMenuChoosesTheColumnsOfTheLineGrid)

@@ -95,6 +95,41 @@ TEST_F(StockAlerts, ARaisedLimitRemovesTheRow)
     EXPECT_EQ(column(form->CDS_Bj, "p_id"), (QStringList{"P2"}));
 }
 
+// A limit is a quantity like any other: a fraction is kept as typed, and the list compares it as such;
+// what is no quantity is refused in the dialog and changes nothing.
+TEST_F(StockAlerts, ALimitKeepsItsFraction)
+{
+    stock("P2", "主仓库", 3, 4.5);
+    limits("P2", 0, 10);
+    EXPECT_EQ(listed(), (QStringList{"P2 超出下限"}));
+    const auto typeLimit = [this](const QString& text) {
+        ui.onDialog(QStringLiteral("F_KC_BJSL"), [text](QDialog* d) {
+            auto* box = Control<QLineEdit>(d, QStringLiteral("AdvEdit1"));
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            TypeText(box, text);
+            QTest::keyClick(box, Qt::Key_Return);
+            if (d->isVisible()) d->reject();
+        });
+    };
+    typeLimit(QStringLiteral("-1"));
+    ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("请输入正确的数量！"));
+    QTest::keyClick(form.get(), Qt::Key_F4);
+    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select P_StockDown from PartBasic where P_ID = 'P2'"), "10");
+
+    typeLimit(QStringLiteral("2.75"));
+    QTest::keyClick(form.get(), Qt::Key_F4);
+    EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select P_StockDown from PartBasic where P_ID = 'P2'"), "2.75");
+    EXPECT_EQ(listed(), QStringList()) << "3 is above 2.75";
+
+    limits("P2", 0, 0);
+    sql("update PartBasic set P_StockDown = 3.25 where P_ID = 'P2'");
+    EXPECT_EQ(listed(), (QStringList{"P2 超出下限"})) << "3 is below 3.25";
+    EXPECT_DOUBLE_EQ(form->CDS_Bj.FieldByName(QStringLiteral("P_StockDown")).AsFloat(), 3.25);
+}
+
 TEST_F(StockAlerts, LeaveAReceiptAndAReturnStoredOnceThoughTheReturnFailedFirst)
 {
     stock("P1", "主仓库", 31, 100);

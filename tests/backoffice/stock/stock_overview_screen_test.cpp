@@ -257,7 +257,7 @@ TEST_P(StockCostColumns, FollowPositionFourteenOnEveryTabAndTheDistributionScree
 INSTANTIATE_TEST_SUITE_P(Rights, StockCostColumns,
                          ::testing::Values(CostRightCase{"position fourteen denied", QStringLiteral("11111111111110111111"), false},
                                            CostRightCase{"position fourteen granted", QStringLiteral("11111111111111111111"), true},
-                                           CostRightCase{"a string too short for position fourteen", QStringLiteral("1111111111111"), true}),
+                                           CostRightCase{"a string too short for position fourteen", QStringLiteral("1111111111111"), false}),
                          testing_support::NamedBy<&CostRightCase::what>());
 
 // --- the seeded ledgers through the screens ---------------------------------------------------------

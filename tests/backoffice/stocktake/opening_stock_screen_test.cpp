@@ -56,7 +56,7 @@ TEST_F(OpeningStockScreen, EnteredSinglyAndAgainTheSecondEntryReplacesTheFirst)
         QTest::keyClick(form.get(), Qt::Key_F2);
         ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
     }
-    EXPECT_EQ(openings("P3"), "期初建账:25.0:25.0:4.0:个:");
+    EXPECT_EQ(openings("P3"), "期初建账:25.0:0.0:4.0:个:");
     EXPECT_EQ(form->CDS_Spxx.FieldByName("P_ID").AsString(), QStringLiteral("P3")) << "back on the row after the query";
     EXPECT_EQ(form->CDS_Spxx.FieldByName("Part_SL").AsFloat(), 25);
 }
@@ -113,10 +113,10 @@ TEST_F(OpeningStockScreen, AnImportLogsEveryRowAndKeepsGoingPastFailures)
                                 "导入商品：Q'1成功", "导入商品：P5成功",
                                 "导入商品：P6失败，失败原因：服务器返回错误！该商品已经发生过业务，不能期初建帐！",
                                 "导入商品：P3失败，失败原因：“x”不是有效的数字", "导入商品完成；导入成功4个，导入失败3个"}));
-    EXPECT_EQ(openings("P1"), "期初建账:12.0:12.0:6.0:罐:");
-    EXPECT_EQ(openings("P2"), "期初建账:5.0:5.0:0.0:包:") << "an empty cost counts 0";
-    EXPECT_EQ(openings("Q'1"), "期初建账:2.0:2.0:3.0:条:");
-    EXPECT_EQ(openings("P5"), "期初建账:4.0:4.0:2.5:包:") << "a shelf-life product without a batch";
+    EXPECT_EQ(openings("P1"), "期初建账:12.0:0.0:6.0:罐:");
+    EXPECT_EQ(openings("P2"), "期初建账:5.0:0.0:0.0:包:") << "an empty cost counts 0";
+    EXPECT_EQ(openings("Q'1"), "期初建账:2.0:0.0:3.0:条:");
+    EXPECT_EQ(openings("P5"), "期初建账:4.0:0.0:2.5:包:") << "a shelf-life product without a batch";
     EXPECT_EQ(scalar("select group_concat(P_ID || '=' || Part_SL || '@' || Part_CB, ' ') from (select * from Stock order by P_ID)"),
               "P1=12.0@6.0 P2=5.0@0.0 P5=4.0@2.5 P6=1.0@1.0 Q'1=2.0@3.0");
 }

@@ -96,6 +96,10 @@ TEST_P(EventItems, ListsTheRangesEventsOfTheItemAndPartnerNewestFirst)
     EXPECT_EQ(TrackedRows(form->Events, {"id"}).join(QLatin1Char(',')), QString::fromLatin1(c.ids));
     EXPECT_EQ(TrackedRows(form->Events, {"sjlx"}).join(QLatin1Char(',')), QString::fromUtf8(c.texts));
     EXPECT_DOUBLE_EQ(TrackedFooter(form->DBGridEh1, "qk"), c.owed);
+    // The count of events stands under 发生日期, none under 事件类型.
+    const int events = form->Events.RecordCount();
+    EXPECT_EQ(TrackedFooter(form->DBGridEh1, "Date_Time"), events);
+    EXPECT_TRUE(form->DBGridEh1->Model()->FooterText(form->DBGridEh1->ColumnOfField(QStringLiteral("sjlx"))).isEmpty());
     EXPECT_TRUE(ui.done());
 }
 

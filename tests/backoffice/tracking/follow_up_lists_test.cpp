@@ -233,6 +233,21 @@ INSTANTIATE_TEST_SUITE_P(
                       MemberConditionCase{"stored value 0.01", 2, "0.01", "M1,M2,M4"}),
     testing_support::NamedBy<&MemberConditionCase::name>());
 
+// 会员状态 is a read-only tick box.
+TEST_F(MemberTrackingSession, TheMemberStateIsAReadOnlyTickBox)
+{
+    sql("update Member set M_State = 1 where M_ID = 'M5'");
+    ask(0, QStringLiteral("0"));
+    const int column = form->DBGridEh1->ColumnOfField(QStringLiteral("M_State"));
+    for (const auto& [id, ticked] : {std::pair{"M5", true}, {"M1", false}}) {
+        ASSERT_TRUE(form->CDS.Locate(QStringLiteral("M_ID"), QString::fromLatin1(id)));
+        const QModelIndex cell = form->DBGridEh1->Model()->index(form->CDS.CurrentRow(), column);
+        EXPECT_EQ(cell.data(Qt::CheckStateRole).toInt(), ticked ? Qt::Checked : Qt::Unchecked) << id;
+        EXPECT_TRUE(cell.data(Qt::DisplayRole).toString().isEmpty()) << id;
+        EXPECT_FALSE(cell.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)) << id;
+    }
+}
+
 TEST_F(MemberTrackingSession, AnAmountThatIsNoNumberIsRefusedAndTheListStays)
 {
     ask(2, QStringLiteral("0"));

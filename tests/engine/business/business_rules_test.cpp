@@ -102,13 +102,14 @@ TEST(OwnerText, DailyAndMonthlyCaptionsWithoutSeparators)
     EXPECT_NE(ownerText(true, values).find("当月利润:60当月营业额:1234.5"), std::string::npos);
 }
 
-TEST(ReportParts, EveryPartNamesOnlyKnownColumnsAndTheLedgerLeavesReceiptsOut)
+TEST(ReportParts, EveryPartNamesOnlyKnownColumnsAndTheDailyLedgerLeavesReceiptsOut)
 {
     const auto& columns = partColumns();
     for (const ReportPart& part : reportParts())
         for (const PartSum& sum : part.sums) EXPECT_NE(std::find(columns.begin(), columns.end(), sum.column), columns.end()) << sum.column;
     EXPECT_STREQ(reportParts()[1].table, "PJ_CK");
-    EXPECT_STREQ(reportParts()[1].rows, "Dj_zt<>3");
+    EXPECT_STREQ(reportParts()[1].rows, "");
+    EXPECT_STREQ(reportParts()[1].dailyRows, "Dj_zt<>3");
 }
 
 } // namespace

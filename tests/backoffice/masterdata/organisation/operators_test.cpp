@@ -5,6 +5,9 @@
 #include "backoffice/masterdata/organisation/f_set_use_add.h"
 #include "backoffice/masterdata/organisation/f_set_use_qx.h"
 #include "backoffice/masterdata/organisation/rights_tree.h"
+#include "backoffice/core/rights.h"
+#include "backoffice/finance/accounts/f_money_yh_crk.h"
+#include "common/net/server_gateway.h"
 #include "engine/common/password.h"
 
 #include <QListWidget>
@@ -15,6 +18,9 @@
 using namespace backoffice_testing;
 
 namespace {
+
+// U_Setup 23 to 30 as every stored string carries them: 26, 29 and 30 granted to every operator.
+const std::string kSetupKept = "00010011";
 
 class Operators : public MasterDataSession {
 protected:
@@ -226,9 +232,10 @@ TEST_F(RightsEditor, ShowsTheTabsOfTheOperatorsAccessAndLoadsTheStrings)
     list.Button4->click();
     EXPECT_TRUE(ui.done());
     EXPECT_EQ(value("select U_Setup || '/' || U_Sale || '/' || U_Money || '/' || U_Kc from Users where id = '02'"),
-              "1101" + std::string(18, '0') + "/" + std::string(34, '1') + "/" + std::string(10, '1') + "/" + std::string(20, '0'));
+              "1101" + std::string(18, '0') + kSetupKept + "/" + std::string(34, '1') + "/" + std::string(10, '1') + "/" +
+                  std::string(20, '0'));
     EXPECT_EQ(value("select U_POS || '/' || mryg || '/' || yhje || '/' || Mobile_Xsgl || '/' || Mobile_Myyg from Users where id = '02'"),
-              "101000000//20.0/" + std::string(12, '0') + "/无");
+              "1010000001//20.0/" + std::string(12, '0') + "/无");
 }
 
 TEST_F(RightsEditor, AnOperatorWithoutTillAccessGetsNoTillRightsClerkOrDiscount)
@@ -245,7 +252,7 @@ TEST_F(RightsEditor, AnOperatorWithoutTillAccessGetsNoTillRightsClerkOrDiscount)
     });
     list.Button4->click();
     EXPECT_EQ(value("select U_POS || '/' || mryg || '/' || yhje || '/' || Mobile_Xsgl || '/' || Mobile_Myyg from Users where id = '03'"),
-              "000000000//0.0/1" "00000000000" "/张敏"); // 9 till rights, 11 mobile rights
+              "0000000001//0.0/1" "00000000000" "/张敏"); // 9 till rights and the kept tenth, 11 mobile rights
 }
 
 TEST_F(RightsEditor, CopyingRightsLoadsTheOtherOperatorsStringsAndSavesNothingUntilF5)
@@ -265,7 +272,36 @@ TEST_F(RightsEditor, CopyingRightsLoadsTheOtherOperatorsStringsAndSavesNothingUn
     });
     list.Button4->click();
     EXPECT_EQ(value("select U_Setup || '/' || U_Sale || '/' || U_POS || '/' || mryg from Users where id = '02'"),
-              std::string(22, '1') + "/" + std::string(34, '0') + "/" + std::string(9, '1') + "/李强");
+              std::string(22, '1') + kSetupKept + "/" + std::string(34, '0') + "/" + std::string(10, '1') + "/李强");
+}
+
+// What the editor stored is what the operator's screens see: the positions kept past the tree are
+// granted, a position of the tree left unticked is denied, and the deposit's payment-method button
+// (U_Setup 26) opens the payment methods for an operator who is not admin.
+TEST_F(RightsEditor, AnOperatorTheEditorSavedMayUseThePositionsKeptPastTheTree)
+{
+    TF_Set_Use list;
+    ASSERT_TRUE(list.CDS_List.Locate(QStringLiteral("U_Name"), QStringLiteral("clerk")));
+    TScriptedUiHandler ui;
+    ui.onDialog("F_Set_Use_qx", [](QDialog* dlg) { static_cast<TF_Set_Use_qx*>(dlg)->Button1->click(); });
+    list.Button4->click();
+    ASSERT_TRUE(ui.done());
+
+    ASSERT_TRUE(Select_SQL(QStringLiteral("select * from Users where id = '02'"), DM->CDS_Czy));
+    U_Name = QStringLiteral("clerk");
+    Set_Czy_Qx();
+    const struct {
+        int position;
+        bool granted;
+    } cases[] = {{1, true}, {3, false}, {22, false}, {23, false}, {26, true}, {29, true}, {30, true}, {31, false}};
+    for (const auto& c : cases) EXPECT_EQ(HasRight(qxSetup, c.position), c.granted) << "U_Setup " << c.position;
+
+    TF_Money_Yh_Crk deposit(2);
+    TScriptedUiHandler methods;
+    methods.onDialog("F_Set_Settlement", [](QDialog* d) { d->reject(); });
+    deposit.SpeedButton1->click();
+    EXPECT_TRUE(methods.done()) << methods.pendingSteps().join(" | ").toStdString();
+    EXPECT_FALSE(methods.dialogs().contains(QStringLiteral("F_Popedom")));
 }
 
 } // namespace

@@ -261,7 +261,7 @@ TEST_F(ProductDialog, ANewProductWithOpeningStockBooksItsBatchAndStock)
                   "主仓库|" + c.stored + "|88.5");
         EXPECT_EQ(value("select Zt || '|' || Sl || '|' || T_SL || '|' || Cb || '|' || T_P_Unit || '|' || Useful_Life || '|' || U_Name "
                         "from StockChange where P_ID = '" + id + "'"),
-                  "1|" + c.stored + "|" + c.stored + "|88.5|罐|" + expiry.toStdString() + "|admin");
+                  "1|" + c.stored + "|" + (expiry.isEmpty() ? std::string("0.0") : c.stored) + "|88.5|罐|" + expiry.toStdString() + "|admin");
     }
 }
 
