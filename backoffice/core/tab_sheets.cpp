@@ -42,6 +42,30 @@ QWidget* DockNewForm(TTabFactory FormClass, QTabWidget& pages, QScrollArea& page
     return form;
 }
 
+// Whether the keyboard can be given to `w`, a control of `form`.
+bool TakesFocus(const QWidget* form, const QWidget* w)
+{
+    return w && w != form && form->isAncestorOf(w) && w->isVisibleTo(form) && w->isEnabled() &&
+           (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
+}
+
+// The keyboard goes into the screen as it comes to the front, so that its keys work at once: to the
+// control the screen chose (or last had the focus), else to its first control in the tab order.
+void FocusScreen(QWidget* form)
+{
+    QWidget* target = form->focusWidget();
+    if (!TakesFocus(form, target)) {
+        target = nullptr;
+        for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+            if (TakesFocus(form, w)) {
+                target = w;
+                break;
+            }
+    }
+    if (target) target->setFocus(Qt::OtherFocusReason);
+    else form->setFocus(Qt::OtherFocusReason);
+}
+
 // The page's scroll area when it is one of the screens' tab pages.
 QScrollArea* ScreenPage(const QWidget* page)
 {
@@ -91,8 +115,10 @@ QWidget* Load_TabSheet(TTabFactory FormClass, QWidget* Form, const QString& Form
     if (!Form || Form->objectName() != Form_Str || !DockPage(Form))
         Form = FindFormByName(Form_Str);
     if (Form) {
-        if (QWidget* page = DockPage(Form))
+        if (QWidget* page = DockPage(Form)) {
             pages->setCurrentWidget(page);
+            FocusScreen(Form);
+        }
         return Form;
     }
 
@@ -104,6 +130,7 @@ QWidget* Load_TabSheet(TTabFactory FormClass, QWidget* Form, const QString& Form
             return nullptr;
         }
         pages->setCurrentWidget(page);
+        FocusScreen(form);
         return form;
     } catch (...) {
         // A screen that fails while it is created leaves no empty tab page behind.

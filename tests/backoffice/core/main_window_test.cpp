@@ -644,6 +644,37 @@ TEST_F(MainWindowEntries, EntriesWithoutTheirScreenAreDisabledAndTheOthersOpenWh
     }
 }
 
+// Every screen opened from a home-page button, the tool bar or the menu takes the keyboard at once: the
+// focus lies on one of its controls, so that its first key is its own (Esc, as every screen has it,
+// closes it without a Tab or a click first).
+TEST_F(MainWindowEntries, EveryScreenTakesTheKeyboardAsItOpensAndItsFirstKeyWorks)
+{
+    TForm1& w = Window();
+    QApplication::setActiveWindow(&w);
+    int looked = 0;
+    for (const TEntryCase& c : EntryCases()) {
+        if (c.kind != K::Tab || !IsEntryBuilt(c.id) || c.controls.empty()) continue;
+        for (const char* path : {c.controls.front(), c.controls.back()}) {
+            SCOPED_TRACE(path);
+            TScriptedUiHandler ui;
+            Trigger(w, FindControl(w, Text(path)));
+            QCoreApplication::processEvents();
+            QWidget* form = ActiveScreen(w);
+            ASSERT_NE(form, nullptr);
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            EXPECT_TRUE(form->isAncestorOf(focused)) << "the focus is on " << focused->metaObject()->className() << " "
+                                                     << focused->objectName().toStdString();
+            QTest::keyClick(focused, Qt::Key_Escape);
+            FlushDeletes();
+            EXPECT_EQ(Tabs(), 1) << "Esc did not close " << c.form;
+            CloseAllScreens(w);
+            ++looked;
+        }
+    }
+    EXPECT_GT(looked, 60);
+}
+
 TEST_F(MainWindowEntries, WithEveryScreenPresentEveryControlOpensWhatItsRowSays)
 {
     UseStandIns();
