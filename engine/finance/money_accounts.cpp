@@ -53,8 +53,11 @@ const std::vector<AccountSource>& accountSources()
         {"Settlement", "Settlement", "coalesce(S_Money, 0)", nullptr, "'期初建账'", "''", "''", "''", "''", "coalesce(dqje, 0)", nullptr},
         {"PJ_RK", "Settlement", "-coalesce(SF, 0)", "Date_Time", "sm", "rk_jrrq", "''", "Personnel_Name", "bz", "dqje", nullptr, true},
         // A till sale's stored-value and points parts came into no account: stored value was money when
-        // the card was topped up.
-        {"PJ_CK", "Settlement", "coalesce(SS, 0) - coalesce(FK_Czk, 0) - coalesce(FK_JF, 0)", "Date_Time", "sm", "ck_jrrq", "''",
+        // the card was topped up. A back-office document books all it received into its account; its
+        // payment column only says of which kind that account is.
+        {"PJ_CK", "Settlement",
+         "coalesce(SS, 0) - case when id like 'LS%' then coalesce(FK_Czk, 0) + coalesce(FK_JF, 0) else 0 end", "Date_Time", "sm",
+         "ck_jrrq", "''",
          "Personnel_Name", "bz", "dqje", nullptr, true},
         {"Xj_Yh_jl", "mc", "je", "rq", "sm", "jrrq", "T_ID", "Personnel_Name", "bz", "dqje", nullptr},
         {"Fy_Sr_jl", "Settlement", "-je", "rq", "'费用支出'", "jrrq", "''", "Personnel_Name", "bz", "dqje", "zt = 0"},
