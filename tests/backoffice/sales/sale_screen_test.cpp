@@ -9,6 +9,7 @@
 #include "backoffice/masterdata/pickers/f_sl.h"
 #include "backoffice/masterdata/organisation/f_set_personnel_add.h"
 #include "backoffice/documents/cell_button.h"
+#include "backoffice/documents/hint.h"
 #include "common/stock/f_select_yxq.h"
 #include "backoffice/sales/f_bdzk.h"
 #include "backoffice/sales/f_s_xs.h"
@@ -415,6 +416,40 @@ TEST_F(SaleScreen, TemporarySaveStoresTheLinesWithoutPrinting)
     EXPECT_EQ(scalar("select count(*) from PJ_CK"), "0");
     EXPECT_TRUE(printed.empty());
     EXPECT_TRUE(form->CDS_XS.IsEmpty());
+}
+
+// F5 F5 after a temporary save: the prompt comes back on the temporary save it remembers and says so
+// in plain words, the status line names the temporary document; choosing 直接保存 posts the next one.
+TEST_F(SaleScreen, ATemporarySaveSaysSoWithItsNumberAndTheRememberedChoiceShowsPlainly)
+{
+    chooseHeader();
+    quickEntry(QStringLiteral("6902"));
+    saveAs("RadioButton1");
+    ASSERT_TRUE(ui.done());
+    const std::string number = scalar("select id from TempSheet limit 1");
+    ASSERT_FALSE(number.empty());
+    EXPECT_TRUE(form->StatusLine->isVisible());
+    EXPECT_TRUE(form->StatusLine->text().contains(QString::fromStdString(number))) << form->StatusLine->text().toStdString();
+    EXPECT_TRUE(form->StatusLine->text().contains(QStringLiteral("临时保存")));
+
+    quickEntry(QStringLiteral("6902"));
+    QString shownChoice;
+    bool temporaryBold = false;
+    ui.onDialog(QStringLiteral("F_Hint"), [&](QDialog* d) {
+        auto* hint = static_cast<TF_Hint*>(d);
+        EXPECT_TRUE(hint->RadioButton1->isChecked()) << "the remembered choice";
+        shownChoice = hint->Label_Choice->text();
+        temporaryBold = hint->RadioButton1->font().bold() && !hint->RadioButton2->font().bold();
+        hint->RadioButton2->click();
+        EXPECT_TRUE(hint->Label_Choice->text().contains(QStringLiteral("直接保存")));
+        QTest::keyClick(hint, Qt::Key_F5);
+    });
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shownChoice.contains(QStringLiteral("临时保存"))) << shownChoice.toStdString();
+    EXPECT_TRUE(temporaryBold);
+    EXPECT_EQ(scalar("select count(*) from PJ_CK where Dj_zt = 1"), "1");
+    EXPECT_FALSE(form->StatusLine->isVisible()) << "the posted sale leaves no word of a temporary one";
 }
 
 TEST_F(SaleScreen, ARateCellRefusesZeroAndAboveOneAndKeepsFourDecimals)
