@@ -22,6 +22,7 @@
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
 #include "common/ui/messages.h"
+#include "common/ui/screen_fit.h"
 #include "engine/business/business_report.h"
 #include "engine/business/shift_takings.h"
 
@@ -347,7 +348,7 @@ void TF_yybb::PrintDetail(TBusinessReportPage& page)
     QPrintPreviewDialog preview(&printer, this);
     preview.setObjectName(QStringLiteral("RMPreview"));
     preview.setWindowTitle(QStringLiteral("打印预览 - 营业数据明细"));
-    preview.resize(1000, 760);
+    FitToScreen(&preview, QSize(1000, 760));
     QGroupBox* panel = page.detail;
     const QString title = DetailTitle(page);
     connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [panel, title](QPrinter* p) { PrintPanelReport(p, panel, title); });
