@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QEvent>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 
 #include <exception>
@@ -16,14 +19,55 @@ namespace {
 
 QTabWidget* PageControl() { return Form1 ? Form1->AdvPageControl1 : nullptr; }
 
+// A screen's tab page: the screen fills the page and only scrolls when the page is smaller than the
+// least room the screen needs. (A scroll area that resizes its widget itself gives a screen whose
+// layout has a height for its width, such as one with a wrapped note, its preferred height instead,
+// and shows a scroll bar that the screen does not need.)
+class TScreenPage : public QScrollArea {
+public:
+    TScreenPage()
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(false);
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        const bool done = QScrollArea::event(e);
+        if (e->type() == QEvent::LayoutRequest) FitScreen();
+        return done;
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QScrollArea::resizeEvent(e);
+        FitScreen();
+    }
+
+private:
+    void FitScreen()
+    {
+        QWidget* screen = widget();
+        if (!screen) return;
+        const QSize least = screen->minimumSizeHint().expandedTo(screen->minimumSize());
+        QSize room = maximumViewportSize();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        bool tall = least.height() > room.height();
+        const bool wide = least.width() > room.width() - (tall ? bar : 0);
+        if (wide && !tall) tall = least.height() > room.height() - bar;
+        if (tall) room.rwidth() -= bar;
+        if (wide) room.rheight() -= bar;
+        const QSize size = room.expandedTo(least).boundedTo(screen->maximumSize());
+        if (screen->size() != size) screen->resize(size);
+    }
+};
+
 // A new, empty tab page at the end of the page control. The page scrolls a screen that needs more
 // room than the window gives it, so that no screen makes the main window larger than the screen.
 QScrollArea* AddTabPage(QTabWidget& pages, const QString& name)
 {
-    auto* page = new QScrollArea;
+    auto* page = new TScreenPage;
     page->setObjectName(name);
-    page->setFrameShape(QFrame::NoFrame);
-    page->setWidgetResizable(true);
     pages.addTab(page, QString());
     return page;
 }

@@ -133,12 +133,13 @@ TF_yybb::TF_yybb() : TTabScreen(F_yybb, this)
     auto* toolbar = new QHBoxLayout;
     for (QPushButton* b : {ExportButton, PrintButton, CloseButton}) toolbar->addWidget(b);
     toolbar->addStretch();
-    auto* note = Named(new QLabel(QStringLiteral("说明：本报表只统计营业数据和营业产生的利润。不包括商品调价差异、退货差价、\n"
-                                                 "其它收入、费用支出这些数据。如果需要更精确的数据，请到“钱流管理”-->\n"
-                                                 "“经营情况表”中查询。"),
+    // Beside the buttons, in two lines, so that the figures below keep the room of a 768-pixel screen.
+    auto* note = Named(new QLabel(QStringLiteral("说明：本报表只统计营业数据和营业产生的利润。不包括商品调价差异、退货差价、其它收入、\n"
+                                                 "费用支出这些数据。如果需要更精确的数据，请到“钱流管理”-->“经营情况表”中查询。"),
                                   this),
                        "Label_Note");
     note->setStyleSheet(QStringLiteral("color: #a03000;"));
+    toolbar->insertWidget(toolbar->count() - 1, note);
 
     // The owner's telephones.
     Panel_Tel = Named(new QGroupBox(QStringLiteral("设置电话"), this), "Panel_Tel");
@@ -161,8 +162,9 @@ TF_yybb::TF_yybb() : TTabScreen(F_yybb, this)
     BuildPage(Monthly, Named(new QWidget(PageControl1), "TabSheet2"), 3);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 2);
+    layout->setSpacing(4);
     layout->addLayout(toolbar);
-    layout->addWidget(note);
     layout->addWidget(Panel_Tel);
     layout->addWidget(PageControl1, 1);
     layout->addWidget(Named(new QLabel(QStringLiteral("  F2-导出 F3-打印 Esc-退出"), this), "StatusLine"));
@@ -264,9 +266,13 @@ void TF_yybb::BuildPage(TBusinessReportPage& page, QWidget* tab, int first)
     for (const QString& formula : BusinessFormulas(m)) {
         auto* label = new QLabel(formula, page.detail);
         label->setWordWrap(true);
-        label->setMinimumHeight(2 * label->fontMetrics().lineSpacing() + 2); // the long formula takes two lines on a small screen
+        // The long formula takes two lines on a small screen; the others fit in one.
+        const int lines = formula.size() > 40 ? 2 : 1;
+        label->setMinimumHeight(lines * label->fontMetrics().lineSpacing() + 2);
         detail->addWidget(label, row++, 0, 1, 6);
     }
+    detail->setVerticalSpacing(2);
+    detail->setContentsMargins(6, 4, 6, 4);
     page.detailPrint = NewButton(page.detail, QStringLiteral("打印"), BusinessName("Button_Print1", "Button_Print2", m));
     detail->addWidget(page.detailPrint, row, 5, Qt::AlignRight);
     detail->setRowStretch(row + 1, 1);
@@ -275,6 +281,8 @@ void TF_yybb::BuildPage(TBusinessReportPage& page, QWidget* tab, int first)
     panes->addWidget(summary, 1);
     panes->addWidget(page.detail, 1);
     auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(4);
     layout->addLayout(bar);
     layout->addLayout(places);
     layout->addLayout(panes, 1);

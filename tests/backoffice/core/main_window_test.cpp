@@ -1496,6 +1496,9 @@ TEST_P(MainWindowScreensLook, EveryScreenAnEntryOpensFitsAndTheWindowKeepsItsWid
             auto* page = qobject_cast<QAbstractScrollArea*>(w.AdvPageControl1->currentWidget());
             ASSERT_NE(page, nullptr);
             EXPECT_FALSE(page->horizontalScrollBar()->isVisible()) << "the screen is wider than its tab page";
+            if (screen.width() >= 1366) {
+                EXPECT_FALSE(page->verticalScrollBar()->isVisible()) << "the screen is taller than its tab page";
+            }
             EXPECT_EQ(w.size(), size);
             if (!shots.isEmpty())
                 w.grab().save(QDir(shots).filePath(QStringLiteral("screen_%1x%2_%3.png")
