@@ -17,6 +17,7 @@ void PrintGrid(TDBGridEh* pDBGridEh, const QString& Title)
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     printer.setDocName(Title);
+    document.ChooseOrientation(&printer);
     QPrintPreviewDialog preview(&printer, pDBGridEh->window());
     preview.setObjectName(QStringLiteral("PrintDBGridEh1"));
     preview.setWindowTitle(QStringLiteral("打印预览"));
