@@ -14,6 +14,7 @@
 #include "backoffice/core/tab_screen.h"
 #include "backoffice/core/tab_sheets.h"
 #include "backoffice/documents/f_temp_dj.h"
+#include "backoffice/sales/f_s_dd.h"
 #include "common/core/public_globals.h"
 #include "common/net/server_gateway.h"
 #include "common/settings/program_folder.h"
@@ -1512,6 +1513,58 @@ TEST_P(MainWindowScreensLook, EveryScreenAnEntryOpensFitsAndTheWindowKeepsItsWid
         EXPECT_EQ(w.size(), size);
     }
     EXPECT_GT(looked, 20);
+}
+
+// The document screens that other screens open as dialogs (订单出库 of the orders, 过账 of the
+// temporary documents) fit the screen as well, everything inside them readable.
+TEST_P(MainWindowScreensLook, TheDocumentsOtherScreensOpenFitTheScreen)
+{
+    const QSize screen = GetParam();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    testing_support::ShopSql(server).exec(
+        ("insert into CustomerBasic (C_ID, C_Name) values ('K01', '童趣母婴店');"
+         "insert into PartBasic (P_ID, P_Name, P_Unit) values ('P1', '婴儿奶粉', '罐');"
+         "insert into TempSheet (id, zt, SaveZT, P_ID, sl, dj, dzl, W_Name, Provide_id, Date_Time) values "
+         "('DD-T1', 44, 0, 'P1', 2, 20, 1, '主仓库', 'K01', '" + today + "'), "
+         "('XS-T1', 4, 0, 'P1', 1, 20, 1, '主仓库', 'K01', '" + today + "');").toStdString());
+    TForm1& w = Window(screen);
+    // The shop's screen less a desktop's window frame.
+    const QSize room = screen - QSize(16, 40);
+    QStringList faults;
+    const auto look = [&](QDialog* d) {
+        QCoreApplication::processEvents();
+        faults << LayoutFaults(d) << LargerThanTheScreen(d, room);
+        d->done(QDialog::Rejected); // past the screen's own close question
+    };
+
+    w.RunEntry(E::SaleTempDocuments);
+    auto* temporary = qobject_cast<TF_Temp_dj*>(ActiveScreen(w));
+    ASSERT_NE(temporary, nullptr);
+    QTest::mouseClick(temporary->BitBtn1, Qt::LeftButton);
+    ASSERT_EQ(temporary->CDS_Ddcx.RecordCount(), 1);
+    {
+        TScriptedUiHandler ui;
+        ui.onDialog(QStringLiteral("F_S_XS"), look);
+        QTest::mouseClick(temporary->SpeedButton16, Qt::LeftButton);
+        EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('|')).toStdString();
+    }
+    CloseAllScreens(w);
+
+    w.RunEntry(E::SalesOrder);
+    auto* orders = qobject_cast<TF_S_DD*>(ActiveScreen(w));
+    ASSERT_NE(orders, nullptr);
+    orders->PageControl1->setCurrentWidget(orders->TabSheet2);
+    orders->DateTimePicker3->setDate(QDate(2000, 1, 1));
+    QTest::mouseClick(orders->BitBtn2, Qt::LeftButton);
+    ASSERT_EQ(orders->CDS_Ddcx.RecordCount(), 1);
+    {
+        TScriptedUiHandler ui;
+        ui.onDialog(QStringLiteral("F_S_XS"), look);
+        QTest::mouseClick(orders->SpeedButton19, Qt::LeftButton);
+        EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    CloseAllScreens(w);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, MainWindowScreensLook, ::testing::Values(QSize(1024, 768), QSize(1366, 768)),
