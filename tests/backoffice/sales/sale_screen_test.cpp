@@ -10,6 +10,7 @@
 #include "backoffice/masterdata/organisation/f_set_personnel_add.h"
 #include "backoffice/documents/cell_button.h"
 #include "backoffice/documents/hint.h"
+#include "backoffice/finance/shift/shift_takings_sql.h"
 #include "common/stock/f_select_yxq.h"
 #include "backoffice/sales/f_bdzk.h"
 #include "backoffice/sales/f_s_xs.h"
@@ -404,6 +405,29 @@ TEST_F(SaleScreen, QuickEntryAndFinalSavePostTheSaleAndPrintIt)
     EXPECT_NE(form->DocumentKey(), key);
     EXPECT_EQ(form->AdvEdit_ysje->text(), QStringLiteral("0.00"));
     EXPECT_EQ(form->AdvComboBox_ck->currentText(), QStringLiteral("主仓库"));
+}
+
+// A cash sale in the back office is cash takings: the shift takings count it as 现金收费 and in the
+// day's turnover, as they count a till's.
+TEST_F(SaleScreen, ACashSaleIsCountedAsCashInTheShiftTakings)
+{
+    chooseHeader();
+    ASSERT_EQ(form->AdvComboBox_fkfs->currentText(), QStringLiteral("现金"));
+    quickEntry(QStringLiteral("6901"));
+    saveAs("RadioButton2");
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select printf('%.2f/%.2f', FK_Xj, FK_Xyk) from PJ_CK where Dj_zt = 1"), "210.00/0.00");
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    TClientDataSet totals;
+    ASSERT_TRUE(Select_SQL(ShiftTotalsSql({day + QStringLiteral(" 00:00:00"), day + QStringLiteral(" 23:59:59"), QString()}), totals));
+    const engine::business::ReportVariables shown = engine::business::shiftVariables(ReadShiftTotals(totals), {});
+    const auto figure = [&](const char* name) {
+        for (const auto& [caption, value] : shown)
+            if (caption == name) return value;
+        return std::string("missing");
+    };
+    EXPECT_EQ(figure("现金收费"), "210.00");
+    EXPECT_EQ(figure("当日营业额"), "210.00");
 }
 
 TEST_F(SaleScreen, TemporarySaveStoresTheLinesWithoutPrinting)
