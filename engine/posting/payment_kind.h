@@ -11,6 +11,9 @@ enum class PaymentKind { Cash, StoredValue, BankCard, Voucher, Alipay, WeChat };
 
 PaymentKind paymentKindOf(const std::string& settlement);
 
+// An SQL condition on a payment method's name `column`: true where paymentKindOf gives StoredValue.
+std::string storedValueMethodSql(const std::string& column);
+
 // The PJ_CK column that holds the money received through `kind`.
 const char* paymentColumnOf(PaymentKind kind);
 
