@@ -1594,6 +1594,35 @@ TEST_F(MainWindowTabs, AScreenWiderThanTheWindowScrollsAndTheWindowKeepsItsSize)
     EXPECT_EQ(w.size(), size);
 }
 
+// A screen that grows as it is used (a panel shown) gets the room it then needs: its page scrolls
+// rather than squeezing it, and gives the room back when the panel goes.
+TEST_F(MainWindowTabs, AScreenThatGrowsGetsItsRoomAndThePageScrolls)
+{
+    TForm1& w = Window(QSize(1366, 768));
+    QWidget* form = Load_TabSheet(&TabFactory<TStandInScreen>, F_StandIn, QStringLiteral("F_Grows"));
+    ASSERT_NE(form, nullptr);
+    auto* panel = new QWidget(form);
+    panel->setMinimumHeight(900);
+    panel->hide();
+    form->layout()->addWidget(panel);
+    QCoreApplication::processEvents();
+    auto* page = qobject_cast<QAbstractScrollArea*>(DockPage(form));
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->verticalScrollBar()->isVisible());
+    panel->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_GE(form->height(), form->minimumSizeHint().height());
+    EXPECT_GT(page->verticalScrollBar()->maximum(), 0) << "the page scrolls";
+    panel->hide();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->verticalScrollBar()->maximum(), 0) << "nothing to scroll";
+    EXPECT_EQ(form->height(), page->viewport()->height()) << "the screen fills its page again";
+    form->close();
+    FlushDeletes();
+}
+
 // A working button of a page that is larger than the window is reached by scrolling it into view.
 TEST_F(MainWindowHome, AButtonOffTheNarrowWindowIsScrolledIntoViewWhenFocused)
 {
