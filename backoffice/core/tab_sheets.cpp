@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QEvent>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 
 #include <exception>
@@ -16,14 +19,55 @@ namespace {
 
 QTabWidget* PageControl() { return Form1 ? Form1->AdvPageControl1 : nullptr; }
 
+// A screen's tab page: the screen fills the page and only scrolls when the page is smaller than the
+// least room the screen needs. (A scroll area that resizes its widget itself gives a screen whose
+// layout has a height for its width, such as one with a wrapped note, its preferred height instead,
+// and shows a scroll bar that the screen does not need.)
+class TScreenPage : public QScrollArea {
+public:
+    TScreenPage()
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(false);
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        const bool done = QScrollArea::event(e);
+        if (e->type() == QEvent::LayoutRequest) FitScreen();
+        return done;
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QScrollArea::resizeEvent(e);
+        FitScreen();
+    }
+
+private:
+    void FitScreen()
+    {
+        QWidget* screen = widget();
+        if (!screen) return;
+        const QSize least = screen->minimumSizeHint().expandedTo(screen->minimumSize());
+        QSize room = maximumViewportSize();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        bool tall = least.height() > room.height();
+        const bool wide = least.width() > room.width() - (tall ? bar : 0);
+        if (wide && !tall) tall = least.height() > room.height() - bar;
+        if (tall) room.rwidth() -= bar;
+        if (wide) room.rheight() -= bar;
+        const QSize size = room.expandedTo(least).boundedTo(screen->maximumSize());
+        if (screen->size() != size) screen->resize(size);
+    }
+};
+
 // A new, empty tab page at the end of the page control. The page scrolls a screen that needs more
 // room than the window gives it, so that no screen makes the main window larger than the screen.
 QScrollArea* AddTabPage(QTabWidget& pages, const QString& name)
 {
-    auto* page = new QScrollArea;
+    auto* page = new TScreenPage;
     page->setObjectName(name);
-    page->setFrameShape(QFrame::NoFrame);
-    page->setWidgetResizable(true);
     pages.addTab(page, QString());
     return page;
 }
@@ -40,6 +84,30 @@ QWidget* DockNewForm(TTabFactory FormClass, QTabWidget& pages, QScrollArea& page
     LinkLabelsToControls(form);
     form->show();
     return form;
+}
+
+// Whether the keyboard can be given to `w`, a control of `form`.
+bool TakesFocus(const QWidget* form, const QWidget* w)
+{
+    return w && w != form && form->isAncestorOf(w) && w->isVisibleTo(form) && w->isEnabled() &&
+           (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
+}
+
+// The keyboard goes into the screen as it comes to the front, so that its keys work at once: to the
+// control the screen chose (or last had the focus), else to its first control in the tab order.
+void FocusScreen(QWidget* form)
+{
+    QWidget* target = form->focusWidget();
+    if (!TakesFocus(form, target)) {
+        target = nullptr;
+        for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+            if (TakesFocus(form, w)) {
+                target = w;
+                break;
+            }
+    }
+    if (target) target->setFocus(Qt::OtherFocusReason);
+    else form->setFocus(Qt::OtherFocusReason);
 }
 
 // The page's scroll area when it is one of the screens' tab pages.
@@ -91,8 +159,10 @@ QWidget* Load_TabSheet(TTabFactory FormClass, QWidget* Form, const QString& Form
     if (!Form || Form->objectName() != Form_Str || !DockPage(Form))
         Form = FindFormByName(Form_Str);
     if (Form) {
-        if (QWidget* page = DockPage(Form))
+        if (QWidget* page = DockPage(Form)) {
             pages->setCurrentWidget(page);
+            FocusScreen(Form);
+        }
         return Form;
     }
 
@@ -104,6 +174,7 @@ QWidget* Load_TabSheet(TTabFactory FormClass, QWidget* Form, const QString& Form
             return nullptr;
         }
         pages->setCurrentWidget(page);
+        FocusScreen(form);
         return form;
     } catch (...) {
         // A screen that fails while it is created leaves no empty tab page behind.

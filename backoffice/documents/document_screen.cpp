@@ -90,6 +90,10 @@ void TDocumentScreen::Build()
     layout_->addWidget(RzGroupBox3, 1);
     layout_->addWidget(RzGroupBox4);
     layout_->addWidget(RzGroupBox5);
+    StatusLine = new QLabel(this);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->hide();
+    layout_->addWidget(StatusLine);
     DeclareKeys();
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -660,8 +664,18 @@ void TDocumentScreen::Save()
     }
     if (!HasRight(side_.rightsModule, side_.finalSaveRight)) hint.ForbidFinalSave();
     if (ShowModal(hint) != QDialog::Accepted) return;
+    StatusLine->hide();
     const bool saved = hint.Choice() == TF_Hint::TemporarySave ? TemporarySave() : FinalSave();
     if (saved) Finished();
+}
+
+// A temporary save moves no stock and no money, so the screen says so where the clerk looks next.
+void TDocumentScreen::ShowTemporarySaved(const QString& number)
+{
+    StatusLine->setText(QStringLiteral("单据已临时保存，单号：%1（未影响库存和财务信息，可在“打开临时保存单”中打开后直接保存）")
+                            .arg(number));
+    StatusLine->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    StatusLine->show();
 }
 
 // A screen shown modally closes with OK; in a tab it shows the next sheet.
@@ -706,9 +720,14 @@ bool TDocumentScreen::TemporarySave()
     header.rows.push_back(std::vector<engine::Value>(row.begin(), row.end()));
     const OleVariant lines = OleVariant::ofPacket(Lines.data());
     const OleVariant head = OleVariant::ofPacket(std::move(header));
-    return CallServer([&](TServerMethods1Client& server, QString& message) {
-        return server.Save_Temp_Dj(Client_Database, message, lines, head);
+    QString number;
+    const bool saved = CallServer([&](TServerMethods1Client& server, QString& message) {
+        const int result = server.Save_Temp_Dj(Client_Database, message, lines, head);
+        number = message;
+        return result;
     });
+    if (saved) ShowTemporarySaved(number);
+    return saved;
 }
 
 QString TDocumentScreen::BalanceAfterDocument() const

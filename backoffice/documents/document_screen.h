@@ -132,6 +132,7 @@ public:
     QPushButton* Button1; // 保存(F5)
     QPushButton* Button2; // 退出(Esc)
     QPushButton* Button4; // 导入Excel
+    QLabel* StatusLine;   // what the last save did (a temporary save with its number)
     QMenu* PopupMenu2;    // of the line grid and of 其它操作
 
     // Loads the partner with that id, or the default partner for an empty id (SelectKH / SelectGhs).
@@ -283,6 +284,7 @@ private:
     void LinesChanged();
     bool Checks();
     bool TemporarySave();
+    void ShowTemporarySaved(const QString& number);
     void Finished();
     bool showing_ = false;
 };

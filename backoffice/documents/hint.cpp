@@ -5,6 +5,7 @@
 #include "common/settings/program_folder.h"
 #include "common/ui/key_map.h"
 
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,16 +57,34 @@ TF_Hint::TF_Hint(QWidget* parent) : QDialog(parent)
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
+    Label_Choice = NamedLabel(QString(), this, "Label_Choice");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RzGroupBox1);
     layout->addWidget(RzGroupBox2);
+    layout->addWidget(Label_Choice);
     layout->addLayout(ButtonRow({Button1, Button2}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* keys = new TKeyMap(this);
     keys->on(Qt::Key_F5, Button1);
 
+    connect(RadioButton1, &QRadioButton::toggled, this, &TF_Hint::ShowChoice);
     RestoreLastChoice();
+    ShowChoice();
+}
+
+// The remembered choice may be the temporary save: the dialog says in plain words which way 确定 saves.
+void TF_Hint::ShowChoice()
+{
+    const bool temporary = RadioButton1->isChecked();
+    for (QRadioButton* choice : {RadioButton1, RadioButton2}) {
+        QFont font = choice->font();
+        font.setBold(choice->isChecked());
+        choice->setFont(font);
+    }
+    Label_Choice->setText(temporary ? QStringLiteral("本次为临时保存：单据不影响库存和财务信息。")
+                                    : QStringLiteral("本次为直接保存：单据影响库存和财务信息。"));
+    Label_Choice->setStyleSheet(temporary ? QStringLiteral("color: #b00000; font-weight: bold;") : QString());
 }
 
 TF_Hint::~TF_Hint()

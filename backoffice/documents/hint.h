@@ -38,6 +38,7 @@ public:
     QRadioButton* RadioButton2; // 直接保存
     QLabel* Label6;
     QLabel* Label7;
+    QLabel* Label_Choice;       // the chosen way, in words, above the buttons
 
     QPushButton* Button1; // 确定(F5)
     QPushButton* Button2; // 取消(Esc)
@@ -54,6 +55,7 @@ private:
     void BuildPaymentGroup();
     void BuildSaveGroup();
     void RestoreLastChoice();
+    void ShowChoice();
     static void RememberChoice(bool temporary);
 };
 

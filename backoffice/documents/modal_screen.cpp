@@ -1,5 +1,7 @@
 #include "backoffice/documents/modal_screen.h"
 
+#include "common/ui/screen_fit.h"
+
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -12,7 +14,8 @@ TModalScreen::TModalScreen(std::unique_ptr<QWidget> screen, QWidget* parent) : Q
     screen_->setParent(this);
     layout->addWidget(screen_);
     screen_->installEventFilter(this);
-    resize(screen_->sizeHint().expandedTo(QSize(900, 600)));
+    // A document screen asks for more width than a small screen has; it fits in less, as in a tab.
+    FitToScreen(this, screen_->sizeHint().expandedTo(QSize(900, 600)), screen_->minimumSizeHint());
 }
 
 TModalScreen::~TModalScreen() { screen_->removeEventFilter(this); }

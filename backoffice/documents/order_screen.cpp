@@ -96,9 +96,11 @@ QString OrderListSql(bool sales, const QDate& from, const QDate& to, const QStri
     // The header is repeated on every row of an order: grouping by its number gives one row per order.
     return QStringLiteral("select t.id, t.W_Name, t.Provide_id, %1, t.Date_Time, t.Personnel_Name, t.Settlement, t.U_Name, "
                           "t.JhRQ, t.Temp_DateTime, sum(t.dj * t.sl * t.dzl) as zje, sum(t.sl) as zsl, t.yfje, max(t.SaveZT) as SaveZT, "
-                          "%2, t.dj_bz from TempSheet t %3 where %4 group by t.id")
+                          "%2, t.dj_bz, case max(t.SaveZT) when 1 then %5 else %6 end as SaveZT_mc "
+                          "from TempSheet t %3 where %4 group by t.id")
         .arg(partnerColumns.section(QStringLiteral(", "), 0, 0), partnerColumns.section(QStringLiteral(", "), 1), join,
-             where.join(QStringLiteral(" and ")));
+             where.join(QStringLiteral(" and ")), sales ? QStringLiteral("'已销售'") : QStringLiteral("'已入库'"),
+             sales ? QStringLiteral("'未销售'") : QStringLiteral("'未入库'"));
 }
 
 QString OrderLinesSql(const QString& id, bool sales)
@@ -255,7 +257,8 @@ void TOrderScreen::BuildQueryTab()
     DBGridEh2->AddColumn("zsl", QStringLiteral("商品总数"), 70).SetFooter(TFooterKind::Sum);
     DBGridEh2->AddColumn("zje", QStringLiteral("订货总额"), 80).SetDecimals(2).SetFooter(TFooterKind::Sum);
     DBGridEh2->AddColumn("yfje", QStringLiteral("预付金额"), 80).SetDecimals(2).SetFooter(TFooterKind::Sum);
-    DBGridEh2->AddColumn("SaveZT", QString::fromUtf8(order_.stateTitle), 60);
+    // The state in words ("未销售" / "已销售"); SaveZT itself stays in the list for the checks.
+    DBGridEh2->AddColumn("SaveZT_mc", QString::fromUtf8(order_.stateTitle), 60);
     DBGridEh2->AddColumn("Temp_DateTime", QStringLiteral("制单日期"), 130);
     DBGridEh2->AddColumn("dj_bz", QStringLiteral("备注"), 150);
     DBGridEh2->AddColumn("JhRQ", QStringLiteral("交货日期"), 80).SetVisible(false);

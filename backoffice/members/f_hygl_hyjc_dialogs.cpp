@@ -181,6 +181,7 @@ void TCountedServiceDialog::BuildLines()
     DBGridEh1->AddColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80).SetDecimals(2).SetReadOnly().SetFooter(TFooterKind::Sum);
     DBGridEh1->AddColumn(QStringLiteral("Bz"), QStringLiteral("备注"), 140);
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    DBGridEh1->SetTag(1); // a line grid: SetDBGrid keeps it open for typing
     DBGridEh1->SetEditing(true);
 }
 

@@ -6,6 +6,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QGraphicsObject>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -26,18 +28,55 @@ constexpr int kReportChartColours = 9;
 // chart then shows the shape alone, and the list beside it the figures.
 constexpr std::size_t kReportChartCaptionedPoints = 60;
 
-// The value axis with a little room above and below the points, zero always in view.
+// Writes each bar's value over a chart of captioned bars.
+QGraphicsObject* NewValueMarks(QChart* chart, const TChartPoints& points, const QValueAxis* y);
+
+} // namespace
+
+TValueScale ReportValueScale(const std::vector<double>& values)
+{
+    double low = 0, high = 0; // zero always in view
+    for (double v : values) {
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    // Room for the value marks beyond the longest bars.
+    const double span = high - low;
+    if (span <= 0) return {0, 1, 0.2, 6, 1};
+    high += high > 0 ? span * 0.08 : 0;
+    low -= low < 0 ? span * 0.08 : 0;
+    // The smallest round step (1, 2 or 5 times a power of ten) that needs no more than eight intervals.
+    const double rough = (high - low) / 8;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = power;
+    for (double factor : {1.0, 2.0, 5.0, 10.0})
+        if (factor * power >= rough) {
+            step = factor * power;
+            break;
+        }
+    TValueScale scale;
+    scale.step = step;
+    scale.min = std::floor(low / step + 1e-9) * step;
+    scale.max = std::ceil(high / step - 1e-9) * step;
+    scale.ticks = static_cast<int>(std::lround((scale.max - scale.min) / step)) + 1;
+    scale.decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+    return scale;
+}
+
+namespace {
+
+// The value axis in round steps, zero one of its lines.
 QValueAxis* ReportValueAxis(const TChartPoints& points)
 {
-    double low = 0, high = 0;
-    for (const TChartPoint& p : points) {
-        low = std::min(low, p.value);
-        high = std::max(high, p.value);
-    }
-    const double room = (high - low) * 0.1 + (high == low ? 1 : 0);
+    std::vector<double> values;
+    values.reserve(points.size());
+    for (const TChartPoint& p : points) values.push_back(p.value);
+    const TValueScale scale = ReportValueScale(values);
     auto* axis = new QValueAxis;
-    axis->setRange(low < 0 ? low - room : 0, high + room);
-    axis->setLabelFormat(QStringLiteral("%.2f"));
+    axis->setRange(scale.min, scale.max);
+    axis->setTickType(QValueAxis::TicksFixed);
+    axis->setTickCount(scale.ticks);
+    axis->setLabelFormat(QStringLiteral("%.") + QString::number(scale.decimals) + QStringLiteral("f"));
     return axis;
 }
 
@@ -130,9 +169,9 @@ void TReportChart::DrawBars()
         series->append(set);
     }
     series->setBarWidth(0.7);
-    series->setLabelsVisible(points_.size() <= kReportChartCaptionedPoints);
-    series->setLabelsFormat(QStringLiteral("@value"));
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    // A stacked series marks every set's part of a bar, the empty ones too, in the sets' own label
+    // colour (white): the marks are painted over the chart instead, one per bar in black.
+    series->setLabelsVisible(false);
     QChart* c = chart();
     c->addSeries(series);
     QBarCategoryAxis* x = ReportCategoryAxis(points_);
@@ -141,6 +180,7 @@ void TReportChart::DrawBars()
     c->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
     series->attachAxis(y);
+    manyBars_ = NewValueMarks(c, points_, y);
 }
 
 // Past the captioned size a bar is a pixel or two wide. A series would lay out an item per bar (or
@@ -190,6 +230,58 @@ private:
     const QValueAxis* y_;
     std::vector<qreal> values_;
 };
+
+// The value of each bar, written above a bar that rises and below one that falls.
+class TReportChartValueMarks : public QGraphicsObject {
+public:
+    TReportChartValueMarks(QChart* chart, const TChartPoints& points, const QValueAxis* y)
+        : QGraphicsObject(chart), chart_(chart), y_(y)
+    {
+        for (const TChartPoint& p : points) values_.push_back(p.value);
+        setZValue(chart->zValue() + 2);
+        connect(chart, &QChart::plotAreaChanged, this, [this] {
+            prepareGeometryChange();
+            update();
+        });
+    }
+    QRectF boundingRect() const override { return chart_->plotArea().adjusted(-40, -20, 40, 20); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        const QRectF plot = chart_->plotArea();
+        const qreal ySpan = y_->max() - y_->min();
+        if (plot.isEmpty() || ySpan <= 0 || values_.empty()) return;
+        const qreal slot = plot.width() / static_cast<qreal>(values_.size());
+        const QFontMetricsF metrics(painter->font());
+        painter->save();
+        painter->setPen(Qt::black);
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            const qreal v = values_[i];
+            const qreal centre = plot.left() + (static_cast<qreal>(i) + 0.5) * slot;
+            const qreal end = plot.bottom() - (v - y_->min()) / ySpan * plot.height();
+            const QString text = ValueMarkText(v);
+            const qreal width = metrics.horizontalAdvance(text) + 4;
+            const QRectF box(centre - width / 2, v < 0 ? end + 1 : end - metrics.height() - 1, width, metrics.height());
+            painter->drawText(box, Qt::AlignCenter, text);
+        }
+        painter->restore();
+    }
+
+private:
+    QChart* chart_;
+    const QValueAxis* y_;
+    std::vector<qreal> values_;
+};
+
+} // namespace
+
+QString ValueMarkText(double value) { return QString::number(value, 'f', 2); }
+
+namespace {
+
+QGraphicsObject* NewValueMarks(QChart* chart, const TChartPoints& points, const QValueAxis* y)
+{
+    return new TReportChartValueMarks(chart, points, y);
+}
 
 } // namespace
 

@@ -22,6 +22,17 @@ struct TChartPoint {
 };
 using TChartPoints = std::vector<TChartPoint>;
 
+// The value axis of a chart: from min to max in round steps (1, 2 or 5 times a power of ten), zero
+// one of the ticks, with room beyond the longest bars for their value marks.
+struct TValueScale {
+    double min = 0, max = 0, step = 0;
+    int ticks = 0;
+    int decimals = 0; // of the axis labels
+};
+TValueScale ReportValueScale(const std::vector<double>& values);
+// The mark written at a bar: its value with two decimals.
+QString ValueMarkText(double value);
+
 // One point per row of the list, in the order it shows now; the list's last row is current afterwards.
 TChartPoints ChartPointsOf(TClientDataSet& list, const QString& labelField, const QString& valueField);
 
@@ -46,7 +57,8 @@ private:
     TStyle style_;
     TChartPoints points_;
     bool stale_ = false;
-    QGraphicsObject* manyBars_ = nullptr; // the painted bars of a chart with too many for a series
+    QGraphicsObject* manyBars_ = nullptr; // painted over the chart: the bars of a chart with too many for a
+                                          // series, or the value marks of the bars
 };
 
 // The chart page of a report list: the radio pair "按总金额显示" (checked) / "按总数量显示" (AmountRadio,

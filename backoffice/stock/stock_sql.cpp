@@ -174,7 +174,8 @@ QString StockAlertSql(const QString& text, int kind)
 // long the ledger has grown; the kind index would read every receipt ever posted.
 QString ExpirySql(const QString& warehouse, const QDate& today, int days, bool expiredOnly)
 {
-    QString sql = QStringLiteral("select c.id, c.Date_Time, c.P_ID, b.P_Name, c.Unit_SL, c.W_Name, c.Useful_Life, c.Zt as zt "
+    // "数量" is what is left of the batch (T_SL, main unit), not what came in with it.
+    QString sql = QStringLiteral("select c.id, c.Date_Time, c.P_ID, b.P_Name, c.T_SL as Unit_SL, c.W_Name, c.Useful_Life, c.Zt as zt "
                                  "from StockChange c indexed by StockChange_open_batches join PartBasic b on b.P_ID = c.P_ID where ") +
                   StockSqlText(engine::stock::sqlBatchInStock("c.Zt", "c.Useful_Life", "c.T_SL")) + EqualsFilter(QStringLiteral("c.W_Name"), warehouse);
     if (expiredOnly) sql += QStringLiteral(" and c.Useful_Life <= ") + StockDay(today);

@@ -72,33 +72,107 @@ TGridPrintDocument::TGridPrintDocument(TDBGridEh* grid, const QString& title)
     footerFont_ = PointFont(grid->font(), kFooterPoints, false);
 }
 
+// How many rows are read to measure the texts: past it, a long grid's first rows stand for the rest.
+constexpr int kMeasuredRows = 2000;
+// The most lines a wrapped cell or title takes.
+constexpr int kMostLines = 3;
+
+void TGridPrintDocument::Measure(QPaintDevice* device)
+{
+    const QFontMetricsF cell(cellFont_, device);
+    const QFontMetricsF bold(PointFont(cellFont_, kCellPoints, true), device);
+    padding_ = std::ceil(cell.averageCharWidth() * 0.5);
+    const TDataSetModel* model = grid_->Model();
+    const int measured = std::min(rows_, kMeasuredRows);
+    for (auto& c : columns_) {
+        double text = 0;
+        for (int row = 0; row < measured; ++row) text = std::max(text, cell.horizontalAdvance(cellText(row, c)));
+        if (footer_) text = std::max(text, cell.horizontalAdvance(model->FooterText(c.column)));
+        c.textNeed = std::ceil(text) + 2 * padding_;
+        c.titleNeed = std::ceil(bold.horizontalAdvance(c.title)) + 2 * padding_;
+        c.need = std::max({c.textNeed, c.titleNeed, 2 * padding_ + cell.averageCharWidth() * 2});
+    }
+}
+
+double TGridPrintDocument::NeededWidth(QPaintDevice* device)
+{
+    Measure(device);
+    double total = 0;
+    for (const auto& c : columns_) total += c.need;
+    return total;
+}
+
+void TGridPrintDocument::ChooseOrientation(QPrinter* printer)
+{
+    if (!printer) return;
+    const double portrait = printer->pageLayout().paintRectPixels(printer->resolution()).width();
+    if (NeededWidth(printer) > portrait) printer->setPageOrientation(QPageLayout::Landscape);
+}
+
+// Columns as wide as they need, widened alike to fill the page; when they need more than the page,
+// the widest give way down to a common width (no column below half its title's width, nor below two
+// characters), and their texts wrap.
+void TGridPrintDocument::FitWidths(double width)
+{
+    double total = 0;
+    for (const auto& c : columns_) total += c.need;
+    if (total <= 0) return;
+    if (total <= width) {
+        for (auto& c : columns_) c.width = c.need * width / total;
+        return;
+    }
+    std::vector<double> floor;
+    double floors = 0;
+    for (const auto& c : columns_) {
+        floor.push_back(std::min(c.need, std::max(std::ceil((c.titleNeed - 2 * padding_) / 2) + 2 * padding_, 2 * padding_ + 2 * padding_)));
+        floors += floor.back();
+    }
+    if (floors >= width) {
+        for (std::size_t i = 0; i < columns_.size(); ++i) columns_[i].width = floor[i] * width / floors;
+        return;
+    }
+    // The common width the widest columns shrink to, found by halving.
+    double low = 0, high = 0;
+    for (const auto& c : columns_) high = std::max(high, c.need);
+    for (int step = 0; step < 50; ++step) {
+        const double cap = (low + high) / 2;
+        double sum = 0;
+        for (std::size_t i = 0; i < columns_.size(); ++i) sum += std::max(floor[i], std::min(columns_[i].need, cap));
+        (sum > width ? high : low) = cap;
+    }
+    for (std::size_t i = 0; i < columns_.size(); ++i) columns_[i].width = std::max(floor[i], std::min(columns_[i].need, low));
+}
+
 void TGridPrintDocument::Layout(QPaintDevice* device, const QRectF& pageRect)
 {
     page_ = pageRect;
     const QFontMetricsF cell(cellFont_, device);
     const QFontMetricsF title(titleFont_, device);
     const QFontMetricsF footer(footerFont_, device);
-    padding_ = std::ceil(cell.averageCharWidth() * 0.5);
-    rowHeight_ = std::ceil(cell.height() * 1.4);
-    titleRowHeight_ = std::ceil(cell.height() * 1.6);
+    Measure(device);
     const int beforeLines = beforeGridText_.isEmpty() ? 0 : static_cast<int>(beforeGridText_.count(QLatin1Char('\n'))) + 1;
     titleHeight_ = title_.isEmpty() ? 0 : std::ceil(title.height() * 2);
-    beforeHeight_ = beforeLines * rowHeight_;
-    titleBlock_ = titleHeight_ + beforeHeight_;
     pageFooterHeight_ = std::ceil(footer.height() * 2);
 
-    // Fitted to the page width: every column scaled by the same factor.
-    double total = 0;
-    for (const auto& c : columns_) total += c.gridWidth;
     // One device pixel short of the width, so that the right border line lies on the page.
-    const double scale = total > 0 ? (page_.width() - 1) / total : 1;
+    FitWidths(page_.width() - 1);
     double left = page_.left();
+    rowLines_ = titleLines_ = 1;
+    const auto linesFor = [&](double need, double width) {
+        const double room = std::max(1.0, width - 2 * padding_);
+        return std::clamp(static_cast<int>(std::ceil((need - 2 * padding_) / room - 1e-6)), 1, kMostLines);
+    };
     for (auto& c : columns_) {
         c.left = left;
-        c.width = c.gridWidth * scale;
         left += c.width;
+        rowLines_ = std::max(rowLines_, linesFor(c.textNeed, c.width));
+        titleLines_ = std::max(titleLines_, linesFor(c.titleNeed, c.width));
     }
     gridRight_ = left;
+    rowHeight_ = std::ceil(cell.height() * (rowLines_ + 0.4));
+    titleRowHeight_ = std::ceil(cell.height() * (titleLines_ + 0.6));
+    beforeHeight_ = beforeLines * std::ceil(cell.height() * 1.4);
+    titleBlock_ = titleHeight_ + beforeHeight_;
 
     const double body = page_.height() - pageFooterHeight_ - titleRowHeight_;
     firstCapacity_ = std::max(1, static_cast<int>((body - titleBlock_) / rowHeight_));
@@ -126,8 +200,15 @@ void TGridPrintDocument::paintCell(QPainter& painter, const QFontMetricsF& metri
 {
     if (text.isEmpty()) return;
     const QRectF inner = cell.adjusted(padding_, 0, -padding_, 0);
-    const QString shown = metrics.horizontalAdvance(text) <= inner.width() ? text : metrics.elidedText(text, Qt::ElideRight, inner.width());
-    painter.drawText(inner, static_cast<int>(alignment | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip), shown);
+    if (metrics.horizontalAdvance(text) <= inner.width()) {
+        painter.drawText(inner, static_cast<int>(alignment | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip), text);
+        return;
+    }
+    // Too long for one line: wrapped within the cell, on as many lines as the row has.
+    painter.save();
+    painter.setClipRect(cell, Qt::IntersectClip);
+    painter.drawText(inner, static_cast<int>(alignment | Qt::AlignVCenter | Qt::TextWrapAnywhere), text);
+    painter.restore();
 }
 
 void TGridPrintDocument::paintTitles(QPainter& painter, double top) const

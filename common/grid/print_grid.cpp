@@ -3,6 +3,7 @@
 #include "common/grid/db_grid_eh.h"
 #include "common/grid/grid_print_document.h"
 #include "common/ui/dialogs.h"
+#include "common/ui/screen_fit.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -16,9 +17,11 @@ void PrintGrid(TDBGridEh* pDBGridEh, const QString& Title)
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     printer.setDocName(Title);
+    document.ChooseOrientation(&printer);
     QPrintPreviewDialog preview(&printer, pDBGridEh->window());
     preview.setObjectName(QStringLiteral("PrintDBGridEh1"));
     preview.setWindowTitle(QStringLiteral("打印预览"));
+    FitToScreen(&preview, QSize(1000, 760));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&document](QPrinter* p) { document.Print(p); });
     ShowModal(preview);
 }

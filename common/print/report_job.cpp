@@ -3,6 +3,7 @@
 #include "common/settings/program_folder.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/messages.h"
+#include "common/ui/screen_fit.h"
 #include "common/ui/ui_test_handler.h"
 
 #include <QAction>
@@ -117,7 +118,7 @@ void ShowReportPreview(const TReportTemplate& report, const TReportData& data, c
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("RMPreview"));
     preview.setWindowTitle(QStringLiteral("打印预览 - %1").arg(report.title));
-    preview.resize(1000, 760);
+    FitToScreen(&preview, QSize(1000, 760));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* p) {
         TReportRenderer(WithPrinterPage(report, p), data, folder).Print(p);
     });

@@ -1,5 +1,7 @@
 #include "engine/finance/money_accounts.h"
 
+#include "engine/posting/payment_kind.h"
+
 namespace engine::finance {
 
 namespace {
@@ -13,6 +15,15 @@ std::string conditionsOf(const AccountSource& s, const AccountQuery& q)
     if (s.date) add("substr(" + std::string(s.date) + ", 1, 10) between " + q.fromLiteral + " and " + q.toLiteral);
     if (!q.accountLiteral.empty()) add(std::string(s.account) + " = " + q.accountLiteral);
     return conditions;
+}
+
+// What a sales-ledger row brought into its account: what it received, less the stored-value and
+// points parts of a till sale.
+const char* salesLedgerAmount()
+{
+    static const std::string amount = "coalesce(SS, 0) - coalesce(FK_JF, 0) - case when " +
+                                      engine::posting::storedValueMethodSql("Settlement") + " then 0 else coalesce(FK_Czk, 0) end";
+    return amount.c_str();
 }
 
 std::string whereOf(const std::string& conditions) { return conditions.empty() ? std::string() : " where " + conditions; }
@@ -53,8 +64,9 @@ const std::vector<AccountSource>& accountSources()
         {"Settlement", "Settlement", "coalesce(S_Money, 0)", nullptr, "'期初建账'", "''", "''", "''", "''", "coalesce(dqje, 0)", nullptr},
         {"PJ_RK", "Settlement", "-coalesce(SF, 0)", "Date_Time", "sm", "rk_jrrq", "''", "Personnel_Name", "bz", "dqje", nullptr, true},
         // A till sale's stored-value and points parts came into no account: stored value was money when
-        // the card was topped up.
-        {"PJ_CK", "Settlement", "coalesce(SS, 0) - coalesce(FK_Czk, 0) - coalesce(FK_JF, 0)", "Date_Time", "sm", "ck_jrrq", "''",
+        // the card was topped up. A back-office document paid through a stored-value payment method
+        // booked what it received into that account, and its stored-value column only names the kind.
+        {"PJ_CK", "Settlement", salesLedgerAmount(), "Date_Time", "sm", "ck_jrrq", "''",
          "Personnel_Name", "bz", "dqje", nullptr, true},
         {"Xj_Yh_jl", "mc", "je", "rq", "sm", "jrrq", "T_ID", "Personnel_Name", "bz", "dqje", nullptr},
         {"Fy_Sr_jl", "Settlement", "-je", "rq", "'费用支出'", "jrrq", "''", "Personnel_Name", "bz", "dqje", "zt = 0"},

@@ -3,6 +3,7 @@
 #include "engine/common/money.h"
 #include "engine/posting/document_amounts.h"
 #include "engine/posting/ledger_credit.h"
+#include "engine/posting/payment_kind.h"
 #include "engine/posting/return_posting.h"
 #include "engine/posting/temp_sheet.h"
 
@@ -45,6 +46,16 @@ SaleHeader storedAmounts(const SaleHeader& h, int sign)
     out.paid = sign * h.paid;
     out.discount = sign * h.discount;
     return out;
+}
+
+// The money received goes into the payment column of its method's kind, as a till sale splits its own,
+// so that the takings and reports that add those columns count the back office's documents too.
+void writePaymentColumn(Connection& db, const std::string& number, const std::string& settlement, double paid)
+{
+    if (settlement.empty() || std::fabs(paid) < kMoneyEpsilon) return;
+    Query& q = db.query(std::string("update PJ_CK set ") + paymentColumnOf(paymentKindOf(settlement)) + " = ? where id = ?");
+    q.bind(1, roundMoney(paid)).bind(2, number);
+    q.run();
 }
 
 } // namespace
@@ -93,7 +104,9 @@ void writeSalesLedgerRow(Connection& db, const std::string& number, SalesLedgerK
               roundMoney(h.discount), roundMoney(h.prepayment), roundMoney(cost), roundMoney(h.paid), roundMoney(h.discount),
               roundMoney(accountBalance));
     q.run();
+    writePaymentColumn(db, number, h.settlement, h.paid);
 }
+
 
 MovementHeader saleMovementHeader(const std::string& number, const SaleHeader& h, const PostingTime& at)
 {

@@ -27,6 +27,8 @@ const CommissionTier* tierHolding(const std::vector<CommissionTier>& tiers, Comm
 Commission tierCommission(int mode, const std::vector<CommissionTier>& tiers, double sales)
 {
     const bool percent = mode == static_cast<int>(CommissionMode::SalesTierPercent);
+    // No sales earn no commission, also where a fixed-amount tier starts at 0.
+    if (Money::fromDouble(sales) == Money()) return {commissionModeCaption(mode), 0, {}};
     Commission c{commissionModeCaption(mode), 0, kNoCommissionTier};
     const CommissionTier* tier = tierHolding(tiers, percent ? CommissionTierKind::Percent : CommissionTierKind::Fixed, sales);
     if (!tier) return c;

@@ -60,15 +60,20 @@ void registerSalesMethods(rpc::Dispatcher& d)
     d.add("Save_Temp_Dj", [](rpc::MethodCall& c) {
         const auto header = tempHeader(c.packet("v2"));
         const auto lines = tempLines(c.packet("v1"));
+        std::string number;
         postDocument(c, [&](engine::posting::Connection& db) {
             requireOperator(db, header.operatorName, c.clientId());
             constexpr const char* method = "Save_Temp_Dj";
-            if (engine::posting::postedNumberForKey(db, header.docKey, method)) return;
+            if (auto first = engine::posting::postedNumberForKey(db, header.docKey, method)) {
+                number = *first;
+                return;
+            }
             const auto at = engine::posting::PostingTime::now();
-            const std::string number = engine::posting::storeTemporaryDocument(db, header, lines, at);
+            number = engine::posting::storeTemporaryDocument(db, header, lines, at);
             engine::posting::recordDocumentKey(db, header.docKey, method, number, at);
         });
-        c.setMessage("");
+        // The message of a stored temporary document is its number, for the screen to tell the clerk.
+        c.setMessage(number);
         return ok();
     });
 }

@@ -4,6 +4,9 @@
 #include "backoffice/masterdata/masterdata_fixture.h"
 
 #include "backoffice/documents/f_temp_dj.h"
+#include "backoffice/documents/modal_screen.h"
+#include "backoffice/purchasing/f_p_th.h"
+#include "backoffice/sales/f_s_xsth.h"
 #include "backoffice/promotions/f_cxfa.h"
 #include "backoffice/promotions/f_cxfa_set.h"
 #include "backoffice/promotions/f_selectcxsp.h"
@@ -46,6 +49,13 @@ QWidget* Dialog()
 {
     return new Form(nullptr);
 }
+// A document screen as another screen opens it: in a dialog of its own (订单出库, 过账 of the
+// temporary documents), over the main window.
+template <class Form>
+QWidget* AsDialog()
+{
+    return new TModalScreen(std::make_unique<Form>(), nullptr);
+}
 
 TEST_F(DocumentsLook, EveryControlLiesInsideItsWindowAndEveryCaptionIsReadable)
 {
@@ -69,6 +79,10 @@ TEST_F(DocumentsLook, EveryControlLiesInsideItsWindowAndEveryCaptionIsReadable)
         {"TF_SK", Tab<TF_SK>, smallTabRoom},
         {"TF_FK", Tab<TF_FK>, smallTabRoom},
         {"TF_SK_1366", Tab<TF_SK>, tabRoom},
+        {"TF_S_XS_dialog", AsDialog<TF_S_XS>, {}},
+        {"TF_S_XSTH_dialog", AsDialog<TF_S_XSTH>, {}},
+        {"TF_P_Purchase_dialog", AsDialog<TF_P_Purchase>, {}},
+        {"TF_P_TH_dialog", AsDialog<TF_P_TH>, {}},
         {"TF_SK_SKD", Dialog<TF_SK_SKD>, {}},
         {"TF_FK_FKD", Dialog<TF_FK_FKD>, {}},
         {"TF_bdzk", Dialog<TF_bdzk>, {}},

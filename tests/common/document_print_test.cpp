@@ -10,10 +10,12 @@
 #include "common/ui/controls.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrinterInfo>
+#include <QScreen>
 
 #include <functional>
 
@@ -363,6 +365,28 @@ TEST_F(DocumentPrint, PreviewExportsToPdfAndExcel)
         QStringLiteral("import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); print(z.read('xl/sharedStrings.xml').decode())"), xlsx});
     EXPECT_TRUE(sheet.contains(QStringLiteral("销售单"))) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains(QStringLiteral("P00045")));
+}
+
+// The preview of a document opens inside the free area of its screen, however small the screen is.
+TEST_F(DocumentPrint, ThePreviewOpensInsideTheScreen)
+{
+    SetReportSinkForTests({});
+    TScriptedUiHandler ui;
+    QRect frame, area;
+    ui.onDialog(QStringLiteral("RMPreview"), [&](QDialog* d) {
+        QCoreApplication::processEvents();
+        frame = QRect(d->pos(), d->size() + QSize(16, 40));
+        area = d->screen()->availableGeometry();
+        d->reject();
+    });
+    TPrintck ck;
+    ck.djid = QStringLiteral("CK1");
+    Print_Xsck(ck, Lines(3), true);
+    EXPECT_TRUE(ui.done());
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " on "
+                                      << area.width() << "x" << area.height();
+    EXPECT_GE(frame.height(), std::min(area.height(), 500)) << "the preview still gets the room the screen has";
 }
 
 // Printing at once with no printer on the machine says so; nothing else happens.

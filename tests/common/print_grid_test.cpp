@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPaintEngine>
+#include <QImage>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
@@ -179,30 +181,79 @@ TEST(PrintGridPages, ManyRowsSpreadOverPagesWithRealPageNumbers)
     EXPECT_EQ(last.constLast(), QStringLiteral("第%1页/共%1页     打印时间：2026-12-15 09:30:05 ").arg(pages));
 }
 
-TEST(PrintGridPages, ColumnsAreFittedToThePageWidth)
+TEST(PrintGridPages, ColumnsTakeTheWidthOfTheirContentAndFillThePage)
 {
     TPrintScreen screen;
     screen.data.setData(ProductsPacket());
     TDBGridEh& grid = screen.grid;
-    grid.SetColumnWidth(grid.ColumnOfField("n"), 300);
     TTextPage page;
-    for (int nameWidth : {150, 2000}) {   // narrower and far wider than the page
+    // However wide the screen shows a column, the print gives it what its texts need.
+    QList<double> centres;
+    for (int nameWidth : {30, 2000}) {
         SCOPED_TRACE(nameWidth);
         grid.SetColumnWidth(grid.ColumnOfField("P_Name"), nameWidth);
         TGridPrintDocument document(&grid, QString());
         document.Layout(&page, page.area());
-        PaintedTexts(document, page, 1);
-        // The title of the last column is centred where the scaled widths put that column.
-        double total = 0, before = 0;
-        for (int c : grid.ColumnsInGridOrder(true)) {
-            if (c == grid.ColumnOfField("n")) before = total;
-            total += grid.ColumnWidth(c);
-        }
-        const double expected = (before + 300 / 2.0) / total * page.width();
+        const QStringList texts = PaintedTexts(document, page, 1);
+        EXPECT_TRUE(texts.contains(QStringLiteral("纸尿裤 L码")));
         const int at = static_cast<int>(page.engine.texts.indexOf(QStringLiteral("件数")));
         ASSERT_GE(at, 0);
-        const double centre = page.engine.positions.at(at).x() + page.engine.widths.at(at) / 2;
-        EXPECT_NEAR(centre, expected, page.width() * 0.01);
+        centres << page.engine.positions.at(at).x() + page.engine.widths.at(at) / 2;
+    }
+    EXPECT_NEAR(centres[0], centres[1], 1);
+    EXPECT_GT(centres[0], page.width() * 0.8) << "the last column lies at the right of the filled page";
+}
+
+// A product name longer than the page gives way: it wraps within its cell, and every column title
+// stays whole.
+TEST(PrintGridPages, ALongTextWrapsAndNoTitleIsCut)
+{
+    TPrintScreen screen;
+    engine::Packet p = ProductsPacket();
+    const QString longName = QStringLiteral("婴儿有机配方奶粉一段零到六个月适用含乳铁蛋白与益生菌九百克罐装加量送量勺和密封夹子礼盒版本");
+    std::get<std::string>(p.rows[0][1]) = longName.toStdString();
+    screen.data.setData(p);
+    screen.grid.SetColumnWidth(screen.grid.ColumnOfField("P_Name"), 40);
+    TTextPage page;
+    TGridPrintDocument document(&screen.grid, QStringLiteral("商品列表"));
+    document.Layout(&page, page.area());
+    const QStringList texts = PaintedTexts(document, page, 1);
+    for (const char* title : {"商品编号", "商品名称", "数量", "金额", "备注", "选择", "件数"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(title))) << title;
+    EXPECT_TRUE(texts.join(QString()).contains(longName)) << "the long name is cut";
+    for (const QString& t : texts) EXPECT_FALSE(t.contains(QChar(0x2026))) << t.toStdString();
+    if (const QString shots = qEnvironmentVariable("DK_SHOTS"); !shots.isEmpty()) {
+        QImage sheet(827, 1169, QImage::Format_RGB32); // A4 at 100 dpi
+        sheet.setDotsPerMeterX(3937);
+        sheet.setDotsPerMeterY(3937);
+        sheet.fill(Qt::white);
+        document.Layout(&sheet, QRectF(40, 40, 747, 1089));
+        QPainter painter(&sheet);
+        document.PaintPage(painter, 1);
+        painter.end();
+        sheet.save(shots + QStringLiteral("/print_grid_wrap.png"));
+    }
+}
+
+// Columns that need more than a portrait page turn the page to landscape; a narrow grid stays portrait.
+TEST(PrintGridPreview, AWideGridPrintsInLandscape)
+{
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide);
+        TPrintScreen screen;
+        engine::Packet p = ProductsPacket();
+        if (wide)
+            for (auto& row : p.rows) std::get<std::string>(row[4]) = std::string(140, 'x');
+        screen.data.setData(p);
+        TScriptedUiHandler ui;
+        QPageLayout::Orientation orientation = QPageLayout::Portrait;
+        ui.onDialog("PrintDBGridEh1", [&](QDialog* d) {
+            orientation = static_cast<QPrintPreviewDialog*>(d)->printer()->pageLayout().orientation();
+            d->reject();
+        });
+        PrintGrid(&screen.grid, QStringLiteral("商品列表"));
+        EXPECT_TRUE(ui.done());
+        EXPECT_EQ(orientation, wide ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
 }
 

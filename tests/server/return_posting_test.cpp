@@ -7,6 +7,7 @@
 #include "support/shop_sql.h"
 #include "support/test_server.h"
 
+#include "engine/finance/money_accounts.h"
 #include "engine/posting/settlement_posting.h"
 
 #include <gtest/gtest.h>
@@ -487,5 +488,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReturnRights,
                                            ReturnRight{"PurchaseReturn10", "U_Purchase", 10, 1},
                                            ReturnRight{"Exchange13", "U_Sale", 13, 2}),
                          [](const ::testing::TestParamInfo<ReturnRight>& info) { return std::string(info.param.name); });
+
+// The money of a back-office sale and return lies in the payment column of its method's kind, as a
+// till sale's does; the account still counts it once, as the sale moved it.
+TEST_F(ReturnPosting, SalesAndReturnsFillThePaymentColumnOfTheirMethodAndTheAccountCountsItOnce)
+{
+    sql("insert into Settlement (Settlement, S_Money, dqje) values ('工行账户', 0, 0), ('代金券', 0, 0), ('储值卡', 0, 0)");
+    const std::string cashSale = postSale(); // 499.2 in cash
+    SaleHeaderSpec h;
+    h.customerId = "C1";
+    h.customerName = "王芳";
+    h.due = 99;
+    h.paid = 99;
+    std::string sales[3];
+    const char* methods[3] = {"工行账户", "代金券", "储值卡"};
+    for (int i = 0; i < 3; ++i) {
+        h.settlement = methods[i];
+        const SaveAnswer a = testing_support::postSaleDocument(server.port(), {{"P2", 9.9, 10, 1}}, h);
+        ASSERT_EQ(a.result, 0) << a.message;
+        sales[i] = a.number;
+    }
+    const SaveAnswer back = postSalesReturn(cashSale); // 200 paid back in cash
+    ASSERT_EQ(back.result, 0) << back.message;
+
+    const auto columns = [&](const std::string& id) {
+        return text("select printf('%.2f/%.2f/%.2f/%.2f/%.2f', FK_Xj, FK_Xyk, FK_Djq, FK_Czk, FK_Zfb + FK_Wx + FK_Qt1 + FK_Qt2) "
+                    "from PJ_CK where id = '" + id + "'");
+    };
+    EXPECT_EQ(columns(cashSale), "499.20/0.00/0.00/0.00/0.00");
+    EXPECT_EQ(columns(sales[0]), "0.00/99.00/0.00/0.00/0.00");
+    EXPECT_EQ(columns(sales[1]), "0.00/0.00/99.00/0.00/0.00");
+    EXPECT_EQ(columns(sales[2]), "0.00/0.00/0.00/99.00/0.00");
+    EXPECT_EQ(columns(back.number), "-200.00/0.00/0.00/0.00/0.00");
+
+    // The account figures match what the postings moved: cash 1000 + 499.2 - 200, each other account 99.
+    engine::finance::AccountQuery q{"'2026-01-01'", "'2026-12-31'", ""};
+    EXPECT_EQ(text("select group_concat(Settlement || ':' || printf('%.2f', je), ',') from (" + engine::finance::accountSummarySql(q) + ")"),
+              "现金:299.20,工行账户:99.00,代金券:99.00,储值卡:99.00");
+    EXPECT_EQ(text("select group_concat(Settlement || ':' || printf('%.2f', dqje), ',') from Settlement"),
+              "现金:1299.20,工行账户:99.00,代金券:99.00,储值卡:99.00");
+}
 
 } // namespace

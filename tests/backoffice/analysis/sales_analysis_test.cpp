@@ -262,8 +262,8 @@ TEST_F(StaffSales, CommissionOfEveryModeFromSavedTiersAndPostedSales)
         setUp("04", [](TF_ygtc* d) { d->RadioButton[1]->click(); });
     }
     ASSERT_EQ(scalar("select count(*) from Personnel_Tc where Personnel_Name = '张三' and Tc_zt = 0"), "2");
-    // 李四 gets a fixed amount; a percentage tier of his that the dialog would never keep is ignored.
-    // 王五, stopped, by profit.
+    // 李四 gets a fixed amount, but sells nothing: no sales earn no commission, though his tier starts
+    // at 0; a percentage tier of his that the dialog would never keep is ignored. 王五, stopped, by profit.
     sql("update PersonnelBasic set Personnel_Tc = 4 where Personnel_id = '02'");
     sql("insert into Personnel_Tc (Personnel_id, Personnel_Name, Tc_SX, Tc_XX, Tc_zt, Tc_JE, Tc_bz) values "
         "('02', '李四', -10, 100, 0, 50, '比例'), ('02', '李四', 0, 100, 1, 30, '保底')");
@@ -294,12 +294,12 @@ TEST_F(StaffSales, CommissionOfEveryModeFromSavedTiersAndPostedSales)
     EXPECT_EQ(commissions(), (QStringList{QStringLiteral("张三|999.99|%1|按销售额分等级百分比提成|9.9999|0.00至999.99元提成1.00%|2")
                                               .arg(form->ClientDataSet1.Lookup(QStringLiteral("ygmc"), QStringLiteral("张三"),
                                                                                QStringLiteral("xslr")).toString()),
-                                          QStringLiteral("李四|0|0|按销售额分等级固定金额提成|30|保底|4"),
+                                          QStringLiteral("李四|0|0|按销售额分等级固定金额提成|0||4"),
                                           QStringLiteral("王五|0|0|按销售利润百分比提成|0|按销售利润的10%提成|3"),
                                           QStringLiteral("赵六|559.1|%1|按商品销售提成|10.455||1")
                                               .arg(form->ClientDataSet1.Lookup(QStringLiteral("ygmc"), QStringLiteral("赵六"),
                                                                                QStringLiteral("xslr")).toString())}));
-    EXPECT_NEAR(TrackedFooter(form->DBGridEh1, "tcje"), 50.4549, 1e-9);
+    EXPECT_NEAR(TrackedFooter(form->DBGridEh1, "tcje"), 20.4549, 1e-9) << "the footer holds no commission without sales";
     shot(QStringLiteral("staff_commission"));
 
     // The commission lines of the employee paid by product, at the discounted amounts.
@@ -313,7 +313,7 @@ TEST_F(StaffSales, CommissionOfEveryModeFromSavedTiersAndPostedSales)
 
     // One employee chosen: the table holds that employee alone.
     form->EmployeeCombo->setCurrentIndex(form->EmployeeCombo->findText(QStringLiteral("李四")));
-    EXPECT_EQ(TrackedRows(form->ClientDataSet1, {"ygmc", "tcje"}), QStringList{QStringLiteral("李四|30")});
+    EXPECT_EQ(TrackedRows(form->ClientDataSet1, {"ygmc", "tcje"}), QStringList{QStringLiteral("李四|0")});
 }
 
 TEST_F(StaffSales, ATotalInTheGapBetweenTwoTiersIsInNone)

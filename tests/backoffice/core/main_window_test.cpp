@@ -15,6 +15,7 @@
 #include "backoffice/core/tab_screen.h"
 #include "backoffice/core/tab_sheets.h"
 #include "backoffice/documents/f_temp_dj.h"
+#include "backoffice/sales/f_s_dd.h"
 #include "common/core/public_globals.h"
 #include "common/net/server_gateway.h"
 #include "common/settings/program_folder.h"
@@ -643,6 +644,37 @@ TEST_F(MainWindowEntries, EntriesWithoutTheirScreenAreDisabledAndTheOthersOpenWh
             ExpectOpens(*this, w, c, ref);
         }
     }
+}
+
+// Every screen opened from a home-page button, the tool bar or the menu takes the keyboard at once: the
+// focus lies on one of its controls, so that its first key is its own (Esc, as every screen has it,
+// closes it without a Tab or a click first).
+TEST_F(MainWindowEntries, EveryScreenTakesTheKeyboardAsItOpensAndItsFirstKeyWorks)
+{
+    TForm1& w = Window();
+    QApplication::setActiveWindow(&w);
+    int looked = 0;
+    for (const TEntryCase& c : EntryCases()) {
+        if (c.kind != K::Tab || !IsEntryBuilt(c.id) || c.controls.empty()) continue;
+        for (const char* path : {c.controls.front(), c.controls.back()}) {
+            SCOPED_TRACE(path);
+            TScriptedUiHandler ui;
+            Trigger(w, FindControl(w, Text(path)));
+            QCoreApplication::processEvents();
+            QWidget* form = ActiveScreen(w);
+            ASSERT_NE(form, nullptr);
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            EXPECT_TRUE(form->isAncestorOf(focused)) << "the focus is on " << focused->metaObject()->className() << " "
+                                                     << focused->objectName().toStdString();
+            QTest::keyClick(focused, Qt::Key_Escape);
+            FlushDeletes();
+            EXPECT_EQ(Tabs(), 1) << "Esc did not close " << c.form;
+            CloseAllScreens(w);
+            ++looked;
+        }
+    }
+    EXPECT_GT(looked, 60);
 }
 
 TEST_F(MainWindowEntries, WithEveryScreenPresentEveryControlOpensWhatItsRowSays)
@@ -1466,6 +1498,9 @@ TEST_P(MainWindowScreensLook, EveryScreenAnEntryOpensFitsAndTheWindowKeepsItsWid
             auto* page = qobject_cast<QAbstractScrollArea*>(w.AdvPageControl1->currentWidget());
             ASSERT_NE(page, nullptr);
             EXPECT_FALSE(page->horizontalScrollBar()->isVisible()) << "the screen is wider than its tab page";
+            if (screen.width() >= 1366) {
+                EXPECT_FALSE(page->verticalScrollBar()->isVisible()) << "the screen is taller than its tab page";
+            }
             EXPECT_EQ(w.size(), size);
             if (!shots.isEmpty())
                 w.grab().save(QDir(shots).filePath(QStringLiteral("screen_%1x%2_%3.png")
@@ -1479,6 +1514,58 @@ TEST_P(MainWindowScreensLook, EveryScreenAnEntryOpensFitsAndTheWindowKeepsItsWid
         EXPECT_EQ(w.size(), size);
     }
     EXPECT_GT(looked, 20);
+}
+
+// The document screens that other screens open as dialogs (订单出库 of the orders, 过账 of the
+// temporary documents) fit the screen as well, everything inside them readable.
+TEST_P(MainWindowScreensLook, TheDocumentsOtherScreensOpenFitTheScreen)
+{
+    const QSize screen = GetParam();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    testing_support::ShopSql(server).exec(
+        ("insert into CustomerBasic (C_ID, C_Name) values ('K01', '童趣母婴店');"
+         "insert into PartBasic (P_ID, P_Name, P_Unit) values ('P1', '婴儿奶粉', '罐');"
+         "insert into TempSheet (id, zt, SaveZT, P_ID, sl, dj, dzl, W_Name, Provide_id, Date_Time) values "
+         "('DD-T1', 44, 0, 'P1', 2, 20, 1, '主仓库', 'K01', '" + today + "'), "
+         "('XS-T1', 4, 0, 'P1', 1, 20, 1, '主仓库', 'K01', '" + today + "');").toStdString());
+    TForm1& w = Window(screen);
+    // The shop's screen less a desktop's window frame.
+    const QSize room = screen - QSize(16, 40);
+    QStringList faults;
+    const auto look = [&](QDialog* d) {
+        QCoreApplication::processEvents();
+        faults << LayoutFaults(d) << LargerThanTheScreen(d, room);
+        d->done(QDialog::Rejected); // past the screen's own close question
+    };
+
+    w.RunEntry(E::SaleTempDocuments);
+    auto* temporary = qobject_cast<TF_Temp_dj*>(ActiveScreen(w));
+    ASSERT_NE(temporary, nullptr);
+    QTest::mouseClick(temporary->BitBtn1, Qt::LeftButton);
+    ASSERT_EQ(temporary->CDS_Ddcx.RecordCount(), 1);
+    {
+        TScriptedUiHandler ui;
+        ui.onDialog(QStringLiteral("F_S_XS"), look);
+        QTest::mouseClick(temporary->SpeedButton16, Qt::LeftButton);
+        EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('|')).toStdString();
+    }
+    CloseAllScreens(w);
+
+    w.RunEntry(E::SalesOrder);
+    auto* orders = qobject_cast<TF_S_DD*>(ActiveScreen(w));
+    ASSERT_NE(orders, nullptr);
+    orders->PageControl1->setCurrentWidget(orders->TabSheet2);
+    orders->DateTimePicker3->setDate(QDate(2000, 1, 1));
+    QTest::mouseClick(orders->BitBtn2, Qt::LeftButton);
+    ASSERT_EQ(orders->CDS_Ddcx.RecordCount(), 1);
+    {
+        TScriptedUiHandler ui;
+        ui.onDialog(QStringLiteral("F_S_XS"), look);
+        QTest::mouseClick(orders->SpeedButton19, Qt::LeftButton);
+        EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    CloseAllScreens(w);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, MainWindowScreensLook, ::testing::Values(QSize(1024, 768), QSize(1366, 768)),
@@ -1533,6 +1620,35 @@ TEST_F(MainWindowTabs, AScreenWiderThanTheWindowScrollsAndTheWindowKeepsItsSize)
     FlushDeletes();
     EXPECT_EQ(Tabs(), 1);
     EXPECT_EQ(w.size(), size);
+}
+
+// A screen that grows as it is used (a panel shown) gets the room it then needs: its page scrolls
+// rather than squeezing it, and gives the room back when the panel goes.
+TEST_F(MainWindowTabs, AScreenThatGrowsGetsItsRoomAndThePageScrolls)
+{
+    TForm1& w = Window(QSize(1366, 768));
+    QWidget* form = Load_TabSheet(&TabFactory<TStandInScreen>, F_StandIn, QStringLiteral("F_Grows"));
+    ASSERT_NE(form, nullptr);
+    auto* panel = new QWidget(form);
+    panel->setMinimumHeight(900);
+    panel->hide();
+    form->layout()->addWidget(panel);
+    QCoreApplication::processEvents();
+    auto* page = qobject_cast<QAbstractScrollArea*>(DockPage(form));
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->verticalScrollBar()->isVisible());
+    panel->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_GE(form->height(), form->minimumSizeHint().height());
+    EXPECT_GT(page->verticalScrollBar()->maximum(), 0) << "the page scrolls";
+    panel->hide();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->verticalScrollBar()->maximum(), 0) << "nothing to scroll";
+    EXPECT_EQ(form->height(), page->viewport()->height()) << "the screen fills its page again";
+    form->close();
+    FlushDeletes();
 }
 
 // A working button of a page that is larger than the window is reached by scrolling it into view.

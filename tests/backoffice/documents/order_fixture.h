@@ -35,6 +35,14 @@ public:
         form->DateTimePicker3->setDate(QDate(2000, 1, 1));
         form->BitBtn2->click();
     }
+    // The 销售状态 / 入库状态 cell of the current order as the list shows it.
+    QString stateShown()
+    {
+        TDBGridEh* grid = form->DBGridEh2;
+        const int column = grid->ColumnOfField(QStringLiteral("SaveZT_mc"));
+        if (column < 0 || form->CDS_Ddcx.IsEmpty()) return QStringLiteral("<no state column>");
+        return grid->Model()->index(form->CDS_Ddcx.RecNo() - 1, column).data(Qt::DisplayRole).toString();
+    }
     std::string orderRows(const std::string& id)
     {
         return scalar("select count(*) || '/' || max(SaveZT) || '/' || group_concat(P_ID || 'x' || sl, ',') from TempSheet where id = '" +

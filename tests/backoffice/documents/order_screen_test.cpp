@@ -141,6 +141,7 @@ TEST_P(OrderSides, AnOrderIsSavedChangedUnderItsNumberAndDeliveredOnce)
 
     // 订单出库 / 订单入库: the document screen, filled from the order, posts it and closes with OK.
     queryAll();
+    EXPECT_EQ(stateShown(), sales ? QStringLiteral("未销售") : QStringLiteral("未入库")) << "the state in words, not a bare 0";
     const QString screen = sales ? QStringLiteral("F_S_XS") : QStringLiteral("F_P_Purchase");
     ui.onDialog(screen, [&](QDialog* d) {
         auto* document = d->findChild<TDocumentScreen*>();
@@ -162,6 +163,7 @@ TEST_P(OrderSides, AnOrderIsSavedChangedUnderItsNumberAndDeliveredOnce)
     form->CheckBox3->click();
     ASSERT_EQ(form->CDS_Ddcx.RecordCount(), 1);
     EXPECT_EQ(form->CDS_Ddcx.FieldByName("SaveZT").AsInteger(), 1);
+    EXPECT_EQ(stateShown(), sales ? QStringLiteral("已销售") : QStringLiteral("已入库"));
     ui.expectMessage(QStringLiteral("系统信息"), sales ? QStringLiteral("该订单已经销售，不能再销售了！") : QStringLiteral("该订单已经入库，不能再入库了！"));
     form->SpeedButton19->click();
     ui.expectMessage(QStringLiteral("系统信息"), sales ? QStringLiteral("该订单已经销售，不能再修改了！") : QStringLiteral("该订单已经入库，不能再修改了！"));

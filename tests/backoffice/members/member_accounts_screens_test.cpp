@@ -3,8 +3,10 @@
 // points dialogs' refusals and the card change.
 #include "backoffice/masterdata/masterdata_fixture.h"
 
+#include "backoffice/members/f_hygl_hyjc.h"
 #include "backoffice/members/f_hygl_hyjc_dialogs.h"
 #include "backoffice/core/rights.h"
+#include "common/grid/db_grid_eh.h"
 #include "backoffice/members/f_integral.h"
 #include "backoffice/members/f_member_hyjf.h"
 #include "backoffice/members/f_m_change.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QLineEdit>
+#include <QApplication>
 
 using namespace backoffice_testing;
 
@@ -58,6 +61,21 @@ protected:
         return out.join(QLatin1Char(',')).toStdString();
     }
 };
+
+// Types into a cell of the counted-service grid as a person does: the cell is chosen, the first key
+// opens its editor with that key, the rest goes into the editor, Enter ends the edit.
+void TypeIntoServiceCell(TDBGridEh* grid, int row, const char* field, const QString& text)
+{
+    grid->setFocus();
+    grid->setCurrentIndex(grid->Model()->index(row, grid->ColumnOfField(QString::fromLatin1(field))));
+    TypeText(grid, text.left(1));
+    QApplication::processEvents();
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid) << "the cell " << field << " takes no input";
+    TypeText(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+}
 
 TEST_F(MemberAccountScreens, TheHeadOfficeSeesEveryBranchsTopUpsAndABranchOnlyItsOwn)
 {
@@ -122,6 +140,65 @@ TEST_F(MemberAccountScreens, ARefundRefusesMoreUsesThanRemainInTheGridAndRefunds
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(value("select SyCs from M_JckjfMx where Jckjf_ID = 'JC1'"), "2");
     EXPECT_EQ(value("select printf('%.2f', M_Money) from Member where M_ID = '1001'"), "130.00");
+}
+
+// The clerk sells 3 uses of 游泳 with a remark by typing into the grid, then refunds one: both are
+// stored, the items show what is left and the documents page lists both.
+TEST_F(MemberAccountScreens, ACountedServiceCardIsSoldAndRefundedByTypingIntoTheGrid)
+{
+    sql("update Member set M_State = 0");
+    TF_Hygl_Hyjc screen;
+    screen.resize(1366, 700);
+    screen.show();
+    TMemberList* members = screen.Members;
+    TypeText(members->Edit1, QStringLiteral("zxy"));
+    QTest::keyClick(members->Edit1, Qt::Key_Return);
+    ASSERT_EQ(members->CDS_Member.RecordCount(), 1);
+
+    TScriptedUiHandler ui;
+    ui.onDialog("F_Hygl_HyjcAdd", [](QDialog* d) {
+        auto* dialog = static_cast<TF_Hygl_HyjcAdd*>(d);
+        ASSERT_EQ(dialog->CDS_Mx.RecordCount(), 2);
+        TypeIntoServiceCell(dialog->DBGridEh1, 0, "Cs", QStringLiteral("3"));
+        TypeIntoServiceCell(dialog->DBGridEh1, 0, "Bz", QStringLiteral("周末班"));
+        EXPECT_EQ(dialog->Edit_ys->text(), QStringLiteral("90.00"));
+        EXPECT_EQ(dialog->Edit_ss->text(), QStringLiteral("90.00"));
+        dialog->AdvComboBox_Fkfs->setCurrentText(QStringLiteral("现金"));
+        QTest::keyClick(dialog->Edit_bz, Qt::Key_F5);
+    });
+    screen.Button1->click();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(value("select group_concat(P_ID || ':' || KyCs || ':' || SyCs || ':' || JcBz) from M_JckjfMx"), "S1:3:3:周末班");
+    EXPECT_EQ(value("select printf('%.2f', Ssje) || Settlement from M_Jckjf"), "90.00现金");
+    ASSERT_EQ(screen.CDS_Items.RecordCount(), 1);
+    EXPECT_EQ(screen.CDS_Items.FieldByName(QStringLiteral("sycs")).AsInteger(), 3);
+
+    ui.onDialog("F_Hygl_HyjcDec", [](QDialog* d) {
+        auto* dialog = static_cast<TF_Hygl_HyjcDec*>(d);
+        ASSERT_EQ(dialog->CDS_Mx.RecordCount(), 1);
+        TypeIntoServiceCell(dialog->DBGridEh1, 0, "Tcs", QStringLiteral("1"));
+        EXPECT_EQ(dialog->Edit_ys->text(), QStringLiteral("30.00"));
+        dialog->AdvComboBox_Fkfs->setCurrentText(QStringLiteral("现金"));
+        QTest::keyClick(dialog->Edit_bz, Qt::Key_F5);
+    });
+    screen.Button2->click();
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(value("select SyCs from M_JckjfMx where KyCs = 3"), "2");
+    EXPECT_EQ(screen.CDS_Items.FieldByName(QStringLiteral("sycs")).AsInteger(), 2);
+
+    // The member's history: the purchase and the refund, each with its line.
+    THistoryPage* history = screen.Documents;
+    screen.PageControl1->setCurrentWidget(history);
+    history->DateTimePicker1->setDate(QDate::currentDate());
+    history->DateTimePicker2->setDate(QDate::currentDate());
+    TypeText(history->Edit2, QStringLiteral("周"));
+    QTest::keyClick(history->Edit2, Qt::Key_Return);
+    ASSERT_EQ(history->CDS_History.RecordCount(), 2);
+    QStringList paid;
+    for (history->CDS_History.First(); !history->CDS_History.Eof(); history->CDS_History.Next())
+        paid << QString::fromStdString(history->CDS_History.FieldByName(QStringLiteral("Ssje")).AsMoney().toString(2));
+    paid.sort();
+    EXPECT_EQ(paid, (QStringList{QStringLiteral("-30.00"), QStringLiteral("90.00")}));
 }
 
 TEST_F(MemberAccountScreens, ThePointsDialogsRefuseANegativeNumberAndADebitAboveThePoints)

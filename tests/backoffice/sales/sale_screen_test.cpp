@@ -10,6 +10,8 @@
 #include "backoffice/masterdata/organisation/f_set_personnel_add.h"
 #include "backoffice/masterdata/organisation/f_set_settlement_add.h"
 #include "backoffice/documents/cell_button.h"
+#include "backoffice/documents/hint.h"
+#include "backoffice/finance/shift/shift_takings_sql.h"
 #include "common/stock/f_select_yxq.h"
 #include "backoffice/sales/f_bdzk.h"
 #include "backoffice/sales/f_s_xs.h"
@@ -432,6 +434,29 @@ TEST_F(SaleScreen, QuickEntryAndFinalSavePostTheSaleAndPrintIt)
     EXPECT_EQ(form->AdvComboBox_ck->currentText(), QStringLiteral("主仓库"));
 }
 
+// A cash sale in the back office is cash takings: the shift takings count it as 现金收费 and in the
+// day's turnover, as they count a till's.
+TEST_F(SaleScreen, ACashSaleIsCountedAsCashInTheShiftTakings)
+{
+    chooseHeader();
+    ASSERT_EQ(form->AdvComboBox_fkfs->currentText(), QStringLiteral("现金"));
+    quickEntry(QStringLiteral("6901"));
+    saveAs("RadioButton2");
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select printf('%.2f/%.2f', FK_Xj, FK_Xyk) from PJ_CK where Dj_zt = 1"), "210.00/0.00");
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    TClientDataSet totals;
+    ASSERT_TRUE(Select_SQL(ShiftTotalsSql({day + QStringLiteral(" 00:00:00"), day + QStringLiteral(" 23:59:59"), QString()}), totals));
+    const engine::business::ReportVariables shown = engine::business::shiftVariables(ReadShiftTotals(totals), {});
+    const auto figure = [&](const char* name) {
+        for (const auto& [caption, value] : shown)
+            if (caption == name) return value;
+        return std::string("missing");
+    };
+    EXPECT_EQ(figure("现金收费"), "210.00");
+    EXPECT_EQ(figure("当日营业额"), "210.00");
+}
+
 TEST_F(SaleScreen, TemporarySaveStoresTheLinesWithoutPrinting)
 {
     chooseHeader();
@@ -442,6 +467,40 @@ TEST_F(SaleScreen, TemporarySaveStoresTheLinesWithoutPrinting)
     EXPECT_EQ(scalar("select count(*) from PJ_CK"), "0");
     EXPECT_TRUE(printed.empty());
     EXPECT_TRUE(form->CDS_XS.IsEmpty());
+}
+
+// F5 F5 after a temporary save: the prompt comes back on the temporary save it remembers and says so
+// in plain words, the status line names the temporary document; choosing 直接保存 posts the next one.
+TEST_F(SaleScreen, ATemporarySaveSaysSoWithItsNumberAndTheRememberedChoiceShowsPlainly)
+{
+    chooseHeader();
+    quickEntry(QStringLiteral("6902"));
+    saveAs("RadioButton1");
+    ASSERT_TRUE(ui.done());
+    const std::string number = scalar("select id from TempSheet limit 1");
+    ASSERT_FALSE(number.empty());
+    EXPECT_TRUE(form->StatusLine->isVisible());
+    EXPECT_TRUE(form->StatusLine->text().contains(QString::fromStdString(number))) << form->StatusLine->text().toStdString();
+    EXPECT_TRUE(form->StatusLine->text().contains(QStringLiteral("临时保存")));
+
+    quickEntry(QStringLiteral("6902"));
+    QString shownChoice;
+    bool temporaryBold = false;
+    ui.onDialog(QStringLiteral("F_Hint"), [&](QDialog* d) {
+        auto* hint = static_cast<TF_Hint*>(d);
+        EXPECT_TRUE(hint->RadioButton1->isChecked()) << "the remembered choice";
+        shownChoice = hint->Label_Choice->text();
+        temporaryBold = hint->RadioButton1->font().bold() && !hint->RadioButton2->font().bold();
+        hint->RadioButton2->click();
+        EXPECT_TRUE(hint->Label_Choice->text().contains(QStringLiteral("直接保存")));
+        QTest::keyClick(hint, Qt::Key_F5);
+    });
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shownChoice.contains(QStringLiteral("临时保存"))) << shownChoice.toStdString();
+    EXPECT_TRUE(temporaryBold);
+    EXPECT_EQ(scalar("select count(*) from PJ_CK where Dj_zt = 1"), "1");
+    EXPECT_FALSE(form->StatusLine->isVisible()) << "the posted sale leaves no word of a temporary one";
 }
 
 TEST_F(SaleScreen, ARateCellRefusesZeroAndAboveOneAndKeepsFourDecimals)

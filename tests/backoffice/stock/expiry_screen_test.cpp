@@ -63,6 +63,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpiryCase{"expired in one warehouse", true, 0, "分仓库", {}}),
     testing_support::NamedBy<&ExpiryCase::what>());
 
+// A batch of 48 of which 2 were sold shows the 46 left; a return's batch the 2 that came back.
+TEST_F(ExpiryQuery, TheQuantityIsWhatIsLeftOfTheBatch)
+{
+    movement("PART", 2, "P2", 48, "2026-01-08", "主仓库", "2026-06-12", 46);
+    form->AdvEdit1->setValue(2);
+    form->AdvEdit1->setFocus();
+    QTest::keyClick(form->AdvEdit1, Qt::Key_Return);
+    ASSERT_EQ(column(form->CDS_Yxq, "id"), (QStringList{"TOMORROW", "PART"}));
+    EXPECT_EQ(form->CDS_Yxq.FieldByName(QStringLiteral("Unit_SL")).AsFloat(), 2);
+    form->CDS_Yxq.Next();
+    EXPECT_EQ(form->CDS_Yxq.FieldByName(QStringLiteral("Unit_SL")).AsFloat(), 46);
+}
+
 TEST_F(ExpiryQuery, KeepsTheDaysAndDisablesThemForExpiredGoods)
 {
     EXPECT_TRUE(form->CDS_Yxq.IsEmpty()) << "no query when the screen opens";

@@ -54,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommissionCase{"percent of a negative total lies in no tier", 2, 0, kTiers, {-20, 0, 0}, kPercent, 0, kNoTier},
         CommissionCase{"percent reads no fixed amount tier", 2, 0, {{0, 100, 50, "固定", 1}}, {10, 0, 0}, kPercent, 0, kNoTier},
         CommissionCase{"fixed amount at 1000", 4, 0, kTiers, {1000, 0, 0}, kFixed, 80, "高级"},
-        CommissionCase{"fixed amount without a sale takes the tier from 0", 4, 0, kTiers, {0, 0, 0}, kFixed, 30, "初级"},
+        CommissionCase{"fixed amount without a sale earns nothing though a tier starts at 0", 4, 0, kTiers, {0, 0, 0}, kFixed, 0, ""},
+        CommissionCase{"percent without a sale earns nothing", 2, 0, kTiers, {0, 0, 0}, kPercent, 0, ""},
+        CommissionCase{"fixed amount of a single cent", 4, 0, kTiers, {0.01, 0, 0}, kFixed, 30, "初级"},
         CommissionCase{"fixed amount in the gap", 4, 0, kTiers, {999.995, 0, 0}, kFixed, 0, kNoTier},
         CommissionCase{"fixed amount reads no percentage tier", 4, 0, {{0, 100, 5, "比例", 0}}, {10, 0, 0}, kFixed, 0, kNoTier},
         CommissionCase{"fixed amount of returns larger than sales", 4, 0, kTiers, {-0.01, 0, 0}, kFixed, 0, kNoTier},
@@ -70,13 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommissionTable, KeepsTheEmployeesOrderAndMatchesFiguresAndTiersByName)
 {
     using namespace engine::reports;
-    // 王五 is stopped: he still gets his row. 赵六 sold nothing. 李四's tiers are not 张三's.
-    const std::vector<CommissionEmployee> employees{{"张三", 2, 0}, {"王五", 3, 10}, {"李四", 4, 0}, {"赵六", 1, 0}};
+    // 王五 is stopped: he still gets his row. 赵六 and 孙七 sold nothing. 李四's tiers are not 张三's.
+    const std::vector<CommissionEmployee> employees{{"张三", 2, 0}, {"王五", 3, 10}, {"李四", 4, 0}, {"赵六", 1, 0}, {"孙七", 4, 0}};
     const std::map<std::string, CommissionFigures> figures{{"张三", {1500, 300, 4}}, {"王五", {200, 80, 0}}, {"李四", {1500, 100, 0}},
                                                            {"无名", {9999, 999, 99}}};
-    const std::vector<NamedCommissionTier> tiers{{"张三", {1000, 5000, 2, "二级", 0}}, {"李四", {0, 1000, 66, "低", 1}}};
+    const std::vector<NamedCommissionTier> tiers{{"张三", {1000, 5000, 2, "二级", 0}}, {"李四", {0, 1000, 66, "低", 1}},
+                                                 {"孙七", {0, 1000, 100, "底", 1}}};
     const auto rows = commissionTable(employees, figures, tiers);
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].employee, "张三");
     EXPECT_DOUBLE_EQ(rows[0].sales, 1500);
     EXPECT_DOUBLE_EQ(rows[0].commission.amount, 30);
@@ -87,6 +90,7 @@ TEST(CommissionTable, KeepsTheEmployeesOrderAndMatchesFiguresAndTiersByName)
     EXPECT_DOUBLE_EQ(rows[3].sales, 0);
     EXPECT_DOUBLE_EQ(rows[3].commission.amount, 0);
     EXPECT_EQ(rows[3].mode, 1);
+    EXPECT_DOUBLE_EQ(rows[4].commission.amount, 0) << "孙七 sold nothing: no fixed amount of his tier from 0";
 }
 
 } // namespace
