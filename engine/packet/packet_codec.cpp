@@ -101,7 +101,7 @@ nlohmann::json readableCell(const Value& v, FieldType type)
     return base64Encode(std::get<Bytes>(v).data);
 }
 
-// Amounts and quantities a packet may carry: what Money holds, with room to add a few of them up.
+// Amounts and quantities a request may carry: what Money holds, with room to add a few of them up.
 constexpr double kLargestNumber = 9.2e14;
 constexpr std::int64_t kLargestWhole = 920000000000000;
 
@@ -122,7 +122,7 @@ Money moneyInRange(Money m, const FieldDef& field)
     return m;
 }
 
-// A whole number of a readable packet, checked before it is scaled: 2e15 times 10,000 would wrap.
+// A whole number of a readable money field, checked before it is scaled: 2e15 times 10,000 would wrap.
 std::int64_t wholeInRange(const nlohmann::json& j, const FieldDef& field)
 {
     const bool outside = j.is_number_unsigned()
@@ -130,17 +130,6 @@ std::int64_t wholeInRange(const nlohmann::json& j, const FieldDef& field)
                              : j.get<std::int64_t>() > kLargestWhole || j.get<std::int64_t>() < -kLargestWhole;
     if (outside) refuseNumber(field);
     return j.get<std::int64_t>();
-}
-
-// The numbers of a decoded row, whatever tag carried them: every amount and quantity within range.
-void requireNumbersInRange(const std::vector<FieldDef>& fields, const Row& row)
-{
-    for (std::size_t c = 0; c < row.size(); ++c) {
-        const FieldType type = fields[c].type;
-        if (type != FieldType::Float && type != FieldType::Money) continue;
-        if (auto* d = std::get_if<double>(&row[c])) numberInRange(*d, fields[c]);
-        else if (auto* m = std::get_if<Money>(&row[c])) moneyInRange(*m, fields[c]);
-    }
 }
 
 Value cellFromReadable(const nlohmann::json& j, const FieldDef& field)
@@ -151,8 +140,7 @@ Value cellFromReadable(const nlohmann::json& j, const FieldDef& field)
         if (j.is_number_integer()) return j.get<std::int64_t>();
         break;
     case FieldType::Float:
-        if (j.is_number_integer()) return static_cast<double>(wholeInRange(j, field));
-        if (j.is_number()) return numberInRange(j.get<double>(), field);
+        if (j.is_number()) return j.get<double>();
         break;
     case FieldType::Money:
         if (j.is_number_integer()) return Money::fromUnits(wholeInRange(j, field));
@@ -356,10 +344,7 @@ void RowStream::advance(std::string_view bytes, std::size_t totalBytes)
         packet_.rows.reserve(count_);
     }
     Row row;
-    while (packet_.rows.size() < count_ && readRow(c, width, row)) {
-        requireNumbersInRange(packet_.fields, row);
-        packet_.rows.push_back(std::move(row));
-    }
+    while (packet_.rows.size() < count_ && readRow(c, width, row)) packet_.rows.push_back(std::move(row));
     at_ = static_cast<std::size_t>(c.p - reinterpret_cast<const unsigned char*>(bytes.data()));
 }
 
@@ -374,6 +359,21 @@ void decodeRows(std::string_view bytes, Packet& packet)
 {
     RowStream stream(packet.fields);
     packet = stream.finish(bytes);
+}
+
+void requireNumbersInRange(const Packet& packet)
+{
+    const std::size_t width = packet.fields.size();
+    std::vector<std::size_t> numeric;
+    for (std::size_t c = 0; c < width; ++c)
+        if (packet.fields[c].type == FieldType::Float || packet.fields[c].type == FieldType::Money) numeric.push_back(c);
+    if (numeric.empty()) return;
+    for (const Row& row : packet.rows)
+        for (std::size_t c : numeric) {
+            if (c >= row.size()) break;
+            if (auto* d = std::get_if<double>(&row[c])) numberInRange(*d, packet.fields[c]);
+            else if (auto* m = std::get_if<Money>(&row[c])) moneyInRange(*m, packet.fields[c]);
+        }
 }
 
 nlohmann::json packetToJson(const Packet& packet)
