@@ -50,7 +50,7 @@ const std::vector<FieldDef>& tillHoldHeaderFields()
         {"ckmc", FieldType::String, 50},     {"ygmc", FieldType::String, 50},      {"fkfs", FieldType::String, 50},
         {"bz", FieldType::String, 200},      {"U_name", FieldType::String, 20},    {"Chain_ID", FieldType::String, 20},
         {"u_id", FieldType::String, 20},     {"Print", FieldType::Boolean, 0},     {"DD_ID", FieldType::String, 20},
-        {"zt", FieldType::Integer, 0},       {"old_id", FieldType::String, 20},
+        {"zt", FieldType::Integer, 0},       {"old_id", FieldType::String, 20},    {"Doc_Key", FieldType::String, 64},
     };
     return fields;
 }

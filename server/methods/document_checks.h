@@ -77,6 +77,14 @@ void readDocumentHeader(const engine::Packet& packet, Header& out, std::string& 
 void postDocument(rpc::MethodCall& c, const std::function<void(engine::posting::Connection&)>& work,
                   int databaseErrorResult = 1);
 
+// Posts `work` at most once per method, calling program and client key (the `Doc_Key` of `keyed`,
+// the header): a repeat whose packets are the same answers what the first posting answered (its
+// number or row) and writes nothing; a repeat whose packets differ is refused. Without a key every
+// call posts. Returns what `work` returned, or the first posting's answer.
+std::string postOnce(rpc::MethodCall& c, const char* method, const engine::Packet& keyed,
+                     const std::vector<const engine::Packet*>& packets,
+                     const std::function<std::string(engine::posting::Connection&)>& work);
+
 // The number a document already posted under `key` got, read outside the write queue, after the same
 // operator check the posting makes: a till sending its sales again is answered without waiting for the
 // writes of other callers. Nothing when the key is empty or not yet posted.

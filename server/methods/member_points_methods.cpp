@@ -58,7 +58,10 @@ void registerMemberPointsMethods(rpc::Dispatcher& d)
 {
     d.add("Update_Hyjf_BD", [](rpc::MethodCall& c) {
         const engine::Packet packet = c.packet("v1");
-        postDocument(c, [&](Connection& db) { postAdjustment(db, readAdjustment(packet), c.clientId()); });
+        postOnce(c, "Update_Hyjf_BD", packet, {&packet}, [&](Connection& db) {
+            postAdjustment(db, readAdjustment(packet), c.clientId());
+            return std::string();
+        });
         c.setMessage("");
         return ok();
     });
