@@ -125,7 +125,8 @@ void postDocument(rpc::MethodCall& c, const std::function<void(engine::posting::
 namespace {
 
 // A fingerprint of what a posting was sent: field names and types and the rows, FNV-1a over their
-// encoding, so that it stays the same across runs and builds.
+// encoding, so that it stays the same across runs and builds. Of a text field `rq` (a document's date
+// and the clock time of its save) only the date counts.
 std::string packetsFingerprint(const std::vector<const engine::Packet*>& packets)
 {
     std::uint64_t h = 1469598103934665603ULL;
@@ -138,16 +139,26 @@ std::string packetsFingerprint(const std::vector<const engine::Packet*>& packets
         h *= 1099511628211ULL;
     };
     for (const engine::Packet* p : packets) {
+        const int date = p->fieldIndex("rq");
         for (const engine::FieldDef& f : p->fields) {
             mix(f.name);
             mix(std::string(1, static_cast<char>(f.type)));
         }
-        mix(engine::encodeRows(*p));
+        if (date < 0 || p->fields[static_cast<std::size_t>(date)].type != engine::FieldType::String) {
+            mix(engine::encodeRows(*p));
+            continue;
+        }
+        engine::Packet dated = *p;
+        for (engine::Row& row : dated.rows)
+            if (auto* text = std::get_if<std::string>(&row[static_cast<std::size_t>(date)]); text && text->size() > 10) text->resize(10);
+        mix(engine::encodeRows(dated));
     }
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
     return text;
 }
+
+constexpr const char* kOtherPacketsText = "该单据已经保存过，这次发送的内容与保存的不同，不能再保存！请关闭窗口后查询核对。";
 
 struct EarlierPosting {
     std::string answer, fingerprint;
@@ -165,6 +176,30 @@ std::optional<EarlierPosting> earlierPosting(engine::posting::Connection& db, co
 
 } // namespace
 
+KeptDocumentKey::KeptDocumentKey(const rpc::MethodCall& c, std::string& key, const std::vector<const engine::Packet*>& packets)
+{
+    if (key.empty()) return;
+    key = c.clientId() + "/" + key;
+    storedKey_ = std::string(c.spec().name) + "/" + key; // as the posting's bookkeeping stores it: by the method's name
+    fingerprint_ = packetsFingerprint(packets);
+}
+
+void KeptDocumentKey::refuseOtherPackets(engine::posting::Connection& db) const
+{
+    if (storedKey_.empty()) return;
+    const auto earlier = earlierPosting(db, storedKey_);
+    if (earlier && !earlier->fingerprint.empty() && earlier->fingerprint != fingerprint_)
+        throw engine::posting::PostingRefused(kOtherPacketsText);
+}
+
+void KeptDocumentKey::keepFingerprint(engine::posting::Connection& db) const
+{
+    if (storedKey_.empty()) return;
+    Query& q = db.query("update PostedDocumentKey set Packet_Hash = ? where Doc_Key = ? and coalesce(Packet_Hash, '') = ''");
+    q.bind(1, fingerprint_).bind(2, storedKey_);
+    q.run();
+}
+
 std::string postOnce(rpc::MethodCall& c, const char* method, const engine::Packet& keyed,
                      const std::vector<const engine::Packet*>& packets,
                      const std::function<std::string(engine::posting::Connection&)>& work)
@@ -181,7 +216,7 @@ std::string postOnce(rpc::MethodCall& c, const char* method, const engine::Packe
     postDocument(c, [&](engine::posting::Connection& db) {
         if (const auto earlier = earlierPosting(db, storedKey)) {
             if (earlier->fingerprint != fingerprint)
-                throw engine::posting::PostingRefused("该单据已经保存过，这次发送的内容与保存的不同，不能再保存！请关闭窗口后查询核对。");
+                throw engine::posting::PostingRefused(kOtherPacketsText);
             answer = earlier->answer;
             return;
         }

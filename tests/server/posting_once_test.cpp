@@ -205,3 +205,53 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::NamedBy<&OnceCase::what>());
 
 } // namespace
+
+namespace {
+
+// The documents' keys are kept the same way: per calling program, and a repeat must carry what the
+// first posting carried (the clock time the screen writes into the date aside).
+class DocumentKeysOnce : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.started());
+        for (const char* client : {kOnceClient, kOnceOtherClient})
+            ASSERT_TRUE(testing_support::loginOperator(server.port(), "admin", client));
+        sql.exec("insert into PartBasic (P_ID, P_Name, P_Unit) values ('P1', '奶粉', '罐');"
+                 "insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('P1', '主仓库', 20, 100);"
+                 "update Sys_Setup set Fkc = 1");
+    }
+    testing_support::SaveAnswer sell(double quantity, const std::string& time, const std::string& client = kOnceClient)
+    {
+        testing_support::SaleHeaderSpec h;
+        h.date = "2026-12-15 " + time;
+        h.due = h.paid = 200 * quantity;
+        h.docKey = "{sale-1}";
+        return testing_support::postSaleDocument(server.port(), {{"P1", 200, quantity}}, h, client);
+    }
+
+    testing_support::TestServer server;
+    testing_support::ShopSql sql{server};
+};
+
+TEST_F(DocumentKeysOnce, ASaleSentAgainAMinuteLaterPostsOnceAndOtherFiguresAreRefused)
+{
+    const auto first = sell(1, "10:30");
+    ASSERT_EQ(first.result, 0) << first.message;
+    const auto again = sell(1, "10:31");
+    EXPECT_EQ(again.result, 0) << again.message;
+    EXPECT_EQ(again.number, first.number);
+    EXPECT_EQ(sql.text("select Part_SL from Stock"), "19.0");
+
+    const auto other = sell(2, "10:31");
+    EXPECT_EQ(other.result, 1);
+    EXPECT_EQ(other.message, "该单据已经保存过，这次发送的内容与保存的不同，不能再保存！请关闭窗口后查询核对。");
+    EXPECT_EQ(sql.text("select Part_SL from Stock"), "19.0");
+
+    const auto elsewhere = sell(2, "10:32", kOnceOtherClient);
+    ASSERT_EQ(elsewhere.result, 0) << elsewhere.message;
+    EXPECT_NE(elsewhere.number, first.number) << "another program's key of the same text is its own";
+    EXPECT_EQ(sql.text("select Part_SL from Stock"), "17.0");
+}
+
+} // namespace
