@@ -197,7 +197,7 @@ TillSaleResult postTillSale(Connection& db, const TillSaleHeader& h, const std::
     for (const TillSaleLine& line : lines) {
         r.cost += poster.post(movement, line.movement).cost;
         pointsLines.push_back({line.movement.productId, line.amount, line.movement.quantity, line.movement.specialPrice,
-                               line.specialPoints, line.pointsPerUnit, 0});
+                               line.specialPoints, static_cast<double>(line.pointsPerUnit), 0});
     }
     if (member) r.points = members::pointsEarned(db, h.memberId, std::move(pointsLines), h.received - h.paid.points, day, lunarMonthDay);
     if (member && !(std::fabs(static_cast<double>(balances.points) + static_cast<double>(r.points - r.pointsSpent)) <= members::kPointsLimit))
