@@ -7,8 +7,6 @@
 #include "support/shop_sql.h"
 #include "support/test_server.h"
 
-#include "engine/posting/stocktake_packets.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
