@@ -122,7 +122,7 @@ void BM_HttpFiveLineSales(benchmark::State& state)
             return false;
         });
         const long long posted = std::stoll(db->scalar("select count(*) from PJ_CK")) - salesBefore;
-        const long long keys = std::stoll(db->scalar("select count(*) from PostedDocumentKey where Doc_Key like 'Save_PfXs/r" +
+        const long long keys = std::stoll(db->scalar("select count(*) from PostedDocumentKey where Doc_Key like 'Save_PfXs/%/r" +
                                                      std::to_string(r) + "c%'"));
         const double stockGap = std::stod(db->scalar(
             "select coalesce(sum(abs(s.Part_SL - (1000000 - coalesce((select sum(Unit_SL) from StockChange c where "

@@ -1,5 +1,6 @@
 #include "backoffice/members/f_hygl_hyjc_dialogs.h"
 
+#include "backoffice/documents/document_lines.h"
 #include "backoffice/members/member_queries.h"
 #include "common/core/public_globals.h"
 #include "common/grid/db_grid_eh.h"
@@ -224,6 +225,7 @@ void TCountedServiceDialog::FilterLines()
 
 void TCountedServiceDialog::SetMember(const QString& id, const QString& name, const QString& type, engine::Money balance)
 {
+    if (docKey_.isEmpty() || id != memberId_) docKey_ = NewDocumentKey();
     memberId_ = id;
     balance_ = balance;
     Label_hyid->setText(id);
@@ -316,6 +318,7 @@ engine::Packet TCountedServiceDialog::HeaderPacket(engine::Money due, engine::Mo
     cds.AddFieldDef(QStringLiteral("CzkFk"), FieldType::Boolean);
     cds.AddFieldDef(QStringLiteral("Chain_ID"), FieldType::String, 20);
     cds.AddFieldDef(QStringLiteral("Bz"), FieldType::String, 100);
+    cds.AddFieldDef(QStringLiteral("Doc_Key"), FieldType::String, 40);
     cds.CreateDataSet();
     cds.Append();
     cds.FieldByName(QStringLiteral("Uses_ID")).SetAsString(Uses_ID);
@@ -327,6 +330,7 @@ engine::Packet TCountedServiceDialog::HeaderPacket(engine::Money due, engine::Mo
     cds.FieldByName(QStringLiteral("CzkFk")).SetAsBoolean(UsedStoredValue());
     cds.FieldByName(QStringLiteral("Chain_ID")).SetAsString(Chain_ID);
     cds.FieldByName(QStringLiteral("Bz")).SetAsString(Edit_bz->text());
+    cds.FieldByName(QStringLiteral("Doc_Key")).SetAsString(docKey_);
     cds.Post();
     return cds.data();
 }

@@ -60,6 +60,7 @@ private:
 
     const TCountedServiceSide& side_;
     QString memberId_;
+    QString docKey_; // the key of the purchase or refund on the dialog: kept across its retries, new for another member
     engine::Money balance_;
     bool loaded_ = false;
 };

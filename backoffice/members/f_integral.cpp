@@ -1,5 +1,6 @@
 #include "backoffice/members/f_integral.h"
 
+#include "backoffice/documents/document_lines.h"
 #include "common/core/public_globals.h"
 #include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
@@ -29,7 +30,7 @@ namespace {
 const TPointsSide kCredit{"F_Integral_Add", "会员积分增加", "积分增加：", "jfbz_add", 1};
 const TPointsSide kDebit{"F_Integral_Dec", "会员积分减少", "积分减少：", "jfbz_dec", -1};
 
-engine::Packet AdjustmentPacket(const QString& memberId, int points, const QString& remark)
+engine::Packet AdjustmentPacket(const QString& memberId, int points, const QString& remark, const QString& key)
 {
     using engine::FieldType;
     TClientDataSet cds;
@@ -37,19 +38,21 @@ engine::Packet AdjustmentPacket(const QString& memberId, int points, const QStri
     cds.AddFieldDef(QStringLiteral("M_Integral"), FieldType::Integer);
     cds.AddFieldDef(QStringLiteral("Integral_bz"), FieldType::String, 100);
     cds.AddFieldDef(QStringLiteral("U_Name"), FieldType::String, 20);
+    cds.AddFieldDef(QStringLiteral("Doc_Key"), FieldType::String, 40);
     cds.CreateDataSet();
     cds.Append();
     cds.FieldByName(QStringLiteral("M_id")).SetAsString(memberId);
     cds.FieldByName(QStringLiteral("M_Integral")).SetAsInteger(points);
     cds.FieldByName(QStringLiteral("Integral_bz")).SetAsString(remark);
     cds.FieldByName(QStringLiteral("U_Name")).SetAsString(U_Name);
+    cds.FieldByName(QStringLiteral("Doc_Key")).SetAsString(key);
     cds.Post();
     return cds.data();
 }
 
 } // namespace
 
-TIntegralDialog::TIntegralDialog(const TPointsSide& side, QWidget* parent) : QDialog(parent), side_(side)
+TIntegralDialog::TIntegralDialog(const TPointsSide& side, QWidget* parent) : QDialog(parent), side_(side), docKey_(NewDocumentKey())
 {
     setObjectName(QString::fromLatin1(side.formName));
     setWindowTitle(QString::fromUtf8(side.caption));
@@ -181,7 +184,7 @@ void TIntegralDialog::Save()
         return;
     }
     if (typed == 0) return;
-    const OleVariant packet = OleVariant::ofPacket(AdjustmentPacket(memberId_, side_.sign * typed, ComboBox1->currentText()));
+    const OleVariant packet = OleVariant::ofPacket(AdjustmentPacket(memberId_, side_.sign * typed, ComboBox1->currentText(), docKey_));
     if (CallServer([&](TServerMethods1Client& server, QString& message) { return server.Update_Hyjf_BD(Client_Database, message, packet); }))
         accept();
 }

@@ -52,6 +52,7 @@ private:
     const TPointsSide& side_;
     QString memberId_;
     int points_ = 0;
+    QString docKey_; // the key of the change this dialog saves: made with the dialog, kept across its retries
 };
 
 class TF_Integral_Add : public TIntegralDialog {

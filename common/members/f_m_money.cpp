@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QToolButton>
+#include <QUuid>
 #include <QVBoxLayout>
 
 TF_M_Money* F_M_Money = nullptr;
@@ -32,7 +33,8 @@ QString TwoDecimals(engine::Money m) { return QString::fromStdString(m.toString(
 
 engine::Money Amount(const QLineEdit* box) { return MoneyIn(box).value_or(engine::Money()); }
 
-engine::Packet TopUpPacket(const QString& memberId, engine::Money paid, engine::Money bonus, const QString& account, const QString& remark)
+engine::Packet TopUpPacket(const QString& memberId, engine::Money paid, engine::Money bonus, const QString& account, const QString& remark,
+                           const QString& key)
 {
     using engine::FieldType;
     TClientDataSet cds;
@@ -45,6 +47,7 @@ engine::Packet TopUpPacket(const QString& memberId, engine::Money paid, engine::
     cds.AddFieldDef(QStringLiteral("fkfs"), FieldType::String, 50);
     cds.AddFieldDef(QStringLiteral("Chain_ID"), FieldType::String, 20);
     cds.AddFieldDef(QStringLiteral("Print"), FieldType::Boolean);
+    cds.AddFieldDef(QStringLiteral("Doc_Key"), FieldType::String, 40);
     cds.CreateDataSet();
     cds.Append();
     cds.FieldByName(QStringLiteral("m_id")).SetAsString(memberId);
@@ -54,6 +57,7 @@ engine::Packet TopUpPacket(const QString& memberId, engine::Money paid, engine::
     cds.FieldByName(QStringLiteral("bz")).SetAsString(remark);
     cds.FieldByName(QStringLiteral("fkfs")).SetAsString(account);
     cds.FieldByName(QStringLiteral("Chain_ID")).SetAsString(Chain_ID);
+    cds.FieldByName(QStringLiteral("Doc_Key")).SetAsString(key);
     cds.Post();
     return cds.data();
 }
@@ -135,6 +139,7 @@ TF_M_Money::~TF_M_Money()
 
 void TF_M_Money::SetMember(const QString& id, const QString& name, const QString& type, engine::Money balance)
 {
+    if (docKey_.isEmpty() || id != memberId_) docKey_ = QUuid::createUuid().toString();
     memberId_ = id;
     Label_hyid->setText(id);
     Label_hymc->setText(name);
@@ -176,7 +181,7 @@ void TF_M_Money::Save()
                              + QStringLiteral("\r优惠金额：") + TwoDecimals(bonus) + QStringLiteral("\r收款账户：") + account
                              + QStringLiteral("\r请确定以前的交费信息是否正确？");
     if (!AskYesNo(question)) return;
-    const OleVariant packet = OleVariant::ofPacket(TopUpPacket(memberId_, paid, bonus, account, Edit4->text()));
+    const OleVariant packet = OleVariant::ofPacket(TopUpPacket(memberId_, paid, bonus, account, Edit4->text(), docKey_));
     QString number;
     if (!CallServer([&](TServerMethods1Client& server, QString& message) {
             return server.hyxx_hycz(Client_Database, message, number, packet);

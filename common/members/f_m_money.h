@@ -44,6 +44,7 @@ public:
 private:
     void UpdateTotal();
     QString memberId_;
+    QString docKey_; // the key of the top-up on the dialog: kept across its retries, new for another member
 };
 
 extern TF_M_Money* F_M_Money;

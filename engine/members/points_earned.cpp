@@ -131,9 +131,10 @@ long long pointsEarned(const PointsScheme& s, const std::vector<PointsLine>& lin
 {
     PointsSums sums;
     for (const PointsLine& l : lines) sums.add(l);
-    auto points = static_cast<long long>(std::trunc(amountBasedPoints(s, lines, sums, base, memberTypeRate) + sums.specialPoints));
+    double points = std::trunc(amountBasedPoints(s, lines, sums, base, memberTypeRate) + sums.specialPoints);
     if (s.multiple != 0 && isMultiplePointsDay(s, day)) points *= s.multiple;
-    return points;
+    if (!(std::fabs(points) <= kPointsLimit)) throw posting::PostingRefused("本单积分超出范围，不能保存！");
+    return static_cast<long long>(points);
 }
 
 long long pointsEarned(Connection& db, const std::string& memberId, std::vector<PointsLine> lines, double base, PointsDay day,
@@ -145,6 +146,15 @@ long long pointsEarned(Connection& db, const std::string& memberId, std::vector<
     type.bind(1, memberId);
     if (type.step()) typeRate = type.real(0);
     type.run();
+    // The special points are the product's own, not what a till's copy or its packet says.
+    for (PointsLine& l : lines) {
+        Query& product = db.query("select coalesce(P_jf_zt, 0), coalesce(P_jf, 0) from PartBasic where P_ID = ?");
+        product.bind(1, l.productId);
+        const bool found = product.step();
+        l.specialPoints = found && product.integer(0) != 0;
+        l.pointsPerUnit = found ? product.real(1) : 0;
+        product.run();
+    }
     if (static_cast<PointsRuleKind>(scheme.rule) == PointsRuleKind::PerClassRate) {
         for (PointsLine& l : lines) {
             Query& rate = db.query("select coalesce(jf, 0) from Part_Class, PartBasic where P_Specifications = Child_Num and p_id = ?");

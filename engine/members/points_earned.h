@@ -34,9 +34,9 @@ struct PointsLine {
     double amount = 0;   // zje
     double quantity = 0; // sl
     bool specialPrice = false;  // sptj
-    bool specialPoints = false; // p_jf_zt
-    int pointsPerUnit = 0;      // p_jf
-    double classRate = 0;       // yuan per point of the product's class (rule 2)
+    bool specialPoints = false;  // p_jf_zt
+    double pointsPerUnit = 0;    // p_jf
+    double classRate = 0;        // yuan per point of the product's class (rule 2)
 };
 
 // The four sums the posting collects over the lines.
@@ -61,13 +61,19 @@ struct PointsDay {
 // Whether the day earns the scheme's multiple.
 bool isMultiplePointsDay(const PointsScheme& scheme, const PointsDay& day);
 
+// The largest number of points a sale, a member or a points payment may hold; beyond it points are
+// refused rather than wrapped.
+inline constexpr double kPointsLimit = 9.2e14;
+
 // The points of a sale. `base` is the amount received less the part paid with points; `memberTypeRate`
 // the member type's yuan per point (rule 1).
 long long pointsEarned(const PointsScheme& scheme, const std::vector<PointsLine>& lines, double base, double memberTypeRate,
                        const PointsDay& day);
 
+// Refuses (PostingRefused) a sale whose points would leave the range.
 // The same, reading what the rule needs from the database: the scheme, the member type's rate, the
-// class rates of the lines (rule 2) and whether today is the member's solar or lunar birthday.
+// products' special points (PartBasic P_jf_zt and P_jf, whatever the lines carried), the class rates
+// of the lines (rule 2) and whether today is the member's solar or lunar birthday.
 // `day.memberBirthday` is found here; `lunarMonthDay` is today's lunar "MM-DD" (empty: none known).
 long long pointsEarned(posting::Connection& db, const std::string& memberId, std::vector<PointsLine> lines, double base,
                        PointsDay day, const std::string& lunarMonthDay);

@@ -101,10 +101,41 @@ nlohmann::json readableCell(const Value& v, FieldType type)
     return base64Encode(std::get<Bytes>(v).data);
 }
 
-Value cellFromReadable(const nlohmann::json& j, FieldType type)
+// Amounts and quantities a request may carry: what Money holds, with room to add a few of them up.
+constexpr double kLargestNumber = 9.2e14;
+constexpr std::int64_t kLargestWhole = 920000000000000;
+
+[[noreturn]] void refuseNumber(const FieldDef& field)
+{
+    throw PacketError("数据包字段[" + field.name + "]的数值超出范围（-920000000000000 至 920000000000000），不能保存！");
+}
+
+double numberInRange(double v, const FieldDef& field)
+{
+    if (!(v >= -kLargestNumber && v <= kLargestNumber)) refuseNumber(field); // NaN fails too
+    return v;
+}
+
+Money moneyInRange(Money m, const FieldDef& field)
+{
+    if (m.raw() > kLargestWhole * Money::Scale || m.raw() < -kLargestWhole * Money::Scale) refuseNumber(field);
+    return m;
+}
+
+// A whole number of a readable money field, checked before it is scaled: 2e15 times 10,000 would wrap.
+std::int64_t wholeInRange(const nlohmann::json& j, const FieldDef& field)
+{
+    const bool outside = j.is_number_unsigned()
+                             ? j.get<std::uint64_t>() > static_cast<std::uint64_t>(kLargestWhole)
+                             : j.get<std::int64_t>() > kLargestWhole || j.get<std::int64_t>() < -kLargestWhole;
+    if (outside) refuseNumber(field);
+    return j.get<std::int64_t>();
+}
+
+Value cellFromReadable(const nlohmann::json& j, const FieldDef& field)
 {
     if (j.is_null()) return std::monostate{};
-    switch (type) {
+    switch (field.type) {
     case FieldType::Integer:
         if (j.is_number_integer()) return j.get<std::int64_t>();
         break;
@@ -112,9 +143,17 @@ Value cellFromReadable(const nlohmann::json& j, FieldType type)
         if (j.is_number()) return j.get<double>();
         break;
     case FieldType::Money:
-        if (j.is_number_integer()) return Money::fromUnits(j.get<std::int64_t>());
-        if (j.is_number()) return Money::fromDouble(j.get<double>());
-        if (j.is_string()) { Money m; if (Money::parse(j.get<std::string>(), m)) return m; }
+        if (j.is_number_integer()) return Money::fromUnits(wholeInRange(j, field));
+        if (j.is_number()) return Money::fromDouble(numberInRange(j.get<double>(), field));
+        if (j.is_string()) {
+            Money m;
+            if (Money::parse(j.get<std::string>(), m)) return moneyInRange(m, field);
+            // digits that parse refused for their size are out of range, not malformed
+            const std::string& t = j.get_ref<const std::string&>();
+            if (!t.empty() && t.find_first_not_of("+-0123456789. ") == std::string::npos &&
+                t.find_first_of("0123456789") != std::string::npos)
+                refuseNumber(field);
+        }
         break;
     case FieldType::Boolean:
         if (j.is_boolean()) return j.get<bool>();
@@ -322,6 +361,21 @@ void decodeRows(std::string_view bytes, Packet& packet)
     packet = stream.finish(bytes);
 }
 
+void requireNumbersInRange(const Packet& packet)
+{
+    const std::size_t width = packet.fields.size();
+    std::vector<std::size_t> numeric;
+    for (std::size_t c = 0; c < width; ++c)
+        if (packet.fields[c].type == FieldType::Float || packet.fields[c].type == FieldType::Money) numeric.push_back(c);
+    if (numeric.empty()) return;
+    for (const Row& row : packet.rows)
+        for (std::size_t c : numeric) {
+            if (c >= row.size()) break;
+            if (auto* d = std::get_if<double>(&row[c])) numberInRange(*d, packet.fields[c]);
+            else if (auto* m = std::get_if<Money>(&row[c])) moneyInRange(*m, packet.fields[c]);
+        }
+}
+
 nlohmann::json packetToJson(const Packet& packet)
 {
     return {{"fields", fieldsToJson(packet)}, {"data", base64Encode(encodeRows(packet))}};
@@ -361,7 +415,7 @@ Packet packetFromAnyJson(const nlohmann::json& json, const std::vector<std::stri
             if (!r.is_array() || r.size() != packet.fields.size()) throw PacketError("数据包的行与字段数不符");
             Row row;
             row.reserve(r.size());
-            for (std::size_t c = 0; c < r.size(); ++c) row.push_back(cellFromReadable(r[c], packet.fields[c].type));
+            for (std::size_t c = 0; c < r.size(); ++c) row.push_back(cellFromReadable(r[c], packet.fields[c]));
             packet.rows.push_back(std::move(row));
         }
     }

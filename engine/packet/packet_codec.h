@@ -49,6 +49,11 @@ private:
 };
 void decodeRows(std::string_view bytes, Packet& packet); // packet.fields must be set; throws PacketError
 
+// What a request may carry: every amount and quantity (Float and Money cells, whatever form carried
+// them) within -920000000000000 .. 920000000000000. Throws PacketError naming the field otherwise. The
+// codec itself round-trips every value; the server applies this to what its callers send.
+void requireNumbersInRange(const Packet& packet);
+
 // Decodes rows while their bytes are still arriving: advance() takes the bytes so far (the same string,
 // grown) and decodes every row they hold whole.
 class RowStream {

@@ -83,8 +83,10 @@ void refuse(Connection& db, const UndoSide& side, const std::string& id, const P
     const std::string what = verb(action);
     if (d.kind != 1 && d.kind != 2) throw PostingRefused("单据[" + id + "]不是已结账的进货、退货或销售单据，不能" + what + "！");
     if (startsWith(id, DocIdPrefix::Exchange)) throw PostingRefused("换货单不能" + what + "！");
-    if (action == UndoAction::ReverseCheckout && startsWith(id, DocIdPrefix::TillSale))
-        throw PostingRefused("前台单据不能反结账，请在前台端直接退货！");
+    // A till sale also moved the member's stored value, points and spending and only its cash part
+    // into the cash account: it is taken back by a return at the till, never here.
+    if (startsWith(id, DocIdPrefix::TillSale))
+        throw PostingRefused(action == UndoAction::Delete ? "前台单据不能删除，请在前台端直接退货！" : "前台单据不能反结账，请在前台端直接退货！");
     if (d.returned) throw PostingRefused("单据[" + id + "]已经做过退货，不能" + what + "！");
     const std::string settled = std::string("select 1 from ") + side.settlement.ledger.allocations + " where FkTo_ID = ? limit 1";
     if (keyExists(db, settled.c_str(), id))

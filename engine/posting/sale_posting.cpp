@@ -147,6 +147,7 @@ double addToAccount(Connection& db, const std::string& settlement, double amount
     read.bind(1, settlement);
     const double balance = read.step() ? read.real(0) : 0;
     read.run();
+    if (!(std::fabs(balance) <= 9.2e14)) throw PostingRefused("账户[" + settlement + "]的余额将超出范围，不能保存！");
     return balance;
 }
 

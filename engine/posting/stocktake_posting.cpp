@@ -21,20 +21,58 @@ void requireStocktakeHeader(Connection& db, const StocktakeHeader& h)
     if (!h.date.empty() && !isDocumentDate(h.date)) throw PostingRefused("盘点日期不正确：" + h.date);
 }
 
-bool stocktakePosted(Connection& db, const std::string& number)
+bool stocktakePosted(Connection& db, const std::string& number, const std::string& warehouse)
 {
     if (number.empty()) return false;
-    Query& q = db.query("select 1 from StockPD where PD_ID = ? and PDZT <> 0 limit 1");
-    q.bind(1, number);
+    Query& q = db.query("select 1 from StockPD where PD_ID = ? and W_Name = ? and PDZT <> 0 limit 1");
+    q.bind(1, number).bind(2, warehouse);
     const bool posted = q.step();
     q.run();
     return posted;
 }
 
-void deleteStocktakeRows(Connection& db, const std::string& number)
+// Whether rows other than this warehouse's draft carry the number: another stocktake owns it then.
+bool numberHeldElsewhere(Connection& db, const std::string& number, const std::string& warehouse)
 {
-    Query& q = db.query("delete from StockPD where PD_ID = ?");
-    q.bind(1, number);
+    Query& q = db.query("select 1 from StockPD where PD_ID = ? and not (W_Name = ? and PDZT = 0) limit 1");
+    q.bind(1, number).bind(2, warehouse);
+    const bool held = q.step();
+    q.run();
+    return held;
+}
+
+// The number after `number`: its trailing digits counted up in the same width ("PD20261216093000" ->
+// "PD20261216093001"), a 1 appended when it ends in none.
+std::string followingNumber(const std::string& number)
+{
+    std::size_t digitsAt = number.size();
+    while (digitsAt > 0 && number[digitsAt - 1] >= '0' && number[digitsAt - 1] <= '9') --digitsAt;
+    std::string next = number;
+    std::size_t i = next.size();
+    while (i > digitsAt) {
+        --i;
+        if (next[i] != '9') {
+            ++next[i];
+            return next;
+        }
+        next[i] = '0';
+    }
+    return next.insert(digitsAt, "1");
+}
+
+// The number the posting is kept under: the header's own, unless another stocktake already holds it
+// (two counts started or posted in the same second), then the next one that nobody holds.
+std::string freeStocktakeNumber(Connection& db, std::string number, const std::string& warehouse)
+{
+    while (numberHeldElsewhere(db, number, warehouse)) number = followingNumber(number);
+    return number;
+}
+
+// Removes the open draft this call continues; rows of other stocktakes under the same number stay.
+void deleteDraftRows(Connection& db, const std::string& number, const std::string& warehouse)
+{
+    Query& q = db.query("delete from StockPD where PD_ID = ? and W_Name = ? and PDZT = 0");
+    q.bind(1, number).bind(2, warehouse);
     q.run();
 }
 
@@ -85,9 +123,11 @@ void saveStocktakeDraft(Connection& db, const StocktakeHeader& h, const std::vec
     if (h.number.empty()) throw PostingRefused("请先新建盘点单！");
     if (h.handler.empty()) throw PostingRefused("请选择经办人！");
     if (rows.empty()) throw PostingRefused("请选择要盘点的商品信息！");
-    if (stocktakePosted(db, h.number)) throw PostingRefused("盘点单[" + h.number + "]已经修正库存，不能再保存！");
+    if (stocktakePosted(db, h.number, h.warehouse)) throw PostingRefused("盘点单[" + h.number + "]已经修正库存，不能再保存！");
+    if (numberHeldElsewhere(db, h.number, h.warehouse))
+        throw PostingRefused("盘点单号[" + h.number + "]已被其它盘点单使用，请重新新建盘点单！");
     for (const StocktakeCountRow& r : rows) requireCount(r.productId, r.counted);
-    deleteStocktakeRows(db, h.number);
+    deleteDraftRows(db, h.number, h.warehouse);
     for (const StocktakeCountRow& r : rows) insertStocktakeRow(db, h, r, StocktakeState::Draft);
 }
 
@@ -98,8 +138,9 @@ StocktakeResult postStocktake(Connection& db, const StocktakeHeader& header, con
     requireStocktakeHeader(db, h);
     if (h.handler.empty()) throw PostingRefused("请选择经办人！");
     if (lines.empty()) throw PostingRefused("请选择要盘点的商品信息！");
-    if (stocktakePosted(db, h.number)) throw PostingRefused("盘点单[" + h.number + "]已经修正库存，不能重复修正！");
-    if (h.number.empty()) h.number = stocktakeNumberAt(at);
+    if (stocktakePosted(db, h.number, h.warehouse)) throw PostingRefused("盘点单[" + h.number + "]已经修正库存，不能重复修正！");
+    const std::string draftNumber = h.number;
+    h.number = freeStocktakeNumber(db, h.number.empty() ? stocktakeNumberAt(at) : h.number, h.warehouse);
     if (h.date.empty()) h.date = at.dateTime.substr(0, 10);
 
     std::set<std::string> seen; // a product counted twice would be corrected twice against the same stock
@@ -119,7 +160,9 @@ StocktakeResult postStocktake(Connection& db, const StocktakeHeader& header, con
     posted.reserve(lines.size());
     for (const StocktakeLine& line : lines) {
         posted.push_back(postedRow(poster.product(line.productId), line));
-        const double difference = line.counted - poster.stockQuantity(line.productId, h.warehouse);
+        // The difference the clerk confirmed on the count: goods sold or received since the snapshot
+        // are already in the stock and must not be corrected a second time.
+        const double difference = line.counted - line.snapshotStock;
         if (std::fabs(difference) <= kCountEpsilon) continue;
         MovementLine m;
         m.productId = line.productId;
@@ -129,7 +172,7 @@ StocktakeResult postStocktake(Connection& db, const StocktakeHeader& header, con
     }
 
     StockDocumentHeader doc;
-    doc.date = h.date;
+    doc.date = at.dateTime; // the correction happens now, whatever day the count was started
     doc.warehouse = h.warehouse;
     doc.handler = h.handler;
     doc.note = "库存盘点";
@@ -140,7 +183,7 @@ StocktakeResult postStocktake(Connection& db, const StocktakeHeader& header, con
     if (!missing.empty()) result.lossNumber = postLossOrOverflow(db, StockChangeKind::Loss, doc, missing, at, poster).number;
     if (!found.empty()) result.overflowNumber = postLossOrOverflow(db, StockChangeKind::Overflow, doc, found, at, poster).number;
 
-    deleteStocktakeRows(db, h.number);
+    if (!draftNumber.empty()) deleteDraftRows(db, draftNumber, h.warehouse);
     for (const StocktakeCountRow& r : posted) insertStocktakeRow(db, h, r, StocktakeState::Posted);
     return result;
 }

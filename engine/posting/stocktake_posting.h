@@ -41,9 +41,10 @@ struct StocktakeResult {
     std::string lossNumber, overflowNumber; // empty when nothing was missing / found
 };
 
-// Corrects each line's stock to its counted quantity, as the stock stands now: the difference applied
-// is the counted quantity less the current stock (the snapshot's quantity stays in StockPD.Part_SL).
-// Refuses a stocktake posted before; a header without number gets one of its own.
+// Books each line's confirmed difference, the counted quantity less the snapshot's stock, as loss and
+// overflow documents dated with the posting time. Refuses a stocktake of the warehouse posted before
+// under the number; the open draft of that number and warehouse becomes the posted history. A header
+// without number, or with one that another stocktake holds, gets the next free number.
 StocktakeResult postStocktake(Connection& db, const StocktakeHeader& header, const std::vector<StocktakeLine>& lines,
                               const PostingTime& at);
 

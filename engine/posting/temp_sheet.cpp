@@ -1,8 +1,10 @@
 #include "engine/posting/temp_sheet.h"
 
 #include "engine/common/money.h"
+#include "engine/posting/ledger_credit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::posting {
 
@@ -104,12 +106,40 @@ TempSource findTempDocument(Connection& db, const std::string& id)
     return source;
 }
 
+void requireStorableLine(Connection& db, const std::string& productId, double quantity, double price, double discount)
+{
+    if (productId.empty()) throw PostingRefused("单据中有没有商品编码的行，不能保存！");
+    if (!keyExists(db, "select 1 from PartBasic where P_ID = ?", productId))
+        throw PostingRefused("商品[" + productId + "]不存在，不能保存！");
+    const double amount = price * quantity * discount;
+    for (double v : {quantity, price, discount, amount})
+        if (!(std::fabs(v) <= 9.2e14)) throw PostingRefused("商品[" + productId + "]的数量或金额超出范围，不能保存！");
+}
+
+void requireKnownWarehouse(Connection& db, const std::string& warehouse)
+{
+    if (!warehouse.empty() && !keyExists(db, "select 1 from WareBasic where W_Name = ?", warehouse))
+        throw PostingRefused("仓库[" + warehouse + "]不存在，不能保存！");
+}
+
+namespace {
+
+void requireStorableDocument(Connection& db, const TempHeader& header, const std::vector<TempLine>& lines)
+{
+    requireKnownWarehouse(db, header.warehouse);
+    requireKnownWarehouse(db, header.receivingWarehouse);
+    for (const TempLine& line : lines) requireStorableLine(db, line.productId, line.quantity, line.price, line.discount);
+}
+
+} // namespace
+
 std::string storeTemporaryDocument(Connection& db, const TempHeader& header, const std::vector<TempLine>& lines,
                                    const PostingTime& at)
 {
     if (!isTemporarySaveKind(header.kind))
         throw PostingRefused("临时单据类型不正确：" + std::to_string(header.kind));
     if (lines.empty()) throw PostingRefused("单据中没有商品，不能保存！");
+    requireStorableDocument(db, header, lines);
 
     std::string number = header.oldId;
     std::string sourceId = header.sourceId;
@@ -143,7 +173,8 @@ std::string storeOrder(Connection& db, const TempHeader& header, const std::vect
 {
     if (!isOrderKind(header.kind)) throw PostingRefused("订单类型不正确：" + std::to_string(header.kind));
     if (lines.empty()) throw PostingRefused("单据中没有商品，不能保存！");
-    if (!isMoneyValue(header.deposit)) throw PostingRefused("预付订金超出范围，不能保存！");
+    if (!(std::fabs(header.deposit) <= 9.2e14)) throw PostingRefused("预付订金超出范围，不能保存！");
+    requireStorableDocument(db, header, lines);
     std::string number = header.oldId;
     if (!header.oldId.empty()) {
         const TempSource old = findTempDocument(db, header.oldId);

@@ -31,6 +31,13 @@ struct TempLine {
     double quantity = 0, price = 0, discount = 1;
 };
 
+// What every stored line must be, as the postings check it, so that reopening the document (which
+// joins PartBasic) brings every line back: a product that exists, and a quantity, price, discount and
+// amount within the money range. A quantity of 0 is allowed (an order keeps such a line).
+void requireStorableLine(Connection& db, const std::string& productId, double quantity, double price, double discount);
+// A warehouse named on a stored document must exist; none may be named (the stock alert's documents).
+void requireKnownWarehouse(Connection& db, const std::string& warehouse);
+
 // The kinds a temporary save may store (goods receipt, purchase return, sale, sales return, transfer).
 bool isTemporarySaveKind(int kind);
 

@@ -3,6 +3,7 @@
 #include "engine/common/money.h"
 #include "engine/posting/document_codes.h"
 #include "engine/posting/packet_rows.h"
+#include "engine/posting/temp_sheet.h"
 
 namespace engine::posting {
 
@@ -50,7 +51,7 @@ const std::vector<FieldDef>& tillHoldHeaderFields()
         {"ckmc", FieldType::String, 50},     {"ygmc", FieldType::String, 50},      {"fkfs", FieldType::String, 50},
         {"bz", FieldType::String, 200},      {"U_name", FieldType::String, 20},    {"Chain_ID", FieldType::String, 20},
         {"u_id", FieldType::String, 20},     {"Print", FieldType::Boolean, 0},     {"DD_ID", FieldType::String, 20},
-        {"zt", FieldType::Integer, 0},       {"old_id", FieldType::String, 20},
+        {"zt", FieldType::Integer, 0},       {"old_id", FieldType::String, 20},    {"Doc_Key", FieldType::String, 64},
     };
     return fields;
 }
@@ -96,6 +97,8 @@ std::string storeTillHold(Connection& db, const TillHold& hold, const PostingTim
 {
     if (hold.lines.empty()) throw PostingRefused("单据中没有商品，不能挂单！");
     if (hold.header.warehouse.empty()) throw PostingRefused("请选择销售仓库！");
+    requireKnownWarehouse(db, hold.header.warehouse);
+    for (const TillHoldLine& line : hold.lines) requireStorableLine(db, line.productId, line.quantity, line.price, line.discount);
     std::string number;
     if (!hold.header.oldId.empty()) {
         const long long kind = storedKindOfHold(db, hold.header.oldId);

@@ -39,7 +39,8 @@ struct TillHold {
 // Lines without a product id are left out.
 TillHold tillHoldFromPackets(const Packet& lines, const Packet& header);
 
-// The layout of the held-sale header packet, in field order.
+// The layout of the held-sale header packet, in field order; the last field is the till's key of the
+// sale on the screen (`Doc_Key`), by which the server holds it once however often it is sent.
 const std::vector<FieldDef>& tillHoldHeaderFields();
 
 inline constexpr int kTillHoldKind = 41;

@@ -207,8 +207,11 @@ TillSaleResult postTillSale(Connection& db, const TillSaleHeader& h, const std::
 
     const bool member = !h.memberId.empty();
     const members::PointsScheme scheme = members::readPointsScheme(db);
-    r.pointsSpent = static_cast<long long>(std::trunc(scheme.pointsValueRate * h.paid.points + (h.paid.points >= 0 ? 1e-9 : -1e-9)));
-    if (member) checkMemberCanPay(memberBalances(db, h), h, r.pointsSpent, r.notes);
+    const double spent = std::trunc(scheme.pointsValueRate * h.paid.points + (h.paid.points >= 0 ? 1e-9 : -1e-9));
+    if (!(std::fabs(spent) <= members::kPointsLimit)) throw PostingRefused("积分付款超出范围，不能保存！");
+    r.pointsSpent = static_cast<long long>(spent);
+    const MemberBalances balances = member ? memberBalances(db, h) : MemberBalances{};
+    if (member) checkMemberCanPay(balances, h, r.pointsSpent, r.notes);
     members::takeCountedServiceUses(db, h.memberId, h.countedServiceUses);
 
     r.number = !h.number.empty() ? h.number : nextDocumentNumber(db, DocIdPrefix::TillSale, at.day, "PJ_CK");
@@ -226,10 +229,12 @@ TillSaleResult postTillSale(Connection& db, const TillSaleHeader& h, const std::
         r.cost += posted.cost;
         if (h.completed) lastOfProduct[lowerAscii(line.movement.productId)] = posted;
         pointsLines.push_back({line.movement.productId, line.amount, line.movement.quantity, line.movement.specialPrice,
-                               line.specialPoints, line.pointsPerUnit, 0});
+                               line.specialPoints, static_cast<double>(line.pointsPerUnit), 0});
     }
     if (h.completed) noteStockBelowZero(lastOfProduct, rules, r.notes);
     if (member) r.points = members::pointsEarned(db, h.memberId, std::move(pointsLines), h.received - h.paid.points, day, lunarMonthDay);
+    if (member && !(std::fabs(static_cast<double>(balances.points) + static_cast<double>(r.points - r.pointsSpent)) <= members::kPointsLimit))
+        throw PostingRefused("会员积分将超出范围，不能保存！");
 
     writeLedgerRow(db, h, r, at);
     if (member) updateMember(db, h, r, at);

@@ -38,17 +38,6 @@ namespace {
 constexpr int kNoServerAnswer = -1;
 
 
-// The key of the sale on the screen: the client id of this run and a counter, given at its first posting.
-QString SaleKeyOf(TForm1& form)
-{
-    static std::atomic<long long> counter{0};
-    if (form.SaleKey.isEmpty()) {
-        const QString client = sGUID.isEmpty() ? QUuid::createUuid().toString(QUuid::Id128) : sGUID;
-        form.SaleKey = client + QLatin1Char('-') + QString::number(++counter);
-    }
-    return form.SaleKey;
-}
-
 // The question about lines below their minimum price; true when the posting may go on.
 bool MinimumPricesAccepted(TForm1& form)
 {
@@ -137,6 +126,16 @@ void SaleDone(TForm1& form, const QString& number, const TJZ& r)
 }
 
 } // namespace
+
+QString SaleKeyOf(TForm1& form)
+{
+    static std::atomic<long long> counter{0};
+    if (form.SaleKey.isEmpty()) {
+        const QString client = sGUID.isEmpty() ? QUuid::createUuid().toString(QUuid::Id128) : sGUID;
+        form.SaleKey = client + QLatin1Char('-') + QString::number(++counter);
+    }
+    return form.SaleKey;
+}
 
 QString MinimumPrice(TForm1& form)
 {

@@ -12,6 +12,10 @@
 class TForm1;
 namespace engine::posting { class Connection; }
 
+// The key of the sale on the screen: the client id of this run and a counter, given when the sale is
+// first posted or held and kept until the screen is cleared for the next sale.
+QString SaleKeyOf(TForm1& form);
+
 bool SaveXS(TForm1& form, const TJZ& Jz_Rec);
 bool SaveXS_Client(TForm1& form, const TJZ& Jz_Rec);
 

@@ -8,6 +8,7 @@
 #include "common/ui/cursor_guard.h"
 #include "common/ui/messages.h"
 #include "engine/posting/till_hold_posting.h"
+#include "pos/checkout/till_sale_save.h"
 #include "pos/dm.h"
 #include "pos/lines/line_commands.h"
 #include "pos/local/local_database.h"
@@ -79,6 +80,7 @@ void InsertData(TForm1& form, TClientDataSet& header)
     set("DD_ID", QString());
     header.FieldByName(QStringLiteral("zt")).SetAsInteger(engine::posting::kTillHoldKind);
     set("old_id", form.Temp_id);
+    set("Doc_Key", SaleKeyOf(form)); // kept while the sheet is on the screen: a hold sent again is held once
     header.Post();
 }
 

@@ -11,7 +11,7 @@ using engine::posting::PostingRefused;
 using engine::posting::Query;
 
 namespace {
-constexpr double kLargestAmount = 1e12;
+constexpr double kLargestAmount = kLargestCardAmount;
 } // namespace
 
 MemberAccount requireMember(engine::posting::Connection& db, const std::string& memberId, const std::string& refusedWhat)
@@ -62,6 +62,7 @@ double addToStoredValue(engine::posting::Connection& db, const std::string& memb
     q.bind(1, memberId);
     const double after = q.step() ? q.real(0) : 0;
     q.run();
+    if (!(std::fabs(after) <= kLargestAmount)) throw PostingRefused("会员[" + memberId + "]的储值余额将超出范围，不能保存！");
     return after;
 }
 

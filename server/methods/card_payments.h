@@ -19,6 +19,9 @@ struct MemberAccount {
 MemberAccount requireMember(engine::posting::Connection& db, const std::string& memberId, const std::string& refusedWhat);
 
 // An amount of row `row`, rounded to four decimals; refuses one that is not a number of a sane size.
+// The largest amount a card payment, a card's balance or a money record may carry.
+inline constexpr double kLargestCardAmount = 1e12;
+
 double checkedAmount(const engine::posting::PacketRows& rows, std::size_t row, const char* field, const char* caption);
 
 // The payment method must exist: refuses an empty or unknown name.

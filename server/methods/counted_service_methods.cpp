@@ -175,8 +175,9 @@ void registerCountedServiceMethods(rpc::Dispatcher& d)
 {
     d.add("Update_Hyjc", [](rpc::MethodCall& c) {
         const engine::Packet header = c.packet("v_dj"), lines = c.packet("v_mx");
-        std::string number;
-        postDocument(c, [&](Connection& db) { number = postPurchase(db, readHeader(header), readLines(lines, "Cs"), c.clientId()); });
+        const std::string number = postOnce(c, "Update_Hyjc", header, {&header, &lines}, [&](Connection& db) {
+            return postPurchase(db, readHeader(header), readLines(lines, "Cs"), c.clientId());
+        });
         c.setText("Djid", number);
         c.setMessage("");
         return ok();
@@ -184,8 +185,9 @@ void registerCountedServiceMethods(rpc::Dispatcher& d)
 
     d.add("Update_Hyjc_Tf", [](rpc::MethodCall& c) {
         const engine::Packet header = c.packet("v_dj"), lines = c.packet("v_mx");
-        std::string number;
-        postDocument(c, [&](Connection& db) { number = postRefund(db, readHeader(header), readLines(lines, "Tcs"), c.clientId()); });
+        const std::string number = postOnce(c, "Update_Hyjc_Tf", header, {&header, &lines}, [&](Connection& db) {
+            return postRefund(db, readHeader(header), readLines(lines, "Tcs"), c.clientId());
+        });
         c.setText("Djid", number);
         c.setMessage("");
         return ok();

@@ -1,5 +1,6 @@
 #include "server/methods/document_checks.h"
 
+#include "engine/packet/packet_codec.h"
 #include "engine/posting/document_bookkeeping.h"
 #include "engine/posting/packet_rows.h"
 #include "server/rpc/method_call.h"
@@ -120,6 +121,113 @@ void postDocument(rpc::MethodCall& c, const std::function<void(engine::posting::
     } catch (const store::DbError& e) {
         throw rpc::Refusal(databaseErrorResult, e.what());
     }
+}
+
+namespace {
+
+// A fingerprint of what a posting was sent: field names and types and the rows, FNV-1a over their
+// encoding, so that it stays the same across runs and builds. Of a text field `rq` (a document's date
+// and the clock time of its save) only the date counts.
+std::string packetsFingerprint(const std::vector<const engine::Packet*>& packets)
+{
+    std::uint64_t h = 1469598103934665603ULL;
+    auto mix = [&](std::string_view bytes) {
+        for (unsigned char b : bytes) {
+            h ^= b;
+            h *= 1099511628211ULL;
+        }
+        h ^= 0xFF; // a separator, so that moving bytes between pieces changes the result
+        h *= 1099511628211ULL;
+    };
+    for (const engine::Packet* p : packets) {
+        const int date = p->fieldIndex("rq");
+        for (const engine::FieldDef& f : p->fields) {
+            mix(f.name);
+            mix(std::string(1, static_cast<char>(f.type)));
+        }
+        if (date < 0 || p->fields[static_cast<std::size_t>(date)].type != engine::FieldType::String) {
+            mix(engine::encodeRows(*p));
+            continue;
+        }
+        engine::Packet dated = *p;
+        for (engine::Row& row : dated.rows)
+            if (auto* text = std::get_if<std::string>(&row[static_cast<std::size_t>(date)]); text && text->size() > 10) text->resize(10);
+        mix(engine::encodeRows(dated));
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+constexpr const char* kOtherPacketsText = "该单据已经保存过，这次发送的内容与保存的不同，不能再保存！请关闭窗口后查询核对。";
+
+struct EarlierPosting {
+    std::string answer, fingerprint;
+};
+
+std::optional<EarlierPosting> earlierPosting(engine::posting::Connection& db, const std::string& storedKey)
+{
+    Query& q = db.query("select Doc_ID, coalesce(Packet_Hash, '') from PostedDocumentKey where Doc_Key = ?");
+    q.bind(1, storedKey);
+    std::optional<EarlierPosting> found;
+    if (q.step()) found = EarlierPosting{q.text(0), q.text(1)};
+    q.run();
+    return found;
+}
+
+} // namespace
+
+KeptDocumentKey::KeptDocumentKey(const rpc::MethodCall& c, std::string& key, const std::vector<const engine::Packet*>& packets)
+{
+    if (key.empty()) return;
+    key = c.clientId() + "/" + key;
+    storedKey_ = std::string(c.spec().name) + "/" + key; // as the posting's bookkeeping stores it: by the method's name
+    fingerprint_ = packetsFingerprint(packets);
+}
+
+void KeptDocumentKey::refuseOtherPackets(engine::posting::Connection& db) const
+{
+    if (storedKey_.empty()) return;
+    const auto earlier = earlierPosting(db, storedKey_);
+    if (earlier && !earlier->fingerprint.empty() && earlier->fingerprint != fingerprint_)
+        throw engine::posting::PostingRefused(kOtherPacketsText);
+}
+
+void KeptDocumentKey::keepFingerprint(engine::posting::Connection& db) const
+{
+    if (storedKey_.empty()) return;
+    Query& q = db.query("update PostedDocumentKey set Packet_Hash = ? where Doc_Key = ? and coalesce(Packet_Hash, '') = ''");
+    q.bind(1, fingerprint_).bind(2, storedKey_);
+    q.run();
+}
+
+std::string postOnce(rpc::MethodCall& c, const char* method, const engine::Packet& keyed,
+                     const std::vector<const engine::Packet*>& packets,
+                     const std::function<std::string(engine::posting::Connection&)>& work)
+{
+    const std::string key = documentKey(keyed);
+    std::string answer;
+    if (key.empty()) {
+        postDocument(c, [&](engine::posting::Connection& db) { answer = work(db); });
+        return answer;
+    }
+    // Kept per calling program too: another program's key never answers for this one's document.
+    const std::string storedKey = std::string(method) + "/" + c.clientId() + "/" + key;
+    const std::string fingerprint = packetsFingerprint(packets);
+    postDocument(c, [&](engine::posting::Connection& db) {
+        if (const auto earlier = earlierPosting(db, storedKey)) {
+            if (earlier->fingerprint != fingerprint)
+                throw engine::posting::PostingRefused(kOtherPacketsText);
+            answer = earlier->answer;
+            return;
+        }
+        answer = work(db);
+        const auto at = engine::posting::PostingTime::now();
+        Query& q = db.query("insert into PostedDocumentKey (Doc_Key, Method, Doc_ID, Posted_At, Packet_Hash) values (?, ?, ?, ?, ?)");
+        q.bindAll(storedKey, std::string(method), answer, at.dateTime, fingerprint);
+        q.run();
+    });
+    return answer;
 }
 
 std::optional<std::string> numberPostedEarlier(rpc::MethodCall& c, const std::string& key, const std::string& method,

@@ -77,6 +77,31 @@ void readDocumentHeader(const engine::Packet& packet, Header& out, std::string& 
 void postDocument(rpc::MethodCall& c, const std::function<void(engine::posting::Connection&)>& work,
                   int databaseErrorResult = 1);
 
+// A document's client key as the server keeps it: per method and calling program (the key given to
+// the posting is prefixed with the client id), and with a fingerprint of the packets sent, so that a
+// repeat carrying other figures is refused instead of answered with the first posting's number. The
+// clock time of a header's `rq` is left out of the fingerprint: a screen writes the time of each save.
+class KeptDocumentKey {
+public:
+    // `key` (the header's Doc_Key, read already) is rewritten to the form the posting keeps.
+    KeptDocumentKey(const rpc::MethodCall& c, std::string& key, const std::vector<const engine::Packet*>& packets);
+    // Before the posting: refuses a key posted before with other packets.
+    void refuseOtherPackets(engine::posting::Connection& db) const;
+    // After the posting, in its transaction: writes the fingerprint beside the key it recorded.
+    void keepFingerprint(engine::posting::Connection& db) const;
+
+private:
+    std::string storedKey_, fingerprint_;
+};
+
+// Posts `work` at most once per method, calling program and client key (the `Doc_Key` of `keyed`,
+// the header): a repeat whose packets are the same answers what the first posting answered (its
+// number or row) and writes nothing; a repeat whose packets differ is refused. Without a key every
+// call posts. Returns what `work` returned, or the first posting's answer.
+std::string postOnce(rpc::MethodCall& c, const char* method, const engine::Packet& keyed,
+                     const std::vector<const engine::Packet*>& packets,
+                     const std::function<std::string(engine::posting::Connection&)>& work);
+
 // The number a document already posted under `key` got, read outside the write queue, after the same
 // operator check the posting makes: a till sending its sales again is answered without waiting for the
 // writes of other callers. Nothing when the key is empty or not yet posted.

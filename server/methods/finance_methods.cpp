@@ -312,9 +312,9 @@ MovementEntry readTransfer(Connection& db, const engine::Packet& packet)
 }
 
 template <class Post>
-nlohmann::json posted(rpc::MethodCall& c, Post post)
+nlohmann::json posted(rpc::MethodCall& c, const char* method, const engine::Packet& packet, Post post)
 {
-    postDocument(c, [&](Connection& db) { post(db); });
+    postOnce(c, method, packet, {&packet}, [&](Connection& db) { return std::string(post(db)); });
     c.setMessage("");
     return ok();
 }
@@ -329,15 +329,17 @@ void registerFinanceMethods(rpc::Dispatcher& d)
     });
     d.add("Update_Money_FyZc", [](rpc::MethodCall& c) {
         const engine::Packet packet = c.packet("v1");
-        return posted(c, [&](Connection& db) { postMoneyEntry(db, readMoneyEntry(packet), c.clientId()); });
+        return posted(c, "Update_Money_FyZc", packet, [&](Connection& db) {
+            return std::to_string(postMoneyEntry(db, readMoneyEntry(packet), c.clientId()));
+        });
     });
     d.add("Update_Money_XjYh", [](rpc::MethodCall& c) {
         const engine::Packet packet = c.packet("v1");
-        return posted(c, [&](Connection& db) { postMovement(db, readDeposit(db, packet), "CR", c.clientId()); });
+        return posted(c, "Update_Money_XjYh", packet, [&](Connection& db) { return postMovement(db, readDeposit(db, packet), "CR", c.clientId()); });
     });
     d.add("Update_Money_XjYh_zz", [](rpc::MethodCall& c) {
         const engine::Packet packet = c.packet("v1");
-        return posted(c, [&](Connection& db) { postMovement(db, readTransfer(db, packet), "ZZ", c.clientId()); });
+        return posted(c, "Update_Money_XjYh_zz", packet, [&](Connection& db) { return postMovement(db, readTransfer(db, packet), "ZZ", c.clientId()); });
     });
 }
 

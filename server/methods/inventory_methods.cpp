@@ -109,12 +109,16 @@ std::string operatorChain(engine::posting::Connection& db, const std::string& op
 void addLossOrOverflow(rpc::Dispatcher& d, const char* method, engine::posting::StockChangeKind kind, const RightPosition& right)
 {
     d.add(method, [kind, &right](rpc::MethodCall& c) {
-        const auto header = stockDocumentHeader(c.packet("v2"));
-        const auto lines = movementLines(c.packet("v1"));
+        const engine::Packet headerPacket = c.packet("v2"), linePacket = c.packet("v1");
+        auto header = stockDocumentHeader(headerPacket);
+        const auto lines = movementLines(linePacket);
+        const KeptDocumentKey key(c, header.docKey, {&linePacket, &headerPacket});
         std::string number;
         postDocument(c, [&](engine::posting::Connection& db) {
             requireOperator(db, header.operatorName, c.clientId(), &right);
+            key.refuseOtherPackets(db);
             number = engine::posting::postLossOrOverflow(db, kind, header, lines, engine::posting::PostingTime::now()).number;
+            key.keepFingerprint(db);
         });
         c.setText("djid", number);
         c.setMessage("");
@@ -150,11 +154,15 @@ std::vector<engine::posting::AssemblyPart> assemblyParts(const engine::Packet& p
 void addAssembly(rpc::Dispatcher& d, const char* method, engine::posting::AssemblyKind kind, const RightPosition& right)
 {
     d.add(method, [kind, &right](rpc::MethodCall& c) {
-        const auto header = assemblyHeader(c.packet("v2"));
-        const auto parts = assemblyParts(c.packet("v1"));
+        const engine::Packet headerPacket = c.packet("v2"), partPacket = c.packet("v1");
+        auto header = assemblyHeader(headerPacket);
+        const auto parts = assemblyParts(partPacket);
+        const KeptDocumentKey key(c, header.docKey, {&partPacket, &headerPacket});
         postDocument(c, [&](engine::posting::Connection& db) {
             requireOperator(db, header.operatorName, c.clientId(), &right);
+            key.refuseOtherPackets(db);
             engine::posting::postAssembly(db, kind, header, parts, engine::posting::PostingTime::now());
+            key.keepFingerprint(db);
         });
         c.setMessage("");
         return ok();
@@ -171,8 +179,9 @@ void registerInventoryMethods(rpc::Dispatcher& d)
     addAssembly(d, "Update_CfSp", engine::posting::AssemblyKind::Split, kSplitRight);
 
     d.add("Save_KcDb", [](rpc::MethodCall& c) {
-        const engine::Packet& linePacket = c.packet("v1");
-        const auto header = stockDocumentHeader(c.packet("v2"));
+        const engine::Packet linePacket = c.packet("v1"), headerPacket = c.packet("v2");
+        auto header = stockDocumentHeader(headerPacket);
+        const KeptDocumentKey key(c, header.docKey, {&linePacket, &headerPacket});
         auto lines = movementLines(linePacket);
         const bool audit = isAuditLayout(linePacket);
         if (audit) {
@@ -186,10 +195,12 @@ void registerInventoryMethods(rpc::Dispatcher& d)
                 if (header.oldId.empty()) throw rpc::Refusal(1, "没有选择要审核的调拨单！");
                 takeStoredLines(db, header.oldId, linePacket, lines);
             }
+            key.refuseOtherPackets(db);
             number = engine::posting::postTransfer(db, header, lines,
                                                    audit ? engine::posting::TransferPoster::Audit : engine::posting::TransferPoster::Screen,
                                                    engine::posting::PostingTime::now())
                          .number;
+            key.keepFingerprint(db);
         });
         c.setText("djid", number);
         c.setMessage("");
@@ -202,10 +213,13 @@ void registerInventoryMethods(rpc::Dispatcher& d)
         PacketRows p(packet);
         engine::posting::RelocationHeader header{p.text(0, "W_Name1"), p.text(0, "W_Name2"), p.text(0, "jbr"),
                                                  p.text(0, "bz"), p.text(0, "U_Name"), {}, documentKey(packet)};
+        const KeptDocumentKey key(c, header.docKey, {&packet});
         postDocument(c, [&](engine::posting::Connection& db) {
             requireOperator(db, header.operatorName, c.clientId(), &kRelocationRight);
             header.chainId = operatorChain(db, header.operatorName);
+            key.refuseOtherPackets(db);
             engine::posting::relocateWarehouse(db, header, engine::posting::PostingTime::now());
+            key.keepFingerprint(db);
         });
         c.setMessage("");
         return ok();

@@ -5,6 +5,7 @@
 #include "engine/common/password.h"
 #include "engine/common/pinyin_initials.h"
 #include "engine/members/member_upgrade.h"
+#include "engine/members/points_earned.h"
 #include "engine/posting/document_bookkeeping.h"
 #include "engine/posting/sale_posting.h"
 #include "server/methods/card_payments.h"
@@ -143,7 +144,8 @@ MemberRecord readMember(const PacketRow& row)
     if (m.shortName.empty()) m.shortName = engine::pinyinIndex(m.name);
     m.type = row.trimmed("M_Type");
     m.joined = row.trimmed("Add_RQ");
-    m.points = std::llround(row.number("M_Integral"));
+    // Clamped before rounding so that any number read stays a number; the checks refuse what is beyond.
+    m.points = std::llround(std::clamp(row.number("M_Integral"), -1e15, 1e15));
     m.balance = engine::roundMoney(row.number("M_Money"));
     m.spending = engine::roundMoney(row.number("M_Consume"));
     m.password = row.text("M_Pass");
@@ -171,6 +173,11 @@ void validateMember(store::Database& db, const MemberRecord& m)
     if (m.type.empty()) throw rpc::Refusal(1, "会员类型不能为空！");
     if (!exists(db, "select 1 from Member_Type where M_T_Name = ?", m.type)) throw rpc::Refusal(1, "会员类型不存在：" + m.type);
     if (m.calendar != 0 && m.calendar != 1) throw rpc::Refusal(1, "生日类型只能是0(公历)或1(农历)");
+    // The card's amounts within what a card payment may carry, its points within what points hold.
+    const std::pair<double, const char*> amounts[] = {{m.balance, "储值余额"}, {m.received, "实收金额"}, {m.spending, "累计消费"}};
+    for (const auto& [amount, caption] : amounts)
+        if (!(std::fabs(amount) <= kLargestCardAmount)) throw rpc::Refusal(1, std::string(caption) + "超出范围，不能保存！");
+    if (!(std::fabs(static_cast<double>(m.points)) <= engine::members::kPointsLimit)) throw rpc::Refusal(1, "会员积分超出范围，不能保存！");
 }
 
 void insertMember(store::Database& db, const MemberRecord& m)

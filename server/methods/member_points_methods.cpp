@@ -5,6 +5,7 @@
 #include "server/methods/member_methods.h"
 #include "server/methods/method_helpers.h"
 
+#include "engine/members/points_earned.h"
 #include "engine/posting/document_bookkeeping.h"
 
 #include <cmath>
@@ -44,6 +45,8 @@ void postAdjustment(Connection& db, const PointsAdjustment& a, const std::string
     const MemberAccount member = requireMember(db, a.memberId, "不能调整积分！");
     if (a.points == 0) throw PostingRefused("积分变动不能为0！");
     if (member.points + a.points < 0) throw PostingRefused("会员积分小于要减少的积分，不能保存！");
+    if (static_cast<double>(member.points) + static_cast<double>(a.points) > engine::members::kPointsLimit)
+        throw PostingRefused("会员积分将超出范围，不能保存！");
     Query& change = db.query("update Member set M_Integral = coalesce(M_Integral, 0) + ? where M_ID = ?");
     change.bindAll(a.points, a.memberId);
     change.run();
@@ -58,7 +61,10 @@ void registerMemberPointsMethods(rpc::Dispatcher& d)
 {
     d.add("Update_Hyjf_BD", [](rpc::MethodCall& c) {
         const engine::Packet packet = c.packet("v1");
-        postDocument(c, [&](Connection& db) { postAdjustment(db, readAdjustment(packet), c.clientId()); });
+        postOnce(c, "Update_Hyjf_BD", packet, {&packet}, [&](Connection& db) {
+            postAdjustment(db, readAdjustment(packet), c.clientId());
+            return std::string();
+        });
         c.setMessage("");
         return ok();
     });

@@ -28,11 +28,14 @@ engine::posting::TempHeader orderHeader(const engine::Packet& packet, TempSheetK
 void addOrderMethod(rpc::Dispatcher& d, const char* method, TempSheetKind kind)
 {
     d.add(method, [method, kind](rpc::MethodCall& c) {
-        const auto header = orderHeader(c.packet("v2"), kind);
-        const auto lines = tempLines(c.packet("v1"));
+        const engine::Packet headerPacket = c.packet("v2"), linePacket = c.packet("v1");
+        auto header = orderHeader(headerPacket, kind);
+        const auto lines = tempLines(linePacket);
+        const KeptDocumentKey key(c, header.docKey, {&linePacket, &headerPacket});
         std::string number;
         postDocument(c, [&](engine::posting::Connection& db) {
             requireOperator(db, header.operatorName, c.clientId());
+            key.refuseOtherPackets(db);
             if (auto first = engine::posting::postedNumberForKey(db, header.docKey, method)) {
                 number = *first;
                 return;
@@ -40,6 +43,7 @@ void addOrderMethod(rpc::Dispatcher& d, const char* method, TempSheetKind kind)
             const auto at = engine::posting::PostingTime::now();
             number = engine::posting::storeOrder(db, header, lines, at);
             engine::posting::recordDocumentKey(db, header.docKey, method, number, at);
+            key.keepFingerprint(db);
         });
         c.setText("djid", number);
         c.setMessage("");

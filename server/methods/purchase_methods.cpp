@@ -35,14 +35,18 @@ void registerPurchaseMethods(rpc::Dispatcher& d)
     addUndoMethod(d, kReceiptDelete);
 
     d.add("Save_cgjh", [](rpc::MethodCall& c) {
-        const auto header = receiptHeader(c.packet("v2"));
-        const auto lines = movementLines(c.packet("v1"));
+        const engine::Packet headerPacket = c.packet("v2"), linePacket = c.packet("v1");
+        auto header = receiptHeader(headerPacket);
+        const auto lines = movementLines(linePacket);
+        const KeptDocumentKey key(c, header.docKey, {&linePacket, &headerPacket});
         std::string number;
         postDocument(
             c,
             [&](engine::posting::Connection& db) {
                 requireOperator(db, header.operatorName, c.clientId(), &kFinalReceiptRight);
+                key.refuseOtherPackets(db);
                 number = engine::posting::postReceipt(db, header, lines, engine::posting::PostingTime::now()).number;
+                key.keepFingerprint(db);
             },
             kReceiptError);
         c.setText("djid", number);

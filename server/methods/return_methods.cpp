@@ -57,14 +57,18 @@ engine::posting::ExchangeHeader exchangeHeader(const engine::Packet& packet)
 void registerReturnMethods(rpc::Dispatcher& d)
 {
     d.add("Save_XsTh", [](rpc::MethodCall& c) {
-        const auto header = salesReturnHeader(c.packet("v2"));
-        const auto lines = saleSideLines(c.packet("v1"));
+        const engine::Packet headerPacket = c.packet("v2"), linePacket = c.packet("v1");
+        auto header = salesReturnHeader(headerPacket);
+        const auto lines = saleSideLines(linePacket);
+        const KeptDocumentKey key(c, header.docKey, {&linePacket, &headerPacket});
         std::string number;
         postDocument(c, [&](engine::posting::Connection& db) {
             requireOperator(db, header.operatorName, c.clientId(), &kSalesReturnRight);
+            key.refuseOtherPackets(db);
             number = engine::posting::postSale(db, engine::posting::kSalesReturnKind, header, lines,
                                                engine::posting::PostingTime::now())
                          .number;
+            key.keepFingerprint(db);
         });
         c.setText("djid", number);
         c.setMessage("");
@@ -72,14 +76,18 @@ void registerReturnMethods(rpc::Dispatcher& d)
     });
 
     d.add("Save_cgth", [](rpc::MethodCall& c) {
-        const auto header = purchaseReturnHeader(c.packet("v2"));
-        const auto lines = movementLines(c.packet("v1"));
+        const engine::Packet headerPacket = c.packet("v2"), linePacket = c.packet("v1");
+        auto header = purchaseReturnHeader(headerPacket);
+        const auto lines = movementLines(linePacket);
+        const KeptDocumentKey key(c, header.docKey, {&linePacket, &headerPacket});
         std::string number;
         postDocument(c, [&](engine::posting::Connection& db) {
             requireOperator(db, header.operatorName, c.clientId(), &kPurchaseReturnRight);
+            key.refuseOtherPackets(db);
             number = engine::posting::postReceipt(db, engine::posting::kPurchaseReturnKind, header, lines,
                                                   engine::posting::PostingTime::now())
                          .number;
+            key.keepFingerprint(db);
         });
         c.setText("djid", number);
         c.setMessage("");
@@ -88,13 +96,17 @@ void registerReturnMethods(rpc::Dispatcher& d)
 
     // Update_Xshh(Client_Database, Result_Str, djid, header, goods taken back, goods given out).
     d.add("Update_Xshh", [](rpc::MethodCall& c) {
-        const auto header = exchangeHeader(c.packet("v1"));
-        const auto back = saleSideLines(c.packet("v2"));
-        const auto out = saleSideLines(c.packet("v3"));
+        const engine::Packet headerPacket = c.packet("v1"), backPacket = c.packet("v2"), outPacket = c.packet("v3");
+        auto header = exchangeHeader(headerPacket);
+        const auto back = saleSideLines(backPacket);
+        const auto out = saleSideLines(outPacket);
+        const KeptDocumentKey key(c, header.sale.docKey, {&headerPacket, &backPacket, &outPacket});
         std::string number;
         postDocument(c, [&](engine::posting::Connection& db) {
             requireOperator(db, header.sale.operatorName, c.clientId(), &kExchangeRight);
+            key.refuseOtherPackets(db);
             number = engine::posting::postExchange(db, header, back, out, engine::posting::PostingTime::now()).number;
+            key.keepFingerprint(db);
         });
         c.setText("djid", number);
         c.setMessage("");

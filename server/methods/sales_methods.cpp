@@ -45,12 +45,16 @@ void registerSalesMethods(rpc::Dispatcher& d)
     addUndoMethod(d, kSaleDelete);
 
     d.add("Save_PfXs", [](rpc::MethodCall& c) {
-        const auto header = saleHeader(c.packet("v2"));
-        const auto lines = saleLines(c.packet("v1"));
+        const engine::Packet headerPacket = c.packet("v2"), linePacket = c.packet("v1");
+        auto header = saleHeader(headerPacket);
+        const auto lines = saleLines(linePacket);
+        const KeptDocumentKey key(c, header.docKey, {&linePacket, &headerPacket});
         std::string number;
         postDocument(c, [&](engine::posting::Connection& db) {
             requireOperator(db, header.operatorName, c.clientId(), &kFinalSaleRight);
+            key.refuseOtherPackets(db);
             number = engine::posting::postSale(db, header, lines, engine::posting::PostingTime::now()).number;
+            key.keepFingerprint(db);
         });
         c.setText("djid", number);
         c.setMessage("");
@@ -58,12 +62,15 @@ void registerSalesMethods(rpc::Dispatcher& d)
     });
 
     d.add("Save_Temp_Dj", [](rpc::MethodCall& c) {
-        const auto header = tempHeader(c.packet("v2"));
-        const auto lines = tempLines(c.packet("v1"));
+        const engine::Packet headerPacket = c.packet("v2"), linePacket = c.packet("v1");
+        auto header = tempHeader(headerPacket);
+        const auto lines = tempLines(linePacket);
+        const KeptDocumentKey key(c, header.docKey, {&linePacket, &headerPacket});
         std::string number;
         postDocument(c, [&](engine::posting::Connection& db) {
             requireOperator(db, header.operatorName, c.clientId());
             constexpr const char* method = "Save_Temp_Dj";
+            key.refuseOtherPackets(db);
             if (auto first = engine::posting::postedNumberForKey(db, header.docKey, method)) {
                 number = *first;
                 return;
@@ -71,6 +78,7 @@ void registerSalesMethods(rpc::Dispatcher& d)
             const auto at = engine::posting::PostingTime::now();
             number = engine::posting::storeTemporaryDocument(db, header, lines, at);
             engine::posting::recordDocumentKey(db, header.docKey, method, number, at);
+            key.keepFingerprint(db);
         });
         // The message of a stored temporary document is its number, for the screen to tell the clerk.
         c.setMessage(number);

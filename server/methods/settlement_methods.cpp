@@ -62,13 +62,16 @@ std::vector<std::string> tickedIds(const engine::Packet& documents)
 void addVoucherMethods(rpc::Dispatcher& d, const VoucherMethods& m)
 {
     d.add(m.side.postMethod, [&m](rpc::MethodCall& c) {
-        const auto header = voucherHeader(m, c.packet("v1"));
-        const engine::Packet documents = c.packet("v2");
+        const engine::Packet headerPacket = c.packet("v1"), documents = c.packet("v2");
+        auto header = voucherHeader(m, headerPacket);
         const auto ticked = tickedIds(documents);
+        const KeptDocumentKey key(c, header.docKey, {&headerPacket, &documents});
         postDocument(c, [&](engine::posting::Connection& db) {
             requireOperator(db, header.operatorName, c.clientId(), &m.postRight);
+            key.refuseOtherPackets(db);
             engine::posting::postSettlement(db, m.side, header, ticked, !documents.rows.empty(),
                                             engine::posting::PostingTime::now());
+            key.keepFingerprint(db);
         });
         c.setMessage("");
         return ok();

@@ -44,9 +44,10 @@ void registerStoredValueMethods(rpc::Dispatcher& d)
 {
     d.add("hyxx_hycz", [](rpc::MethodCall& c) {
         const engine::Packet packet = c.packet("v1");
-        long long row = 0;
-        postDocument(c, [&](engine::posting::Connection& db) { row = postTopUp(db, readTopUp(packet), c.clientId()); });
-        c.setText("djid", std::to_string(row));
+        const std::string row = postOnce(c, "hyxx_hycz", packet, {&packet}, [&](engine::posting::Connection& db) {
+            return std::to_string(postTopUp(db, readTopUp(packet), c.clientId()));
+        });
+        c.setText("djid", row);
         c.setMessage("");
         return ok();
     });

@@ -12,10 +12,10 @@ void registerTillHoldMethods(rpc::Dispatcher& d)
     d.add("Save_Temp_Dj_POS", [](rpc::MethodCall& c) {
         const engine::Packet lines = c.packet("v1");
         const engine::Packet header = c.packet("v2");
-        postDocument(c, [&](engine::posting::Connection& db) {
+        postOnce(c, "Save_Temp_Dj_POS", header, {&lines, &header}, [&](engine::posting::Connection& db) {
             const engine::posting::TillHold hold = engine::posting::tillHoldFromPackets(lines, header);
             requireOperator(db, hold.header.operatorName, c.clientId());
-            engine::posting::storeTillHold(db, hold, engine::posting::PostingTime::now());
+            return engine::posting::storeTillHold(db, hold, engine::posting::PostingTime::now());
         });
         c.setMessage("");
         return ok();

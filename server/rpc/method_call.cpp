@@ -43,7 +43,9 @@ engine::Variant MethodCall::variant(const char* name) const
 {
     try {
         engine::DecodeBudget budget(decodeBudget_);
-        return engine::variantFromWire(at(name, Kind::Variant), inAttachments_);
+        engine::Variant v = engine::variantFromWire(at(name, Kind::Variant), inAttachments_);
+        if (v.isPacket()) engine::requireNumbersInRange(*v.packet);
+        return v;
     } catch (const engine::PacketError& e) {
         throw Refusal(1, std::string("参数") + name + "：" + e.what());
     }

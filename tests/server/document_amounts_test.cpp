@@ -102,8 +102,10 @@ TEST_P(RefusedSaves, AreRefusedWithTheirTextAndStoreNothing)
     EXPECT_EQ(books(), before);
 }
 
-constexpr const char* kOutOfRange = "数量或金额超出范围";
-constexpr const char* kBadAmount = "单据金额不正确，不能保存！";
+// Amounts beyond the money range are refused by the server before the posting sees them, naming the
+// field that carried them.
+constexpr const char* kOutOfRange = "的数值超出范围（-920000000000000 至 920000000000000），不能保存！";
+constexpr const char* kBadAmount = kOutOfRange;
 
 INSTANTIATE_TEST_SUITE_P(
     MoneyRange, RefusedSaves,

@@ -253,6 +253,14 @@ INSTANTIATE_TEST_SUITE_P(
                         return std::string("LS202612150001");
                     },
                     "前台单据不能反结账"},
+        RefusalCase{"DeleteOfATillSale", "Update_Delete_Ckd",
+                    [](DocumentUndo& t, const std::string&) {
+                        t.sql("insert into PJ_CK (id, Dj_zt, Date_Time, W_Name, YS_je, SS_je) values ('LS202612150002', 1, '2026-12-15', '主仓库', 10, 10);"
+                              "insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Cb, Date_Time) values "
+                              "('LS202612150002', 6, 'P2', '主仓库', 1, 1, 5, '2026-12-15')");
+                        return std::string("LS202612150002");
+                    },
+                    "前台单据不能删除，请在前台端直接退货！"},
         RefusalCase{"ReverseOfAnExchange", "Update_Fjz_Ckd",
                     [](DocumentUndo& t, const std::string&) {
                         t.sql(

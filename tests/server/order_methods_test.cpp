@@ -195,7 +195,7 @@ TEST_P(OrderRefusals, EachRefusalLeavesEverythingAsItWas)
         {"a number no order has", {{"P2", 9.9, 1}}, "MY-OWN", 0, "drovik-TEST", "[MY-OWN]不存在"},
         {"an order of the other side", {{"P2", 9.9, 1}}, otherOrder, 0, "drovik-TEST", "不能保存为"},
         {"a temporary document of the same side", {{"P2", 9.9, 1}}, temporary, 0, "drovik-TEST", "不能保存为"},
-        {"a deposit beyond the range of money", {{"P2", 9.9, 1}}, "", 1e18, "drovik-TEST", "预付订金超出范围，不能保存！"},
+        {"a deposit beyond the range of money", {{"P2", 9.9, 1}}, "", 1e18, "drovik-TEST", "超出范围"},
         {"an operator not logged in from the program", {{"P2", 9.9, 1}}, "", 0, "drovik-OTHER", "没有在本程序登录"},
     };
     const std::string before = state();

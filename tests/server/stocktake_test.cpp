@@ -1,5 +1,6 @@
-// The stocktake and opening stock on the real server: the count posted as loss and overflow
-// documents against the stock at posting time, the draft kept and posted once, and opening stock
+// The stocktake and opening stock on the real server: the confirmed differences of the count posted
+// as loss and overflow documents dated with the posting time, the draft kept and posted once, numbers
+// kept apart, and opening stock
 // booked, replaced and refused; ledger, stock and count rows worked out by hand.
 #include "support/case_names.h"
 #include "support/rpc_client.h"
@@ -124,7 +125,8 @@ protected:
     std::string stock() { return shop.text("select group_concat(P_ID || '=' || Part_SL, ' ') from (select * from Stock order by W_Name, P_ID)"); }
     std::string ledger(int kind)
     {
-        return shop.text("select coalesce(group_concat(P_ID || ':' || Sl || '@' || Cb || ':' || KC_sl || ':' || substr(Date_Time, 1, 10), ' '), '') "
+        return shop.text("select coalesce(group_concat(P_ID || ':' || Sl || '@' || Cb || ':' || KC_sl || ':' || "
+                         "case when Date_Time = jrrq and length(Date_Time) = 19 then 'now' else Date_Time end, ' '), '') "
                          "from (select * from StockChange where Zt = " + std::to_string(kind) + " order by Auto_ID)");
     }
 
@@ -167,13 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
     Counts, StocktakePosting,
     ::testing::Values(
         PostingCase{"every product counted: one short, one over, one right", {{"P1", 10, 5, 8}, {"P2", 4, 2, 6}, {"P3", 3, 1, 3}}, "",
-                    "P1=8.0 P2=6.0 P3=3.0", "P1:-2.0@5.0:8.0:2026-12-10", "P2:2.0@2.0:6.0:2026-12-10"},
+                    "P1=8.0 P2=6.0 P3=3.0", "P1:-2.0@5.0:8.0:now", "P2:2.0@2.0:6.0:now"},
         PostingCase{"only the counted product posted leaves the others", {{"P2", 4, 2, 1}}, "", "P1=10.0 P2=1.0 P3=3.0",
-                    "P2:-3.0@2.0:1.0:2026-12-10", ""},
+                    "P2:-3.0@2.0:1.0:now", ""},
         PostingCase{"an uncounted product sent at zero empties it", {{"P1", 10, 5, 10}, {"P3", 3, 1, 0}}, "",
-                    "P1=10.0 P2=4.0 P3=0.0", "P3:-3.0@1.0:0.0:2026-12-10", ""},
-        PostingCase{"a sale after the snapshot is not counted twice", {{"P1", 10, 5, 8}},
-                    "update Stock set Part_SL = 7 where P_ID = 'P1'", "P1=8.0 P2=4.0 P3=3.0", "", "P1:1.0@5.0:8.0:2026-12-10"}),
+                    "P1=10.0 P2=4.0 P3=0.0", "P3:-3.0@1.0:0.0:now", ""},
+        PostingCase{"goods sold after the count are not booked back", {{"P1", 10, 5, 8}},
+                    "update Stock set Part_SL = 7 where P_ID = 'P1'", "P1=5.0 P2=4.0 P3=3.0", "P1:-2.0@5.0:5.0:now", ""},
+        PostingCase{"goods received after the count stay", {{"P2", 4, 2, 6}},
+                    "update Stock set Part_SL = 9 where P_ID = 'P2'", "P1=10.0 P2=11.0 P3=3.0", "", "P2:2.0@2.0:11.0:now"}),
     testing_support::NamedBy<&PostingCase::what>());
 
 TEST_F(StocktakeServer, ADraftIsKeptDatedReplacedOnASecondSaveAndPostedOnce)
@@ -193,7 +197,7 @@ TEST_F(StocktakeServer, ADraftIsKeptDatedReplacedOnASecondSaveAndPostedOnce)
     EXPECT_EQ(again.result, 1);
     EXPECT_EQ(again.message, "盘点单[PD1]已经修正库存，不能重复修正！");
     EXPECT_EQ(saveDraft({{"P1", 10, 5, 7}}, "PD1"), (std::pair<int, std::string>{1, "盘点单[PD1]已经修正库存，不能再保存！"}));
-    EXPECT_EQ(ledger(9), "P1:-3.0@5.0:7.0:2026-12-10") << "nothing was posted twice";
+    EXPECT_EQ(ledger(9), "P1:-3.0@5.0:7.0:now") << "nothing was posted twice";
 }
 
 TEST_F(StocktakeServer, AShortCountTakesTheEarliestExpiryBatchFirstAndAnOverCountComesInAtItsCost)
@@ -207,7 +211,7 @@ TEST_F(StocktakeServer, AShortCountTakesTheEarliestExpiryBatchFirstAndAnOverCoun
                         "(select * from StockChange where P_ID = 'P2' and Zt in (1, 2) order by Useful_Life)"),
               "2027-03-01:1.0 2027-06-01:1.0");
     EXPECT_EQ(stock(), "P1=10.0 P2=2.0 P3=5.0");
-    EXPECT_EQ(ledger(10), "P3:2.0@1.5:5.0:2026-12-10");
+    EXPECT_EQ(ledger(10), "P3:2.0@1.5:5.0:now");
     EXPECT_EQ(shop.text("select Part_CB from Stock where P_ID = 'P3'"), "1.2"); // (3 x 1 + 2 x 1.5) / 5
 }
 
@@ -235,6 +239,46 @@ TEST_F(StocktakeServer, ALongCountCorrectsEveryProductAgainstItsOwnStock)
     EXPECT_EQ(shop.text("select sum(Unit_SL) from StockChange where Zt = 10"), engine::posting::quantityText(over) + ".0");
     EXPECT_EQ(shop.text("select count(*) from StockPD where PDZT = 1 and P_Name = '货' || cast(substr(P_ID, 2) as integer)"),
               std::to_string(kProducts));
+}
+
+// Another stocktake's rows under the number a posting would take: posted counts of 分仓库 numbered
+// with this second and the next few, as two clerks posting at the same moment leave them.
+TEST_F(StocktakeServer, AStocktakeTakesTheNextFreeNumberAndLeavesAnotherStocktakesRowsAlone)
+{
+    shop.exec("with recursive n(i) as (select 0 union all select i + 1 from n where i < 5) "
+              "insert into StockPD (PD_ID, Date_Time, W_Name, P_ID, Part_SL, PD_SL, zt, PDZT) "
+              "select 'PD' || strftime('%Y%m%d%H%M%S', 'now', 'localtime', '+' || i || ' seconds'), '2026-12-10', '分仓库', 'P1', 1, 1, 1, 1 from n");
+    const auto a = post({{"P1", 10, 5, 8}}, "");
+    ASSERT_EQ(a.result, 0) << a.message;
+    EXPECT_EQ(shop.text("select count(*) from StockPD where W_Name = '分仓库'"), "6") << "the other stocktake keeps its rows";
+    EXPECT_EQ(shop.text("select count(*) from StockPD where PD_ID = '" + a.number + "'"), "1");
+    EXPECT_EQ(shop.text("select W_Name || ':' || PD_SL from StockPD where PD_ID = '" + a.number + "'"), "主仓库:8.0");
+
+    // A number the screen made that another warehouse's posted count holds: the count gets the next one.
+    shop.exec("insert into StockPD (PD_ID, Date_Time, W_Name, P_ID, PDZT) values ('PD20261210093000', '2026-12-10', '分仓库', 'P2', 1)");
+    const auto b = post({{"P2", 4, 2, 3}}, "PD20261210093000");
+    ASSERT_EQ(b.result, 0) << b.message;
+    EXPECT_EQ(b.number, "PD20261210093001");
+    EXPECT_EQ(shop.text("select group_concat(W_Name || ':' || P_ID, ' ') from StockPD where PD_ID = 'PD20261210093000'"), "分仓库:P2");
+}
+
+TEST_F(StocktakeServer, ADraftUnderANumberAnotherWarehouseHoldsIsRefusedAndTheirRowsStay)
+{
+    shop.exec("insert into StockPD (PD_ID, Date_Time, W_Name, P_ID, PDZT) values ('PD7', '2026-12-10', '分仓库', 'P2', 0)");
+    EXPECT_EQ(saveDraft({{"P1", 10, 5, 9}}, "PD7"), (std::pair<int, std::string>{1, "盘点单号[PD7]已被其它盘点单使用，请重新新建盘点单！"}));
+    EXPECT_EQ(shop.text("select group_concat(W_Name || ':' || P_ID) from StockPD"), "分仓库:P2");
+}
+
+// The loss and overflow documents carry the moment they were posted, as every other document does, so
+// that the shift takings, which compare full times, count them.
+TEST_F(StocktakeServer, TheLossAndOverflowDocumentsCarryTheTimeTheyWerePosted)
+{
+    const std::string before = shop.text("select strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
+    ASSERT_EQ(post({{"P1", 10, 5, 8}, {"P2", 4, 2, 6}}).result, 0);
+    const std::string after = shop.text("select strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
+    EXPECT_EQ(shop.text("select count(*) from StockChange where Zt in (9, 10) and length(Date_Time) = 19 and Date_Time between '" + before +
+                        "' and '" + after + "'"),
+              "2");
 }
 
 struct RefusalCase {

@@ -1,6 +1,7 @@
 #include "backoffice/finance/accounts/f_money_yh_crk.h"
 
 #include "backoffice/core/rights.h"
+#include "backoffice/documents/document_lines.h"
 #include "backoffice/finance/money_dialog_choices.h"
 #include "backoffice/masterdata/organisation/f_set_settlement.h"
 #include "common/core/public_globals.h"
@@ -22,7 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TF_Money_Yh_Crk::TF_Money_Yh_Crk(int tag, QWidget* parent) : QDialog(parent), Tag(tag)
+TF_Money_Yh_Crk::TF_Money_Yh_Crk(int tag, QWidget* parent) : QDialog(parent), Tag(tag), DocKey(NewDocumentKey())
 {
     setObjectName(QStringLiteral("F_Money_Yh_Crk"));
     const QString word = tag == 2 ? QStringLiteral("入款") : QStringLiteral("出款");
@@ -91,12 +92,12 @@ engine::Packet TF_Money_Yh_Crk::MovementPacket() const
     p.fields = {{"mc", FieldType::String, 50},  {"je", FieldType::Money, 0},          {"rq", FieldType::String, 20},
                 {"Personnel_Name", FieldType::String, 20}, {"bz", FieldType::String, 100}, {"U_Name", FieldType::String, 20},
                 {"sm", FieldType::String, 100}, {"t_id", FieldType::String, 20},      {"Chain_name", FieldType::String, 100},
-                {"t_je", FieldType::Money, 0}};
+                {"t_je", FieldType::Money, 0},  {"Doc_Key", FieldType::String, 40}};
     const engine::Money amount = MoneyIn(AdvEdit1).value_or(engine::Money());
     p.rows.push_back({AdvComboBox1->currentText().toStdString(), Tag == 1 ? -amount : amount,
                       DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")).toStdString(), AdvComboBox2->currentText().toStdString(),
                       Edit1->text().toStdString(), U_Name.toStdString(), (AdvComboBox1->currentText() + windowTitle()).toStdString(),
-                      Hint.toStdString(), std::string(), Hint.isEmpty() ? engine::Money() : T_je});
+                      Hint.toStdString(), std::string(), Hint.isEmpty() ? engine::Money() : T_je, DocKey.toStdString()});
     return p;
 }
 

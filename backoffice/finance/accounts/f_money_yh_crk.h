@@ -22,6 +22,7 @@ public:
     ~TF_Money_Yh_Crk() override;
 
     int Tag;
+    QString DocKey; // the key of the movement this dialog saves: made with the dialog, kept across its retries
     QString Hint;        // the movement's number; empty for a new one
     engine::Money T_je;  // the movement's previous signed amount
     QGroupBox* GroupBox1;

@@ -1,5 +1,6 @@
 #include "backoffice/finance/accounts/f_money_yh_zz.h"
 
+#include "backoffice/documents/document_lines.h"
 #include "backoffice/finance/money_dialog_choices.h"
 #include "common/core/public_globals.h"
 #include "common/grid/select_date.h"
@@ -19,7 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TF_Money_Yh_Zz::TF_Money_Yh_Zz(QWidget* parent) : QDialog(parent)
+TF_Money_Yh_Zz::TF_Money_Yh_Zz(QWidget* parent) : QDialog(parent), DocKey(NewDocumentKey())
 {
     setObjectName(QStringLiteral("F_Money_Yh_Zz"));
     setWindowTitle(QStringLiteral("转账"));
@@ -73,11 +74,11 @@ engine::Packet TF_Money_Yh_Zz::TransferPacket() const
     p.fields = {{"mc_c", FieldType::String, 50}, {"mc_r", FieldType::String, 50}, {"je_c", FieldType::Money, 0},
                 {"je_r", FieldType::Money, 0},   {"rq", FieldType::String, 20},   {"Personnel_Name", FieldType::String, 20},
                 {"bz", FieldType::String, 100},  {"U_Name", FieldType::String, 20}, {"sm", FieldType::String, 100},
-                {"t_id", FieldType::String, 20}, {"Chain_name", FieldType::String, 100}};
+                {"t_id", FieldType::String, 20}, {"Chain_name", FieldType::String, 100}, {"Doc_Key", FieldType::String, 40}};
     const engine::Money amount = MoneyIn(AdvEdit1).value_or(engine::Money());
     p.rows.push_back({AdvComboBox1->currentText().toStdString(), AdvComboBox3->currentText().toStdString(), -amount, amount,
                       DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")).toStdString(), AdvComboBox2->currentText().toStdString(),
-                      Edit1->text().toStdString(), U_Name.toStdString(), std::string(), Hint.toStdString(), std::string()});
+                      Edit1->text().toStdString(), U_Name.toStdString(), std::string(), Hint.toStdString(), std::string(), DocKey.toStdString()});
     return p;
 }
 

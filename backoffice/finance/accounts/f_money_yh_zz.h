@@ -17,6 +17,7 @@ public:
     ~TF_Money_Yh_Zz() override;
 
     QString Hint;
+    QString DocKey; // the key of the transfer this dialog saves: made with the dialog, kept across its retries
     QComboBox* AdvComboBox1; // 出款账户：
     QComboBox* AdvComboBox3; // 入款账户：
     QLineEdit* AdvEdit1;     // 出款金额：

@@ -1,5 +1,6 @@
 #include "backoffice/finance/expenses/f_money_outadd.h"
 
+#include "backoffice/documents/document_lines.h"
 #include "backoffice/finance/expenses/f_set_fy_sr.h"
 #include "backoffice/finance/money_dialog_choices.h"
 #include "common/core/public_globals.h"
@@ -38,7 +39,7 @@ TF_Money_OutAdd* NewMoneyEntryDialog(const TMoneyEntryTwin& twin, QWidget* paren
     return new TF_Money_OutAdd(parent);
 }
 
-TF_Money_OutAdd::TF_Money_OutAdd(const TMoneyEntryTwin& twin, QWidget* parent) : QDialog(parent), Twin(twin)
+TF_Money_OutAdd::TF_Money_OutAdd(const TMoneyEntryTwin& twin, QWidget* parent) : QDialog(parent), Twin(twin), DocKey(NewDocumentKey())
 {
     setObjectName(twin.Text(twin.entryForm));
     setWindowTitle(twin.Text(twin.entryNew));
@@ -116,12 +117,14 @@ engine::Packet TF_Money_OutAdd::RecordPacket() const
     p.fields = {{"add", FieldType::Integer, 0},    {"mc", FieldType::String, 50},           {"je", FieldType::Money, 0},
                 {"rq", FieldType::String, 20},     {"Personnel_Name", FieldType::String, 20}, {"Settlement", FieldType::String, 50},
                 {"bz", FieldType::String, 100},    {"zt", FieldType::Integer, 0},           {"U_Name", FieldType::String, 20},
-                {"dqje", FieldType::Money, 0},     {"Chain_name", FieldType::String, 100},  {"id", FieldType::Integer, 0}};
+                {"dqje", FieldType::Money, 0},     {"Chain_name", FieldType::String, 100},  {"id", FieldType::Integer, 0},
+                {"Doc_Key", FieldType::String, 40}};
     const engine::Money amount = MoneyIn(AdvEdit1).value_or(engine::Money());
     p.rows.push_back({std::int64_t{Tag != 0 ? 1 : 0}, AdvComboBox1->currentText().toStdString(), amount,
                       DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")).toStdString(),
                       AdvComboBox2->currentText().toStdString(), AdvComboBox3->currentText().toStdString(), Edit1->text().toStdString(),
-                      std::int64_t{Twin.zt}, U_Name.toStdString(), engine::Value(), Chain_Name.toStdString(), std::int64_t{Tag}});
+                      std::int64_t{Twin.zt}, U_Name.toStdString(), engine::Value(), Chain_Name.toStdString(), std::int64_t{Tag},
+                      DocKey.toStdString()});
     return p;
 }
 

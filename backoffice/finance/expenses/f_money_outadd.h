@@ -22,6 +22,7 @@ public:
 
     const TMoneyEntryTwin& Twin;
     qint64 Tag = 0;
+    QString DocKey; // the key of the record this dialog saves: made with the dialog, kept across its retries
     QGroupBox* GroupBox1;
     QComboBox* AdvComboBox1;  // the item name
     QToolButton* SpeedButton1; // the names list

@@ -212,6 +212,12 @@ void addDocumentMigrations(std::vector<Migration>& out)
         create index if not exists StockBatchDraw_by_outgoing on StockBatchDraw (Out_ID);
     )sql"});
 
+    out.push_back({"documents-006", R"sql(
+        -- A fingerprint of what the first posting under a key was sent, so that a repeat carrying
+        -- something else is refused instead of answered with the first posting's number.
+        alter table PostedDocumentKey add column Packet_Hash varchar(20) collate nocase default '';
+    )sql"});
+
     out.push_back({"documents-returns-001", R"sql(
         -- The document a posted return takes back (the sale of a sales return, the goods receipt of a
         -- purchase return), whose th_zt / TH_Zt it set: taking the return back clears that mark.

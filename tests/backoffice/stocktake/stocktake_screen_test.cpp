@@ -165,9 +165,10 @@ TEST_F(StocktakeScreen, ADraftSavedReopenedAndPostedWithUncountedProductsAtZero)
     confirmPosting();
     QTest::keyClick(form.get(), Qt::Key_F7);
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
-    // Corrected to the count as the stock stood at posting: 奶粉 had 15 already, the others go to 0.
-    EXPECT_EQ(scalar("select group_concat(P_ID || '=' || Part_SL, ' ') from (select * from Stock order by P_ID)"), "P1=15.0 P2=0.0 P3=0.0");
-    EXPECT_EQ(scalar("select group_concat(P_ID || ':' || Sl, ' ') from StockChange where Zt = 9"), "P2:-50.0 P3:-2.0");
+    // The differences confirmed on the count are posted: 奶粉 was 5 short of its snapshot, and the 5 sold
+    // since are gone from the stock already; the others go to 0.
+    EXPECT_EQ(scalar("select group_concat(P_ID || '=' || Part_SL, ' ') from (select * from Stock order by P_ID)"), "P1=10.0 P2=0.0 P3=0.0");
+    EXPECT_EQ(scalar("select group_concat(P_ID || ':' || Sl, ' ') from StockChange where Zt = 9"), "P1:-5.0 P2:-50.0 P3:-2.0");
     EXPECT_EQ(scalar("select count(*) || ':' || min(PDZT) from StockPD"), "3:1");
 }
 

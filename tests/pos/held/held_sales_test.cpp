@@ -224,6 +224,21 @@ TEST_P(HeldSales, ATakenBackSaleWhoseClerkIsGoneHasNoClerk)
     EXPECT_TRUE(ui.done());
 }
 
+// The hold's answer is lost: the same sheet sent again under its key is held once on the server.
+TEST_P(HeldSales, AHoldSentAgainUnderTheSheetsKeyIsHeldOnce)
+{
+    if (offline()) GTEST_SKIP() << "a local hold has no answer to lose";
+    Scan(QStringLiteral("P001"));
+    const QString key = SaleKeyOf(*form);
+    QTest::keyClick(form->AdvEdit1, Qt::Key_End);
+    ASSERT_EQ(HeldRows().size(), 1);
+    EXPECT_TRUE(form->SaleKey.isEmpty()) << "the next sheet gets its own key";
+    Scan(QStringLiteral("P001"));
+    form->SaleKey = key; // the sheet as it was when its hold went out
+    QTest::keyClick(form->AdvEdit1, Qt::Key_End);
+    EXPECT_EQ(HeldRows().size(), 1);
+}
+
 TEST_P(HeldSales, AHeldSaleOfAWarehouseNoLongerOfferedStaysHeld)
 {
     TScriptedUiHandler ui;

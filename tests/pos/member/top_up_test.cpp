@@ -192,6 +192,30 @@ TEST_F(TillTopUpTest, TheServerRefusesAMemberItDoesNotKnow)
     EXPECT_EQ(serverScalar("select count(*) from M_Money"), "0");
 }
 
+// The answer of a top-up is lost and the cashier confirms the same dialog again: booked once. The next
+// member chosen in the dialog is another top-up.
+TEST_F(TillTopUpTest, ATopUpConfirmedAgainIsBookedOnceAndTheNextMembersIsItsOwn)
+{
+    TF_M_Money_POS dialog;
+    auto confirm = [&](const QString& id, const QString& name) {
+        dialog.SetMember(id, name, QStringLiteral("普通会员"), engine::Money());
+        dialog.Edit1->setText(QStringLiteral("50"));
+        dialog.Edit2->setText(QStringLiteral("0"));
+        dialog.AdvComboBox1->setCurrentText(QStringLiteral("现金"));
+        TScriptedUiHandler ui;
+        ui.expectMessageContaining(QStringLiteral("系统提示"), QStringLiteral("请确定以前的交费信息是否正确？")).answer(QMessageBox::Yes);
+        dialog.Save();
+        EXPECT_TRUE(ui.done()) << ui.pendingSteps().join(QLatin1Char('|')).toStdString();
+    };
+    confirm(QStringLiteral("1001"), QStringLiteral("周小丫"));
+    confirm(QStringLiteral("1001"), QStringLiteral("周小丫"));
+    EXPECT_EQ(serverScalar("select count(*) || ':' || (select printf('%.2f', M_Money) from Member where M_ID = '1001') from M_Money"),
+              "1:70.00");
+    confirm(QStringLiteral("1002"), QStringLiteral("周大伟"));
+    EXPECT_EQ(serverScalar("select count(*) || ':' || (select printf('%.2f', M_Money) from Member where M_ID = '1002') from M_Money"),
+              "2:50.00");
+}
+
 TEST_F(TillTopUpTest, OfflineTheDialogDoesNotOpen)
 {
     SetNetMode(kNetOffline);
