@@ -14,7 +14,9 @@ namespace rpc { class Dispatcher; class CallLog; class AuthPassword; class HttpT
 
 struct ServerOptions {
     std::string dataDir = "data";
-    std::string bind = "0.0.0.0";
+    // The address to listen on; empty: every interface, or this machine's own only (127.0.0.1) while
+    // the authentication password is the shipped one.
+    std::string bind;
     int port = 8014;                         // 0 takes any free port
     std::optional<std::string> authPassword; // overrides the data folder's setting; never empty
     bool logToStderr = false;
@@ -43,8 +45,12 @@ public:
     explicit AppServer(ServerOptions options);
     ~AppServer();
 
-    // Binds and starts serving on threads of its own; false when the address cannot be bound.
+    // Binds and starts serving on threads of its own; false when the address cannot be bound. Throws
+    // std::runtime_error, saying how to set a password, when the address is not this machine's own and
+    // the authentication password is still the shipped one.
     bool start();
+    // The address it listens on (or will).
+    const std::string& listenAddress() const;
     // Takes no new calls, ends the running statements (their calls roll back), closes the connections
     // and the databases.
     void stop();
@@ -79,6 +85,7 @@ private:
     std::unique_ptr<Limits> limits_;
     std::unique_ptr<Trimmer> trimmer_;
     int port_ = 0;
+    bool shippedPassword_ = false; // the authentication password is still the shipped one
 };
 
 } // namespace server

@@ -573,6 +573,16 @@ void HttpTransport::Impl::refuseBusy(tcp::socket socket)
     std::make_shared<BusyRefusal>(std::move(socket), handler.refusal(503))->start();
 }
 
+bool isLoopbackAddress(const std::string& address)
+{
+    if (address == "localhost") return true;
+    beast::error_code ec;
+    const auto parsed = net::ip::make_address(address, ec);
+    if (ec) return false;
+    if (parsed.is_v6() && parsed.to_v6().is_v4_mapped()) return net::ip::make_address_v4(net::ip::v4_mapped, parsed.to_v6()).is_loopback();
+    return parsed.is_loopback();
+}
+
 HttpTransport::HttpTransport(TransportOptions options, HttpHandler& handler) : impl_(std::make_unique<Impl>(std::move(options), handler)) {}
 
 HttpTransport::~HttpTransport() { stop(); }

@@ -76,6 +76,9 @@ public:
     virtual bool mayRunLong(const HttpRequestHead&) { return false; }
 };
 
+// Whether an address to listen on is this machine's own only (127.0.0.0/8, ::1, "localhost").
+bool isLoopbackAddress(const std::string& address);
+
 class HttpTransport {
 public:
     HttpTransport(TransportOptions options, HttpHandler& handler);

@@ -6,6 +6,7 @@
 #include "server/rpc/auth.h"
 #include "server/rpc/call_log.h"
 #include "server/rpc/dispatcher.h"
+#include "server/rpc/http_transport.h"
 #include "server/rpc/refusal_guard.h"
 #include "server/store/account_sets.h"
 
@@ -237,6 +238,46 @@ TEST(AuthPassword, ANewPasswordKeepsTheOtherSettings)
     auto loaded = server::rpc::AuthPassword::load(dir);
     EXPECT_TRUE(loaded.matches("new-one"));
     EXPECT_FALSE(loaded.matches("qarmun"));
+}
+
+// Everyone who has the programs knows the shipped password: a server others could reach is not started
+// with it, and one told no address listens on this machine only.
+TEST(AuthPassword, TheShippedPasswordKeepsTheServerOnThisMachine)
+{
+    for (const char* address : {"0.0.0.0", "::", "192.0.2.7"}) {
+        try {
+            TestServer server([&](server::ServerOptions& o) { o.bind = address; });
+            ADD_FAILURE() << "started on " << address << " with the shipped password";
+        } catch (const std::runtime_error& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find("出厂默认值"), std::string::npos) << text;
+            EXPECT_NE(text.find(address), std::string::npos) << text;
+            EXPECT_NE(text.find("--auth-password-file"), std::string::npos) << text;
+            EXPECT_NE(text.find("--set-auth-password"), std::string::npos) << text;
+            EXPECT_NE(text.find("auth_password"), std::string::npos) << text;
+        }
+    }
+    for (const char* address : {"127.0.0.1", "127.0.0.2"}) {
+        TestServer server([&](server::ServerOptions& o) { o.bind = address; });
+        EXPECT_TRUE(server.started()) << address;
+    }
+    for (const char* address : {"::1", "::ffff:127.0.0.1", "localhost", "127.255.0.1"}) EXPECT_TRUE(server::rpc::isLoopbackAddress(address)) << address;
+    for (const char* address : {"0.0.0.0", "::", "10.0.0.1", "::ffff:10.0.0.1", "", "shop-server"}) EXPECT_FALSE(server::rpc::isLoopbackAddress(address)) << address;
+    TestServer unnamed([](server::ServerOptions& o) { o.bind.clear(); });
+    ASSERT_TRUE(unnamed.started());
+    EXPECT_EQ(unnamed.app().listenAddress(), "127.0.0.1");
+    EXPECT_EQ(rowCount(unnamed.port(), "select 1"), 1);
+    EXPECT_NE(fileText(fs::path(unnamed.dataDir()) / "server.log").find("只在本机地址 127.0.0.1 上监听"), std::string::npos);
+
+    // With a password of the shop's own, set or given, the server may listen on every interface.
+    TempFolder folder;
+    server::rpc::AuthPassword::store(folder.str(), "our-own-password");
+    server::ServerOptions options;
+    options.dataDir = folder.str();
+    EXPECT_EQ(server::AppServer(options).listenAddress(), "0.0.0.0");
+    options.dataDir = (folder.path() / "other").string();
+    options.authPassword = "given-in-a-file";
+    EXPECT_EQ(server::AppServer(options).listenAddress(), "0.0.0.0");
 }
 
 TEST(Fairness, ManyKeptAliveProgramsWritingAtOnceAllGetWritesThrough)
