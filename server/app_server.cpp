@@ -273,6 +273,7 @@ AppServer::AppServer(ServerOptions options) : options_(std::move(options))
     if (options_.maxBodyBytes) settings.maxRequestBytes = *options_.maxBodyBytes;
     if (options_.unreadAnswerBytes) settings.unreadAnswerBytes = *options_.unreadAnswerBytes;
     if (options_.bodyMinBytesPerSecond) settings.bodyMinBytesPerSecond = *options_.bodyMinBytesPerSecond;
+    if (options_.maxPacketRows) settings.maxPacketRows = *options_.maxPacketRows;
     settings.connections.refuseLinks = true;
 
     limits_ = std::make_unique<Limits>();
@@ -303,6 +304,7 @@ AppServer::AppServer(ServerOptions options) : options_(std::move(options))
     // A request's packets, decoded, may take a few times the request's own size.
     dispatcher_->setDecodeBudget(std::max<std::uint64_t>(16ull << 20, 4 * settings.maxRequestBytes));
     // So may a JSON request's tree: its values are bounded with the request's size.
+    dispatcher_->setPacketRowsLimit(settings.maxPacketRows);
     dispatcher_->setJsonValuesLimit(std::max<std::uint64_t>(kFewestJsonValues, settings.maxRequestBytes / kRequestBytesPerJsonValue));
     rpc::registerAllMethods(*dispatcher_);
     front_ = std::make_unique<Front>(*this);

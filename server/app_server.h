@@ -33,6 +33,7 @@ struct ServerOptions {
     std::optional<std::chrono::milliseconds> sqlWriteTimeLimit;
     std::optional<std::uint64_t> unreadAnswerBytes;
     std::optional<std::uint64_t> bodyMinBytesPerSecond;
+    std::optional<std::uint64_t> maxPacketRows;
     std::optional<std::chrono::milliseconds> statementTimeLimit;
     std::optional<std::uint64_t> resultLimitBytes;
     std::optional<std::string> synchronous;

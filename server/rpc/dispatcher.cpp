@@ -101,6 +101,7 @@ CallOutcome Dispatcher::call(const std::string& method, const std::string& body,
 
     MethodCall call(*spec, std::move(params), std::move(message.attachments), clientId);
     call.setDecodeBudget(decodeBudget_);
+    call.setPacketRowsLimit(packetRowsLimit_);
     CallOutcome out;
     auto refuse = [&](int code, const std::string& text) {
         call.setMessage(text);
@@ -148,16 +149,16 @@ CallOutcome Dispatcher::call(const std::string& method, const std::string& body,
                 }
             }
         } catch (const Refusal& e) {
-            refuse(e.code, e.what());
+            refuse(e.code, store::shownErrorText(e.what()));
         } catch (const store::DbError& e) {
-            refuse(1, e.what());
+            refuse(1, store::shownErrorText(e.what()));
         } catch (const engine::PacketError& e) {
             refuse(1, e.what());
         }
     } catch (const std::bad_alloc&) {
         return failure(500, kOutOfMemory);
     } catch (const std::exception& e) {
-        return failure(500, e.what());
+        return failure(500, store::shownErrorText(e.what()));
     }
     return out;
 }

@@ -43,6 +43,7 @@ engine::Variant MethodCall::variant(const char* name) const
 {
     try {
         engine::DecodeBudget budget(decodeBudget_);
+        engine::RowCountLimit rows(packetRowsLimit_);
         return engine::variantFromWire(at(name, Kind::Variant), inAttachments_);
     } catch (const engine::PacketError& e) {
         throw Refusal(1, std::string("参数") + name + "：" + e.what());

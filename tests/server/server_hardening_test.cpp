@@ -280,6 +280,52 @@ TEST(AuthPassword, TheShippedPasswordKeepsTheServerOnThisMachine)
     EXPECT_EQ(server::AppServer(options).listenAddress(), "0.0.0.0");
 }
 
+// A packet of more rows than max_packet_rows is refused with its count once that is read, before any
+// row is built, in the binary and in the readable form alike; one at the bound is taken.
+TEST(PacketRows, APacketBeyondTheBoundIsRefusedBeforeItsRowsAreDecoded)
+{
+    TestServer server([](server::ServerOptions& o) { o.maxPacketRows = 20; });
+    auto classes = [](int rows) {
+        engine::Packet p;
+        p.fields = {{"Father_Num", engine::FieldType::String, 20}, {"Child_Num", engine::FieldType::String, 20},
+                    {"NoteName", engine::FieldType::String, 40}};
+        for (int i = 0; i < rows; ++i) p.rows.push_back({std::string("00"), "01" + std::to_string(100 + i), "类" + std::to_string(i)});
+        return p;
+    };
+    for (const bool readable : {false, true}) {
+        auto wire = [&](int rows) { return readable ? engine::packetToReadableJson(classes(rows)) : engine::packetToJson(classes(rows)); };
+        auto refused = testing_support::callMethod(server.port(), "Update_Splx", {"shop", "", wire(21)});
+        EXPECT_EQ(refused.result, 1) << readable;
+        EXPECT_NE(refused.message.find("数据包有21行，超过每次20行的上限"), std::string::npos) << refused.message;
+        auto taken = testing_support::callMethod(server.port(), "Update_Splx", {"shop", "", wire(20)});
+        EXPECT_EQ(taken.result, 0) << readable << ": " << taken.message;
+    }
+    EXPECT_EQ(rowCount(server.port(), "select count(*) from Part_Class where Child_Num like '01%'"), 20);
+}
+
+// A write ended at its time limit says so in the system's words, even when the posting code between
+// passed on SQLite's own "interrupted".
+TEST(TimeLimitText, AWriteEndedAtItsLimitSaysWhyWhateverTheCodeBetweenMadeOfIt)
+{
+    TestServer server;
+    auto* set = server.app().accounts().find("shop");
+    try {
+        set->write(
+            [](server::store::Database& db) {
+                try {
+                    auto& q = db.posting().query("with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c");
+                    q.step();
+                } catch (const engine::posting::PostingDbError& e) {
+                    throw server::store::DbError(e.what());
+                }
+            },
+            100ms);
+        ADD_FAILURE() << "the endless write was not ended";
+    } catch (const server::store::DbError& e) {
+        EXPECT_NE(std::string(e.what()).find("语句执行超过0.1秒的时间限制"), std::string::npos) << e.what();
+    }
+}
+
 TEST(Fairness, ManyKeptAliveProgramsWritingAtOnceAllGetWritesThrough)
 {
     TestServer server;
