@@ -11,6 +11,7 @@
 #include "server/rpc/refusal_guard.h"
 #include "server/rpc/server_settings.h"
 #include "server/store/account_sets.h"
+#include "server/store/answer_budget.h"
 #include "server/store/result_packet.h"
 #include "server/store/seed.h"
 
@@ -275,6 +276,9 @@ AppServer::AppServer(ServerOptions options) : options_(std::move(options))
     if (options_.bodyMinBytesPerSecond) settings.bodyMinBytesPerSecond = *options_.bodyMinBytesPerSecond;
     if (options_.maxPacketRows) settings.maxPacketRows = *options_.maxPacketRows;
     settings.connections.refuseLinks = true;
+    // One bound for the answers being built and those waiting for their readers.
+    answers_ = std::make_unique<store::AnswerBudget>(settings.unreadAnswerBytes);
+    settings.connections.answers = answers_.get();
 
     limits_ = std::make_unique<Limits>();
     rpc::TransportOptions& t = limits_->transport;
@@ -286,6 +290,7 @@ AppServer::AppServer(ServerOptions options) : options_(std::move(options))
     t.keepAlive = std::chrono::seconds(options_.keepAliveSeconds);
     t.maxBodyBytes = settings.maxRequestBytes;
     t.unreadAnswerBudget = settings.unreadAnswerBytes;
+    t.answers = answers_.get();
     t.bodyMinBytesPerSecond = settings.bodyMinBytesPerSecond;
     // SQLite's own memory has a bound of its own: a statement beyond it fails, the server goes on.
     // The till links this code with SQLCipher's older SQLite, which has no hard heap limit: the call is taken

@@ -9,7 +9,7 @@
 
 namespace server {
 
-namespace store { class AccountRegistry; }
+namespace store { class AccountRegistry; class AnswerBudget; }
 namespace rpc { class Dispatcher; class CallLog; class AuthPassword; class HttpTransport; }
 
 struct ServerOptions {
@@ -75,6 +75,7 @@ public:
 
 private:
     ServerOptions options_;
+    std::unique_ptr<store::AnswerBudget> answers_; // before everything that counts in it
     std::unique_ptr<store::AccountRegistry> accounts_;
     std::unique_ptr<rpc::Dispatcher> dispatcher_;
     std::unique_ptr<rpc::CallLog> log_;

@@ -310,11 +310,11 @@ void RowStream::advance(std::string_view bytes, std::size_t totalBytes)
         if (!c.varint(count_)) return;
         // A cell takes a byte at least; no fields, no rows.
         if (width ? count_ > totalBytes / width : count_ != 0) Reader::fail();
-        checkRowCount(count_);
         // A cell of one byte becomes a value of many: the decoded size is known before a row is built.
         const std::uint64_t limit = decodedRowsLimit;
         if (decodedSize(count_, width, totalBytes) > limit)
             throw PacketError("数据包过大：解开后超过" + std::to_string(limit / (1024 * 1024)) + "MB的上限");
+        checkRowCount(count_);
         counted_ = true;
         packet_.rows.reserve(count_);
     }

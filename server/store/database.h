@@ -14,6 +14,8 @@
 
 namespace server::store {
 
+class AnswerBudget;
+
 struct DbError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -35,6 +37,7 @@ struct ConnectionSettings {
     std::chrono::milliseconds sqlWriteTimeLimit{10'000};      // a program's SQL-text writes; 0 for none
     bool refuseLinks = false;                                 // a database file that is a symbolic link is not opened
     const std::atomic<bool>* stopFlag = nullptr;              // when set, every running statement is ended
+    AnswerBudget* answers = nullptr;                          // what a query's rows count in while they are built
 };
 
 // The client of the call running on a thread, as far as the statements care: one that has gone away

@@ -326,6 +326,39 @@ TEST(TimeLimitText, AWriteEndedAtItsLimitSaysWhyWhateverTheCodeBetweenMadeOfIt)
     }
 }
 
+namespace {
+// A query of `rows` rows of about 105 bytes each in the binary form.
+std::string paddedRowsQuery(int rows)
+{
+    return "with recursive c(x) as (select 1 union all select x + 1 from c limit " + std::to_string(rows) +
+           ") select x, printf('%0100d', x) as pad from c";
+}
+} // namespace
+
+// Answers being built count in the same bound as answers waiting for their readers: one that finds
+// no room has the readers that have waited longest dropped, and is refused when that is not enough.
+TEST(AnswerMemory, AnswersBeingBuiltCountWithThoseWaitingForReaders)
+{
+    TestServer server([](server::ServerOptions& o) { o.unreadAnswerBytes = 8ull << 20; });
+    auto tooLarge = postRpc(server.port(), "GetSearchData", {"shop", "", paddedRowsQuery(100'000), nullptr});
+    ASSERT_EQ(tooLarge.status, 200);
+    EXPECT_EQ(tooLarge.body["result"].back(), 1);
+    EXPECT_NE(tooLarge.body["result"][0].get<std::string>().find("查询结果已达8MB的上限"), std::string::npos) << tooLarge.body.dump();
+
+    // A program that asked for 7 MB and reads nothing, then one asking for 5 MB.
+    testing_support::RawConnection stalled(server.port(), nullptr, 4096);
+    const std::string body = json{{"params", {"shop", "", paddedRowsQuery(67'000), nullptr}}}.dump();
+    ASSERT_TRUE(stalled.send(testing_support::callHeader("GetSearchData", body.size(), testing_support::basicAuth("stalled", "qarmun"),
+                                                         "Accept: application/x-drovik-frame\r\n") + body));
+    pollfd p{stalled.fd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 10'000), 1); // its answer is being written
+    auto taken = postRpc(server.port(), "GetSearchData", {"shop", "", paddedRowsQuery(48'000), nullptr});
+    ASSERT_EQ(taken.status, 200);
+    EXPECT_EQ(taken.body["result"].back(), 0) << taken.body["result"][0];
+    EXPECT_EQ(taken.body["result"][1]["rows"].size(), 48'000u);
+    EXPECT_TRUE(stalled.closedWithin(5s));
+}
+
 TEST(Fairness, ManyKeptAliveProgramsWritingAtOnceAllGetWritesThrough)
 {
     TestServer server;
