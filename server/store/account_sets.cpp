@@ -166,14 +166,16 @@ void AccountSet::enqueueAndWait(PendingWrite& mine)
             commitTogether(batch);
         }
         queued.lock();
+        std::vector<PendingWrite*> giveWay; // SQL text that gave way: first of its kind again, in its order
         for (PendingWrite* w : batch) {
             if (!w->runAgain) {
                 w->done = true; // only now: each write is committed or has failed
                 continue;
             }
             w->runAgain = false;
-            queue_.insert(queue_.begin(), w); // the first of the SQL-text writes again
+            giveWay.push_back(w);
         }
+        queue_.insert(queue_.begin(), giveWay.begin(), giveWay.end());
         leading_ = false;
         committed_.notify_all();
     }
@@ -181,33 +183,28 @@ void AccountSet::enqueueAndWait(PendingWrite& mine)
     if (mine.error) std::rethrow_exception(mine.error);
 }
 
-// Under queueMutex_. Every waiting write that is not a program's SQL text, in arrival order; or one
-// SQL-text write, when nothing else waits or when the others had the last turn, so that a steady
-// flow of postings holds no SQL text back for good (it runs until it has to give way).
+// Under queueMutex_. The writes of one kind, in arrival order: every waiting write that is not a
+// program's SQL text, or every SQL-text write when nothing else waits or when the others had the last
+// turn, so that a steady flow of postings holds no SQL text back for good (it runs until it has to give
+// way). The two kinds never share a transaction.
 std::vector<AccountSet::PendingWrite*> AccountSet::nextBatch()
 {
-    std::vector<PendingWrite*> batch;
-    const auto firstSqlText = std::find_if(queue_.begin(), queue_.end(), [](const PendingWrite* w) { return w->sqlText; });
+    const bool sqlTextWaits = std::any_of(queue_.begin(), queue_.end(), [](const PendingWrite* w) { return w->sqlText; });
     const bool othersWait = std::any_of(queue_.begin(), queue_.end(), [](const PendingWrite* w) { return !w->sqlText; });
-    if (firstSqlText != queue_.end() && (!othersWait || !lastBatchWasSqlText_)) {
-        batch.push_back(*firstSqlText);
-        queue_.erase(firstSqlText);
-        lastBatchWasSqlText_ = true;
-        return batch;
-    }
-    std::vector<PendingWrite*> left;
-    for (PendingWrite* w : queue_) (w->sqlText ? left : batch).push_back(w);
+    const bool takeSqlText = sqlTextWaits && (!othersWait || !lastBatchWasSqlText_);
+    std::vector<PendingWrite*> batch, left;
+    for (PendingWrite* w : queue_) (w->sqlText == takeSqlText ? batch : left).push_back(w);
     queue_.swap(left);
-    otherWriteWaitingSince_ = 0;
-    lastBatchWasSqlText_ = false;
+    if (!takeSqlText) otherWriteWaitingSince_ = 0;
+    lastBatchWasSqlText_ = takeSqlText;
     return batch;
 }
 
-AccountSet::WriteOutcome AccountSet::runOne(Database& db, PendingWrite& w, bool alone)
+AccountSet::WriteOutcome AccountSet::runOne(Database& db, PendingWrite& w, bool alone, std::chrono::steady_clock::time_point batchStarted)
 {
     try {
         db.startCall(w.arrived, w.limit, w.client); // each write's limit counts from its arrival
-        if (w.sqlText) db.giveWayTo(&otherWriteWaitingSince_, kGiveWayAfter);
+        if (w.sqlText) db.giveWayTo(&otherWriteWaitingSince_, kGiveWayAfter, batchStarted);
         if (!alone) db.exec("savepoint one_write");
         w.work(db);
         if (!alone) db.exec("release one_write");
@@ -250,15 +247,24 @@ void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
         const bool alone = toRun.size() == 1;
         std::vector<PendingWrite*> written; // in the open transaction, waiting for its commit
         std::vector<PendingWrite*> again;   // what a write that ended the whole transaction took with it
-        for (std::size_t i = 0; i < toRun.size() && again.empty(); ++i) {
+        const auto started = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < toRun.size() && again.empty() && !gaveWay; ++i) {
             PendingWrite* w = toRun[i];
-            const WriteOutcome outcome = runOne(*db, *w, alone);
+            const WriteOutcome outcome = runOne(*db, *w, alone, started);
             if (outcome == WriteOutcome::Written) {
                 written.push_back(w);
                 continue;
             }
             rolledBack = true;
-            gaveWay = gaveWay || w->runAgain;
+            if (w->runAgain) {
+                // SQL text giving way to the writes behind it: the whole batch is undone and waits again.
+                gaveWay = true;
+                for (std::size_t j = i + 1; j < toRun.size(); ++j) toRun[j]->runAgain = true;
+                for (PendingWrite* undone : written) undone->runAgain = true;
+                written.clear();
+                if (!sqlite3_get_autocommit(db->handle())) sqlite3_exec(db->handle(), "rollback", nullptr, nullptr, nullptr);
+                break;
+            }
             if (outcome == WriteOutcome::Undone) continue;
             // The database ended the whole transaction (an interrupt, an OR ROLLBACK, a full disk): the
             // writes before this one are gone with it through no fault of theirs. They run again in a
@@ -267,6 +273,7 @@ void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
             again.insert(again.end(), toRun.begin() + static_cast<std::ptrdiff_t>(i) + 1, toRun.end());
             written.clear();
         }
+        if (gaveWay) break;
         if (!again.empty()) {
             toRun.swap(again);
             continue;

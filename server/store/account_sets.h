@@ -54,10 +54,11 @@ public:
     // others of the batch run again in a fresh one. `work` may therefore run more than once; each run
     // must start over.
     void write(const std::function<void(Database&)>& work, std::optional<std::chrono::milliseconds> limit = {});
-    // A program's SQL-text write (within sqlWriteTimeLimit()): it runs alone in a transaction of its own,
-    // never together with other writes, and it gives way to the writes waiting behind it. Once one has
-    // waited kGiveWayAfter (and this write has run as long), it is ended, undone and run again after them,
-    // so that a posting is never held up for long by a program's SQL, however long that runs.
+    // A program's SQL-text write (within sqlWriteTimeLimit()): committed together with other SQL-text
+    // writes only, never in one transaction with the postings, and it gives way to them: once one has
+    // waited kGiveWayAfter behind it (and its batch has run as long), the batch is ended, undone and run
+    // again after them, so that a posting is never held up for long by a program's SQL, however long
+    // that runs.
     void writeSqlText(const std::function<void(Database&)>& work);
     static constexpr std::chrono::milliseconds kGiveWayAfter{400};
     // Runs `work` as the only writer, leaving transactions to it (schema upgrades).
@@ -74,7 +75,7 @@ private:
     std::vector<PendingWrite*> nextBatch();
     void commitTogether(std::vector<PendingWrite*>& batch);
     enum class WriteOutcome { Written, Undone, TransactionEnded };
-    WriteOutcome runOne(Database& db, PendingWrite& w, bool alone);
+    WriteOutcome runOne(Database& db, PendingWrite& w, bool alone, std::chrono::steady_clock::time_point batchStarted);
 
     std::string name_;
     std::string path_;

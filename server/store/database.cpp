@@ -251,10 +251,12 @@ void Database::endCall()
     giveWayWhen_ = nullptr;
 }
 
-void Database::giveWayTo(const std::atomic<std::int64_t>* waitingSince, std::chrono::milliseconds after)
+void Database::giveWayTo(const std::atomic<std::int64_t>* waitingSince, std::chrono::milliseconds after,
+                         std::chrono::steady_clock::time_point runningSince)
 {
     giveWayWhen_ = waitingSince;
     giveWayAfter_ = after;
+    callStarted_ = runningSince;
 }
 
 void Database::truncateWalBeyond(std::uint64_t bytes, std::chrono::milliseconds wait)

@@ -127,9 +127,10 @@ public:
     void startCall(std::chrono::steady_clock::time_point started, std::chrono::milliseconds limit, CallClient* client);
     void endCall();
     // For the running call, a write that gives way to others: once `*waitingSince` (steady-clock ticks;
-    // 0 while none waits) and the call's own start both lie more than `after` in the past, its statement
-    // is ended and gaveWay() says so. endCall() ends it.
-    void giveWayTo(const std::atomic<std::int64_t>* waitingSince, std::chrono::milliseconds after);
+    // 0 while none waits) and `runningSince` both lie more than `after` in the past, its statement is
+    // ended and gaveWay() says so. endCall() ends it.
+    void giveWayTo(const std::atomic<std::int64_t>* waitingSince, std::chrono::milliseconds after,
+                   std::chrono::steady_clock::time_point runningSince);
     bool gaveWay() const { return gaveWay_; }
     // Copies the write-ahead log into the database and cuts it to nothing when it is larger than `bytes`
     // (after a large write was rolled back), waiting for readers at most `wait`.

@@ -134,7 +134,9 @@ public:
 // Runs `culprit` in one batch with eight writes that insert 1..8 into Probe, four of them before it and
 // four after: a first write holds the writer until all nine wait behind it, each arriving in turn.
 // Returns the culprit's error text (empty when it did not fail); the others' errors go to `othersFailed`.
-std::string batchWithCulprit(server::store::AccountSet& set, const std::function<void()>& culprit, std::vector<std::string>& othersFailed)
+// The eight are programs' SQL-text writes when `sqlText`.
+std::string batchWithCulprit(server::store::AccountSet& set, const std::function<void()>& culprit, bool sqlText,
+                             std::vector<std::string>& othersFailed)
 {
     std::atomic<bool> holding{false};
     std::string culpritError;
@@ -162,7 +164,9 @@ std::string batchWithCulprit(server::store::AccountSet& set, const std::function
         const int n = k < 4 ? k + 1 : k;
         writers.emplace_back([&, n] {
             try {
-                set.write([n](server::store::Database& db) { db.exec("insert into Probe values (" + std::to_string(n) + ")"); });
+                auto insert = [n](server::store::Database& db) { db.exec("insert into Probe values (" + std::to_string(n) + ")"); };
+                if (sqlText) set.writeSqlText(insert);
+                else set.write(insert);
             } catch (const std::exception& e) {
                 std::lock_guard lock(failedMutex);
                 othersFailed.push_back(e.what());
@@ -178,13 +182,20 @@ std::string batchWithCulprit(server::store::AccountSet& set, const std::function
 // A write that makes SQLite end the whole transaction of its batch fails alone: the others run again.
 TEST(GroupCommit, AWriteThatEndsTheSharedTransactionFailsAloneAndTheOthersArePosted)
 {
-    testing_support::TestServer server;
+    testing_support::TestServer server([](server::ServerOptions& o) { o.sqlWriteTimeLimit = std::chrono::milliseconds(300); });
     auto* set = shopWithProbe(server);
     set->write([](server::store::Database& db) { db.exec("create table Uniq (k integer primary key); insert into Uniq values (1)"); });
     struct Case {
         const char* name;
         std::function<void()> culprit;
         const char* reason;
+        bool amongSqlText = false;
+    };
+    auto sqlTextOrRollback = [&] {
+        set->writeSqlText([](server::store::Database& db) {
+            db.exec("insert into Probe values (-1)");
+            db.exec("insert or rollback into Uniq values (1)");
+        });
     };
     const std::vector<Case> cases = {
         {"insert or rollback on a unique key",
@@ -205,19 +216,15 @@ TEST(GroupCommit, AWriteThatEndsTheSharedTransactionFailsAloneAndTheOthersArePos
              set->write([](server::store::Database& db) { db.exec(kEndlessInsert); });
          },
          "客户端已断开连接"},
-        {"a program's SQL text with or rollback",
-         [&] {
-             set->writeSqlText([](server::store::Database& db) {
-                 db.exec("insert into Probe values (-1)");
-                 db.exec("insert or rollback into Uniq values (1)");
-             });
-         },
-         "UNIQUE"},
+        {"a program's SQL text with or rollback beside postings", sqlTextOrRollback, "UNIQUE"},
+        {"a program's SQL text with or rollback among other SQL text", sqlTextOrRollback, "UNIQUE", true},
+        {"a program's SQL text past its time limit among other SQL text",
+         [&] { set->writeSqlText([](server::store::Database& db) { db.exec(kEndlessInsert); }); }, "时间限制", true},
     };
     for (const Case& c : cases) {
         set->write([](server::store::Database& db) { db.exec("delete from Probe"); });
         std::vector<std::string> othersFailed;
-        const std::string error = batchWithCulprit(*set, c.culprit, othersFailed);
+        const std::string error = batchWithCulprit(*set, c.culprit, c.amongSqlText, othersFailed);
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
         EXPECT_TRUE(othersFailed.empty()) << c.name << ": " << othersFailed.size() << " failed, first with " << (othersFailed.empty() ? std::string() : othersFailed.front());
         auto db = set->connect();
