@@ -3,6 +3,7 @@
 #include "engine/packet/packet_codec.h"
 #include "engine/rpc/wire_value.h"
 #include "server/store/account_sets.h"
+#include "server/store/answer_budget.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -91,6 +92,7 @@ void Dispatcher::add(const char* method, Handler handler)
 CallOutcome Dispatcher::call(const std::string& method, const std::string& body, const std::string& clientId, AnswerForm form)
 {
     const auto started = std::chrono::steady_clock::now();
+    store::CallAnswers answers; // the rows a query built stay counted while the answer is made of them
     const bool readable = form == AnswerForm::Readable;
     const auto* spec = engine::rpc::findMethod(method);
     if (!spec) return failure(404, "服务器没有这个方法：" + method);

@@ -47,4 +47,25 @@ void AnswerBudget::setMakeRoom(std::function<void(std::uint64_t)> makeRoom)
     makeRoom_ = std::move(makeRoom);
 }
 
+namespace {
+thread_local CallAnswers* tlCallAnswers = nullptr;
+} // namespace
+
+CallAnswers::CallAnswers() : previous_(tlCallAnswers) { tlCallAnswers = this; }
+
+CallAnswers::~CallAnswers()
+{
+    tlCallAnswers = previous_;
+    if (budget_) budget_->release(bytes_);
+}
+
+bool CallAnswers::keep(AnswerBudget* budget, std::uint64_t bytes)
+{
+    CallAnswers* scope = tlCallAnswers;
+    if (!scope || (scope->budget_ && scope->budget_ != budget)) return false;
+    scope->budget_ = budget;
+    scope->bytes_ += bytes;
+    return true;
+}
+
 } // namespace server::store

@@ -39,4 +39,21 @@ private:
     std::function<void(std::uint64_t)> makeRoom_;
 };
 
+// While it lives, the answers a call builds on this thread stay counted until the call is over (its
+// answer is then counted as it is written): a query's rows are held by the answer after the query.
+class CallAnswers {
+public:
+    CallAnswers();
+    ~CallAnswers();
+    CallAnswers(const CallAnswers&) = delete;
+    CallAnswers& operator=(const CallAnswers&) = delete;
+    // Keeps `bytes` taken from `budget` counted until the scope ends; false when the thread has no scope.
+    static bool keep(AnswerBudget* budget, std::uint64_t bytes);
+
+private:
+    CallAnswers* previous_;
+    AnswerBudget* budget_ = nullptr;
+    std::uint64_t bytes_ = 0;
+};
+
 } // namespace server::store

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace server::store {
@@ -324,10 +325,12 @@ std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes / (1024
 // not counted until they are written: a login or a posting is never held up by the large answers.
 class RowsReserved {
 public:
-    explicit RowsReserved(const Database& db) : budget_(db.settings().answers) {}
+    explicit RowsReserved(const Database& db) : budget_(db.settings().answers), exceptions_(std::uncaught_exceptions()) {}
+    // Rows that became the call's answer stay counted with the call; those of a failed query go now.
     ~RowsReserved()
     {
-        if (budget_) budget_->release(bytes_);
+        if (!budget_ || !bytes_) return;
+        if (std::uncaught_exceptions() > exceptions_ || !CallAnswers::keep(budget_, bytes_)) budget_->release(bytes_);
     }
     RowsReserved(const RowsReserved&) = delete;
     RowsReserved& operator=(const RowsReserved&) = delete;
@@ -346,6 +349,7 @@ private:
     static constexpr std::uint64_t kUncounted = 4u << 20, kStep = 1u << 20;
     static constexpr std::chrono::milliseconds kWaitForRoom{2000};
     AnswerBudget* budget_;
+    int exceptions_;
     std::uint64_t bytes_ = 0;
 };
 

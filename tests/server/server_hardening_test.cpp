@@ -357,6 +357,11 @@ TEST(AnswerMemory, AnswersBeingBuiltCountWithThoseWaitingForReaders)
     EXPECT_EQ(taken.body["result"].back(), 0) << taken.body["result"][0];
     EXPECT_EQ(taken.body["result"][1]["rows"].size(), 48'000u);
     EXPECT_TRUE(stalled.closedWithin(5s));
+    // What the answers took is given back once they are written: the same again fits, and again.
+    for (int again = 0; again < 2; ++again) {
+        auto next = postRpc(server.port(), "GetSearchData", {"shop", "", paddedRowsQuery(48'000), nullptr});
+        EXPECT_EQ(next.body["result"].back(), 0) << next.body["result"][0];
+    }
 }
 
 TEST(Fairness, ManyKeptAliveProgramsWritingAtOnceAllGetWritesThrough)
