@@ -303,6 +303,33 @@ TEST(PacketRows, APacketBeyondTheBoundIsRefusedBeforeItsRowsAreDecoded)
     EXPECT_EQ(rowCount(server.port(), "select count(*) from Part_Class where Child_Num like '01%'"), 20);
 }
 
+// A program's endless SQL-text write does not hold the postings up: they keep being answered while it
+// runs to its own time limit, which then ends it with nothing of it kept.
+TEST(Fairness, PostingsAreAnsweredWhileAnEndlessExeSqlRuns)
+{
+    TestServer server([](server::ServerOptions& o) { o.sqlWriteTimeLimit = 3s; });
+    ASSERT_EQ(postRpc(server.port(), "Exe_SQL", {"shop", "", "create table Probe (n integer)"}).body["result"].back(), 0);
+    std::atomic<bool> sqlAnswered{false};
+    std::string sqlMessage;
+    std::thread sql([&] {
+        auto a = postRpc(server.port(), "Exe_SQL",
+                         {"shop", "", "with recursive c(x) as (select 1 union all select x + 1 from c) insert into Probe select x from c"});
+        sqlMessage = a.body["result"][0].get<std::string>();
+        sqlAnswered = true;
+    });
+    engine::Packet classes;
+    classes.fields = {{"Father_Num", engine::FieldType::String, 20}, {"Child_Num", engine::FieldType::String, 20},
+                      {"NoteName", engine::FieldType::String, 40}};
+    classes.rows.push_back({std::string("00"), std::string("0101"), std::string("奶粉")});
+    int postings = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 1500ms; std::chrono::steady_clock::now() < until; ++postings)
+        EXPECT_EQ(testing_support::callMethod(server.port(), "Update_Splx", {"shop", "", engine::packetToJson(classes)}).result, 0);
+    EXPECT_FALSE(sqlAnswered) << "the postings waited for the SQL text (" << postings << " answered)";
+    sql.join();
+    EXPECT_NE(sqlMessage.find("时间限制"), std::string::npos) << sqlMessage;
+    EXPECT_EQ(rowCount(server.port(), "select count(*) from Probe"), 0);
+}
+
 // A write ended at its time limit says so in the system's words, even when the posting code between
 // passed on SQLite's own "interrupted".
 TEST(TimeLimitText, AWriteEndedAtItsLimitSaysWhyWhateverTheCodeBetweenMadeOfIt)
