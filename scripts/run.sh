@@ -17,7 +17,8 @@ bash scripts/build.sh $TARGETS
 BIN="$PWD/build/bin"
 PORT="${PORT:-8014}"
 
-"$BIN/Drovik_Wenb_Server" --demo --port "$PORT" &
+# On this machine only: the shipped authentication password must not be reachable from the network.
+"$BIN/Drovik_Wenb_Server" --demo --bind 127.0.0.1 --port "$PORT" &
 SERVER_PID=$!
 trap 'kill $SERVER_PID 2>/dev/null || true' EXIT
 sleep 1

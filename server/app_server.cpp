@@ -11,6 +11,7 @@
 #include "server/rpc/refusal_guard.h"
 #include "server/rpc/server_settings.h"
 #include "server/store/account_sets.h"
+#include "server/store/answer_budget.h"
 #include "server/store/result_packet.h"
 #include "server/store/seed.h"
 
@@ -87,6 +88,18 @@ void refuseLinkedFiles(const std::string& dataDir)
         if (entry.is_symlink(e) && isServerFile(entry.path()))
             throw std::runtime_error("数据文件夹中的 " + entry.path().string() + " 是符号链接，服务器不会打开它；请换成普通文件后再启动");
     }
+}
+
+// The shipped password is known to everyone who has the programs: with it any program on the network
+// could read and rewrite every ledger. A server that others can reach needs a password of the shop's own.
+std::string shippedPasswordRefusal(const std::string& address)
+{
+    return "身份验证密码仍是出厂默认值，服务器不能在 " + address +
+           " 上监听（任何装有本系统程序的电脑都知道这个密码，能读写全部数据）。"
+           "请先设置本店自己的密码：Drovik_Wenb_Server --data 数据文件夹 --set-auth-password（从标准输入读取新密码，"
+           "保存在数据文件夹的 server.conf 中），或启动时用 --auth-password-file FILE 给出密码；"
+           "再在后台和收银台程序的 SysSetup.ini [user] auth_password 中填入同一密码。"
+           "只在本机使用时请用 --bind 127.0.0.1。";
 }
 
 constexpr std::uint64_t kFewestJsonValues = 10'000;
@@ -261,11 +274,14 @@ AppServer::AppServer(ServerOptions options) : options_(std::move(options))
     if (options_.maxBodyBytes) settings.maxRequestBytes = *options_.maxBodyBytes;
     if (options_.unreadAnswerBytes) settings.unreadAnswerBytes = *options_.unreadAnswerBytes;
     if (options_.bodyMinBytesPerSecond) settings.bodyMinBytesPerSecond = *options_.bodyMinBytesPerSecond;
+    if (options_.maxPacketRows) settings.maxPacketRows = *options_.maxPacketRows;
     settings.connections.refuseLinks = true;
+    // One bound for the answers being built and those waiting for their readers.
+    answers_ = std::make_unique<store::AnswerBudget>(settings.unreadAnswerBytes);
+    settings.connections.answers = answers_.get();
 
     limits_ = std::make_unique<Limits>();
     rpc::TransportOptions& t = limits_->transport;
-    t.bind = options_.bind;
     t.workerThreads = options_.threads;
     t.maxConnections = settings.maxConnections;
     t.maxConnectionsPerAddress = settings.maxConnectionsPerAddress;
@@ -274,6 +290,7 @@ AppServer::AppServer(ServerOptions options) : options_(std::move(options))
     t.keepAlive = std::chrono::seconds(options_.keepAliveSeconds);
     t.maxBodyBytes = settings.maxRequestBytes;
     t.unreadAnswerBudget = settings.unreadAnswerBytes;
+    t.answers = answers_.get();
     t.bodyMinBytesPerSecond = settings.bodyMinBytesPerSecond;
     // SQLite's own memory has a bound of its own: a statement beyond it fails, the server goes on.
     // The till links this code with SQLCipher's older SQLite, which has no hard heap limit: the call is taken
@@ -285,11 +302,14 @@ AppServer::AppServer(ServerOptions options) : options_(std::move(options))
     for (const auto& line : madePrivate) log_->note(line);
     auth_ = std::make_unique<rpc::AuthPassword>(options_.authPassword ? rpc::AuthPassword::fromPassword(*options_.authPassword)
                                                                        : rpc::AuthPassword::load(options_.dataDir));
+    shippedPassword_ = auth_->matches(rpc::kShippedAuthPassword);
+    t.bind = !options_.bind.empty() ? options_.bind : shippedPassword_ ? "127.0.0.1" : "0.0.0.0";
     accounts_ = std::make_unique<store::AccountRegistry>(options_.dataDir, settings.connections);
     dispatcher_ = std::make_unique<rpc::Dispatcher>(*accounts_);
     // A request's packets, decoded, may take a few times the request's own size.
     dispatcher_->setDecodeBudget(std::max<std::uint64_t>(16ull << 20, 4 * settings.maxRequestBytes));
     // So may a JSON request's tree: its values are bounded with the request's size.
+    dispatcher_->setPacketRowsLimit(settings.maxPacketRows);
     dispatcher_->setJsonValuesLimit(std::max<std::uint64_t>(kFewestJsonValues, settings.maxRequestBytes / kRequestBytesPerJsonValue));
     rpc::registerAllMethods(*dispatcher_);
     front_ = std::make_unique<Front>(*this);
@@ -310,9 +330,15 @@ void AppServer::ensureDemoAccountSet()
     set.write([](store::Database& db) { store::seedDemoData(db); });
 }
 
+const std::string& AppServer::listenAddress() const { return limits_->transport.bind; }
+
 bool AppServer::start()
 {
     rpc::TransportOptions t = limits_->transport;
+    if (shippedPassword_ && !rpc::isLoopbackAddress(t.bind)) throw std::runtime_error(shippedPasswordRefusal(t.bind));
+    if (shippedPassword_ && options_.bind.empty())
+        log_->note("身份验证密码仍是出厂默认值：服务器只在本机地址 127.0.0.1 上监听，其他电脑连不上；"
+                   "要让收银台和其他电脑连接，请先用 --set-auth-password 设置本店自己的密码");
     t.port = options_.port;
     accounts_->setInterrupted(false);
     transport_ = std::make_unique<rpc::HttpTransport>(t, *front_);
@@ -322,7 +348,7 @@ bool AppServer::start()
     }
     port_ = transport_->port();
     trimmer_ = std::make_unique<Trimmer>(*front_);
-    log_->note("listening on " + options_.bind + ":" + std::to_string(port_));
+    log_->note("listening on " + t.bind + ":" + std::to_string(port_));
     return true;
 }
 

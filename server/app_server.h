@@ -9,12 +9,14 @@
 
 namespace server {
 
-namespace store { class AccountRegistry; }
+namespace store { class AccountRegistry; class AnswerBudget; }
 namespace rpc { class Dispatcher; class CallLog; class AuthPassword; class HttpTransport; }
 
 struct ServerOptions {
     std::string dataDir = "data";
-    std::string bind = "0.0.0.0";
+    // The address to listen on; empty: every interface, or this machine's own only (127.0.0.1) while
+    // the authentication password is the shipped one.
+    std::string bind;
     int port = 8014;                         // 0 takes any free port
     std::optional<std::string> authPassword; // overrides the data folder's setting; never empty
     bool logToStderr = false;
@@ -31,6 +33,7 @@ struct ServerOptions {
     std::optional<std::chrono::milliseconds> sqlWriteTimeLimit;
     std::optional<std::uint64_t> unreadAnswerBytes;
     std::optional<std::uint64_t> bodyMinBytesPerSecond;
+    std::optional<std::uint64_t> maxPacketRows;
     std::optional<std::chrono::milliseconds> statementTimeLimit;
     std::optional<std::uint64_t> resultLimitBytes;
     std::optional<std::string> synchronous;
@@ -43,8 +46,12 @@ public:
     explicit AppServer(ServerOptions options);
     ~AppServer();
 
-    // Binds and starts serving on threads of its own; false when the address cannot be bound.
+    // Binds and starts serving on threads of its own; false when the address cannot be bound. Throws
+    // std::runtime_error, saying how to set a password, when the address is not this machine's own and
+    // the authentication password is still the shipped one.
     bool start();
+    // The address it listens on (or will).
+    const std::string& listenAddress() const;
     // Takes no new calls, ends the running statements (their calls roll back), closes the connections
     // and the databases.
     void stop();
@@ -68,6 +75,7 @@ public:
 
 private:
     ServerOptions options_;
+    std::unique_ptr<store::AnswerBudget> answers_; // before everything that counts in it
     std::unique_ptr<store::AccountRegistry> accounts_;
     std::unique_ptr<rpc::Dispatcher> dispatcher_;
     std::unique_ptr<rpc::CallLog> log_;
@@ -79,6 +87,7 @@ private:
     std::unique_ptr<Limits> limits_;
     std::unique_ptr<Trimmer> trimmer_;
     int port_ = 0;
+    bool shippedPassword_ = false; // the authentication password is still the shipped one
 };
 
 } // namespace server

@@ -21,7 +21,8 @@ const char* kUsage = R"(用法：Drovik_Wenb_Server [选项]
   --data DIR                 存放账套的数据文件夹（默认：程序旁的 "data"）；
                              不是默认文件夹时必须已经存在，除非同时给出 --demo 或 --create
   --port N                   监听的端口（默认 8014）
-  --bind ADDR                监听的地址（默认所有网卡）
+  --bind ADDR                监听的地址（默认所有网卡；身份验证密码仍是出厂默认值时只监听本机
+                             127.0.0.1，且不能用本机以外的地址启动）
   --demo                     演示账套 "demo" 不存在时创建它
   --create NAME              创建空账套 NAME 后退出。账套名称可用任何文字的字母、数字、
                              下划线 "_" 和减号 "-"，不能以减号开头，最多 40 个字符，
@@ -128,8 +129,8 @@ int createAccountSet(server::AppServer& app, const std::string& name, const std:
 
 int serve(server::AppServer& app, const Arguments& a)
 {
-    if (!app.start()) throw StartError("无法在 " + a.options.bind + ":" + std::to_string(a.options.port) + " 上监听（端口已被占用或地址不可用）");
-    std::cout << "Drovik_Wenb_Server listening on " << a.options.bind << ":" << app.port() << ", data in " << a.options.dataDir
+    if (!app.start()) throw StartError("无法在 " + app.listenAddress() + ":" + std::to_string(a.options.port) + " 上监听（端口已被占用或地址不可用）");
+    std::cout << "Drovik_Wenb_Server listening on " << app.listenAddress() << ":" << app.port() << ", data in " << a.options.dataDir
               << std::endl;
     server::rpc::waitForStopSignal([&] {
         app.reopenLog();

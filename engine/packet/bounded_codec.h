@@ -26,6 +26,19 @@ private:
     std::uint64_t previous_;
 };
 
+// While it lives, a packet decoded on this thread may hold at most `rows` rows: one with more throws
+// PacketError, saying both counts, once its count is read and before any of its rows is built.
+class RowCountLimit {
+public:
+    explicit RowCountLimit(std::uint64_t rows);
+    ~RowCountLimit();
+    RowCountLimit(const RowCountLimit&) = delete;
+    RowCountLimit& operator=(const RowCountLimit&) = delete;
+
+private:
+    std::uint64_t previous_;
+};
+
 // parseWire, refusing (PacketError) a message of more than `maxJsonValues` JSON values (numbers, texts,
 // arrays, objects...) before its tree grows past them: a tree takes many times the text's bytes.
 WireMessage parseWireBounded(std::string_view bytes, std::uint64_t maxJsonValues);

@@ -326,6 +326,19 @@ std::uint64_t decodedSize(std::uint64_t rows, std::size_t width, std::size_t enc
 DecodeBudget::DecodeBudget(std::uint64_t bytes) : previous_(decodedRowsLimit) { decodedRowsLimit = std::min(previous_, bytes); }
 DecodeBudget::~DecodeBudget() { decodedRowsLimit = previous_; }
 
+namespace {
+thread_local std::uint64_t mostDecodedRows = UINT64_MAX;
+
+void checkRowCount(std::uint64_t rows)
+{
+    if (rows > mostDecodedRows)
+        throw PacketError("数据包有" + std::to_string(rows) + "行，超过每次" + std::to_string(mostDecodedRows) + "行的上限，已拒绝；请分成几次保存");
+}
+} // namespace
+
+RowCountLimit::RowCountLimit(std::uint64_t rows) : previous_(mostDecodedRows) { mostDecodedRows = std::min(previous_, rows); }
+RowCountLimit::~RowCountLimit() { mostDecodedRows = previous_; }
+
 RowStream::RowStream(std::vector<FieldDef> fields) { packet_.fields = std::move(fields); }
 
 void RowStream::advance(std::string_view bytes, std::size_t totalBytes)
@@ -340,6 +353,7 @@ void RowStream::advance(std::string_view bytes, std::size_t totalBytes)
         const std::uint64_t limit = decodedRowsLimit;
         if (decodedSize(count_, width, totalBytes) > limit)
             throw PacketError("数据包过大：解开后超过" + std::to_string(limit / (1024 * 1024)) + "MB的上限");
+        checkRowCount(count_);
         counted_ = true;
         packet_.rows.reserve(count_);
     }
@@ -411,6 +425,7 @@ Packet packetFromAnyJson(const nlohmann::json& json, const std::vector<std::stri
         decodeRows(bytes, packet);
     } else if (auto rows = json.find("rows"); rows != json.end()) {
         if (!rows->is_array()) throw PacketError("数据包格式错误");
+        checkRowCount(rows->size());
         for (const auto& r : *rows) {
             if (!r.is_array() || r.size() != packet.fields.size()) throw PacketError("数据包的行与字段数不符");
             Row row;

@@ -10,7 +10,7 @@ void registerGenericSqlMethods(rpc::Dispatcher& d)
     // Every statement of the text in one transaction: all of them or none.
     d.add("Exe_SQL", [](rpc::MethodCall& c) {
         const std::string sql = c.text("SqlStr");
-        c.accountSet()->write([&](store::Database& db) { store::executeStatements(db, sql); }, c.accountSet()->sqlWriteTimeLimit());
+        c.accountSet()->writeSqlText([&](store::Database& db) { store::executeStatements(db, sql); });
         c.setMessage("");
         return ok();
     });

@@ -3,6 +3,7 @@
 #include "engine/packet/packet_codec.h"
 #include "engine/rpc/wire_value.h"
 #include "server/store/account_sets.h"
+#include "server/store/answer_budget.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -91,6 +92,7 @@ void Dispatcher::add(const char* method, Handler handler)
 CallOutcome Dispatcher::call(const std::string& method, const std::string& body, const std::string& clientId, AnswerForm form)
 {
     const auto started = std::chrono::steady_clock::now();
+    store::CallAnswers answers; // the rows a query built stay counted while the answer is made of them
     const bool readable = form == AnswerForm::Readable;
     const auto* spec = engine::rpc::findMethod(method);
     if (!spec) return failure(404, "服务器没有这个方法：" + method);
@@ -101,6 +103,7 @@ CallOutcome Dispatcher::call(const std::string& method, const std::string& body,
 
     MethodCall call(*spec, std::move(params), std::move(message.attachments), clientId);
     call.setDecodeBudget(decodeBudget_);
+    call.setPacketRowsLimit(packetRowsLimit_);
     CallOutcome out;
     auto refuse = [&](int code, const std::string& text) {
         call.setMessage(text);
@@ -148,16 +151,16 @@ CallOutcome Dispatcher::call(const std::string& method, const std::string& body,
                 }
             }
         } catch (const Refusal& e) {
-            refuse(e.code, e.what());
+            refuse(e.code, store::shownErrorText(e.what()));
         } catch (const store::DbError& e) {
-            refuse(1, e.what());
+            refuse(1, store::shownErrorText(e.what()));
         } catch (const engine::PacketError& e) {
             refuse(1, e.what());
         }
     } catch (const std::bad_alloc&) {
         return failure(500, kOutOfMemory);
     } catch (const std::exception& e) {
-        return failure(500, e.what());
+        return failure(500, store::shownErrorText(e.what()));
     }
     return out;
 }

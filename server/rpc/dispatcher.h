@@ -57,12 +57,15 @@ public:
     void setDecodeBudget(std::uint64_t bytes) { decodeBudget_ = bytes; }
     // The most JSON values a request's body may hold.
     void setJsonValuesLimit(std::uint64_t values) { jsonValuesLimit_ = values; }
+    // The most rows a request's packet may hold.
+    void setPacketRowsLimit(std::uint64_t rows) { packetRowsLimit_ = rows; }
 
 private:
     store::AccountRegistry& accounts_;
     std::map<std::string, Handler> handlers_;
     std::uint64_t decodeBudget_ = UINT64_MAX;
     std::uint64_t jsonValuesLimit_ = UINT64_MAX;
+    std::uint64_t packetRowsLimit_ = UINT64_MAX;
 };
 
 // Registers the handlers of every business area (one function per file in server/methods).

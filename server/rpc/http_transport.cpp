@@ -1,5 +1,7 @@
 #include "server/rpc/http_transport.h"
 
+#include "server/store/answer_budget.h"
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -144,7 +146,9 @@ struct HttpTransport::Impl {
     HttpHandler& handler;
     std::atomic<int> open{0};
     std::atomic<std::uint64_t> accepted{0};
-    std::atomic<std::uint64_t> held{0}; // bytes of answers not yet taken by their readers
+    // Bytes of answers not yet taken by their readers, with those of answers being built when shared.
+    std::unique_ptr<store::AnswerBudget> ownAnswers;
+    store::AnswerBudget* answers = nullptr;
     std::atomic<bool> stopping{false};
     int port = 0;
     WorkerPool workers;
@@ -161,13 +165,18 @@ struct HttpTransport::Impl {
     tcp::acceptor acceptor{ioc};
     std::vector<std::thread> ioThreads;
 
-    Impl(TransportOptions o, HttpHandler& h) : options(std::move(o)), handler(h) {}
+    Impl(TransportOptions o, HttpHandler& h) : options(std::move(o)), handler(h)
+    {
+        if (!options.answers) ownAnswers = std::make_unique<store::AnswerBudget>(options.unreadAnswerBudget);
+        answers = options.answers ? options.answers : ownAnswers.get();
+    }
 
     void accept();
     void admit(tcp::socket socket);
     void refuseBusy(tcp::socket socket);
     void noteAuthenticated(const std::string& address);
-    void dropSlowestBeyondBudget(const Session* except);
+    // Drops the readers that have waited longest until `more` bytes fit beside what is held.
+    void dropSlowestBeyondBudget(const Session* except, std::uint64_t more = 0);
     // Under sessionsMutex; the sessions it looked at go into `seen`, to be let go once the lock is
     // released (the last reference to a session may be among them, and its end takes the lock).
     bool evictOldestUnauthenticated(std::vector<std::shared_ptr<Session>>& seen);
@@ -363,7 +372,7 @@ private:
         pending_ = beast::buffers_suffix<std::vector<net::const_buffer>>(std::move(buffers));
         writeStarted_ = std::chrono::steady_clock::now();
         heldBytes_ = reply_.heldBytes();
-        if (owner_.held.fetch_add(heldBytes_) + heldBytes_ > owner_.options.unreadAnswerBudget) owner_.dropSlowestBeyondBudget(this);
+        if (owner_.answers->add(heldBytes_)) owner_.dropSlowestBeyondBudget(this);
     }
 
     // The next piece of a produced body, once the pieces before it are written; false when there is none.
@@ -397,8 +406,7 @@ private:
 
     void releaseHeld()
     {
-        if (heldBytes_) owner_.held.fetch_sub(heldBytes_);
-        heldBytes_ = 0;
+        owner_.answers->release(heldBytes_.exchange(0));
     }
 
     void written(beast::error_code ec)
@@ -550,7 +558,7 @@ void HttpTransport::Impl::noteAuthenticated(const std::string& address)
 
 // The answers held for readers that do not take them are bounded: beyond the budget, those waiting
 // longest are dropped with their connections.
-void HttpTransport::Impl::dropSlowestBeyondBudget(const Session* except)
+void HttpTransport::Impl::dropSlowestBeyondBudget(const Session* except, std::uint64_t more)
 {
     std::vector<std::shared_ptr<Session>> waiting;
     {
@@ -560,9 +568,9 @@ void HttpTransport::Impl::dropSlowestBeyondBudget(const Session* except)
     }
     std::erase_if(waiting, [&](const auto& s) { return s.get() == except || !s->waitingForReader() || s->held() == 0; });
     std::sort(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) { return a->writeStarted() < b->writeStarted(); });
-    std::uint64_t total = held.load();
+    std::uint64_t total = answers->held() + more;
     for (auto& s : waiting) {
-        if (total <= options.unreadAnswerBudget) break;
+        if (total <= answers->limit()) break;
         total -= std::min(total, s->held());
         s->closeSoon();
     }
@@ -571,6 +579,16 @@ void HttpTransport::Impl::dropSlowestBeyondBudget(const Session* except)
 void HttpTransport::Impl::refuseBusy(tcp::socket socket)
 {
     std::make_shared<BusyRefusal>(std::move(socket), handler.refusal(503))->start();
+}
+
+bool isLoopbackAddress(const std::string& address)
+{
+    if (address == "localhost") return true;
+    beast::error_code ec;
+    const auto parsed = net::ip::make_address(address, ec);
+    if (ec) return false;
+    if (parsed.is_v6() && parsed.to_v6().is_v4_mapped()) return net::ip::make_address_v4(net::ip::v4_mapped, parsed.to_v6()).is_loopback();
+    return parsed.is_loopback();
 }
 
 HttpTransport::HttpTransport(TransportOptions options, HttpHandler& handler) : impl_(std::make_unique<Impl>(std::move(options), handler)) {}
@@ -592,6 +610,8 @@ bool HttpTransport::start()
 
     int workers = impl_->options.workerThreads > 0 ? impl_->options.workerThreads : static_cast<int>(std::thread::hardware_concurrency());
     impl_->workers.start(std::max(1, workers));
+    // An answer being built that finds no room has the readers that have waited longest dropped.
+    impl_->answers->setMakeRoom([impl = impl_.get()](std::uint64_t more) { impl->dropSlowestBeyondBudget(nullptr, more); });
     impl_->accept();
     // Two network threads: one keeps accepting and reading while the other writes a large answer.
     for (int i = 0; i < 2; ++i) impl_->ioThreads.emplace_back([this] { impl_->ioc.run(); });
@@ -602,6 +622,7 @@ void HttpTransport::stop()
 {
     if (!impl_ || impl_->ioThreads.empty()) return;
     impl_->stopping = true;
+    impl_->answers->setMakeRoom({});
     net::post(impl_->ioc, [this] {
         beast::error_code ec;
         impl_->acceptor.close(ec);

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace server::store { class AnswerBudget; }
+
 namespace server::rpc {
 
 struct TransportOptions {
@@ -21,6 +23,8 @@ struct TransportOptions {
     int maxConnections = 4096;                       // beyond it a new connection is answered 503
     int maxConnectionsPerAddress = 256;              // so is one from an address that has this many open
     std::uint64_t unreadAnswerBudget = 1024ull * 1024 * 1024; // answers waiting for slow readers; beyond it the slowest are dropped
+    // Shared with the calls that build answers, when given (unreadAnswerBudget is then its bound).
+    store::AnswerBudget* answers = nullptr;
     std::uint64_t bodyMinBytesPerSecond = 64 * 1024; // a body's whole time: bodyStallTimeout plus its length at this rate
     std::chrono::seconds headerTimeout{10};          // a header not complete in this time drops the connection
     std::chrono::seconds bodyStallTimeout{10};       // so does a body that sends nothing for this long
@@ -75,6 +79,9 @@ public:
     // which stay for the short calls.
     virtual bool mayRunLong(const HttpRequestHead&) { return false; }
 };
+
+// Whether an address to listen on is this machine's own only (127.0.0.0/8, ::1, "localhost").
+bool isLoopbackAddress(const std::string& address);
 
 class HttpTransport {
 public:

@@ -43,6 +43,7 @@ engine::Variant MethodCall::variant(const char* name) const
 {
     try {
         engine::DecodeBudget budget(decodeBudget_);
+        engine::RowCountLimit rows(packetRowsLimit_);
         engine::Variant v = engine::variantFromWire(at(name, Kind::Variant), inAttachments_);
         if (v.isPacket()) engine::requireNumbersInRange(*v.packet);
         return v;

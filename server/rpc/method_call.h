@@ -55,6 +55,8 @@ public:
 
     // The most memory the request's packets may take decoded (none: no bound).
     void setDecodeBudget(std::uint64_t bytes) { decodeBudget_ = bytes; }
+    // The most rows a packet sent in may hold (none: no bound); one with more is refused unread.
+    void setPacketRowsLimit(std::uint64_t rows) { packetRowsLimit_ = rows; }
 
     // Empties every in-out packet (an answer refused after it was made: none of its rows goes).
     void dropPackets();
@@ -74,6 +76,7 @@ private:
     std::string clientId_;
     store::AccountSet* accountSet_ = nullptr;
     std::uint64_t decodeBudget_ = UINT64_MAX;
+    std::uint64_t packetRowsLimit_ = UINT64_MAX;
 };
 
 } // namespace server::rpc

@@ -49,7 +49,8 @@ std::string ServerSettings::defaultText()
            "sql_write_time_limit_seconds=10\n"
            "unread_answers_mb=1024\n"
            "sqlite_heap_limit_mb=2048\n"
-           "body_min_rate_kb=64\n";
+           "body_min_rate_kb=64\n"
+           "max_packet_rows=20000\n";
 }
 
 ServerSettings ServerSettings::load(const std::string& dataDir)
@@ -88,6 +89,8 @@ ServerSettings ServerSettings::load(const std::string& dataDir)
             settings.sqliteHeapBytes = static_cast<std::uint64_t>(wholeNumber(value, 0, 1024 * 1024, where)) * kMegabyte;
         else if (key == "body_min_rate_kb")
             settings.bodyMinBytesPerSecond = static_cast<std::uint64_t>(wholeNumber(value, 1, 1024 * 1024, where)) * 1024;
+        else if (key == "max_packet_rows")
+            settings.maxPacketRows = static_cast<std::uint64_t>(wholeNumber(value, 1, 100'000'000, where));
         else if (key == "synchronous") {
             if (value != "off" && value != "normal" && value != "full" && value != "extra")
                 throw std::runtime_error(where + "：应为 off、normal、full 或 extra");

@@ -20,6 +20,8 @@ struct ServerSettings {
     std::uint64_t unreadAnswerBytes = 1024ull * 1024 * 1024;
     std::uint64_t sqliteHeapBytes = 2048ull * 1024 * 1024;
     std::uint64_t bodyMinBytesPerSecond = 64 * 1024;
+    // Rows a packet sent in may hold: far above any real document, so that no call holds the writer long.
+    std::uint64_t maxPacketRows = 20'000;
 
     // Reads DIR/server.conf; a missing file or key keeps the default. Throws std::runtime_error naming
     // the file and the line when a value is not usable.

@@ -91,29 +91,67 @@ void AccountSet::closeIdle()
     idle_.clear();
 }
 
+std::size_t AccountSet::waitingWrites()
+{
+    std::lock_guard lock(queueMutex_);
+    return queue_.size();
+}
+
 struct AccountSet::PendingWrite {
+    PendingWrite(const std::function<void(Database&)>& w, std::chrono::milliseconds l, bool isSqlText)
+        : work(w), arrived(std::chrono::steady_clock::now()), limit(l), client(currentCallClient()), sqlText(isSqlText)
+    {
+    }
     const std::function<void(Database&)>& work;
     std::chrono::steady_clock::time_point arrived;
     std::chrono::milliseconds limit;
     CallClient* client;
+    bool sqlText = false;
     bool done = false;
+    bool runAgain = false; // it gave way to the writes waiting behind it: back to the queue
     std::exception_ptr error;
 };
 
 namespace {
+
 // A rolled-back write leaves its pages in the log; beyond this the log is cut back at once.
 constexpr std::uint64_t kLargeWalBytes = 64ull * 1024 * 1024;
+
+std::int64_t ticksOf(std::chrono::steady_clock::time_point t) { return t.time_since_epoch().count(); }
+
+// The error a write ended with, as its caller is told it: a write whose statements were ended (its
+// time limit, its client gone, the server stopping) says why, whatever the code between made of
+// SQLite's "interrupted".
+std::exception_ptr writeError()
+{
+    const std::string reason = interruptReason();
+    if (!reason.empty()) return std::make_exception_ptr(DbError(reason));
+    return std::current_exception();
+}
+
 } // namespace
 
 void AccountSet::write(const std::function<void(Database&)>& work, std::optional<std::chrono::milliseconds> limit)
 {
     const ConnectionSettings defaults;
     const ConnectionSettings& settings = settings_ ? *settings_ : defaults;
-    PendingWrite mine{work, std::chrono::steady_clock::now(), limit.value_or(settings.statementTimeLimit), currentCallClient(), false, nullptr};
+    PendingWrite mine(work, limit.value_or(settings.statementTimeLimit), false);
+    enqueueAndWait(mine);
+}
+
+void AccountSet::writeSqlText(const std::function<void(Database&)>& work)
+{
+    PendingWrite mine(work, sqlWriteTimeLimit(), true);
+    enqueueAndWait(mine);
+}
+
+void AccountSet::enqueueAndWait(PendingWrite& mine)
+{
     std::unique_lock queued(queueMutex_);
     queue_.push_back(&mine);
-    // One writer at a time leads: it commits every write waiting when it starts, its own among them.
-    // The others wait only for the commit of their own write, not for the lock, so a write committed
+    if (!mine.sqlText && otherWriteWaitingSince_.load() == 0) otherWriteWaitingSince_ = ticksOf(mine.arrived);
+    // One writer at a time leads: it commits the writes it takes from the queue, its own among them or
+    // not. The others wait only for the commit of their own write, not for the lock, so a write committed
     // in one batch is answered at once and not after the batch that follows it.
     while (!mine.done) {
         if (leading_) {
@@ -121,20 +159,65 @@ void AccountSet::write(const std::function<void(Database&)>& work, std::optional
             continue;
         }
         leading_ = true;
-        std::vector<PendingWrite*> batch;
-        batch.swap(queue_);
+        std::vector<PendingWrite*> batch = nextBatch();
         queued.unlock();
         {
             std::lock_guard lock(writeMutex_);
             commitTogether(batch);
         }
         queued.lock();
-        for (PendingWrite* w : batch) w->done = true; // only now: each write is committed or has failed
+        std::vector<PendingWrite*> giveWay; // SQL text that gave way: first of its kind again, in its order
+        for (PendingWrite* w : batch) {
+            if (!w->runAgain) {
+                w->done = true; // only now: each write is committed or has failed
+                continue;
+            }
+            w->runAgain = false;
+            giveWay.push_back(w);
+        }
+        queue_.insert(queue_.begin(), giveWay.begin(), giveWay.end());
         leading_ = false;
         committed_.notify_all();
     }
     queued.unlock();
     if (mine.error) std::rethrow_exception(mine.error);
+}
+
+// Under queueMutex_. The writes of one kind, in arrival order: every waiting write that is not a
+// program's SQL text, or every SQL-text write when nothing else waits or when the others had the last
+// turn, so that a steady flow of postings holds no SQL text back for good (it runs until it has to give
+// way). The two kinds never share a transaction.
+std::vector<AccountSet::PendingWrite*> AccountSet::nextBatch()
+{
+    const bool sqlTextWaits = std::any_of(queue_.begin(), queue_.end(), [](const PendingWrite* w) { return w->sqlText; });
+    const bool othersWait = std::any_of(queue_.begin(), queue_.end(), [](const PendingWrite* w) { return !w->sqlText; });
+    const bool takeSqlText = sqlTextWaits && (!othersWait || !lastBatchWasSqlText_);
+    std::vector<PendingWrite*> batch, left;
+    for (PendingWrite* w : queue_) (w->sqlText == takeSqlText ? batch : left).push_back(w);
+    queue_.swap(left);
+    if (!takeSqlText) otherWriteWaitingSince_ = 0;
+    lastBatchWasSqlText_ = takeSqlText;
+    return batch;
+}
+
+AccountSet::WriteOutcome AccountSet::runOne(Database& db, PendingWrite& w, bool alone, std::chrono::steady_clock::time_point batchStarted)
+{
+    try {
+        db.startCall(w.arrived, w.limit, w.client); // each write's limit counts from its arrival
+        if (w.sqlText) db.giveWayTo(&otherWriteWaitingSince_, kGiveWayAfter, batchStarted);
+        if (!alone) db.exec("savepoint one_write");
+        w.work(db);
+        if (!alone) db.exec("release one_write");
+        db.endCall();
+        return WriteOutcome::Written;
+    } catch (...) {
+        w.runAgain = db.gaveWay();
+        w.error = w.runAgain ? nullptr : writeError();
+        db.endCall(); // the undo must run even when the write ran out of time
+        if (sqlite3_get_autocommit(db.handle())) return alone ? WriteOutcome::Undone : WriteOutcome::TransactionEnded;
+        sqlite3_exec(db.handle(), alone ? "rollback" : "rollback to one_write; release one_write", nullptr, nullptr, nullptr);
+        return WriteOutcome::Undone;
+    }
 }
 
 void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
@@ -145,61 +228,71 @@ void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
         explicit WriteCache(Database& d) : db(d) { db.useWriteCache(true); }
         ~WriteCache() { db.useWriteCache(false); }
     } writeCache(*db);
-    bool rolledBack = false;
-    std::vector<PendingWrite*> written; // in the open transaction, waiting for its commit
+    bool rolledBack = false, gaveWay = false;
     auto fail = [](std::vector<PendingWrite*>& writes, std::exception_ptr error) {
         for (PendingWrite* w : writes) w->error = error;
         writes.clear();
     };
-    try {
-        db->exec("begin immediate");
-    } catch (...) {
-        for (PendingWrite* w : batch) w->error = std::current_exception();
-        return;
-    }
-    // A savepoint makes SQLite copy every page the write changes before it changes it, so that the
-    // write can be undone alone; a large posting changes tens of thousands of pages. A write alone in
-    // its transaction is undone with the transaction and needs none.
-    const bool alone = batch.size() == 1;
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        PendingWrite* w = batch[i];
+    std::vector<PendingWrite*> toRun = batch;
+    while (!toRun.empty()) {
         try {
-            db->startCall(w->arrived, w->limit, w->client); // each write's limit counts from its arrival
-            if (!alone) db->exec("savepoint one_write");
-            w->work(*db);
-            if (!alone) db->exec("release one_write");
-            db->endCall();
-            written.push_back(w);
+            db->exec("begin immediate");
         } catch (...) {
-            w->error = std::current_exception();
-            db->endCall(); // the undo must run even when the write ran out of time
-            rolledBack = true;
-            if (!sqlite3_get_autocommit(db->handle())) {
-                sqlite3_exec(db->handle(), alone ? "rollback" : "rollback to one_write; release one_write", nullptr, nullptr, nullptr);
+            fail(toRun, std::current_exception());
+            break;
+        }
+        // A savepoint makes SQLite copy every page the write changes before it changes it, so that the
+        // write can be undone alone; a large posting changes tens of thousands of pages. A write alone in
+        // its transaction is undone with the transaction and needs none.
+        const bool alone = toRun.size() == 1;
+        std::vector<PendingWrite*> written; // in the open transaction, waiting for its commit
+        std::vector<PendingWrite*> again;   // what a write that ended the whole transaction took with it
+        const auto started = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < toRun.size() && again.empty() && !gaveWay; ++i) {
+            PendingWrite* w = toRun[i];
+            const WriteOutcome outcome = runOne(*db, *w, alone, started);
+            if (outcome == WriteOutcome::Written) {
+                written.push_back(w);
                 continue;
             }
-            // The database ended the whole transaction: the writes before this one are gone too.
-            fail(written, w->error);
+            rolledBack = true;
+            if (w->runAgain) {
+                // SQL text giving way to the writes behind it: the whole batch is undone and waits again.
+                gaveWay = true;
+                for (std::size_t j = i + 1; j < toRun.size(); ++j) toRun[j]->runAgain = true;
+                for (PendingWrite* undone : written) undone->runAgain = true;
+                written.clear();
+                if (!sqlite3_get_autocommit(db->handle())) sqlite3_exec(db->handle(), "rollback", nullptr, nullptr, nullptr);
+                break;
+            }
+            if (outcome == WriteOutcome::Undone) continue;
+            // The database ended the whole transaction (an interrupt, an OR ROLLBACK, a full disk): the
+            // writes before this one are gone with it through no fault of theirs. They run again in a
+            // fresh transaction with those not run yet; only this one has failed.
+            again = written;
+            again.insert(again.end(), toRun.begin() + static_cast<std::ptrdiff_t>(i) + 1, toRun.end());
+            written.clear();
+        }
+        if (gaveWay) break;
+        if (!again.empty()) {
+            toRun.swap(again);
+            continue;
+        }
+        if (sqlite3_get_autocommit(db->handle())) {
+            fail(written, std::make_exception_ptr(DbError("写入数据库失败：事务已中止")));
+        } else {
             try {
-                db->exec("begin immediate");
+                db->exec("commit");
             } catch (...) {
-                for (std::size_t j = i + 1; j < batch.size(); ++j) batch[j]->error = std::current_exception();
-                return;
+                sqlite3_exec(db->handle(), "rollback", nullptr, nullptr, nullptr);
+                fail(written, std::current_exception());
+                rolledBack = true;
             }
         }
+        break;
     }
-    if (sqlite3_get_autocommit(db->handle())) {
-        fail(written, std::make_exception_ptr(DbError("写入数据库失败：事务已中止")));
-    } else {
-        try {
-            db->exec("commit");
-        } catch (...) {
-            sqlite3_exec(db->handle(), "rollback", nullptr, nullptr, nullptr);
-            fail(written, std::current_exception());
-            rolledBack = true;
-        }
-    }
-    if (rolledBack) db->truncateWalBeyond(kLargeWalBytes, std::chrono::milliseconds(1000));
+    // Not while writes wait for this one to give way: the background checkpoint copies the log later.
+    if (rolledBack && !gaveWay) db->truncateWalBeyond(kLargeWalBytes, std::chrono::milliseconds(1000));
 }
 
 void AccountSet::exclusive(const std::function<void(Database&)>& work)

@@ -4,7 +4,10 @@
 #include "server/store/database.h"
 #include "server/store/wal_checkpointer.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,17 +49,33 @@ public:
     // commit is flushed. Writers that arrive while a commit is being flushed are committed together in
     // the next transaction, each in a savepoint of its own (group commit), so that one flush serves many.
     // A write's time limit (the connection's statement limit, or `limit`) counts from its arrival, so
-    // the wait for the writers before it is part of it.
+    // the wait for the writers before it is part of it. A write fails only for its own reasons: when one
+    // of a batch makes SQLite end the whole transaction (an interrupt, an OR ROLLBACK, a full disk), the
+    // others of the batch run again in a fresh one. `work` may therefore run more than once; each run
+    // must start over.
     void write(const std::function<void(Database&)>& work, std::optional<std::chrono::milliseconds> limit = {});
+    // A program's SQL-text write (within sqlWriteTimeLimit()): committed together with other SQL-text
+    // writes only, never in one transaction with the postings, and it gives way to them: once one has
+    // waited kGiveWayAfter behind it (and its batch has run as long), the batch is ended, undone and run
+    // again after them, so that a posting is never held up for long by a program's SQL, however long
+    // that runs.
+    void writeSqlText(const std::function<void(Database&)>& work);
+    static constexpr std::chrono::milliseconds kGiveWayAfter{400};
     // Runs `work` as the only writer, leaving transactions to it (schema upgrades).
     void exclusive(const std::function<void(Database&)>& work);
     // Closes the connections no call is using.
     void closeIdle();
+    // The writes waiting for their turn (not those being written).
+    std::size_t waitingWrites();
 
 private:
     friend class Lease;
     struct PendingWrite;
+    void enqueueAndWait(PendingWrite& mine);
+    std::vector<PendingWrite*> nextBatch();
     void commitTogether(std::vector<PendingWrite*>& batch);
+    enum class WriteOutcome { Written, Undone, TransactionEnded };
+    WriteOutcome runOne(Database& db, PendingWrite& w, bool alone, std::chrono::steady_clock::time_point batchStarted);
 
     std::string name_;
     std::string path_;
@@ -68,7 +87,11 @@ private:
     std::mutex queueMutex_;  // guards the three below and each queued write's outcome
     std::vector<PendingWrite*> queue_;
     bool leading_ = false;
+    bool lastBatchWasSqlText_ = false;
     std::condition_variable committed_;
+    // When the oldest write now waiting that is not a program's SQL text arrived (steady-clock ticks; 0:
+    // none waits). A running SQL-text write reads it to know when to give way.
+    std::atomic<std::int64_t> otherWriteWaitingSince_{0};
 };
 
 struct AccountInfo {

@@ -55,6 +55,11 @@ std::string secondsText(std::chrono::milliseconds ms)
 
 std::string interruptReason() { return tlInterruptReason; }
 
+std::string shownErrorText(const std::string& text)
+{
+    return text == kSqliteInterruptedText && !tlInterruptReason.empty() ? tlInterruptReason : text;
+}
+
 namespace {
 thread_local CallClient* tlCallClient = nullptr;
 // Asking whether the client went costs a system call: often enough to end a call soon after, no more.
@@ -184,7 +189,7 @@ bool Database::mustStop() const
         return true;
     }
     const bool limited = deadline_ != std::chrono::steady_clock::time_point::max();
-    if (!limited && !client_) return false;
+    if (!limited && !client_ && !giveWayWhen_) return false;
     const auto now = std::chrono::steady_clock::now();
     if (limited && now > deadline_) {
         tlInterruptReason = "语句执行超过" + secondsText(limit_) + "秒的时间限制，已中止，本次调用的修改已撤销";
@@ -194,6 +199,14 @@ bool Database::mustStop() const
         clientAsked_ = now;
         if (client_->hasGone()) {
             tlInterruptReason = "客户端已断开连接，语句已中止，本次调用的修改已撤销";
+            return true;
+        }
+    }
+    if (giveWayWhen_ && now - callStarted_ > giveWayAfter_) {
+        const std::int64_t since = giveWayWhen_->load(std::memory_order_relaxed);
+        if (since != 0 && now - std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(since)) > giveWayAfter_) {
+            tlInterruptReason = "语句为等待中的写入让步，已中止并撤销，稍后重新执行";
+            gaveWay_ = true;
             return true;
         }
     }
@@ -227,12 +240,23 @@ void Database::startCall(std::chrono::steady_clock::time_point started, std::chr
     deadline_ = limit.count() > 0 ? started + limit : std::chrono::steady_clock::time_point::max();
     client_ = client;
     clientAsked_ = std::chrono::steady_clock::now();
+    callStarted_ = clientAsked_;
+    gaveWay_ = false;
 }
 
 void Database::endCall()
 {
     deadline_ = std::chrono::steady_clock::time_point::max();
     client_ = nullptr;
+    giveWayWhen_ = nullptr;
+}
+
+void Database::giveWayTo(const std::atomic<std::int64_t>* waitingSince, std::chrono::milliseconds after,
+                         std::chrono::steady_clock::time_point runningSince)
+{
+    giveWayWhen_ = waitingSince;
+    giveWayAfter_ = after;
+    callStarted_ = runningSince;
 }
 
 void Database::truncateWalBeyond(std::uint64_t bytes, std::chrono::milliseconds wait)

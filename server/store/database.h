@@ -14,6 +14,8 @@
 
 namespace server::store {
 
+class AnswerBudget;
+
 struct DbError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -35,6 +37,7 @@ struct ConnectionSettings {
     std::chrono::milliseconds sqlWriteTimeLimit{10'000};      // a program's SQL-text writes; 0 for none
     bool refuseLinks = false;                                 // a database file that is a symbolic link is not opened
     const std::atomic<bool>* stopFlag = nullptr;              // when set, every running statement is ended
+    AnswerBudget* answers = nullptr;                          // what a query's rows count in while they are built
 };
 
 // The client of the call running on a thread, as far as the statements care: one that has gone away
@@ -60,6 +63,11 @@ private:
 
 // Why the statement that just failed on this thread was interrupted (empty when it was not).
 std::string interruptReason();
+// SQLite's own text for a statement it was told to end, which engine code passes on as it stands.
+inline constexpr const char* kSqliteInterruptedText = "interrupted";
+// The text to show for an error raised on this thread: the interrupt's reason in place of SQLite's
+// "interrupted", the text itself otherwise.
+std::string shownErrorText(const std::string& text);
 
 class Statement {
 public:
@@ -118,6 +126,12 @@ public:
     // The same for a call with a limit of its own that started at `started` (its wait for the connection counts).
     void startCall(std::chrono::steady_clock::time_point started, std::chrono::milliseconds limit, CallClient* client);
     void endCall();
+    // For the running call, a write that gives way to others: once `*waitingSince` (steady-clock ticks;
+    // 0 while none waits) and `runningSince` both lie more than `after` in the past, its statement is
+    // ended and gaveWay() says so. endCall() ends it.
+    void giveWayTo(const std::atomic<std::int64_t>* waitingSince, std::chrono::milliseconds after,
+                   std::chrono::steady_clock::time_point runningSince);
+    bool gaveWay() const { return gaveWay_; }
     // Copies the write-ahead log into the database and cuts it to nothing when it is larger than `bytes`
     // (after a large write was rolled back), waiting for readers at most `wait`.
     void truncateWalBeyond(std::uint64_t bytes, std::chrono::milliseconds wait);
@@ -144,6 +158,10 @@ private:
     std::chrono::milliseconds limit_{0};       // the running call's, for the message
     CallClient* client_ = nullptr;             // the running call's
     mutable std::chrono::steady_clock::time_point clientAsked_{};
+    std::chrono::steady_clock::time_point callStarted_{};
+    const std::atomic<std::int64_t>* giveWayWhen_ = nullptr;
+    std::chrono::milliseconds giveWayAfter_{0};
+    mutable bool gaveWay_ = false;
     std::string path_;
     std::chrono::steady_clock::time_point busySince_{};
     StatementChecker checker_ = nullptr;

@@ -1,5 +1,7 @@
 #include "server/store/result_packet.h"
 
+#include "server/store/answer_budget.h"
+
 #include "engine/packet/packet_codec.h"
 #include "engine/sql/sql_functions.h"
 
@@ -9,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace server::store {
@@ -318,6 +321,38 @@ std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes / (1024
     throw DbError("查询结果超过" + megabytes(db.settings().resultLimitBytes) + "MB的上限，请缩小查询范围");
 }
 
+// A query's rows being built, counted in the answers' memory a few megabytes ahead. Small results are
+// not counted until they are written: a login or a posting is never held up by the large answers.
+class RowsReserved {
+public:
+    explicit RowsReserved(const Database& db) : budget_(db.settings().answers), exceptions_(std::uncaught_exceptions()) {}
+    // Rows that became the call's answer stay counted with the call; those of a failed query go now.
+    ~RowsReserved()
+    {
+        if (!budget_ || !bytes_) return;
+        if (std::uncaught_exceptions() > exceptions_ || !CallAnswers::keep(budget_, bytes_)) budget_->release(bytes_);
+    }
+    RowsReserved(const RowsReserved&) = delete;
+    RowsReserved& operator=(const RowsReserved&) = delete;
+
+    void cover(std::uint64_t size)
+    {
+        if (!budget_ || size <= kUncounted || size <= bytes_) return;
+        const std::uint64_t more = size - bytes_ + kStep;
+        if (!budget_->reserve(more, kWaitForRoom))
+            throw DbError("服务器上正在准备和等待发送的查询结果已达" + megabytes(budget_->limit()) +
+                          "MB的上限，本次查询已中止，请稍后重试或缩小查询范围");
+        bytes_ += more;
+    }
+
+private:
+    static constexpr std::uint64_t kUncounted = 4u << 20, kStep = 1u << 20;
+    static constexpr std::chrono::milliseconds kWaitForRoom{2000};
+    AnswerBudget* budget_;
+    int exceptions_;
+    std::uint64_t bytes_ = 0;
+};
+
 } // namespace
 
 FieldDef fieldForDeclaredType(const char* name, const char* declaredType)
@@ -357,6 +392,7 @@ EncodedRows queryToEncodedRows(Database& db, std::string_view sql)
         result.fields.push_back(fieldForDeclaredType(sqlite3_column_name(raw, c), decl));
     }
     engine::RowWriter out(rowBuffers().take());
+    RowsReserved reserved(db);
     const std::uint64_t limit = db.settings().resultLimitBytes;
     for (;;) {
         int rc = sqlite3_step(raw);
@@ -374,6 +410,7 @@ EncodedRows queryToEncodedRows(Database& db, std::string_view sql)
         out.endRow();
         // Counted with the row just written: a few large rows must not pass the limit either.
         if (out.size() > limit) resultTooLarge(db);
+        reserved.cover(out.size());
     }
     for (int c = 0; c < columns; ++c)
         if (undeclared[c]) undeclared[c]->settle(result.fields[c]);

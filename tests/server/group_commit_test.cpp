@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -117,4 +118,148 @@ TEST(GroupCommit, AWriterReturnsOnlyOnceItsWriteIsCommitted)
         }
     });
     EXPECT_EQ(unseen, 0);
+}
+
+namespace {
+
+// A statement that writes rows until it is ended.
+constexpr const char* kEndlessInsert =
+    "with recursive c(x) as (select 1 union all select x + 1 from c) insert into Probe select -x from c";
+
+class GoneClient : public server::store::CallClient {
+public:
+    bool hasGone() override { return true; }
+};
+
+// Runs `culprit` in one batch with eight writes that insert 1..8 into Probe, four of them before it and
+// four after: a first write holds the writer until all nine wait behind it, each arriving in turn.
+// Returns the culprit's error text (empty when it did not fail); the others' errors go to `othersFailed`.
+// The eight are programs' SQL-text writes when `sqlText`.
+std::string batchWithCulprit(server::store::AccountSet& set, const std::function<void()>& culprit, bool sqlText,
+                             std::vector<std::string>& othersFailed)
+{
+    std::atomic<bool> holding{false};
+    std::string culpritError;
+    std::mutex failedMutex;
+    std::vector<std::thread> writers;
+    writers.emplace_back([&] {
+        set.write([&](server::store::Database&) {
+            holding = true;
+            while (set.waitingWrites() < 9) std::this_thread::yield();
+        });
+    });
+    while (!holding) std::this_thread::yield();
+    for (int k = 0; k < 9; ++k) {
+        while (set.waitingWrites() < static_cast<std::size_t>(k)) std::this_thread::yield();
+        if (k == 4) {
+            writers.emplace_back([&] {
+                try {
+                    culprit();
+                } catch (const std::exception& e) {
+                    culpritError = e.what();
+                }
+            });
+            continue;
+        }
+        const int n = k < 4 ? k + 1 : k;
+        writers.emplace_back([&, n] {
+            try {
+                auto insert = [n](server::store::Database& db) { db.exec("insert into Probe values (" + std::to_string(n) + ")"); };
+                if (sqlText) set.writeSqlText(insert);
+                else set.write(insert);
+            } catch (const std::exception& e) {
+                std::lock_guard lock(failedMutex);
+                othersFailed.push_back(e.what());
+            }
+        });
+    }
+    for (auto& t : writers) t.join();
+    return culpritError;
+}
+
+} // namespace
+
+// A write that makes SQLite end the whole transaction of its batch fails alone: the others run again.
+TEST(GroupCommit, AWriteThatEndsTheSharedTransactionFailsAloneAndTheOthersArePosted)
+{
+    testing_support::TestServer server([](server::ServerOptions& o) { o.sqlWriteTimeLimit = std::chrono::milliseconds(300); });
+    auto* set = shopWithProbe(server);
+    set->write([](server::store::Database& db) { db.exec("create table Uniq (k integer primary key); insert into Uniq values (1)"); });
+    struct Case {
+        const char* name;
+        std::function<void()> culprit;
+        const char* reason;
+        bool amongSqlText = false;
+    };
+    auto sqlTextOrRollback = [&] {
+        set->writeSqlText([](server::store::Database& db) {
+            db.exec("insert into Probe values (-1)");
+            db.exec("insert or rollback into Uniq values (1)");
+        });
+    };
+    const std::vector<Case> cases = {
+        {"insert or rollback on a unique key",
+         [&] {
+             set->write([](server::store::Database& db) {
+                 db.exec("insert into Probe values (-1)");
+                 db.exec("insert or rollback into Uniq values (1)");
+             });
+         },
+         "UNIQUE"},
+        {"past its time limit",
+         [&] { set->write([](server::store::Database& db) { db.exec(kEndlessInsert); }, std::chrono::milliseconds(1)); },
+         "时间限制"},
+        {"abandoned by its client",
+         [&] {
+             GoneClient gone;
+             server::store::CallClientScope scope(&gone);
+             set->write([](server::store::Database& db) { db.exec(kEndlessInsert); });
+         },
+         "客户端已断开连接"},
+        {"a program's SQL text with or rollback beside postings", sqlTextOrRollback, "UNIQUE"},
+        {"a program's SQL text with or rollback among other SQL text", sqlTextOrRollback, "UNIQUE", true},
+        {"a program's SQL text past its time limit among other SQL text",
+         [&] { set->writeSqlText([](server::store::Database& db) { db.exec(kEndlessInsert); }); }, "时间限制", true},
+    };
+    for (const Case& c : cases) {
+        set->write([](server::store::Database& db) { db.exec("delete from Probe"); });
+        std::vector<std::string> othersFailed;
+        const std::string error = batchWithCulprit(*set, c.culprit, c.amongSqlText, othersFailed);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        EXPECT_TRUE(othersFailed.empty()) << c.name << ": " << othersFailed.size() << " failed, first with " << (othersFailed.empty() ? std::string() : othersFailed.front());
+        auto db = set->connect();
+        EXPECT_EQ(db->scalar("select group_concat(n) from (select n from Probe order by n)"), "1,2,3,4,5,6,7,8") << c.name;
+    }
+}
+
+// An endless SQL-text write ends and is undone whenever a write has waited behind it for a moment, and
+// runs again after it; its own time limit still ends it in the end, with nothing of it kept.
+TEST(GroupCommit, AnEndlessSqlTextWriteGivesWayToTheWritesBehindIt)
+{
+    testing_support::TestServer server([](server::ServerOptions& o) { o.sqlWriteTimeLimit = std::chrono::milliseconds(2500); });
+    auto* set = shopWithProbe(server);
+    std::atomic<int> runs{0};
+    std::atomic<bool> sqlEnded{false};
+    std::string sqlError;
+    std::thread sql([&] {
+        try {
+            set->writeSqlText([&](server::store::Database& db) {
+                ++runs;
+                db.exec(kEndlessInsert);
+            });
+        } catch (const std::exception& e) {
+            sqlError = e.what();
+        }
+        sqlEnded = true;
+    });
+    for (int posting = 1; posting <= 3; ++posting) {
+        while (runs < posting && !sqlEnded) std::this_thread::yield(); // the SQL write is running (again)
+        set->write([posting](server::store::Database& db) { db.exec("insert into Probe values (" + std::to_string(posting) + ")"); });
+        EXPECT_FALSE(sqlEnded) << posting;
+    }
+    sql.join();
+    EXPECT_NE(sqlError.find("时间限制"), std::string::npos) << sqlError;
+    EXPECT_GE(runs, 4);
+    auto db = set->connect();
+    EXPECT_EQ(db->scalar("select group_concat(n) from (select n from Probe order by n)"), "1,2,3");
 }

@@ -6,6 +6,7 @@
 #include "server/rpc/auth.h"
 #include "server/rpc/call_log.h"
 #include "server/rpc/dispatcher.h"
+#include "server/rpc/http_transport.h"
 #include "server/rpc/refusal_guard.h"
 #include "server/store/account_sets.h"
 
@@ -238,6 +239,157 @@ TEST(AuthPassword, ANewPasswordKeepsTheOtherSettings)
     auto loaded = server::rpc::AuthPassword::load(dir);
     EXPECT_TRUE(loaded.matches("new-one"));
     EXPECT_FALSE(loaded.matches("qarmun"));
+}
+
+// Everyone who has the programs knows the shipped password: a server others could reach is not started
+// with it, and one told no address listens on this machine only.
+TEST(AuthPassword, TheShippedPasswordKeepsTheServerOnThisMachine)
+{
+    for (const char* address : {"0.0.0.0", "::", "192.0.2.7"}) {
+        try {
+            TestServer server([&](server::ServerOptions& o) { o.bind = address; });
+            ADD_FAILURE() << "started on " << address << " with the shipped password";
+        } catch (const std::runtime_error& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find("出厂默认值"), std::string::npos) << text;
+            EXPECT_NE(text.find(address), std::string::npos) << text;
+            EXPECT_NE(text.find("--auth-password-file"), std::string::npos) << text;
+            EXPECT_NE(text.find("--set-auth-password"), std::string::npos) << text;
+            EXPECT_NE(text.find("auth_password"), std::string::npos) << text;
+        }
+    }
+    for (const char* address : {"127.0.0.1", "127.0.0.2"}) {
+        TestServer server([&](server::ServerOptions& o) { o.bind = address; });
+        EXPECT_TRUE(server.started()) << address;
+    }
+    for (const char* address : {"::1", "::ffff:127.0.0.1", "localhost", "127.255.0.1"}) EXPECT_TRUE(server::rpc::isLoopbackAddress(address)) << address;
+    for (const char* address : {"0.0.0.0", "::", "10.0.0.1", "::ffff:10.0.0.1", "", "shop-server"}) EXPECT_FALSE(server::rpc::isLoopbackAddress(address)) << address;
+    TestServer unnamed([](server::ServerOptions& o) { o.bind.clear(); });
+    ASSERT_TRUE(unnamed.started());
+    EXPECT_EQ(unnamed.app().listenAddress(), "127.0.0.1");
+    EXPECT_EQ(rowCount(unnamed.port(), "select 1"), 1);
+    EXPECT_NE(fileText(fs::path(unnamed.dataDir()) / "server.log").find("只在本机地址 127.0.0.1 上监听"), std::string::npos);
+
+    // With a password of the shop's own, set or given, the server may listen on every interface.
+    TempFolder folder;
+    server::rpc::AuthPassword::store(folder.str(), "our-own-password");
+    server::ServerOptions options;
+    options.dataDir = folder.str();
+    EXPECT_EQ(server::AppServer(options).listenAddress(), "0.0.0.0");
+    options.dataDir = (folder.path() / "other").string();
+    options.authPassword = "given-in-a-file";
+    EXPECT_EQ(server::AppServer(options).listenAddress(), "0.0.0.0");
+}
+
+// A packet of more rows than max_packet_rows is refused with its count once that is read, before any
+// row is built, in the binary and in the readable form alike; one at the bound is taken.
+TEST(PacketRows, APacketBeyondTheBoundIsRefusedBeforeItsRowsAreDecoded)
+{
+    TestServer server([](server::ServerOptions& o) { o.maxPacketRows = 20; });
+    auto classes = [](int rows) {
+        engine::Packet p;
+        p.fields = {{"Father_Num", engine::FieldType::String, 20}, {"Child_Num", engine::FieldType::String, 20},
+                    {"NoteName", engine::FieldType::String, 40}};
+        for (int i = 0; i < rows; ++i) p.rows.push_back({std::string("00"), "01" + std::to_string(100 + i), "类" + std::to_string(i)});
+        return p;
+    };
+    for (const bool readable : {false, true}) {
+        auto wire = [&](int rows) { return readable ? engine::packetToReadableJson(classes(rows)) : engine::packetToJson(classes(rows)); };
+        auto refused = testing_support::callMethod(server.port(), "Update_Splx", {"shop", "", wire(21)});
+        EXPECT_EQ(refused.result, 1) << readable;
+        EXPECT_NE(refused.message.find("数据包有21行，超过每次20行的上限"), std::string::npos) << refused.message;
+        auto taken = testing_support::callMethod(server.port(), "Update_Splx", {"shop", "", wire(20)});
+        EXPECT_EQ(taken.result, 0) << readable << ": " << taken.message;
+    }
+    EXPECT_EQ(rowCount(server.port(), "select count(*) from Part_Class where Child_Num like '01%'"), 20);
+}
+
+// A program's endless SQL-text write does not hold the postings up: they keep being answered while it
+// runs to its own time limit, which then ends it with nothing of it kept.
+TEST(Fairness, PostingsAreAnsweredWhileAnEndlessExeSqlRuns)
+{
+    TestServer server([](server::ServerOptions& o) { o.sqlWriteTimeLimit = 3s; });
+    ASSERT_EQ(postRpc(server.port(), "Exe_SQL", {"shop", "", "create table Probe (n integer)"}).body["result"].back(), 0);
+    std::atomic<bool> sqlAnswered{false};
+    std::string sqlMessage;
+    std::thread sql([&] {
+        auto a = postRpc(server.port(), "Exe_SQL",
+                         {"shop", "", "with recursive c(x) as (select 1 union all select x + 1 from c) insert into Probe select x from c"});
+        sqlMessage = a.body["result"][0].get<std::string>();
+        sqlAnswered = true;
+    });
+    engine::Packet classes;
+    classes.fields = {{"Father_Num", engine::FieldType::String, 20}, {"Child_Num", engine::FieldType::String, 20},
+                      {"NoteName", engine::FieldType::String, 40}};
+    classes.rows.push_back({std::string("00"), std::string("0101"), std::string("奶粉")});
+    int postings = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 1500ms; std::chrono::steady_clock::now() < until; ++postings)
+        EXPECT_EQ(testing_support::callMethod(server.port(), "Update_Splx", {"shop", "", engine::packetToJson(classes)}).result, 0);
+    EXPECT_FALSE(sqlAnswered) << "the postings waited for the SQL text (" << postings << " answered)";
+    sql.join();
+    EXPECT_NE(sqlMessage.find("时间限制"), std::string::npos) << sqlMessage;
+    EXPECT_EQ(rowCount(server.port(), "select count(*) from Probe"), 0);
+}
+
+// A write ended at its time limit says so in the system's words, even when the posting code between
+// passed on SQLite's own "interrupted".
+TEST(TimeLimitText, AWriteEndedAtItsLimitSaysWhyWhateverTheCodeBetweenMadeOfIt)
+{
+    TestServer server;
+    auto* set = server.app().accounts().find("shop");
+    try {
+        set->write(
+            [](server::store::Database& db) {
+                try {
+                    auto& q = db.posting().query("with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c");
+                    q.step();
+                } catch (const engine::posting::PostingDbError& e) {
+                    throw server::store::DbError(e.what());
+                }
+            },
+            100ms);
+        ADD_FAILURE() << "the endless write was not ended";
+    } catch (const server::store::DbError& e) {
+        EXPECT_NE(std::string(e.what()).find("语句执行超过0.1秒的时间限制"), std::string::npos) << e.what();
+    }
+}
+
+namespace {
+// A query of `rows` rows of about 105 bytes each in the binary form.
+std::string paddedRowsQuery(int rows)
+{
+    return "with recursive c(x) as (select 1 union all select x + 1 from c limit " + std::to_string(rows) +
+           ") select x, printf('%0100d', x) as pad from c";
+}
+} // namespace
+
+// Answers being built count in the same bound as answers waiting for their readers: one that finds
+// no room has the readers that have waited longest dropped, and is refused when that is not enough.
+TEST(AnswerMemory, AnswersBeingBuiltCountWithThoseWaitingForReaders)
+{
+    TestServer server([](server::ServerOptions& o) { o.unreadAnswerBytes = 8ull << 20; });
+    auto tooLarge = postRpc(server.port(), "GetSearchData", {"shop", "", paddedRowsQuery(100'000), nullptr});
+    ASSERT_EQ(tooLarge.status, 200);
+    EXPECT_EQ(tooLarge.body["result"].back(), 1);
+    EXPECT_NE(tooLarge.body["result"][0].get<std::string>().find("查询结果已达8MB的上限"), std::string::npos) << tooLarge.body.dump();
+
+    // A program that asked for 7 MB and reads nothing, then one asking for 5 MB.
+    testing_support::RawConnection stalled(server.port(), nullptr, 4096);
+    const std::string body = json{{"params", {"shop", "", paddedRowsQuery(67'000), nullptr}}}.dump();
+    ASSERT_TRUE(stalled.send(testing_support::callHeader("GetSearchData", body.size(), testing_support::basicAuth("stalled", "qarmun"),
+                                                         "Accept: application/x-drovik-frame\r\n") + body));
+    pollfd p{stalled.fd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 10'000), 1); // its answer is being written
+    auto taken = postRpc(server.port(), "GetSearchData", {"shop", "", paddedRowsQuery(48'000), nullptr});
+    ASSERT_EQ(taken.status, 200);
+    EXPECT_EQ(taken.body["result"].back(), 0) << taken.body["result"][0];
+    EXPECT_EQ(taken.body["result"][1]["rows"].size(), 48'000u);
+    EXPECT_TRUE(stalled.closedWithin(5s));
+    // What the answers took is given back once they are written: the same again fits, and again.
+    for (int again = 0; again < 2; ++again) {
+        auto next = postRpc(server.port(), "GetSearchData", {"shop", "", paddedRowsQuery(48'000), nullptr});
+        EXPECT_EQ(next.body["result"].back(), 0) << next.body["result"][0];
+    }
 }
 
 TEST(Fairness, ManyKeptAliveProgramsWritingAtOnceAllGetWritesThrough)

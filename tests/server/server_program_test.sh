@@ -12,7 +12,7 @@ trap 'kill "${pid:-}" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 
 start_server() {
-    "$server" --data "$work/d" --port 0 >"$work/out.txt" 2>&1 &
+    "$server" --data "$work/d" --bind 127.0.0.1 --port 0 >"$work/out.txt" 2>&1 &
     pid=$!
     for _ in $(seq 1 100); do
         grep -q "listening on" "$work/out.txt" 2>/dev/null && return 0
@@ -52,7 +52,7 @@ log_symlink_stops_the_start)
     "$server" --data "$work/d" --create shop >/dev/null 2>&1 || fail "create"
     rm -f "$work/d/server.log"
     ln -s "$work/elsewhere.log" "$work/d/server.log"
-    "$server" --data "$work/d" --port 0 >"$work/out.txt" 2>&1 && fail "started through a symlinked log"
+    "$server" --data "$work/d" --bind 127.0.0.1 --port 0 >"$work/out.txt" 2>&1 && fail "started through a symlinked log"
     [ ! -e "$work/elsewhere.log" ] || fail "wrote through the link"
     grep -q "符号链接" "$work/out.txt" || fail "no Chinese reason: $(cat "$work/out.txt")"
     ;;
