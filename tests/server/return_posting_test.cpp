@@ -80,11 +80,7 @@ protected:
                     {"u_name", FieldType::String, 20}, {"YF_je", FieldType::Money, 0},   {"bz", FieldType::String, 200}};
         p.rows.push_back({id, std::int64_t{2}, std::string("主仓库"), std::string("admin"), 0.0, std::string("反结账")});
         auto a = testing_support::postRpc(server.port(), method, {"shop", "", engine::packetToJson(p)}, "qarmun", "drovik-TEST");
-        SaveAnswer out;
-        if (a.status != 200) return out;
-        out.message = a.body["result"][0].get<std::string>();
-        out.result = a.body["result"][1].get<int>();
-        return out;
+        return testing_support::messageAndResultOf(a);
     }
 
     std::string state()

@@ -51,12 +51,7 @@ SaveAnswer saveStoredHold(int port, const std::vector<SaleLineSpec>& lines, cons
                            std::int64_t{41}, std::string(), std::string()});
     auto a = testing_support::postRpc(port, "Save_Temp_Dj_POS",
                                       {"shop", "", engine::packetToJson(testing_support::tillLinePacket(till)), engine::packetToJson(header)});
-    SaveAnswer out;
-    out.status = a.status;
-    if (a.status != 200) return out;
-    out.message = a.body["result"][0].get<std::string>();
-    out.result = a.body["result"][1].get<int>();
-    return out;
+    return testing_support::messageAndResultOf(a);
 }
 
 struct StoredKind {

@@ -100,6 +100,17 @@ struct SaveAnswer {
     std::string number;
 };
 
+// The answer of a call that gives back Result_Str and its result (Save_Temp_Dj, the undos, the holds).
+inline SaveAnswer messageAndResultOf(const RpcAnswer& a)
+{
+    SaveAnswer out;
+    out.status = a.status;
+    if (a.status != 200) return out;
+    out.message = a.body["result"][0].get<std::string>();
+    out.result = a.body["result"][1].get<int>();
+    return out;
+}
+
 // A final document save(Client_Database, Result_Str, djid, lines, header), Save_PfXs or Save_cgjh:
 // the answer holds Result_Str, djid, result.
 inline SaveAnswer postDocumentSave(int port, const std::string& method, const engine::Packet& lines,
@@ -130,12 +141,7 @@ inline SaveAnswer saveTempDocument(int port, const std::vector<SaleLineSpec>& li
                           {"shop", "", engine::packetToJson(saleLinePacket(lines)),
                            engine::packetToJson(tempHeaderPacket(header))},
                           "qarmun", client);
-    SaveAnswer out;
-    out.status = a.status;
-    if (a.status != 200) return out;
-    out.message = a.body["result"][0].get<std::string>();
-    out.result = a.body["result"][1].get<int>();
-    return out;
+    return messageAndResultOf(a);
 }
 
 // An order's header as the order screens send it to Save_Xsdd and Save_cgdd.
