@@ -1626,7 +1626,7 @@ TEST_F(MainWindowTabs, AScreenWiderThanTheWindowScrollsAndTheWindowKeepsItsSize)
 // rather than squeezing it, and gives the room back when the panel goes.
 TEST_F(MainWindowTabs, AScreenThatGrowsGetsItsRoomAndThePageScrolls)
 {
-    TForm1& w = Window(QSize(1366, 768));
+    Window(QSize(1366, 768));
     QWidget* form = Load_TabSheet(&TabFactory<TStandInScreen>, F_StandIn, QStringLiteral("F_Grows"));
     ASSERT_NE(form, nullptr);
     auto* panel = new QWidget(form);
