@@ -31,6 +31,7 @@
 #include "engine/pricing/line_price.h"
 #include "server/store/database.h"
 #include "server/store/schema.h"
+#include "support/raw_statement_bench.h"
 #include "support/screen_bench_main.h"
 
 #include <QApplication>
@@ -111,45 +112,7 @@ TillFixture& Fixture()
     return fixture;
 }
 
-// One of the scan's statements prepared once on the connection, its values bound and it stepped to its
-// end at every scan, every column of its rows read as its type holds it.
-class RawStatement {
-public:
-    RawStatement(sqlite3* db, const QString& sql)
-    {
-        const std::string text = sql.toStdString();
-        if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &st_, nullptr) != SQLITE_OK)
-            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-    }
-    explicit RawStatement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st_, nullptr); }
-    ~RawStatement() { sqlite3_finalize(st_); }
-    RawStatement(const RawStatement&) = delete;
-    RawStatement& operator=(const RawStatement&) = delete;
-
-    // The row count.
-    int run(const std::vector<std::string>& values)
-    {
-        sqlite3_reset(st_);
-        for (std::size_t i = 0; i < values.size(); ++i)
-            sqlite3_bind_text(st_, static_cast<int>(i + 1), values[i].data(), static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
-        int rows = 0;
-        while (sqlite3_step(st_) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st_); ++c) {
-                switch (sqlite3_column_type(st_, c)) {
-                case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st_, c)); break;
-                case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st_, c)); break;
-                case SQLITE_NULL: break;
-                default: benchmark::DoNotOptimize(sqlite3_column_text(st_, c)); break;
-                }
-            }
-            ++rows;
-        }
-        return rows;
-    }
-
-private:
-    sqlite3_stmt* st_ = nullptr;
-};
+using RawStatement = testing_support::RawBoundStatement;
 
 std::vector<std::string> Values(const TBoundSql& query)
 {
@@ -163,7 +126,7 @@ QString ProductOfScan(int i) { return QStringLiteral("P%1").arg(100000 + i); }
 void BM_RawLookup(benchmark::State& state)
 {
     sqlite3* db = Fixture().dm->Local.Db().handle();
-    RawStatement lookup(db, ProductLookupQuery(QString(), kWarehouse, false).sql);
+    RawStatement lookup(db, ProductLookupQuery(QString(), kWarehouse, false).sql.toStdString());
     int i = 0;
     for (auto _ : state) {
         if (lookup.run(Values(ProductLookupQuery(Barcode((i++ * 7919) % kProducts), kWarehouse, false))) != 1)
@@ -177,8 +140,8 @@ BENCHMARK(BM_RawLookup)->Unit(benchmark::kMillisecond);
 class RawScan {
 public:
     explicit RawScan(sqlite3* db)
-        : lookup_(db, ProductLookupQuery(QString(), kWarehouse, false).sql), rule_(db, engine::pricing::kPriceRuleSql),
-          gifts_(db, GiftSchemeQuery(QString(), QString()).sql)
+        : lookup_(db, ProductLookupQuery(QString(), kWarehouse, false).sql.toStdString()), rule_(db, engine::pricing::kPriceRuleSql),
+          gifts_(db, GiftSchemeQuery(QString(), QString()).sql.toStdString())
     {
     }
     // False when the lookup did not find exactly one product.
