@@ -1,6 +1,6 @@
 // The product catalogue with 20,000 products on a real server: the product list filtering as one types
 // (goal: under 300 ms a keystroke) and a product picker opening on the whole catalogue (goal: under
-// 500 ms), beside the raw SQLite read of the same list query in the same run.
+// 500 ms), beside the raw SQLite read of the same list query (prepared once) in the same run.
 //
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-release -j3 bench_product_catalogue_bench
 //   QT_QPA_PLATFORM=offscreen build-release/bin/bench_product_catalogue_bench
@@ -78,15 +78,17 @@ Fixture& fixture()
     return f;
 }
 
-// Baseline: the list's own query read straight through the SQLite C API.
+// Baseline: the list's own query read straight through the SQLite C API, prepared once on a pooled
+// connection of the account set and stepped to its end at every pass.
 void BM_RawListQuery(benchmark::State& state)
 {
     auto& f = fixture();
     TF_Part probe;
     const std::string sql = probe.ListQuery().toStdString();
     auto db = f.server.app().accounts().find("shop")->connect();
+    server::store::Statement st(db->handle(), sql);
     for (auto _ : state) {
-        server::store::Statement st(db->handle(), sql);
+        st.reset();
         std::size_t n = 0, bytes = 0;
         while (st.step()) {
             ++n;

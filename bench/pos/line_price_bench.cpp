@@ -1,14 +1,14 @@
 // The price rule for one line, offline, on the till's local file (SQLCipher) with 1,000 active
 // promotions (Part_Money rows with special prices in every date mode) and 100 member types (a
 // Member_dzl rate for every type on every promoted product, 100,000 rows; the rule reads no other table):
-//   BM_RawPriceQueries   the rule's two statements prepared and read with the raw SQLite C API on the
-//                        same connection: the baseline;
+//   BM_RawPriceQueries   the rule's two statements, prepared once and bound per line, read with the raw
+//                        SQLite C API on the same connection: the baseline;
 //   BM_LinePriceOffline  GetHyXsJe_Client, the till's offline price, for a member with a type rate;
 //   BM_RepriceSale       a 100-line sale on the sales screen re-priced when the member changes;
 //   BM_MemberChange      the same sale when the cashier enters another member: the look-up, the
 //                        member's box and the re-pricing, as Enter in the member field runs them.
 // Arg 1: the tables in the server's shape with its indexes (as the download copies them); arg 0: the
-// shape of the local schema script alone, without indexes.
+// shape of the local schema script alone, with the indexes the script gives the price tables.
 // Goals: under 1 ms a line; a 100-line sale re-priced under 50 ms (100 x the raw statements is its baseline).
 //
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-release bench_pos_line_price_bench
@@ -23,6 +23,7 @@
 #include "pos/sale/till_price.h"
 #include "server/store/database.h"
 #include "server/store/schema.h"
+#include "support/raw_statement_bench.h"
 #include "support/screen_bench_main.h"
 
 #include <QApplication>
@@ -128,25 +129,13 @@ engine::pricing::LinePriceRequest Request(int i)
 void BM_RawPriceQueries(benchmark::State& state)
 {
     sqlite3* db = Fixture(state.range(0) != 0).dm->Local.Db().handle();
+    testing_support::RawBoundStatement rule(db, engine::pricing::kPriceRuleSql);
+    testing_support::RawBoundStatement rate(db, engine::pricing::kMemberTypeRateSql);
     int i = 0;
-    auto run = [db](const char* sql, const std::string& a, const std::string* b) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, a.c_str(), -1, SQLITE_TRANSIENT);
-        if (b) sqlite3_bind_text(st, 2, b->c_str(), -1, SQLITE_TRANSIENT);
-        int rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        return rows;
-    };
     for (auto _ : state) {
         const auto r = Request(i++);
-        const int rules = run("select dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt from Part_Money where P_ID = ? limit 1",
-                              r.productId, nullptr);
-        const int rates = run("select dzl from Member_dzl where P_ID = ? and hylx = ? limit 1", r.productId, &r.memberType);
+        const int rules = rule.run({r.productId});
+        const int rates = rate.run({r.productId, r.memberType});
         if (rules != 1 || rates != 1) state.SkipWithError("the price tables do not hold the product's rows");
     }
 }

@@ -1,10 +1,9 @@
 // The till on its local file of 50,000 products (SQLCipher, offline mode), a scan without a member:
 //   BM_RawScanStatements every statement one scan runs, with the raw SQLite C API on the same
-//                        connection, every column of their rows read: the product lookup and the gift
-//                        scheme query (SQL text with the scanned values, prepared per scan as the screen
-//                        must) and the product's price rule read (prepared once, bound per scan), in a
-//                        loop of their own: the baseline;
-//   BM_RawLookup         the lookup alone, raw;
+//                        connection, every column of their rows read: the product lookup, the product's
+//                        price rule and its gift scheme query, each prepared once and bound per scan, in
+//                        a loop of their own: the baseline;
+//   BM_RawLookup         the lookup alone, raw, prepared once;
 //   BM_GatewayLookup     the lookup through the dual-mode gateway into the screen's data set;
 //   BM_ScanToLine        a barcode typed into the product box and Enter on the shown sales screen: the
 //                        lookup, the stock check, the line price, the gift schemes, the line entering the
@@ -32,6 +31,7 @@
 #include "engine/pricing/line_price.h"
 #include "server/store/database.h"
 #include "server/store/schema.h"
+#include "support/raw_statement_bench.h"
 #include "support/screen_bench_main.h"
 
 #include <QApplication>
@@ -112,18 +112,13 @@ TillFixture& Fixture()
     return fixture;
 }
 
-// The text statement prepared, run to its end with every column read, finalized; its row count.
-int RunText(sqlite3* db, const std::string& sql)
+using RawStatement = testing_support::RawBoundStatement;
+
+std::vector<std::string> Values(const TBoundSql& query)
 {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
-    int rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    return rows;
+    std::vector<std::string> values;
+    for (const QString& v : query.values) values.push_back(v.toStdString());
+    return values;
 }
 
 QString ProductOfScan(int i) { return QStringLiteral("P%1").arg(100000 + i); }
@@ -131,53 +126,46 @@ QString ProductOfScan(int i) { return QStringLiteral("P%1").arg(100000 + i); }
 void BM_RawLookup(benchmark::State& state)
 {
     sqlite3* db = Fixture().dm->Local.Db().handle();
+    RawStatement lookup(db, ProductLookupQuery(QString(), kWarehouse, false).sql.toStdString());
     int i = 0;
     for (auto _ : state) {
-        if (RunText(db, ProductLookupSql(Barcode((i++ * 7919) % kProducts), kWarehouse, false).toStdString()) != 1)
+        if (lookup.run(Values(ProductLookupQuery(Barcode((i++ * 7919) % kProducts), kWarehouse, false))) != 1)
             state.SkipWithError("the lookup did not find exactly one product");
     }
 }
 BENCHMARK(BM_RawLookup)->Unit(benchmark::kMillisecond);
 
-// The product's price rule as the line price reads it: prepared once, bound per scan.
-class PriceRuleStatement {
+// Every statement the scan of a product runs, each prepared once and bound per scan as the till does:
+// the product lookup, the product's price rule and its gift scheme of today.
+class RawScan {
 public:
-    explicit PriceRuleStatement(sqlite3* db)
+    explicit RawScan(sqlite3* db)
+        : lookup_(db, ProductLookupQuery(QString(), kWarehouse, false).sql.toStdString()), rule_(db, engine::pricing::kPriceRuleSql),
+          gifts_(db, GiftSchemeQuery(QString(), QString()).sql.toStdString())
     {
-        sqlite3_prepare_v2(db, engine::pricing::kPriceRuleSql, -1, &st_, nullptr);
     }
-    ~PriceRuleStatement() { sqlite3_finalize(st_); }
-    void run(const std::string& product)
+    // False when the lookup did not find exactly one product.
+    bool run(int n, const QString& today)
     {
-        sqlite3_reset(st_);
-        sqlite3_bind_text(st_, 1, product.data(), static_cast<int>(product.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st_) == SQLITE_ROW)
-            for (int c = 0; c < 9; ++c) benchmark::DoNotOptimize(sqlite3_column_text(st_, c));
+        const bool found = lookup_.run(Values(ProductLookupQuery(Barcode(n), kWarehouse, false))) == 1;
+        rule_.run({ProductOfScan(n).toStdString()});
+        gifts_.run(Values(GiftSchemeQuery(ProductOfScan(n), today)));
+        return found;
     }
 
 private:
-    sqlite3_stmt* st_ = nullptr;
+    RawStatement lookup_, rule_, gifts_;
 };
-
-// Every statement the scan of product n runs; false when the lookup did not find exactly one product.
-bool RawScan(sqlite3* db, PriceRuleStatement& rule, int n, const QString& today)
-{
-    const bool found = RunText(db, ProductLookupSql(Barcode(n), kWarehouse, false).toStdString()) == 1;
-    rule.run(ProductOfScan(n).toStdString());
-    RunText(db, GiftSchemeSql(ProductOfScan(n), today).toStdString());
-    return found;
-}
 
 QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 void BM_RawScanStatements(benchmark::State& state)
 {
-    sqlite3* db = Fixture().dm->Local.Db().handle();
-    PriceRuleStatement rule(db);
+    RawScan scan(Fixture().dm->Local.Db().handle());
     const QString today = Today();
     int i = 0;
     for (auto _ : state)
-        if (!RawScan(db, rule, (i++ * 7919) % kProducts, today)) state.SkipWithError("the lookup did not find exactly one product");
+        if (!scan.run((i++ * 7919) % kProducts, today)) state.SkipWithError("the lookup did not find exactly one product");
 }
 BENCHMARK(BM_RawScanStatements)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
@@ -188,7 +176,7 @@ void BM_GatewayLookup(benchmark::State& state)
     TClientDataSet rows;
     int i = 0;
     for (auto _ : state) {
-        Select_SQL(ProductLookupSql(Barcode((i++ * 7919) % kProducts), kWarehouse, false), rows);
+        Select_SQL(ProductLookupQuery(Barcode((i++ * 7919) % kProducts), kWarehouse, false), rows);
         if (rows.RecordCount() != 1) state.SkipWithError("the lookup did not find exactly one product");
     }
 }

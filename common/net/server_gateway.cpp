@@ -1,5 +1,6 @@
 #include "common/net/server_gateway.h"
 
+#include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
 #include "common/net/f_set_data.h"
 #include "common/settings/ini_file.h"
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
@@ -234,5 +236,50 @@ bool Exec_SQL_From(const QString& SQL_Str, QString& message, int& result)
 }
 
 bool Select_SQL(const QString& SQL_Str, TClientDataSet& CDS_Select) { return Select_SQL_From(SQL_Str, CDS_Select, Result_Str, iRet); }
+
+// Each parameter outside quotes is replaced by its value as a quoted literal: ?N by the Nth value, a bare
+// ? by the one after the highest number so far, as SQLite numbers them.
+QString TBoundSql::Text() const
+{
+    QString text;
+    text.reserve(sql.size() + 64);
+    QChar quote;
+    int highest = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            text += c;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            text += c;
+            continue;
+        }
+        if (c != QLatin1Char('?')) {
+            text += c;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < sql.size() && sql.at(end).isDigit()) ++end;
+        const int number = end > i + 1 ? sql.mid(i + 1, end - i - 1).toInt() : highest + 1;
+        highest = std::max(highest, number);
+        text += number >= 1 && number <= values.size() ? QuotedStr(values.at(number - 1)) : QStringLiteral("null"); // unbound: null
+        i = end - 1;
+    }
+    return text;
+}
+
+bool Select_SQL(const TBoundSql& query, TClientDataSet& CDS_Select)
+{
+    TLocalSql* local = LocalSql();
+    if (!local) return Select_SQL(query.Text(), CDS_Select);
+    return RunLocally([&] {
+        engine::Packet packet = local->QueryBound(query.sql, query.values);
+        ClearIndex(CDS_Select);
+        CDS_Select.setData(std::move(packet));
+    });
+}
 
 bool Exec_SQL(const QString& SQL_Str) { return Exec_SQL_From(SQL_Str, Result_Str, iRet); }

@@ -8,6 +8,7 @@
 #include "common/net/server_methods_client.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -59,11 +60,24 @@ public:
     virtual ~TLocalSql() = default;
     virtual engine::Packet Query(const QString& sql) = 0; // throws std::exception with the reason
     virtual void Execute(const QString& sql) = 0;         // throws std::exception with the reason
+    // A query of the program's own with parameters ?1, ?2 ... and their text values in order; the same
+    // text is prepared once and bound again at every call. Throws std::exception with the reason.
+    virtual engine::Packet QueryBound(const QString& sql, const QStringList& values) = 0;
 };
 void SetLocalSql(TLocalSql* local); // nullptr: the server again
 TLocalSql* LocalSql();
 
 bool Select_SQL(const QString& SQL_Str, TClientDataSet& CDS_Select);
+
+// A fixed query of the program with parameters ?1, ?2 ... for the values (text), as the screens that run
+// one query many times (the product lookup of every scan) build it: the local database keeps it prepared
+// and binds the values; the server gets Text(), the values as quoted literals, as from Select_SQL.
+struct TBoundSql {
+    QString sql;
+    QStringList values;
+    QString Text() const;
+};
+bool Select_SQL(const TBoundSql& query, TClientDataSet& CDS_Select);
 bool Exec_SQL(const QString& SQL_Str);
 // Worker-thread forms of the gateway, with the caller's own message string and result.
 bool Select_SQL_From(const QString& SQL_Str, TClientDataSet& CDS_Select, QString& message, int& result);

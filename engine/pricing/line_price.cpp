@@ -39,6 +39,8 @@ const char* const kPriceRuleSql = "select coalesce(dzl,1), coalesce(sptj,0), coa
                                  "coalesce(rq1,''), coalesce(rq2,''), coalesce(rq3,''), coalesce(zsz_zt,0) "
                                  "from Part_Money where P_ID = ? order by id limit 1";
 
+const char* const kMemberTypeRateSql = "select coalesce(dzl,1) from Member_dzl where P_ID = ? and hylx = ? order by id limit 1";
+
 namespace {
 
 // The product's rule: the first row of Part_Money, or the defaults (no discount, no special price).
@@ -63,7 +65,7 @@ PriceRule readRule(posting::Connection& db, const std::string& productId)
 
 std::optional<double> readMemberTypeRate(posting::Connection& db, const std::string& productId, const std::string& memberType)
 {
-    auto& q = db.query("select coalesce(dzl,1) from Member_dzl where P_ID = ? and hylx = ? order by id limit 1");
+    auto& q = db.query(kMemberTypeRateSql);
     q.bind(1, productId).bind(2, memberType);
     std::optional<double> rate;
     if (q.step()) rate = q.real(0);

@@ -39,6 +39,8 @@ LinePriceRequest linePriceRequestFromPacket(const Packet& packet);
 LinePriceAnswer linePrice(posting::Connection& db, const LinePriceRequest& request, std::string_view today);
 // The statement linePrice reads a product's rule with (one parameter, the product id).
 extern const char* const kPriceRuleSql;
+// The statement it reads a member type's rate for the product with (the product id, the member type).
+extern const char* const kMemberTypeRateSql;
 
 // The till charges to the cent: a line's sale price zhj is dj × DZL and its amount zje is zhj × sl, each
 // rounded to the cent (half away from zero), so that the unit prices, line amounts and total a customer

@@ -198,6 +198,7 @@ bool TLocalDatabase::Conn_ClientADO(QString& message)
 
 void TLocalDatabase::Close()
 {
+    bound_.clear();
     rules_.reset();
     db_.reset();
 }
@@ -219,6 +220,29 @@ engine::Packet TLocalDatabase::Query(const QString& sql)
 {
     try {
         return server::store::queryToPacket(Db(), sql.toStdString());
+    } catch (const std::exception& e) {
+        throw std::runtime_error(LocalDatabaseErrorText(e).toStdString());
+    }
+}
+
+engine::Packet TLocalDatabase::QueryBound(const QString& sql, const QStringList& values)
+{
+    try {
+        server::store::Database& db = Db();
+        auto found = bound_.find(sql);
+        if (found == bound_.end()) {
+            auto statement = std::make_unique<server::store::Statement>(db.handle(), sql.toStdString());
+            if (!sqlite3_stmt_readonly(statement->handle())) throw server::store::DbError("查询语句不能修改数据");
+            found = bound_.emplace(sql, std::move(statement)).first;
+        }
+        server::store::Statement& statement = *found->second;
+        // Reset on every way out: a statement left standing would hold the file's read snapshot.
+        struct TResetAfter {
+            server::store::Statement& statement;
+            ~TResetAfter() { statement.reset(); }
+        } resetAfter{statement};
+        for (int i = 0; i < values.size(); ++i) statement.bind(i + 1, values.at(i).toStdString());
+        return server::store::statementToPacket(db, statement.handle());
     } catch (const std::exception& e) {
         throw std::runtime_error(LocalDatabaseErrorText(e).toStdString());
     }

@@ -6,11 +6,12 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 
 namespace engine { struct Packet; }
-namespace server::store { class Database; }
+namespace server::store { class Database; class Statement; }
 namespace engine::posting { class Connection; class SqliteConnection; }
 
 class TLocalDatabase : public TLocalSql {
@@ -32,6 +33,7 @@ public:
 
     engine::Packet Query(const QString& sql) override;
     void Execute(const QString& sql) override;
+    engine::Packet QueryBound(const QString& sql, const QStringList& values) override;
 
     // The open connection for the commands that run several statements in one transaction; throws when
     // the file is not open.
@@ -43,6 +45,8 @@ public:
 private:
     std::unique_ptr<server::store::Database> db_;
     std::unique_ptr<engine::posting::SqliteConnection> rules_; // on db_, ended before it
+    // The screens' own queries of QueryBound by their text, on db_ and ended before it.
+    std::map<QString, std::unique_ptr<server::store::Statement>> bound_;
 };
 
 // The cashier's text for a failure on the local file: the texts of the till and its rules as they

@@ -187,6 +187,13 @@ std::vector<TSchemaGroup> BuildScript()
     s.at(65).one("create index PostedDocumentKey_by_document on PostedDocumentKey (Method, Doc_ID)");
     // Why a pending sale did not go up at its last try (or what the server found when it took it).
     s.at(66).one(add("PJ_CK", "Upload_Note", "varchar(250) collate nocase default ''"));
+    // What every scanned line reads of the price and promotion tables this script makes: a product's price
+    // rule and member-type rate, its gift scheme and the scheme's gifts, found by index as on the server.
+    // Named and written as the server's, so that a download finds them in its own form and keeps them.
+    s.at(67).one("create unique index if not exists Part_Money_by_product on Part_Money (P_ID)")
+        .one("create index if not exists Member_dzl_by_product on Member_dzl (P_ID, hylx)")
+        .one("create index if not exists cxfa_by_product on cxfa (P_ID)")
+        .one("create index if not exists cxfamx_by_scheme on cxfamx (cxfa_id)");
     return std::move(s.groups);
 }
 

@@ -540,7 +540,7 @@ void TForm1::LookUpProduct()
     }
     {
         TCursorGuard cursor;
-        if (!Select_SQL(ProductLookupSql(text, AdvComboBox_ck->currentText(), SelectMH), CDS_Temp)) return;
+        if (!Select_SQL(ProductLookupQuery(text, AdvComboBox_ck->currentText(), SelectMH), CDS_Temp)) return;
     }
     if (CDS_Temp.IsEmpty()) {
         InfoBox(QStringLiteral("要查询的商品不存在，请重新输入！"));

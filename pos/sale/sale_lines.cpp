@@ -1,7 +1,7 @@
 #include "pos/sale/sale_lines.h"
 
-#include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
+#include "common/net/server_gateway.h"
 #include "engine/pricing/line_price.h"
 
 #include <cmath>
@@ -35,28 +35,30 @@ void CreateLineTable(TClientDataSet& lines)
 
 // "cross join" keeps the product as the outer loop: the typed code finds it through its indexes, then
 // its stock row of the warehouse. Left to itself the planner walks every stock row of the warehouse.
-QString ProductLookupSql(const QString& text, const QString& warehouse, bool partial)
+// The two texts are put together once: the local file keeps each prepared from one scan to the next.
+TBoundSql ProductLookupQuery(const QString& text, const QString& warehouse, bool partial)
 {
-    // The fixed parts of the text are put together once.
     static const QString columns = QStringLiteral(
         "PartBasic.P_ID,P_Name,P_Unit,P_Type,P_Brand,%1 as Part_SL,%2 as Part_CB,P_Address,P_A_Unit,Unit_Connec,"
         "P_TradePrice1,P_TradePrice2,P_TradePrice3,P_A_RetailPrice,P_A_Member_Price,P_jf,P_jf_zt,P_Useful_Life,"
         "P_RetailPrice,P_Member_Price,P_tm,P_tm1,Kc_SP");
-    static const QString stockItems = QStringLiteral("select ") + columns.arg(QStringLiteral("Stock.Part_SL"), QStringLiteral("Stock.Part_CB")) +
-                                      QStringLiteral(" from PartBasic cross join Stock on PartBasic.P_ID=Stock.P_ID where Stock.W_Name=");
-    static const QString otherItems = QStringLiteral(" union all select ") + columns.arg(QStringLiteral("0"), QStringLiteral("0")) +
-                                      QStringLiteral(" from PartBasic where Kc_SP=1 and P_StopUse=0");
-    QString match;
-    if (partial) {
-        const QString like = QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
-        match = QStringLiteral(" and (PartBasic.P_ID like %1 or P_Name like %1 or P_NameShort like %1 or p_tm like %1 or p_tm1 like %1)")
-                    .arg(like);
-    } else {
-        const QString exact = QuotedStr(text);
-        match = QStringLiteral(" and (PartBasic.P_ID=") + exact + QStringLiteral(" or p_tm=") + exact + QStringLiteral(" or p_tm1=") + exact +
-                QLatin1Char(')');
-    }
-    return stockItems + QuotedStr(warehouse) + QStringLiteral(" and P_StopUse=0 and Kc_SP=0") + match + otherItems + match;
+    auto lookup = [](const QString& match) {
+        return QStringLiteral("select ") + columns.arg(QStringLiteral("Stock.Part_SL"), QStringLiteral("Stock.Part_CB")) +
+               QStringLiteral(" from PartBasic cross join Stock on PartBasic.P_ID=Stock.P_ID where Stock.W_Name=?1"
+                              " and P_StopUse=0 and Kc_SP=0") +
+               match + QStringLiteral(" union all select ") + columns.arg(QStringLiteral("0"), QStringLiteral("0")) +
+               QStringLiteral(" from PartBasic where Kc_SP=1 and P_StopUse=0") + match;
+    };
+    static const QString exact = lookup(QStringLiteral(" and (PartBasic.P_ID=?2 or p_tm=?2 or p_tm1=?2)"));
+    static const QString contains =
+        lookup(QStringLiteral(" and (PartBasic.P_ID like ?2 or P_Name like ?2 or P_NameShort like ?2 or p_tm like ?2 or p_tm1 like ?2)"));
+    if (partial) return {contains, {warehouse, QLatin1Char('%') + text + QLatin1Char('%')}};
+    return {exact, {warehouse, text}};
+}
+
+QString ProductLookupSql(const QString& text, const QString& warehouse, bool partial)
+{
+    return ProductLookupQuery(text, warehouse, partial).Text();
 }
 
 double MainUnitsOnSale(const TClientDataSet& lines, const QString& productId, double unitsPerAuxiliary)

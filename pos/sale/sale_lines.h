@@ -5,14 +5,16 @@
 #include <QString>
 
 class TClientDataSet;
+struct TBoundSql;
 
 // Defines CDS_Ls with its 28 fields (the layout checkout, holding and posting read) and opens it empty.
 void CreateLineTable(TClientDataSet& lines);
 
 // The lookup of a typed or scanned text: stock items of the warehouse (joined with their Stock row) and
 // non-stock items of every warehouse, neither stopped, in one query. Exact: the product id or one of the
-// two barcodes equals the text; partial: the id, name, short name or a barcode contains it. The text
-// and the warehouse enter as quoted literals.
+// two barcodes equals the text; partial: the id, name, short name or a barcode contains it. The
+// warehouse and the text are the query's values; as SQL text they enter as quoted literals.
+TBoundSql ProductLookupQuery(const QString& text, const QString& warehouse, bool partial);
 QString ProductLookupSql(const QString& text, const QString& warehouse, bool partial);
 
 // How many main units of the product the lines sell (return lines count negative; gifts count too):

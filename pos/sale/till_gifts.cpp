@@ -1,6 +1,5 @@
 #include "pos/sale/till_gifts.h"
 
-#include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
 #include "common/net/server_gateway.h"
 #include "common/stock/f_select_yxq.h"
@@ -56,11 +55,11 @@ void AppendGift(TClientDataSet& lines, TClientDataSet& gift, double quantity, co
     lines.Post();
 }
 
-// A scheme that is switched on and valid on the day; one without a first day is valid on every day.
-QString ActiveSchemeCondition(const QString& alias, const QString& today)
+// A scheme that is switched on and valid on the day (the query's value ?1); one without a first day is
+// valid on every day.
+QString ActiveSchemeCondition(const QString& alias)
 {
-    const QString day = QuotedStr(today);
-    return QStringLiteral("%1.zt<>0 and ((%1.ksrq<=%2 and %1.jzrq>=%2) or coalesce(%1.ksrq,'')='')").arg(alias, day);
+    return QStringLiteral("%1.zt<>0 and ((%1.ksrq<=?1 and %1.jzrq>=?1) or coalesce(%1.ksrq,'')='')").arg(alias);
 }
 
 // Whole sets of a scheme's sale quantity on the sale; a scheme without a sale quantity has none.
@@ -75,7 +74,7 @@ double WholeSets(const TClientDataSet& lines, const QString& productId, double p
 double GiftQuantity(const TClientDataSet& lines, const QString& giftId, const QString& today)
 {
     TClientDataSet sources;
-    if (!Select_SQL(GiftSourcesSql(giftId, today), sources)) return -1;
+    if (!Select_SQL(GiftSourcesQuery(giftId, today), sources)) return -1;
     double quantity = 0;
     for (sources.First(); !sources.Eof(); sources.Next()) {
         if (sources.FieldByName(QStringLiteral("id")).AsString() != sources.FieldByName(QStringLiteral("first_id")).AsString()) continue;
@@ -100,33 +99,42 @@ double GetSpsl(const TClientDataSet& lines, const QString& productId)
     return total;
 }
 
-QString GiftSchemeSql(const QString& productId, const QString& today)
+TBoundSql GiftSchemeQuery(const QString& productId, const QString& today)
 {
-    return QStringLiteral("select id,xssl from cxfa where p_id=") + QuotedStr(productId) + QStringLiteral(" and ") +
-           ActiveSchemeCondition(QStringLiteral("cxfa"), today) + QStringLiteral(" order by id limit 1");
+    static const QString sql = QStringLiteral("select id,xssl from cxfa where p_id=?2 and ") + ActiveSchemeCondition(QStringLiteral("cxfa")) +
+                               QStringLiteral(" order by id limit 1");
+    return {sql, {today, productId}};
 }
 
-QString GiftSourcesSql(const QString& giftId, const QString& today)
+TBoundSql GiftSourcesQuery(const QString& giftId, const QString& today)
 {
-    return QStringLiteral("select cxfa.id,cxfa.P_ID,xssl,zssl,(select c2.id from cxfa c2 where c2.P_ID=cxfa.P_ID and ") +
-           ActiveSchemeCondition(QStringLiteral("c2"), today) +
-           QStringLiteral(" order by c2.id limit 1) as first_id from cxfa,cxfamx where cxfa.id=cxfamx.cxfa_id and cxfamx.P_ID=") +
-           QuotedStr(giftId) + QStringLiteral(" and ") + ActiveSchemeCondition(QStringLiteral("cxfa"), today);
+    static const QString sql = QStringLiteral("select cxfa.id,cxfa.P_ID,xssl,zssl,(select c2.id from cxfa c2 where c2.P_ID=cxfa.P_ID and ") +
+                               ActiveSchemeCondition(QStringLiteral("c2")) +
+                               QStringLiteral(" order by c2.id limit 1) as first_id from cxfa,cxfamx where cxfa.id=cxfamx.cxfa_id and "
+                                              "cxfamx.P_ID=?2 and ") +
+                               ActiveSchemeCondition(QStringLiteral("cxfa"));
+    return {sql, {today, giftId}};
 }
 
-QString GiftLinesSql(const QString& schemeId)
+TBoundSql GiftLinesQuery(const QString& schemeId)
 {
-    return QStringLiteral("select cxfamx.P_ID,P_Name,P_Unit,P_Tm,zssl,P_RetailPrice,P_Member_Price,P_jf,P_jf_zt,P_Useful_Life,"
-                          "P_Type,P_Brand,Kc_SP from cxfamx,PartBasic where cxfamx.P_ID=PartBasic.P_ID and cxfa_id=") +
-           QuotedStr(schemeId) + QStringLiteral(" order by cxfamx.id");
+    return {QStringLiteral("select cxfamx.P_ID,P_Name,P_Unit,P_Tm,zssl,P_RetailPrice,P_Member_Price,P_jf,P_jf_zt,P_Useful_Life,"
+                           "P_Type,P_Brand,Kc_SP from cxfamx,PartBasic where cxfamx.P_ID=PartBasic.P_ID and cxfa_id=?1 order by cxfamx.id"),
+            {schemeId}};
 }
+
+QString GiftSchemeSql(const QString& productId, const QString& today) { return GiftSchemeQuery(productId, today).Text(); }
+
+QString GiftSourcesSql(const QString& giftId, const QString& today) { return GiftSourcesQuery(giftId, today).Text(); }
+
+QString GiftLinesSql(const QString& schemeId) { return GiftLinesQuery(schemeId).Text(); }
 
 bool ReadGiftScheme(const QString& productId, TGiftScheme& scheme)
 {
     scheme = TGiftScheme{};
     TClientDataSet rows;
     // The day the line's price was ruled for.
-    if (!Select_SQL(GiftSchemeSql(productId, QString::fromStdString(engine::pricing::priceDay())), rows)) return false;
+    if (!Select_SQL(GiftSchemeQuery(productId, QString::fromStdString(engine::pricing::priceDay())), rows)) return false;
     if (rows.IsEmpty()) return true;
     rows.First();
     scheme.id = rows.FieldByName(QStringLiteral("id")).AsString();
@@ -148,7 +156,7 @@ bool cxfa(TClientDataSet& lines, const TGiftScheme& scheme, const QString& wareh
     TCursorGuard cursor; // the gifts take a query each
 
     TClientDataSet gifts;
-    if (!Select_SQL(GiftLinesSql(scheme.id), gifts)) return false;
+    if (!Select_SQL(GiftLinesQuery(scheme.id), gifts)) return false;
     const int current = lines.RecNo();
     lines.DisableControls();
     for (gifts.First(); !gifts.Eof(); gifts.Next()) {

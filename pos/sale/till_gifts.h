@@ -6,6 +6,7 @@
 #include <QString>
 
 class TClientDataSet;
+struct TBoundSql;
 
 // The sum of the quantities, each rounded to a whole number, of the product's sale lines ("销售"; a
 // counted-service use is no purchase and does not count);
@@ -14,11 +15,15 @@ double GetSpsl(const TClientDataSet& lines, const QString& productId);
 
 // The first scheme of the product that is switched on and valid on `today` ("yyyy-mm-dd"; a scheme
 // without a first day is valid on every day): id and xssl.
-QString GiftSchemeSql(const QString& productId, const QString& today);
+TBoundSql GiftSchemeQuery(const QString& productId, const QString& today);
 // The schemes valid on `today` that give the gift: id, trigger P_ID, xssl, zssl, and first_id, the first
 // active scheme of that trigger product (only that one applies to it).
-QString GiftSourcesSql(const QString& giftId, const QString& today);
+TBoundSql GiftSourcesQuery(const QString& giftId, const QString& today);
 // The gift products of a scheme with what a gift line copies of them.
+TBoundSql GiftLinesQuery(const QString& schemeId);
+// The same as SQL text, the values as quoted literals.
+QString GiftSchemeSql(const QString& productId, const QString& today);
+QString GiftSourcesSql(const QString& giftId, const QString& today);
 QString GiftLinesSql(const QString& schemeId);
 
 // Applies the product's active scheme to the lines: each gift of the scheme gets one gift line ("赠送",

@@ -382,7 +382,11 @@ EncodedRows queryToEncodedRows(Database& db, std::string_view sql)
     std::string rest(tail ? tail : "", tail ? sql.data() + sql.size() - tail : 0);
     if (!onlySpaceOrSemicolons(rest.c_str())) throw DbError("查询只能包含一条语句");
     if (!sqlite3_stmt_readonly(raw)) throw DbError("查询语句不能修改数据");
+    return statementToEncodedRows(db, raw);
+}
 
+EncodedRows statementToEncodedRows(Database& db, sqlite3_stmt* raw)
+{
     EncodedRows result;
     const int columns = sqlite3_column_count(raw);
     std::vector<std::optional<UndeclaredColumn>> undeclared(columns);
@@ -421,14 +425,21 @@ EncodedRows queryToEncodedRows(Database& db, std::string_view sql)
 
 void recycleRowBuffer(std::string buffer) { rowBuffers().give(std::move(buffer)); }
 
-engine::Packet queryToPacket(Database& db, std::string_view sql)
+namespace {
+
+engine::Packet decodedPacket(EncodedRows encoded)
 {
-    EncodedRows encoded = queryToEncodedRows(db, sql);
     engine::Packet packet;
     packet.fields = std::move(encoded.fields);
     engine::decodeRows(encoded.rows, packet);
     return packet;
 }
+
+} // namespace
+
+engine::Packet queryToPacket(Database& db, std::string_view sql) { return decodedPacket(queryToEncodedRows(db, sql)); }
+
+engine::Packet statementToPacket(Database& db, sqlite3_stmt* statement) { return decodedPacket(statementToEncodedRows(db, statement)); }
 
 void executeStatements(Database& db, std::string_view sql)
 {

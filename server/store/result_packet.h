@@ -26,6 +26,11 @@ EncodedRows queryToEncodedRows(Database& db, std::string_view sql);
 // The same, decoded; throws DbError for a bad text, a write statement or more than one statement.
 engine::Packet queryToPacket(Database& db, std::string_view sql);
 
+// The rows of a statement the caller prepared (and bound) itself, run from where it stands to its end,
+// as the two above give them; throws DbError. The caller resets the statement.
+EncodedRows statementToEncodedRows(Database& db, sqlite3_stmt* statement);
+engine::Packet statementToPacket(Database& db, sqlite3_stmt* statement);
+
 // A buffer whose bytes are no longer needed (a written answer's rows): large ones are kept for the
 // next query's rows, so that a big result is neither grown step by step nor faulted in afresh.
 void recycleRowBuffer(std::string buffer);

@@ -69,4 +69,42 @@ inline void RunRawStatements(benchmark::State& state, server::store::Database& d
     state.counters["rows"] = static_cast<double>(rows);
 }
 
+// A statement of a raw baseline that a path runs once per step with other values: prepared once on the
+// path's own connection; run() binds the text values to ?1, ?2 ... and steps it to its end with every
+// column of its rows read as its type holds it. Returns the row count.
+class RawBoundStatement {
+public:
+    RawBoundStatement(sqlite3* db, const std::string& sql)
+    {
+        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st_, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+    }
+    ~RawBoundStatement() { sqlite3_finalize(st_); }
+    RawBoundStatement(const RawBoundStatement&) = delete;
+    RawBoundStatement& operator=(const RawBoundStatement&) = delete;
+
+    int run(const std::vector<std::string>& values)
+    {
+        sqlite3_reset(st_);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            sqlite3_bind_text(st_, static_cast<int>(i + 1), values[i].data(), static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
+        int rows = 0;
+        while (sqlite3_step(st_) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st_); ++c) {
+                switch (sqlite3_column_type(st_, c)) {
+                case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st_, c)); break;
+                case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st_, c)); break;
+                case SQLITE_NULL: break;
+                default: benchmark::DoNotOptimize(sqlite3_column_text(st_, c)); break;
+                }
+            }
+            ++rows;
+        }
+        return rows;
+    }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+};
+
 } // namespace testing_support

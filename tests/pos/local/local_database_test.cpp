@@ -6,6 +6,8 @@
 #include "engine/posting/posting_connection.h"
 #include "pos/local/local_schema.h"
 #include "pos/sale/sale_lines.h"
+#include "pos/sale/till_gifts.h"
+#include "engine/pricing/line_price.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -137,6 +139,35 @@ TEST_F(LocalDatabase, AGroupOnAMissingTableFailsWholeAndRunsOnceTheTableExists)
     EXPECT_EQ(db.scalar("select group_concat(U_Name || ':' || w_name) from U_Ware"), "admin:主仓库");
 }
 
+// The plan SQLite chooses for a statement, its lines joined.
+std::string LocalQueryPlan(server::store::Database& db, const std::string& sql)
+{
+    server::store::Statement plan(db.handle(), "explain query plan " + sql);
+    std::string lines;
+    while (plan.step()) lines += plan.text(3) + "\n";
+    return lines;
+}
+
+TEST_F(LocalDatabase, TheScriptIndexesWhatEveryLineReadsOfItsPriceAndPromotionTablesAsTheServerDoes)
+{
+    copyToLocal({"PartBasic"}); // the gifts' rows come from it
+    server::store::Database& db = dm->Local.Db();
+    Update_Client_Database(db);
+    for (const char* index : {"Part_Money_by_product", "Member_dzl_by_product", "cxfa_by_product", "cxfamx_by_scheme"}) {
+        const std::string sql = "select sql from sqlite_master where type = 'index' and name = '" + std::string(index) + "'";
+        EXPECT_FALSE(db.scalar(sql).empty()) << index;
+        EXPECT_EQ(db.scalar(sql), serverScalar(sql)) << index; // a download keeps it as it is
+    }
+    const std::string rule = engine::pricing::kPriceRuleSql;
+    const std::string rate = "select coalesce(dzl,1) from Member_dzl where P_ID = ? and hylx = ? order by id limit 1";
+    for (const std::string& read : {rule, rate, GiftSchemeQuery(QString(), QString()).sql.toStdString(),
+                                    GiftLinesQuery(QString()).sql.toStdString()}) {
+        const std::string plan = LocalQueryPlan(db, read);
+        EXPECT_NE(plan.find("USING INDEX"), std::string::npos) << read << "\n" << plan;
+        EXPECT_EQ(plan.find("SCAN"), std::string::npos) << read << "\n" << plan; // no table read whole
+    }
+}
+
 TEST_F(LocalDatabase, OutOfRangePositionsDoNothing)
 {
     QString message;
@@ -179,6 +210,57 @@ TEST_F(DualModeGateway, TheSameTextFillsTheDataSetWithTheSameColumnsInBothModes)
             EXPECT_EQ(offline.Fields()[i].type, online.Fields()[i].type) << text.toStdString() << " " << online.Fields()[i].name;
         EXPECT_EQ(offline.data().rows, online.data().rows) << text.toStdString();
     }
+}
+
+// The screens' bound queries: the local file binds the values to the statement it keeps prepared, the
+// server gets the text with the values as quoted literals; both fill the data set alike, again and again.
+TEST_F(DualModeGateway, ABoundQueryGivesWhatItsTextGivesInBothModes)
+{
+    const TBoundSql queries[] = {
+        ProductLookupQuery(QStringLiteral("P00"), QStringLiteral("主仓库"), true),
+        ProductLookupQuery(QStringLiteral("6901234567915"), QStringLiteral("主仓库"), false),
+        ProductLookupQuery(QStringLiteral("s001"), QStringLiteral("赠品仓"), false), // a non-stock item in any warehouse, any case
+        ProductLookupQuery(QStringLiteral("P001"), QStringLiteral("赠品仓"), false), // a stock item without stock there
+        ProductLookupQuery(QStringLiteral("x' or '1'='1"), QStringLiteral("主仓库"), true),
+        ProductLookupQuery(QStringLiteral("6901234567892"), QStringLiteral("主仓库"), false),
+    };
+    const int rows[] = {2, 1, 1, 0, 0, 1};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < std::size(queries); ++i) {
+            const TBoundSql& query = queries[i];
+            TClientDataSet bound, text, online;
+            SetNetMode(kNetOffline);
+            ASSERT_TRUE(Select_SQL(query, bound)) << query.Text().toStdString();
+            ASSERT_TRUE(Select_SQL(query.Text(), text)) << query.Text().toStdString();
+            SetNetMode(kNetOnline);
+            ASSERT_TRUE(Select_SQL(query, online)) << query.Text().toStdString();
+            EXPECT_EQ(bound.RecordCount(), rows[i]) << query.Text().toStdString();
+            EXPECT_EQ(FieldNames(bound), FieldNames(text));
+            EXPECT_EQ(FieldNames(bound), FieldNames(online));
+            for (std::size_t f = 0; f < online.Fields().size(); ++f) {
+                EXPECT_EQ(bound.Fields()[f].type, text.Fields()[f].type) << online.Fields()[f].name;
+                EXPECT_EQ(bound.Fields()[f].type, online.Fields()[f].type) << online.Fields()[f].name;
+            }
+            EXPECT_EQ(bound.data().rows, text.data().rows) << query.Text().toStdString();
+            EXPECT_EQ(bound.data().rows, online.data().rows) << query.Text().toStdString();
+        }
+    }
+}
+
+// A parameter becomes its value as a quoted literal outside quotes only; one without a value is null.
+TEST(BoundSqlText, PutsEachValueInAsAQuotedLiteral)
+{
+    const struct {
+        TBoundSql query;
+        const char* text;
+    } cases[] = {
+        {{QStringLiteral("select ?1, ?2, ?1"), {QStringLiteral("a"), QStringLiteral("O'Neil")}}, "select 'a', 'O''Neil', 'a'"},
+        {{QStringLiteral("select ?, ?"), {QStringLiteral("1"), QStringLiteral("2")}}, "select '1', '2'"},
+        {{QStringLiteral("select '?1', \"?2\", ?2"), {QStringLiteral("x"), QStringLiteral("y")}}, "select '?1', \"?2\", 'y'"},
+        {{QStringLiteral("select ?3"), {QStringLiteral("x")}}, "select null"},
+        {{QStringLiteral("where a = ?1 and b like ?1"), {QStringLiteral("%'--")}}, "where a = '%''--' and b like '%''--'"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.query.Text().toStdString(), c.text) << c.query.sql.toStdString();
 }
 
 TEST_F(DualModeGateway, AFailingOfflineQueryShowsTheLocalMessageAndKeepsTheDataSet)
