@@ -331,7 +331,9 @@ TEST_F(DeviceSettings, AMembersRateGivesTheSameCentsOnTheLinesTheDisplayAndTheRe
         EXPECT_EQ(form->CDS_Ls.FieldByName(QStringLiteral("zhj")).AsMoney(), engine::Money::fromDouble(atof(scan.line)));
         EXPECT_EQ(form->CDS_Ls.FieldByName(QStringLiteral("zje")).AsMoney(), engine::Money::fromDouble(atof(scan.line)));
         EXPECT_EQ(form->Edit_Zje->text(), QString::fromLatin1(scan.total));
-        if (withDisplay) EXPECT_EQ(pty->Read(scan.shown.size()), scan.shown);
+        if (withDisplay) {
+            EXPECT_EQ(pty->Read(scan.shown.size()), scan.shown);
+        }
     }
 
     TScriptedUiHandler ui;
