@@ -43,7 +43,7 @@ const Packet& samplePacket()
         std::mt19937 rng(20240601);
         auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
         auto date = [&] {
-            char buffer[32];
+            char buffer[80]; // room for any int the compiler cannot rule out
             std::snprintf(buffer, sizeof buffer, "20%02d-%02d-%02d %02d:%02d:%02d", 18 + pick(7), 1 + pick(12), 1 + pick(28), pick(24), pick(60), pick(60));
             return std::string(buffer);
         };
