@@ -826,8 +826,6 @@ void TForm1::PlaceBigPanel()
         laidOutRows_ = CDS_Ls.RecordCount();
     }
     const int current = CDS_Ls.RecNo() - 1;
-    // A line just deleted is gone before the current line moves: the move places the panel.
-    if (current < 0 || current >= CDS_Ls.RecordCount()) return;
     const int status = CDS_Ls.FieldIndex(QStringLiteral("bz"));
     int last = current;
     while (last + 1 < CDS_Ls.RecordCount() && CDS_Ls.StringAt(last + 1, status) == QStringLiteral("赠送")) ++last;

@@ -3,6 +3,7 @@
 // month and a day (worked out by hand below) with the sums of their details, and the business
 // history's filters.
 #include "backoffice/masterdata/masterdata_fixture.h"
+#include "backoffice/finance/money_accounts_seed.h"
 #include "support/case_names.h"
 
 #include "backoffice/finance/finance_sql.h"
@@ -36,9 +37,7 @@ protected:
     void SetUp() override
     {
         MasterDataSession::SetUp();
-        sql("insert or ignore into Settlement (Settlement) values ('现金');"
-            "update Settlement set S_Money = 1000, dqje = 1000 where Settlement = '现金';"
-            "insert into Settlement (Settlement, S_Money, dqje) values ('银行', 0, 0);"
+        sql(std::string(kCashAndBankSql) +
             "insert into PJ_RK (id, Dj_zt, Date_Time, Settlement, SF, YF_je, SF_je, Provide_Name, Personnel_Name, sm) values "
             "('RK1', 1, '2026-12-10 09:00:00', '现金', 300, 500, 300, '宝宝乐', '张丽', '采购入库'),"
             "('RK0', 1, '2026-11-05 09:00:00', '银行', 50, 50, 50, '宝宝乐', '张丽', '采购入库'),"

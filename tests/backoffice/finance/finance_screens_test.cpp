@@ -3,6 +3,7 @@
 // texts; a withdrawal shown at once, changed and deleted; the profit statement opened, queried and
 // exported; the business history's counterpart picker.
 #include "backoffice/masterdata/masterdata_fixture.h"
+#include "backoffice/finance/money_accounts_seed.h"
 
 #include "backoffice/finance/accounts/f_money_yh.h"
 #include "backoffice/finance/accounts/f_money_yh_crk.h"
@@ -36,10 +37,7 @@ protected:
     void SetUp() override
     {
         MasterDataSession::SetUp();
-        sql("insert or ignore into Settlement (Settlement) values ('现金');"
-            "update Settlement set S_Money = 1000, dqje = 1000 where Settlement = '现金';"
-            "insert into Settlement (Settlement, S_Money, dqje) values ('银行', 0, 0);"
-            "insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop, Chain_Name) values ('01', '张丽', 0, '总店');"
+        sql(std::string(kCashAndBankSql) + kHandlerSql +
             "insert into Fy_Sr (mc, zt) values ('房租', '费用'), ('水电', '费用'), ('利息', '收入');");
         ASSERT_TRUE(CallServer([](TServerMethods1Client& s, QString& m) { return s.czydl(Client_Database, m, U_Name, sGUID, 61); }));
     }

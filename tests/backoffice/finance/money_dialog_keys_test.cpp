@@ -2,6 +2,7 @@
 // dialog keeps its document key, so the second 保存 books nothing more, while the next dialog is a
 // new document that books again.
 #include "backoffice/masterdata/masterdata_fixture.h"
+#include "backoffice/finance/money_accounts_seed.h"
 
 #include "backoffice/finance/accounts/f_money_yh_crk.h"
 #include "backoffice/finance/accounts/f_money_yh_zz.h"
@@ -38,10 +39,7 @@ protected:
     void SetUp() override
     {
         MasterDataSession::SetUp();
-        sql("insert or ignore into Settlement (Settlement) values ('现金');"
-            "update Settlement set S_Money = 1000, dqje = 1000 where Settlement = '现金';"
-            "insert into Settlement (Settlement, S_Money, dqje) values ('银行', 0, 0);"
-            "insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop, Chain_Name) values ('01', '张丽', 0, '总店');"
+        sql(std::string(kCashAndBankSql) + kHandlerSql +
             "insert into Fy_Sr (mc, zt) values ('房租', '费用');");
         ASSERT_TRUE(CallServer([](TServerMethods1Client& s, QString& m) { return s.czydl(Client_Database, m, U_Name, sGUID, 61); }));
     }

@@ -254,6 +254,23 @@ public:
         DocumentScreenSession::SetUp();
         CopyTemplates({"thd"});
     }
+
+    // Posts a receipt of 10 packs of 婴儿湿巾 from 乐乐玩具 and opens it in the return screen (打开入库单).
+    void OpenAReceiptOfTenPacks(testing_support::SaveAnswer& receipt)
+    {
+        ASSERT_TRUE(testing_support::loginOperator(server->port(), "admin", sGUID.toStdString()));
+        testing_support::ReceiptSpec r;
+        r.supplierId = "G02";
+        r.supplierName = "乐乐玩具";
+        r.date = TodayAt("08:00");
+        r.due = 45;
+        receipt = testing_support::postDocumentSave(server->port(), "Save_cgjh", testing_support::saleLinePacket({{"P2", 4.5, 10}}),
+                                                    testing_support::receiptHeaderPacket(r), sGUID.toStdString());
+        ASSERT_EQ(receipt.result, 0) << receipt.message;
+        ui.onDialog(QStringLiteral("F_P_RKTH"), [&](QDialog* d) { PickDocument(d, QString::fromStdString(receipt.number)); });
+        form->OpenReceipt();
+        ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    }
 };
 
 TEST_F(PurchaseReturnScreen, EveryWayOfAddingLinesAsksForTheWarehouseFirst)
@@ -284,18 +301,8 @@ TEST_F(PurchaseReturnScreen, EveryWayOfAddingLinesAsksForTheWarehouseFirst)
 // keeps no receipt, so posting it later leaves the receipt free for its own return.
 TEST_F(PurchaseReturnScreen, AReturnAgainstAReceiptSendsBackNoMoreThanItAndItsTemporarySaveKeepsNoReceipt)
 {
-    ASSERT_TRUE(testing_support::loginOperator(server->port(), "admin", sGUID.toStdString()));
-    testing_support::ReceiptSpec r;
-    r.supplierId = "G02";
-    r.supplierName = "乐乐玩具";
-    r.date = TodayAt("08:00");
-    r.due = 45;
-    const auto receipt = testing_support::postDocumentSave(server->port(), "Save_cgjh", testing_support::saleLinePacket({{"P2", 4.5, 10}}),
-                                                           testing_support::receiptHeaderPacket(r), sGUID.toStdString());
-    ASSERT_EQ(receipt.result, 0) << receipt.message;
-    ui.onDialog(QStringLiteral("F_P_RKTH"), [&](QDialog* d) { PickDocument(d, QString::fromStdString(receipt.number)); });
-    form->OpenReceipt();
-    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    testing_support::SaveAnswer receipt;
+    ASSERT_NO_FATAL_FAILURE(OpenAReceiptOfTenPacks(receipt));
     ASSERT_EQ(form->TH_ID.toStdString(), receipt.number);
     editCell("sl", QStringLiteral("12"));
     ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("商品[婴儿湿巾]的退货数量超过原单[%1]可退的数量（10包），请修改后再保存！")
@@ -329,18 +336,8 @@ TEST_F(PurchaseReturnScreen, AReturnAgainstAReceiptSendsBackNoMoreThanItAndItsTe
 
 TEST_F(PurchaseReturnScreen, AReturnAgainstAReceiptPostsAndMarksIt)
 {
-    ASSERT_TRUE(testing_support::loginOperator(server->port(), "admin", sGUID.toStdString()));
-    testing_support::ReceiptSpec r;
-    r.supplierId = "G02";
-    r.supplierName = "乐乐玩具";
-    r.date = TodayAt("08:00");
-    r.due = 45;
-    const auto receipt = testing_support::postDocumentSave(server->port(), "Save_cgjh", testing_support::saleLinePacket({{"P2", 4.5, 10}}),
-                                                           testing_support::receiptHeaderPacket(r), sGUID.toStdString());
-    ASSERT_EQ(receipt.result, 0) << receipt.message;
-    ui.onDialog(QStringLiteral("F_P_RKTH"), [&](QDialog* d) { PickDocument(d, QString::fromStdString(receipt.number)); });
-    form->OpenReceipt();
-    ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
+    testing_support::SaveAnswer receipt;
+    ASSERT_NO_FATAL_FAILURE(OpenAReceiptOfTenPacks(receipt));
     EXPECT_EQ(form->GhsID, QStringLiteral("G02"));
     EXPECT_EQ(form->TH_ID.toStdString(), receipt.number);
     ASSERT_EQ(form->CDS_TH.RecordCount(), 1);

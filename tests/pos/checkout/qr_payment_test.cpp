@@ -72,6 +72,17 @@ protected:
     {
         return WaitUntil([q] { return !q->isVisible() || q->Button1->isEnabled(); });
     }
+    // F6 on the checkout asks about the sale's open order again, which the gateway now answers as paid.
+    static void F6TakesThePaidOrder(TScriptedUiHandler& ui, TF_jz* w, const QString& order)
+    {
+        ui.onDialog("F_ZfbFk", [&ui, order](QDialog* dialog) {
+            TF_QrFk* q = static_cast<TF_QrFk*>(dialog);
+            EXPECT_EQ(q->Label_ddh->text(), order);
+            ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("支付成功！"));
+            EXPECT_TRUE(GatewayAnswered(q));
+        });
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F6);
+    }
     std::string PostedQr() { return serverScalar("select FK_Zfb || '|' || FK_Wx || '|' || Settlement || '|' || ZfbWx_ID from PJ_CK"); }
 
     payment_gateway::TPayGatewayService gateway{payment_gateway::TPayGatewayOptions{"127.0.0.1", 0, "", TPayMode::Pay, 0}};
@@ -228,13 +239,7 @@ TEST_F(QrPayment, ALateAnswerIsShownAsUnknownAndChargesOnceHoweverTheCashierRetr
         EXPECT_TRUE(d->isVisible());
 
         gateway.SetDelayMs(0);
-        ui.onDialog("F_ZfbFk", [&](QDialog* dialog) {
-            TF_QrFk* q = static_cast<TF_QrFk*>(dialog);
-            EXPECT_EQ(q->Label_ddh->text(), order);
-            ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("支付成功！"));
-            EXPECT_TRUE(GatewayAnswered(q));
-        });
-        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F6);
+        F6TakesThePaidOrder(ui, w, order);
     });
     QTest::keyClick(form->AdvEdit1, Qt::Key_Equal);
     ASSERT_TRUE(ui.done());
@@ -271,13 +276,7 @@ TEST_F(QrPayment, ACounterPaymentWaitsForAChargeStillUnderWay)
         QTest::keyClick(w->AdvEdit_xj, Qt::Key_F5);
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(WaitUntil([this] { return !form->QrOrder.Charging(); }));
-        ui.onDialog("F_ZfbFk", [&](QDialog* dialog) {
-            TF_QrFk* q = static_cast<TF_QrFk*>(dialog);
-            EXPECT_EQ(q->Label_ddh->text(), order);
-            ui.expectMessage(QStringLiteral("系统信息"), QStringLiteral("支付成功！"));
-            EXPECT_TRUE(GatewayAnswered(q));
-        });
-        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F6);
+        F6TakesThePaidOrder(ui, w, order);
     });
     QTest::keyClick(form->AdvEdit1, Qt::Key_Equal);
     ASSERT_TRUE(ui.done());
