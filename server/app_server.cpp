@@ -3,6 +3,7 @@
 #include "engine/packet/packet_codec.h"
 #include "engine/packet/packet_memory.h"
 #include "engine/rpc/method_catalogue.h"
+#include "server/methods/product_code_change.h"
 #include "server/rpc/auth.h"
 #include "server/rpc/call_log.h"
 #include "server/rpc/dispatcher.h"
@@ -88,18 +89,6 @@ void refuseLinkedFiles(const std::string& dataDir)
         if (entry.is_symlink(e) && isServerFile(entry.path()))
             throw std::runtime_error("数据文件夹中的 " + entry.path().string() + " 是符号链接，服务器不会打开它；请换成普通文件后再启动");
     }
-}
-
-// The shipped password is known to everyone who has the programs: with it any program on the network
-// could read and rewrite every ledger. A server that others can reach needs a password of the shop's own.
-std::string shippedPasswordRefusal(const std::string& address)
-{
-    return "身份验证密码仍是出厂默认值，服务器不能在 " + address +
-           " 上监听（任何装有本系统程序的电脑都知道这个密码，能读写全部数据）。"
-           "请先设置本店自己的密码：Drovik_Wenb_Server --data 数据文件夹 --set-auth-password（从标准输入读取新密码，"
-           "保存在数据文件夹的 server.conf 中），或启动时用 --auth-password-file FILE 给出密码；"
-           "再在后台和收银台程序的 SysSetup.ini [user] auth_password 中填入同一密码。"
-           "只在本机使用时请用 --bind 127.0.0.1。";
 }
 
 constexpr std::uint64_t kFewestJsonValues = 10'000;
@@ -255,6 +244,43 @@ private:
     std::atomic<std::uint64_t> finished_{0};
 };
 
+class AppServer::JobThreads {
+public:
+    JobThreads(store::AccountRegistry& accounts, rpc::CallLog& log) : accounts_(accounts), log_(log) {}
+    ~JobThreads()
+    {
+        accounts_.setInterrupted(true); // the running step rolls back; the job goes on at the next start
+        join();
+        accounts_.setInterrupted(false);
+    }
+    void resume(store::AccountSet& set)
+    {
+        std::lock_guard lock(mutex_);
+        threads_.emplace_back([this, &set] {
+            try {
+                methods::resumeJobs(set);
+            } catch (const std::exception& e) {
+                log_.note("账套 " + set.name() + " 中未完成的作业没有完成：" + e.what());
+            }
+        });
+    }
+    void join()
+    {
+        std::vector<std::thread> running;
+        {
+            std::lock_guard lock(mutex_);
+            running.swap(threads_);
+        }
+        for (std::thread& t : running) t.join();
+    }
+
+private:
+    store::AccountRegistry& accounts_;
+    rpc::CallLog& log_;
+    std::mutex mutex_;
+    std::vector<std::thread> threads_;
+};
+
 AppServer::AppServer(ServerOptions options) : options_(std::move(options))
 {
     if (!fs::is_directory(options_.dataDir)) {
@@ -275,6 +301,7 @@ AppServer::AppServer(ServerOptions options) : options_(std::move(options))
     if (options_.unreadAnswerBytes) settings.unreadAnswerBytes = *options_.unreadAnswerBytes;
     if (options_.bodyMinBytesPerSecond) settings.bodyMinBytesPerSecond = *options_.bodyMinBytesPerSecond;
     if (options_.maxPacketRows) settings.maxPacketRows = *options_.maxPacketRows;
+    if (options_.toolStepRows) settings.connections.toolStepRows = *options_.toolStepRows;
     settings.connections.refuseLinks = true;
     // One bound for the answers being built and those waiting for their readers.
     answers_ = std::make_unique<store::AnswerBudget>(settings.unreadAnswerBytes);
@@ -302,9 +329,10 @@ AppServer::AppServer(ServerOptions options) : options_(std::move(options))
     for (const auto& line : madePrivate) log_->note(line);
     auth_ = std::make_unique<rpc::AuthPassword>(options_.authPassword ? rpc::AuthPassword::fromPassword(*options_.authPassword)
                                                                        : rpc::AuthPassword::load(options_.dataDir));
-    shippedPassword_ = auth_->matches(rpc::kShippedAuthPassword);
-    t.bind = !options_.bind.empty() ? options_.bind : shippedPassword_ ? "127.0.0.1" : "0.0.0.0";
+    t.bind = rpc::listenAddressFor(options_.bind, *auth_);
     accounts_ = std::make_unique<store::AccountRegistry>(options_.dataDir, settings.connections);
+    jobs_ = std::make_unique<JobThreads>(*accounts_, *log_);
+    accounts_->setOnOpen([this](store::AccountSet& set) { jobs_->resume(set); });
     dispatcher_ = std::make_unique<rpc::Dispatcher>(*accounts_);
     // A request's packets, decoded, may take a few times the request's own size.
     dispatcher_->setDecodeBudget(std::max<std::uint64_t>(16ull << 20, 4 * settings.maxRequestBytes));
@@ -335,12 +363,12 @@ const std::string& AppServer::listenAddress() const { return limits_->transport.
 bool AppServer::start()
 {
     rpc::TransportOptions t = limits_->transport;
-    if (shippedPassword_ && !rpc::isLoopbackAddress(t.bind)) throw std::runtime_error(shippedPasswordRefusal(t.bind));
-    if (shippedPassword_ && options_.bind.empty())
-        log_->note("身份验证密码仍是出厂默认值：服务器只在本机地址 127.0.0.1 上监听，其他电脑连不上；"
-                   "要让收银台和其他电脑连接，请先用 --set-auth-password 设置本店自己的密码");
+    rpc::refuseShippedPasswordBeyondThisMachine(t.bind, *auth_);
+    if (auth_->isShipped() && options_.bind.empty()) log_->note(rpc::kThisMachineOnlyNote);
     t.port = options_.port;
     accounts_->setInterrupted(false);
+    for (const engine::Row& row : accounts_->list().rows) // opening a set finishes what a stopped server left in it
+        if (const auto* name = std::get_if<std::string>(&row[0])) accounts_->find(*name);
     transport_ = std::make_unique<rpc::HttpTransport>(t, *front_);
     if (!transport_->start()) {
         transport_.reset();
@@ -361,10 +389,13 @@ void AppServer::stop()
     accounts_->setInterrupted(true); // running statements end, their calls roll back
     transport_->stop();
     transport_.reset();
+    jobs_->join();
     accounts_->closeIdleConnections();
     accounts_->setInterrupted(false);
     log_->note("stopped");
 }
+
+void AppServer::finishJobs() { jobs_->join(); }
 
 void AppServer::reopenLog() { log_->reopen(); }
 void AppServer::note(const std::string& line) { log_->note(line); }

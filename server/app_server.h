@@ -34,6 +34,7 @@ struct ServerOptions {
     std::optional<std::uint64_t> unreadAnswerBytes;
     std::optional<std::uint64_t> bodyMinBytesPerSecond;
     std::optional<std::uint64_t> maxPacketRows;
+    std::optional<std::uint32_t> toolStepRows;
     std::optional<std::chrono::milliseconds> statementTimeLimit;
     std::optional<std::uint64_t> resultLimitBytes;
     std::optional<std::string> synchronous;
@@ -66,6 +67,8 @@ public:
     void ensureDemoAccountSet();
     // Set files in the data folder that the registry does not name (reported at start).
     std::vector<std::string> unregisteredSetFiles();
+    // Waits until the jobs left unfinished in the account sets (resumed as each set opens) are done.
+    void finishJobs();
     // Opens server.log anew (after it was moved away, or its disk was full).
     void reopenLog();
     // Writes a line to server.log.
@@ -86,8 +89,9 @@ private:
     class Trimmer;  // gives freed memory back to the system once the server is idle
     std::unique_ptr<Limits> limits_;
     std::unique_ptr<Trimmer> trimmer_;
+    class JobThreads; // finish the jobs a stopped server left in an account set
+    std::unique_ptr<JobThreads> jobs_;
     int port_ = 0;
-    bool shippedPassword_ = false; // the authentication password is still the shipped one
 };
 
 } // namespace server

@@ -145,6 +145,7 @@ CatalogueServer::CatalogueServer(CatalogueOptions options) : options_(std::move(
     store_ = std::make_unique<CatalogueStore>(options_.dataDir);
     auth_ = std::make_unique<rpc::AuthPassword>(options_.authPassword ? rpc::AuthPassword::fromPassword(*options_.authPassword)
                                                                        : rpc::AuthPassword::load(options_.dataDir));
+    listenAddress_ = rpc::listenAddressFor(options_.bind, *auth_);
     log_ = std::make_unique<rpc::CallLog>((std::filesystem::path(options_.dataDir) / "catalogue.log").string(), options_.logToStderr);
     front_ = std::make_unique<Front>(*this);
 }
@@ -181,8 +182,10 @@ rpc::CallOutcome CatalogueServer::call(const std::string& method, const std::str
 
 bool CatalogueServer::start()
 {
+    rpc::refuseShippedPasswordBeyondThisMachine(listenAddress_, *auth_);
+    if (auth_->isShipped() && options_.bind.empty()) log_->note(rpc::kThisMachineOnlyNote);
     rpc::TransportOptions t;
-    t.bind = options_.bind;
+    t.bind = listenAddress_;
     t.port = options_.port;
     t.workerThreads = 2;
     t.keepAlive = std::chrono::seconds(options_.keepAliveSeconds);
@@ -193,7 +196,7 @@ bool CatalogueServer::start()
         return false;
     }
     port_ = transport_->port();
-    log_->note("catalogue listening on " + options_.bind + ":" + std::to_string(port_));
+    log_->note("catalogue listening on " + listenAddress_ + ":" + std::to_string(port_));
     return true;
 }
 
@@ -212,7 +215,8 @@ namespace {
 const char* kCatalogueUsage = R"(用法：Drovik_Wenb_Server --catalogue [选项]
   --data DIR                 商品目录数据库所在的文件夹（默认：程序旁的 "catalogue"）
   --port N                   监听的端口（默认 8880）
-  --bind ADDR                监听的地址（默认所有网卡）
+  --bind ADDR                监听的地址（默认所有网卡；身份验证密码仍是出厂默认值时只监听本机
+                             127.0.0.1，且不能用本机以外的地址启动）
   --demo                     目录为空时填入母婴商品的演示目录
   --auth-password-file FILE  从 FILE 的第一行读取身份验证密码
   --help                     显示本说明
@@ -269,10 +273,10 @@ int runCatalogueServer(int argc, char** argv)
         CatalogueServer catalogue(options);
         if (demo) catalogue.store().fillDemo();
         if (!catalogue.start()) {
-            std::cerr << "无法在 " << options.bind << ":" << options.port << " 上监听（端口已被占用或地址不可用）\n";
+            std::cerr << "无法在 " << catalogue.listenAddress() << ":" << options.port << " 上监听（端口已被占用或地址不可用）\n";
             return 1;
         }
-        std::cout << "Drovik_Wenb_Server catalogue listening on " << options.bind << ":" << catalogue.port() << ", "
+        std::cout << "Drovik_Wenb_Server catalogue listening on " << catalogue.listenAddress() << ":" << catalogue.port() << ", "
                   << catalogue.store().productCount() << " products in " << options.dataDir << std::endl;
         rpc::waitForStopSignal([&] { catalogue.reopenLog(); });
         catalogue.stop();

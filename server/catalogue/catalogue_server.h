@@ -16,7 +16,9 @@ namespace server::catalogue {
 
 struct CatalogueOptions {
     std::string dataDir = "catalogue";
-    std::string bind = "0.0.0.0";
+    // Empty: every interface, or this machine's own only (127.0.0.1) while the authentication password
+    // is the shipped one.
+    std::string bind;
     int port = 8880;                         // 0 takes any free port
     std::optional<std::string> authPassword; // overrides the data folder's setting
     bool logToStderr = false;
@@ -28,7 +30,11 @@ public:
     explicit CatalogueServer(CatalogueOptions options);
     ~CatalogueServer();
 
+    // False when the address cannot be bound. Throws std::runtime_error, saying how to set a password,
+    // when the address is not this machine's own and the authentication password is still the shipped one.
     bool start();
+    // The address it listens on (or will).
+    const std::string& listenAddress() const { return listenAddress_; }
     void stop(); // writes "stopped" in its log, as the application server does
     void reopenLog();
     int port() const { return port_; }
@@ -46,6 +52,7 @@ private:
     std::unique_ptr<rpc::CallLog> log_;
     std::unique_ptr<Front> front_;
     std::unique_ptr<rpc::HttpTransport> transport_;
+    std::string listenAddress_;
     int port_ = 0;
 };
 

@@ -2,6 +2,7 @@
 // the catalogue, the initialization of the account set, and the class or type named in imported rows.
 #include "server/methods/masterdata_tools.h"
 #include "server/methods/account_initialization.h"
+#include "server/methods/product_code_change.h"
 #include "server/methods/record_helpers.h"
 
 #include <set>
@@ -9,11 +10,6 @@
 #include <vector>
 
 namespace server::methods {
-
-namespace {
-
-
-} // namespace
 
 std::vector<std::string> tables(store::Database& db)
 {
@@ -38,29 +34,6 @@ std::string quotedName(const std::string& name)
 }
 
 namespace {
-
-// --- product id change ---------------------------------------------------------------------------
-
-// Every column of the account set that holds a product code.
-const char* const kProductCodeColumns[] = {"P_ID", "Spid", "cxfa_p_id", "P_ID_1", "P_ID_2"};
-
-void changeProductId(store::Database& db, const std::string& from, const std::string& to, const std::string& user)
-{
-    if (to.empty()) throw rpc::Refusal(1, "商品编码不能为空，请重新输入！");
-    if (!rowExists(db, "PartBasic", "P_ID", from)) throw rpc::Refusal(1, "该商品不存在：" + from);
-    if (to == from) throw rpc::Refusal(1, "新的商品编号与原始编号相同！");
-    if (rowExists(db, "PartBasic", "P_ID", to)) throw rpc::Refusal(1, "商品编码已经存在：" + to);
-    for (const std::string& table : tables(db))
-        for (const char* column : kProductCodeColumns)
-            if (hasColumn(db, table, column)) {
-                store::Statement st(db.handle(), "update " + quotedName(table) + " set " + column + " = ? where " + column + " = ?");
-                st.bind(1, to).bind(2, from);
-                st.step();
-            }
-    store::Statement log(db.handle(), "insert into UseLog (Date_Time, U_Name, Content) values (now_text(), ?, ?)");
-    log.bind(1, user).bind(2, "更换商品编号：" + from + " → " + to);
-    log.step();
-}
 
 // --- classes from the catalogue ------------------------------------------------------------------
 
@@ -149,7 +122,9 @@ void registerMasterdataToolsMethods(rpc::Dispatcher& d)
 {
     d.add("Update_ChangeSpid", [](rpc::MethodCall& c) {
         const std::string from = c.text("Spid_Old"), to = trimmed(c.text("Spid_New")), user = c.text("U_Name");
-        return written(c, [&](store::Database& db) { changeProductId(db, from, to, user); });
+        changeProductCode(*c.accountSet(), from, to, user);
+        c.setMessage("");
+        return ok();
     });
 
     d.add("Update_Splx", [](rpc::MethodCall& c) {

@@ -1,6 +1,7 @@
 #include "server/rpc/auth.h"
 
 #include "engine/packet/base64.h"
+#include "server/rpc/http_transport.h"
 #include "server/rpc/server_settings.h"
 
 #include <sodium.h>
@@ -133,5 +134,25 @@ bool parseBasicAuth(const std::string& header, std::string& user, std::string& p
     password = decoded.substr(colon + 1);
     return true;
 }
+
+std::string listenAddressFor(const std::string& asked, const AuthPassword& password)
+{
+    if (!asked.empty()) return asked;
+    return password.isShipped() ? "127.0.0.1" : "0.0.0.0";
+}
+
+void refuseShippedPasswordBeyondThisMachine(const std::string& address, const AuthPassword& password)
+{
+    if (isLoopbackAddress(address) || !password.isShipped()) return;
+    throw std::runtime_error("身份验证密码仍是出厂默认值，服务器不能在 " + address +
+                             " 上监听（任何装有本系统程序的电脑都知道这个密码，能读写全部数据）。"
+                             "请先设置本店自己的密码：Drovik_Wenb_Server --data 数据文件夹 --set-auth-password（从标准输入读取新密码，"
+                             "保存在数据文件夹的 server.conf 中），或启动时用 --auth-password-file FILE 给出密码；"
+                             "再在后台和收银台程序的 SysSetup.ini [user] auth_password 中填入同一密码。"
+                             "只在本机使用时请用 --bind 127.0.0.1。");
+}
+
+const char* const kThisMachineOnlyNote = "身份验证密码仍是出厂默认值：服务器只在本机地址 127.0.0.1 上监听，其他电脑连不上；"
+                                         "要让收银台和其他电脑连接，请先用 --set-auth-password 设置本店自己的密码";
 
 } // namespace server::rpc

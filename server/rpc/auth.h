@@ -20,11 +20,24 @@ public:
     static void store(const std::string& dataDir, const std::string& password);
 
     bool matches(const std::string& presented) const;
+    bool isShipped() const { return matches(kShippedAuthPassword); }
 
 private:
     std::string salt_;
     std::string hash_;
 };
+
+// Where a server protected by `password` listens when asked for `asked` (empty: nothing asked): the
+// address asked for; with none, every interface, or only this machine's own (127.0.0.1) while the
+// password is the shipped one.
+std::string listenAddressFor(const std::string& asked, const AuthPassword& password);
+// Everyone who has the programs knows the shipped password: a server others could reach is not started
+// with it. Throws std::runtime_error, saying how to set a password, for an address that is not this
+// machine's own while the password is the shipped one.
+void refuseShippedPasswordBeyondThisMachine(const std::string& address, const AuthPassword& password);
+// What a server logs when it listens on this machine only because nothing was asked and the password is
+// the shipped one.
+extern const char* const kThisMachineOnlyNote;
 
 // Splits an "Authorization: Basic ..." header; false when it is missing or malformed.
 bool parseBasicAuth(const std::string& header, std::string& user, std::string& password);

@@ -50,7 +50,8 @@ std::string ServerSettings::defaultText()
            "unread_answers_mb=1024\n"
            "sqlite_heap_limit_mb=2048\n"
            "body_min_rate_kb=64\n"
-           "max_packet_rows=20000\n";
+           "max_packet_rows=20000\n"
+           "tool_step_rows=5000\n";
 }
 
 ServerSettings ServerSettings::load(const std::string& dataDir)
@@ -91,6 +92,8 @@ ServerSettings ServerSettings::load(const std::string& dataDir)
             settings.bodyMinBytesPerSecond = static_cast<std::uint64_t>(wholeNumber(value, 1, 1024 * 1024, where)) * 1024;
         else if (key == "max_packet_rows")
             settings.maxPacketRows = static_cast<std::uint64_t>(wholeNumber(value, 1, 100'000'000, where));
+        else if (key == "tool_step_rows")
+            settings.connections.toolStepRows = static_cast<std::uint32_t>(wholeNumber(value, 1, 10'000'000, where));
         else if (key == "synchronous") {
             if (value != "off" && value != "normal" && value != "full" && value != "extra")
                 throw std::runtime_error(where + "：应为 off、normal、full 或 extra");

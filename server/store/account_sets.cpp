@@ -107,6 +107,7 @@ struct AccountSet::PendingWrite {
     std::chrono::milliseconds limit;
     CallClient* client;
     bool sqlText = false;
+    bool alone = false; // committed in a transaction of its own
     bool done = false;
     bool runAgain = false; // it gave way to the writes waiting behind it: back to the queue
     std::exception_ptr error;
@@ -145,9 +146,27 @@ void AccountSet::writeSqlText(const std::function<void(Database&)>& work)
     enqueueAndWait(mine);
 }
 
-void AccountSet::enqueueAndWait(PendingWrite& mine)
+void AccountSet::writeAlone(const std::function<void(Database&)>& work)
+{
+    const ConnectionSettings defaults;
+    PendingWrite mine(work, (settings_ ? *settings_ : defaults).statementTimeLimit, false);
+    mine.alone = true;
+    enqueueAndWait(mine);
+}
+
+void AccountSet::writeRefusingOthers(const std::string& why, const std::function<void(Database&)>& work)
+{
+    const ConnectionSettings defaults;
+    PendingWrite mine(work, (settings_ ? *settings_ : defaults).statementTimeLimit, false);
+    mine.alone = true;
+    enqueueAndWait(mine, &why);
+}
+
+void AccountSet::enqueueAndWait(PendingWrite& mine, const std::string* refuseOthers)
 {
     std::unique_lock queued(queueMutex_);
+    if (!othersRefused_.empty()) throw DbError(othersRefused_);
+    if (refuseOthers) othersRefused_ = *refuseOthers;
     queue_.push_back(&mine);
     if (!mine.sqlText && otherWriteWaitingSince_.load() == 0) otherWriteWaitingSince_ = ticksOf(mine.arrived);
     // One writer at a time leads: it commits the writes it takes from the queue, its own among them or
@@ -179,6 +198,7 @@ void AccountSet::enqueueAndWait(PendingWrite& mine)
         leading_ = false;
         committed_.notify_all();
     }
+    if (refuseOthers) othersRefused_.clear();
     queued.unlock();
     if (mine.error) std::rethrow_exception(mine.error);
 }
@@ -193,9 +213,18 @@ std::vector<AccountSet::PendingWrite*> AccountSet::nextBatch()
     const bool othersWait = std::any_of(queue_.begin(), queue_.end(), [](const PendingWrite* w) { return !w->sqlText; });
     const bool takeSqlText = sqlTextWaits && (!othersWait || !lastBatchWasSqlText_);
     std::vector<PendingWrite*> batch, left;
-    for (PendingWrite* w : queue_) (w->sqlText == takeSqlText ? batch : left).push_back(w);
+    // A write alone is taken alone when it is the first of its kind, and left for later otherwise.
+    const auto first = std::find_if(queue_.begin(), queue_.end(), [&](const PendingWrite* w) { return w->sqlText == takeSqlText; });
+    const bool firstAlone = first != queue_.end() && (*first)->alone;
+    for (PendingWrite* w : queue_) {
+        const bool take = w->sqlText == takeSqlText && (firstAlone ? w == *first : !w->alone);
+        (take ? batch : left).push_back(w);
+    }
     queue_.swap(left);
-    if (!takeSqlText) otherWriteWaitingSince_ = 0;
+    if (!takeSqlText) {
+        const auto waiting = std::find_if(queue_.begin(), queue_.end(), [](const PendingWrite* w) { return !w->sqlText; });
+        otherWriteWaitingSince_ = waiting == queue_.end() ? 0 : ticksOf((*waiting)->arrived);
+    }
     lastBatchWasSqlText_ = takeSqlText;
     return batch;
 }
@@ -401,7 +430,10 @@ AccountSet* AccountRegistry::find(const std::string& name)
 AccountSet& AccountRegistry::open(const std::string& name)
 {
     auto& slot = open_[lower(name)];
-    if (!slot) slot = std::make_unique<AccountSet>(name, databaseFile(dataDir_, lower(name)), &settings_);
+    if (!slot) {
+        slot = std::make_unique<AccountSet>(name, databaseFile(dataDir_, lower(name)), &settings_);
+        if (onOpen_) onOpen_(*slot);
+    }
     return *slot;
 }
 

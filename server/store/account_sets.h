@@ -27,6 +27,8 @@ public:
     const WalCheckpointer& checkpointer() const { return checkpointer_; }
     // The time limit of a program's SQL-text writes (apart from the postings'), never beyond the statements' own.
     std::chrono::milliseconds sqlWriteTimeLimit() const;
+    // The rows one transaction of a whole-table tool changes.
+    std::uint32_t toolStepRows() const { return settings_ ? settings_->toolStepRows : ConnectionSettings{}.toolStepRows; }
 
     // A connection lent to the calling thread for the duration of one call.
     class Lease {
@@ -61,6 +63,12 @@ public:
     // that runs.
     void writeSqlText(const std::function<void(Database&)>& work);
     static constexpr std::chrono::milliseconds kGiveWayAfter{400};
+    // One step of a whole-table tool: a write that is always committed alone, never in one transaction
+    // with others, so that the writes arriving meanwhile are committed between two steps.
+    void writeAlone(const std::function<void(Database&)>& work);
+    // Runs `work` as a write alone while every other write of the set is refused at once with `why`
+    // (work that leaves the set in no state another write may see until it is done).
+    void writeRefusingOthers(const std::string& why, const std::function<void(Database&)>& work);
     // Runs `work` as the only writer, leaving transactions to it (schema upgrades).
     void exclusive(const std::function<void(Database&)>& work);
     // Closes the connections no call is using.
@@ -71,7 +79,7 @@ public:
 private:
     friend class Lease;
     struct PendingWrite;
-    void enqueueAndWait(PendingWrite& mine);
+    void enqueueAndWait(PendingWrite& mine, const std::string* refuseOthers = nullptr);
     std::vector<PendingWrite*> nextBatch();
     void commitTogether(std::vector<PendingWrite*>& batch);
     enum class WriteOutcome { Written, Undone, TransactionEnded };
@@ -88,6 +96,7 @@ private:
     std::vector<PendingWrite*> queue_;
     bool leading_ = false;
     bool lastBatchWasSqlText_ = false;
+    std::string othersRefused_; // while not empty, why every write but the running one is refused
     std::condition_variable committed_;
     // When the oldest write now waiting that is not a program's SQL text arrived (steady-clock ticks; 0:
     // none waits). A running SQL-text write reads it to know when to give way.
@@ -120,6 +129,9 @@ public:
     // While set, every running statement is ended and no new one runs (the server is stopping).
     void setInterrupted(bool on) { stopping_ = on; }
     void closeIdleConnections();
+    // Called with each account set when it is opened (on its first call, or when it is created), under
+    // the registry's lock: it must not wait for calls.
+    void setOnOpen(std::function<void(AccountSet&)> hook) { onOpen_ = std::move(hook); }
 
     // Whether a name may name an account set (and so its file); nameRule() says the rule to a person.
     static bool isValidName(const std::string& name);
@@ -136,6 +148,7 @@ private:
     std::mutex mutex_;
     Database registry_;
     std::map<std::string, std::unique_ptr<AccountSet>> open_; // by lower-case name
+    std::function<void(AccountSet&)> onOpen_;
 };
 
 } // namespace server::store

@@ -35,6 +35,9 @@ struct ConnectionSettings {
     std::uint64_t resultLimitBytes = 256ull * 1024 * 1024;    // a query's encoded rows and any one value
     std::uint64_t sqlTextLimitBytes = 1024 * 1024;             // a program's SQL text may not be longer
     std::chrono::milliseconds sqlWriteTimeLimit{10'000};      // a program's SQL-text writes; 0 for none
+    // Rows a whole-table tool (a product code change) changes in one of its transactions, so that the
+    // postings waiting behind one wait a fraction of a second.
+    std::uint32_t toolStepRows = 5000;
     bool refuseLinks = false;                                 // a database file that is a symbolic link is not opened
     const std::atomic<bool>* stopFlag = nullptr;              // when set, every running statement is ended
     AnswerBudget* answers = nullptr;                          // what a query's rows count in while they are built

@@ -4,9 +4,11 @@
 #include "support/test_server.h"
 
 #include "server/catalogue/catalogue_server.h"
+#include "server/rpc/auth.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -83,4 +85,45 @@ TEST_F(CatalogueServer, StopsAsTheApplicationServerDoesWritingTheStoppedLine)
     std::ifstream in(folder.path() / "catalogue" / "catalogue.log");
     std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(log.find(" stopped\n"), std::string::npos) << log;
+}
+
+// The catalogue is protected by the same password as the application server, and by the same rule: with
+// the shipped one it is not started where other machines reach it, and with no address asked it listens
+// on this machine only.
+TEST(CataloguePassword, TheShippedPasswordKeepsTheCatalogueOnThisMachine)
+{
+    testing_support::TempFolder folder;
+    const auto catalogueOn = [&](const std::string& dir, const std::string& address) {
+        server::catalogue::CatalogueOptions options;
+        options.dataDir = (folder.path() / dir).string();
+        options.bind = address;
+        options.port = 0;
+        return std::make_unique<server::catalogue::CatalogueServer>(options);
+    };
+    for (const char* address : {"0.0.0.0", "::", "192.0.2.7"}) {
+        auto catalogue = catalogueOn("shipped", address);
+        try {
+            catalogue->start();
+            ADD_FAILURE() << "started on " << address << " with the shipped password";
+        } catch (const std::runtime_error& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find("出厂默认值"), std::string::npos) << text;
+            EXPECT_NE(text.find(address), std::string::npos) << text;
+            EXPECT_NE(text.find("--auth-password-file"), std::string::npos) << text;
+            EXPECT_NE(text.find("--set-auth-password"), std::string::npos) << text;
+        }
+    }
+    auto unnamed = catalogueOn("shipped", "");
+    EXPECT_EQ(unnamed->listenAddress(), "127.0.0.1");
+    ASSERT_TRUE(unnamed->start());
+    EXPECT_EQ(postRpc(unnamed->port(), "ReverseString", {"ab"}).body["result"][0], "ba");
+    unnamed->stop();
+    std::ifstream in(folder.path() / "shipped" / "catalogue.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("只在本机地址 127.0.0.1 上监听"), std::string::npos) << log;
+
+    // A password of the shop's own lets it listen on every interface.
+    std::filesystem::create_directories(folder.path() / "own");
+    server::rpc::AuthPassword::store((folder.path() / "own").string(), "our-own-password");
+    EXPECT_EQ(catalogueOn("own", "")->listenAddress(), "0.0.0.0");
 }
