@@ -16,6 +16,9 @@ enum class InitializationMode : int {
     Period = 4,         // the business records dated from `from` to `to`
 };
 
+// What every other write of the account set is refused with while an initialization runs.
+inline constexpr const char* kInitializationRunning = "账套正在进行系统初始化，暂时不能保存数据，请在初始化完成后再试";
+
 // Runs inside the caller's transaction; refuses an unknown mode or a period without valid dates.
 void initializeAccountSet(store::Database& db, int mode, const std::string& from, const std::string& to);
 

@@ -135,12 +135,16 @@ void registerMasterdataToolsMethods(rpc::Dispatcher& d)
     d.add("Update_Initialization", [](rpc::MethodCall& c) {
         const int mode = c.integer("zt");
         const std::string from = c.text("rq1"), to = c.text("rq2"), user = c.text("u_name");
-        return written(c, [&](store::Database& db) {
+        // It clears the account set's records and books what they leave in one transaction; a posting
+        // committed beside it would land half in the cleared state, so the others wait outside.
+        c.accountSet()->writeRefusingOthers(kInitializationRunning, [&](store::Database& db) {
             initializeAccountSet(db, mode, from, to);
             store::Statement log(db.handle(), "insert into UseLog (Date_Time, U_Name, Content) values (now_text(), ?, ?)");
             log.bind(1, user).bind(2, "系统初始化：方式" + std::to_string(mode));
             log.step();
         });
+        c.setMessage("");
+        return ok();
     });
 }
 

@@ -424,15 +424,15 @@ AccountSet* AccountRegistry::find(const std::string& name)
 {
     if (!isValidName(name) || !exists(name)) return nullptr;
     std::lock_guard lock(mutex_);
-    return &open(name);
+    return &open(name, true);
 }
 
-AccountSet& AccountRegistry::open(const std::string& name)
+AccountSet& AccountRegistry::open(const std::string& name, bool existing)
 {
     auto& slot = open_[lower(name)];
     if (!slot) {
         slot = std::make_unique<AccountSet>(name, databaseFile(dataDir_, lower(name)), &settings_);
-        if (onOpen_) onOpen_(*slot);
+        if (existing && onOpen_) onOpen_(*slot);
     }
     return *slot;
 }
@@ -445,7 +445,7 @@ AccountSet& AccountRegistry::create(const AccountInfo& info)
     const std::string file = databaseFile(dataDir_, lower(info.S_Name));
     if (std::filesystem::exists(file))
         throw DbError("数据文件夹中已有未登记的账套文件 " + file + "，不会覆盖它；请先核对该文件");
-    AccountSet& set = open(info.S_Name);
+    AccountSet& set = open(info.S_Name, false);
     {
         Database db(set.path(), settings_);
         applyMigrations(db);

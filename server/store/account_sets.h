@@ -129,8 +129,8 @@ public:
     // While set, every running statement is ended and no new one runs (the server is stopping).
     void setInterrupted(bool on) { stopping_ = on; }
     void closeIdleConnections();
-    // Called with each account set when it is opened (on its first call, or when it is created), under
-    // the registry's lock: it must not wait for calls.
+    // Called with each registered account set when it is first opened (not with one being created),
+    // under the registry's lock: it must not wait for calls.
     void setOnOpen(std::function<void(AccountSet&)> hook) { onOpen_ = std::move(hook); }
 
     // Whether a name may name an account set (and so its file); nameRule() says the rule to a person.
@@ -140,7 +140,7 @@ public:
     const ConnectionSettings& settings() const { return settings_; }
 
 private:
-    AccountSet& open(const std::string& name);
+    AccountSet& open(const std::string& name, bool existing);
 
     std::string dataDir_;
     ConnectionSettings settings_;
