@@ -206,6 +206,8 @@ RowWriter::RowWriter(std::string buffer) : cells_(std::move(buffer))
 
 std::size_t RowWriter::size() const { return cells_.size() - kCountSlot; }
 
+void RowWriter::reserve(std::size_t bytes) { cells_.reserve(bytes + kCountSlot); }
+
 std::string RowWriter::finish()
 {
     putPaddedVarint(cells_.data(), rows_);

@@ -41,6 +41,9 @@ public:
     void endRow() { ++rows_; }
     std::uint64_t rowCount() const { return rows_; }
     std::size_t size() const; // bytes of cells written so far
+    // The memory the cells' buffer holds, and room for `bytes` cells in all made now rather than as they come.
+    std::size_t capacity() const { return cells_.capacity(); }
+    void reserve(std::size_t bytes);
     std::string finish(); // the encoded rows; the writer is empty afterwards
 
 private:

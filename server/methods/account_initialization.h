@@ -5,6 +5,7 @@
 // as opening rows, so that every stored balance stays equal to the rows that remain.
 #include "server/store/database.h"
 
+#include <chrono>
 #include <string>
 
 namespace server::methods {
@@ -18,6 +19,9 @@ enum class InitializationMode : int {
 
 // What every other write of the account set is refused with while an initialization runs.
 inline constexpr const char* kInitializationRunning = "账套正在进行系统初始化，暂时不能保存数据，请在初始化完成后再试";
+
+// An initialization clears a whole ledger at once: it may run ten times a call's time limit (0: none).
+inline std::chrono::milliseconds initializationTimeLimit(std::chrono::milliseconds statements) { return statements * 10; }
 
 // Runs inside the caller's transaction; refuses an unknown mode or a period without valid dates.
 void initializeAccountSet(store::Database& db, int mode, const std::string& from, const std::string& to);

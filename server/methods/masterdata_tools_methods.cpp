@@ -136,13 +136,14 @@ void registerMasterdataToolsMethods(rpc::Dispatcher& d)
         const int mode = c.integer("zt");
         const std::string from = c.text("rq1"), to = c.text("rq2"), user = c.text("u_name");
         // It clears the account set's records and books what they leave in one transaction; a posting
-        // committed beside it would land half in the cleared state, so the others wait outside.
+        // committed beside it would land half in the cleared state, so the others are refused meanwhile.
+        // Nothing waits behind it, so it may take longer than a call's statements.
         c.accountSet()->writeRefusingOthers(kInitializationRunning, [&](store::Database& db) {
             initializeAccountSet(db, mode, from, to);
             store::Statement log(db.handle(), "insert into UseLog (Date_Time, U_Name, Content) values (now_text(), ?, ?)");
             log.bind(1, user).bind(2, "系统初始化：方式" + std::to_string(mode));
             log.step();
-        });
+        }, initializationTimeLimit(c.accountSet()->statementTimeLimit()));
         c.setMessage("");
         return ok();
     });

@@ -32,7 +32,12 @@ std::uint64_t HttpReply::bodySize() const
     return n;
 }
 
-std::uint64_t HttpReply::heldBytes() const { return bodySize() - sourceBytes + sourceHeld; }
+std::uint64_t HttpReply::heldBytes() const
+{
+    std::uint64_t n = sourceHeld;
+    for (const auto& p : pieces) n += p.capacity(); // a buffer holds its whole room, not only what is written in it
+    return n;
+}
 
 namespace {
 

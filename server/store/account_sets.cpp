@@ -154,10 +154,9 @@ void AccountSet::writeAlone(const std::function<void(Database&)>& work)
     enqueueAndWait(mine);
 }
 
-void AccountSet::writeRefusingOthers(const std::string& why, const std::function<void(Database&)>& work)
+void AccountSet::writeRefusingOthers(const std::string& why, const std::function<void(Database&)>& work, std::chrono::milliseconds limit)
 {
-    const ConnectionSettings defaults;
-    PendingWrite mine(work, (settings_ ? *settings_ : defaults).statementTimeLimit, false);
+    PendingWrite mine(work, limit, false);
     mine.alone = true;
     enqueueAndWait(mine, &why);
 }

@@ -27,6 +27,11 @@ public:
     const WalCheckpointer& checkpointer() const { return checkpointer_; }
     // The time limit of a program's SQL-text writes (apart from the postings'), never beyond the statements' own.
     std::chrono::milliseconds sqlWriteTimeLimit() const;
+    // The time limit of a call's statements (0: none).
+    std::chrono::milliseconds statementTimeLimit() const
+    {
+        return settings_ ? settings_->statementTimeLimit : ConnectionSettings{}.statementTimeLimit;
+    }
     // The rows one transaction of a whole-table tool changes.
     std::uint32_t toolStepRows() const { return settings_ ? settings_->toolStepRows : ConnectionSettings{}.toolStepRows; }
 
@@ -67,8 +72,8 @@ public:
     // with others, so that the writes arriving meanwhile are committed between two steps.
     void writeAlone(const std::function<void(Database&)>& work);
     // Runs `work` as a write alone while every other write of the set is refused at once with `why`
-    // (work that leaves the set in no state another write may see until it is done).
-    void writeRefusingOthers(const std::string& why, const std::function<void(Database&)>& work);
+    // (work that leaves the set in no state another write may see until it is done), within `limit`.
+    void writeRefusingOthers(const std::string& why, const std::function<void(Database&)>& work, std::chrono::milliseconds limit);
     // Runs `work` as the only writer, leaving transactions to it (schema upgrades).
     void exclusive(const std::function<void(Database&)>& work);
     // Closes the connections no call is using.

@@ -303,7 +303,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kSmallest = 1u << 20, kLargest = 64u << 20, kKept = 2;
+    // A kept buffer counts with its whole room in the next answer made in it: only medium ones are kept.
+    static constexpr std::size_t kSmallest = 1u << 20, kLargest = 16u << 20, kKept = 2;
     std::mutex mutex_;
     std::vector<std::string> free_;
 };
@@ -335,18 +336,36 @@ public:
     RowsReserved(const RowsReserved&) = delete;
     RowsReserved& operator=(const RowsReserved&) = delete;
 
-    void cover(std::uint64_t size)
+    // Counts the memory the rows' buffer holds, not only what is written in it. The buffer is grown here,
+    // ahead of the rows, by half of what it has: the budget is asked first for the new buffer and the old
+    // one together (both live while the rows are copied), and the old one is given back after.
+    void cover(engine::RowWriter& out)
     {
-        if (!budget_ || size <= kUncounted || size <= bytes_) return;
-        const std::uint64_t more = size - bytes_ + kStep;
+        if (!budget_ || out.size() <= kUncounted) return;
+        take(out.capacity());
+        if (out.capacity() - out.size() >= kRoomAhead) return;
+        const std::uint64_t before = out.capacity();
+        const std::uint64_t grown = std::max<std::uint64_t>(before + before / 2, out.size() + 2 * kRoomAhead);
+        take(grown + before);
+        out.reserve(grown);
+        if (bytes_ <= out.capacity()) return take(out.capacity());
+        budget_->release(bytes_ - out.capacity());
+        bytes_ = out.capacity();
+    }
+
+private:
+    // Takes what `held` needs beyond what is counted already.
+    void take(std::uint64_t held)
+    {
+        if (held <= bytes_) return;
+        const std::uint64_t more = held - bytes_;
         if (!budget_->reserve(more, kWaitForRoom))
             throw DbError("服务器上正在准备和等待发送的查询结果已达" + megabytes(budget_->limit()) +
                           "MB的上限，本次查询已中止，请稍后重试或缩小查询范围");
         bytes_ += more;
     }
 
-private:
-    static constexpr std::uint64_t kUncounted = 4u << 20, kStep = 1u << 20;
+    static constexpr std::uint64_t kUncounted = 4u << 20, kRoomAhead = 1u << 20;
     static constexpr std::chrono::milliseconds kWaitForRoom{2000};
     AnswerBudget* budget_;
     int exceptions_;
@@ -414,7 +433,7 @@ EncodedRows statementToEncodedRows(Database& db, sqlite3_stmt* raw)
         out.endRow();
         // Counted with the row just written: a few large rows must not pass the limit either.
         if (out.size() > limit) resultTooLarge(db);
-        reserved.cover(out.size());
+        reserved.cover(out);
     }
     for (int c = 0; c < columns; ++c)
         if (undeclared[c]) undeclared[c]->settle(result.fields[c]);

@@ -363,31 +363,33 @@ std::string paddedRowsQuery(int rows)
 }
 } // namespace
 
-// Answers being built count in the same bound as answers waiting for their readers: one that finds
-// no room has the readers that have waited longest dropped, and is refused when that is not enough.
+// Answers being built count in the same bound as answers waiting for their readers, with the whole room
+// of their buffers and, while a buffer grows, the old one beside the new: one that finds no room has the
+// readers that have waited longest dropped, and is refused when that is not enough.
 TEST(AnswerMemory, AnswersBeingBuiltCountWithThoseWaitingForReaders)
 {
-    TestServer server([](server::ServerOptions& o) { o.unreadAnswerBytes = 8ull << 20; });
-    auto tooLarge = postRpc(server.port(), "GetSearchData", {"shop", "", paddedRowsQuery(100'000), nullptr});
+    TestServer server([](server::ServerOptions& o) { o.unreadAnswerBytes = 40ull << 20; });
+    auto tooLarge = postRpc(server.port(), "GetSearchData", {"shop", "", paddedRowsQuery(400'000), nullptr});
     ASSERT_EQ(tooLarge.status, 200);
     EXPECT_EQ(tooLarge.body["result"].back(), 1);
-    EXPECT_NE(tooLarge.body["result"][0].get<std::string>().find("查询结果已达8MB的上限"), std::string::npos) << tooLarge.body.dump();
+    EXPECT_NE(tooLarge.body["result"][0].get<std::string>().find("查询结果已达40MB的上限"), std::string::npos) << tooLarge.body.dump();
 
-    // A program that asked for 7 MB and reads nothing, then one asking for 5 MB.
+    // A program that asked for 16 MB and reads nothing, then one asking for as much: the two cannot be
+    // built and held at once.
     testing_support::RawConnection stalled(server.port(), nullptr, 4096);
-    const std::string body = json{{"params", {"shop", "", paddedRowsQuery(67'000), nullptr}}}.dump();
+    const std::string body = json{{"params", {"shop", "", paddedRowsQuery(150'000), nullptr}}}.dump();
     ASSERT_TRUE(stalled.send(testing_support::callHeader("GetSearchData", body.size(), testing_support::basicAuth("stalled", "qarmun"),
                                                          "Accept: application/x-drovik-frame\r\n") + body));
     pollfd p{stalled.fd(), POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, 10'000), 1); // its answer is being written
-    auto taken = postRpc(server.port(), "GetSearchData", {"shop", "", paddedRowsQuery(48'000), nullptr});
+    auto taken = postRpc(server.port(), "GetSearchData", {"shop", "", paddedRowsQuery(150'000), nullptr});
     ASSERT_EQ(taken.status, 200);
     EXPECT_EQ(taken.body["result"].back(), 0) << taken.body["result"][0];
-    EXPECT_EQ(taken.body["result"][1]["rows"].size(), 48'000u);
+    EXPECT_EQ(taken.body["result"][1]["rows"].size(), 150'000u);
     EXPECT_TRUE(stalled.closedWithin(5s));
     // What the answers took is given back once they are written: the same again fits, and again.
     for (int again = 0; again < 2; ++again) {
-        auto next = postRpc(server.port(), "GetSearchData", {"shop", "", paddedRowsQuery(48'000), nullptr});
+        auto next = postRpc(server.port(), "GetSearchData", {"shop", "", paddedRowsQuery(150'000), nullptr});
         EXPECT_EQ(next.body["result"].back(), 0) << next.body["result"][0];
     }
 }

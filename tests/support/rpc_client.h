@@ -18,9 +18,10 @@ struct RpcAnswer {
 };
 
 inline RpcAnswer postRpc(int port, const std::string& method, const nlohmann::json& params,
-                         const std::string& password = "qarmun", const std::string& client = "drovik-TEST")
+                         const std::string& password = "qarmun", const std::string& client = "drovik-TEST", int readTimeoutSeconds = 5)
 {
     httplib::Client cli("127.0.0.1", port);
+    cli.set_read_timeout(readTimeoutSeconds, 0);
     cli.set_basic_auth(client.c_str(), password.c_str());
     auto res = cli.Post(("/datasnap/rest/TServerMethods1/" + method).c_str(), nlohmann::json{{"params", params}}.dump(), "application/json");
     if (!res) return {};
