@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace server::methods {
@@ -146,6 +148,33 @@ bool stepObserved(int steps)
     return !observer || observer(steps);
 }
 
+// The jobs a thread is running now, by account set and id: a job no thread runs (its call failed) is
+// taken up again by the same change asked again.
+std::mutex activeMutex;
+std::set<std::pair<const store::AccountSet*, long long>> activeJobs;
+
+class ActiveJob {
+public:
+    ActiveJob(const store::AccountSet& set, long long id) : key_(&set, id)
+    {
+        std::lock_guard lock(activeMutex);
+        taken_ = activeJobs.insert(key_).second;
+    }
+    ~ActiveJob()
+    {
+        if (!taken_) return;
+        std::lock_guard lock(activeMutex);
+        activeJobs.erase(key_);
+    }
+    ActiveJob(const ActiveJob&) = delete;
+    ActiveJob& operator=(const ActiveJob&) = delete;
+    bool taken() const { return taken_; }
+
+private:
+    std::pair<const store::AccountSet*, long long> key_;
+    bool taken_ = false;
+};
+
 // Runs the job's steps to its end; false when the observer left it unfinished.
 bool runJob(store::AccountSet& set, long long id)
 {
@@ -173,17 +202,30 @@ void changeProductCode(store::AccountSet& set, const std::string& from, const st
             changedAtOnce = true;
             return;
         }
-        store::Statement running(db.handle(), "select Old_Code, New_Code from ServerJob where Kind = ? limit 1");
+        store::Statement running(db.handle(), "select id, Old_Code, New_Code from ServerJob where Kind = ? limit 1");
         running.bind(1, std::string(kKind));
-        if (running.step())
-            throw rpc::Refusal(1, "正在更换商品编号（" + running.text(0) + " → " + running.text(1) + "），请等它完成后再试");
+        if (running.step()) {
+            if (running.text(1) == from && running.text(2) == to) { // the same change, left unfinished: go on with it
+                id = running.integer(0);
+                return;
+            }
+            throw rpc::Refusal(1, "正在更换商品编号（" + running.text(1) + " → " + running.text(2) + "），请等它完成后再试");
+        }
         store::Statement add(db.handle(), "insert into ServerJob (Kind, Old_Code, New_Code, U_Name, Started) values (?, ?, ?, ?, now_text())");
         add.bind(1, std::string(kKind)).bind(2, from).bind(3, to).bind(4, user);
         add.step();
         id = sqlite3_last_insert_rowid(db.handle());
     });
     if (changedAtOnce) return;
-    if (!runJob(set, id)) throw store::DbError("更换商品编号未完成，服务器重新打开账套时会继续完成");
+    const ActiveJob active(set, id);
+    if (!active.taken()) throw rpc::Refusal(1, "正在更换商品编号（" + from + " → " + to + "），请等它完成后再试");
+    std::string stopped;
+    try {
+        if (runJob(set, id)) return;
+    } catch (const std::exception& e) {
+        stopped = "：" + store::shownErrorText(e.what());
+    }
+    throw store::DbError("更换商品编号未完成" + stopped + "。已更换的部分保留，再次更换同一编号或服务器重新启动时会继续完成");
 }
 
 void resumeJobs(store::AccountSet& set)
@@ -196,8 +238,10 @@ void resumeJobs(store::AccountSet& set)
         st.bind(1, std::string(kKind));
         while (st.step()) ids.push_back(st.integer(0));
     }
-    for (long long id : ids)
-        if (!runJob(set, id)) return;
+    for (long long id : ids) {
+        const ActiveJob active(set, id);
+        if (active.taken() && !runJob(set, id)) return;
+    }
 }
 
 void setJobStepObserver(std::function<bool(int steps)> observer)

@@ -269,3 +269,22 @@ TEST(InitializationBeside, AStopInTheMiddleLeavesEveryRecord)
     EXPECT_EQ(shop.text("select count(*) from Stock"), "1");
     EXPECT_EQ(shop.text("select count(*) from UseLog where Content like '系统初始化%'"), "0");
 }
+
+// A change whose call ended midway is taken up again by the same change asked again.
+TEST(ProductCodeChange, TheSameChangeAskedAgainGoesOnWithTheOneLeftUnfinished)
+{
+    TestServer server(codeChangeServerOptions());
+    ASSERT_TRUE(server.started());
+    ASSERT_TRUE(testing_support::loginOperator(server.port(), "admin"));
+    const testing_support::ShopSql shop(server);
+    seedCodeChangeShop(shop);
+    {
+        CodeChangeObserver stopsAtThree([](int done) { return done < 3; });
+        EXPECT_NE(changeCode(server.port(), "A1", "A2").result, 0);
+    }
+    const auto again = changeCode(server.port(), "A1", "A2");
+    ASSERT_EQ(again.result, 0) << again.message;
+    EXPECT_EQ(rowsWithCode(shop, "A1"), 0);
+    EXPECT_EQ(shop.text("select count(*) from ServerJob"), "0");
+    EXPECT_EQ(shop.text("select count(*) from UseLog where Content = '更换商品编号：A1 → A2'"), "1");
+}
