@@ -4,6 +4,7 @@
 #include "server/methods/record_helpers.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -230,6 +231,8 @@ void changeProductCode(store::AccountSet& set, const std::string& from, const st
 
 void resumeJobs(store::AccountSet& set)
 {
+    std::error_code ec;
+    if (!std::filesystem::exists(set.path(), ec)) return; // a set whose file is gone is not made anew here
     std::vector<long long> ids;
     {
         store::AccountSet::Lease db = set.connect();
