@@ -224,23 +224,26 @@ void seedInitializationLedger(const testing_support::ShopSql& shop)
 // arrive meanwhile are refused at once with a text that says why, and it clears what it says.
 TEST(InitializationBeside, TillSalesAreRefusedAtOnceWhileItRuns)
 {
-    TestServer server;
-    ASSERT_TRUE(server.started());
-    ASSERT_TRUE(testing_support::loginOperator(server.port(), "admin"));
-    const testing_support::ShopSql shop(server);
-    seedInitializationLedger(shop);
-    auto initialization = std::async(std::launch::async, [&] {
-        return testing_support::callMethod(server.port(), "Update_Initialization", {"shop", "", 1, "2025-01-01", "2025-12-31", "admin"});
-    });
-    const SalesBeside sales = sellUntilDone(server.port(), initialization);
-    const auto result = initialization.get();
-    ASSERT_EQ(result.result, 0) << result.message;
-    EXPECT_GT(sales.refused, 0);
-    EXPECT_LT(sales.slowest, 1s);
-    EXPECT_EQ(shop.text("select count(*) from StockChange where id like 'CK0%'"), "0");
-    ASSERT_TRUE(testing_support::loginOperator(server.port(), "admin")); // the logins were cleared too
-    const auto after = sellOne(server.port(), "B1");
-    EXPECT_EQ(after.result, 0) << "taken again once it is done: " << after.message;
+    for (const int mode : {1, 4}) { // everything but the master data; the records of a period
+        SCOPED_TRACE(mode);
+        TestServer server;
+        ASSERT_TRUE(server.started());
+        ASSERT_TRUE(testing_support::loginOperator(server.port(), "admin"));
+        const testing_support::ShopSql shop(server);
+        seedInitializationLedger(shop);
+        auto initialization = std::async(std::launch::async, [&] {
+            return testing_support::callMethod(server.port(), "Update_Initialization", {"shop", "", mode, "2025-01-01", "2025-12-31", "admin"});
+        });
+        const SalesBeside sales = sellUntilDone(server.port(), initialization);
+        const auto result = initialization.get();
+        ASSERT_EQ(result.result, 0) << result.message;
+        EXPECT_GT(sales.refused, 0);
+        EXPECT_LT(sales.slowest, 1s);
+        EXPECT_EQ(shop.text("select count(*) from StockChange where id like 'CK0%'"), "0");
+        ASSERT_TRUE(testing_support::loginOperator(server.port(), "admin")); // mode 1 clears the logins too
+        const auto after = sellOne(server.port(), "B1");
+        EXPECT_EQ(after.result, 0) << "taken again once it is done: " << after.message;
+    }
 }
 
 // A stop in the middle undoes all of it.
