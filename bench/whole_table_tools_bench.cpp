@@ -25,7 +25,7 @@ constexpr long long kChangedProductRows = 1'000'000;
 constexpr int kOtherProducts = 500;
 
 // 500 products and the product BIG with their stock; a ledger of 1.5 M rows, two thirds of them BIG's
-// (one in a hundred an open batch), the rest spread over the others.
+// (one in a thousand a receipt whose batch still holds stock), the rest spread over the others.
 void fillCodeChangeLedger(server::store::AccountSet& set)
 {
     set.exclusive([](server::store::Database& db) {
@@ -39,7 +39,7 @@ void fillCodeChangeLedger(server::store::AccountSet& set)
         db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(kLedgerRows) +
                 ") insert into StockChange (id, Zt, Ztsm, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, T_SL, Cb, T_P_Unit, Date_Time, jrrq, "
                 "U_Name) select printf('CK2025%08d', i / 5), 4, '销售单', case when i % 3 = 0 then printf('P%05d', i % " +
-                std::to_string(kOtherProducts) + " + 1) else 'BIG' end, '主仓库', 12.5, 1, 1, 1, case when i % 100 = 1 then 1 "
+                std::to_string(kOtherProducts) + " + 1) else 'BIG' end, '主仓库', 12.5, 1, 1, 1, case when i % 1000 = 1 then 1 "
                 "else 0 end, 10, '个', date('2025-01-01', '+' || (i % 700) || ' days'), '2025-01-01 10:00:00', 'admin' from n");
         db.exec("commit");
         db.exec("analyze");

@@ -51,7 +51,7 @@ std::string ServerSettings::defaultText()
            "sqlite_heap_limit_mb=2048\n"
            "body_min_rate_kb=64\n"
            "max_packet_rows=20000\n"
-           "tool_step_rows=5000\n";
+           "tool_step_rows=2000\n";
 }
 
 ServerSettings ServerSettings::load(const std::string& dataDir)

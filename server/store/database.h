@@ -37,7 +37,7 @@ struct ConnectionSettings {
     std::chrono::milliseconds sqlWriteTimeLimit{10'000};      // a program's SQL-text writes; 0 for none
     // Rows a whole-table tool (a product code change) changes in one of its transactions, so that the
     // postings waiting behind one wait a fraction of a second.
-    std::uint32_t toolStepRows = 5000;
+    std::uint32_t toolStepRows = 2000;
     bool refuseLinks = false;                                 // a database file that is a symbolic link is not opened
     const std::atomic<bool>* stopFlag = nullptr;              // when set, every running statement is ended
     AnswerBudget* answers = nullptr;                          // what a query's rows count in while they are built
