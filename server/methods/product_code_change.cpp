@@ -4,10 +4,12 @@
 #include "server/methods/record_helpers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -176,6 +178,17 @@ private:
     bool taken_ = false;
 };
 
+// Steps write far faster than the log is copied back into the database: once the log is long, the next
+// commit copies it itself, and a posting behind it waits for that. A step therefore waits for a copy in
+// the background to end (a few seconds at most) before it writes more.
+void letTheLogBeCopied(const store::AccountSet& set)
+{
+    constexpr auto kLongest = std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + kLongest;
+    while (set.checkpointer().copying() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 // Runs the job's steps to its end; false when the observer left it unfinished.
 bool runJob(store::AccountSet& set, long long id)
 {
@@ -184,6 +197,7 @@ bool runJob(store::AccountSet& set, long long id)
     const std::uint32_t rows = std::max<std::uint32_t>(1, set.toolStepRows());
     bool done = false;
     for (int steps = 1; !done; ++steps) {
+        letTheLogBeCopied(set);
         set.writeAlone([&](store::Database& db) { done = step(db, id, rows); });
         if (!done && !stepObserved(steps)) return false;
     }

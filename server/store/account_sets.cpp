@@ -148,8 +148,7 @@ void AccountSet::writeSqlText(const std::function<void(Database&)>& work)
 
 void AccountSet::writeAlone(const std::function<void(Database&)>& work)
 {
-    const ConnectionSettings defaults;
-    PendingWrite mine(work, (settings_ ? *settings_ : defaults).statementTimeLimit, false);
+    PendingWrite mine(work, statementTimeLimit(), false);
     mine.alone = true;
     enqueueAndWait(mine);
 }

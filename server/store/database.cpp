@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <thread>
 
 namespace server::store {
@@ -15,17 +14,6 @@ namespace server::store {
 namespace {
 
 thread_local std::string tlInterruptReason;
-
-// Every write runs inside a savepoint, and SQLite keeps the savepoint's journal of the pages it changes
-// in memory only up to 64 KiB by default; beyond that it creates, writes and deletes a temporary file.
-// One sale of 20 lines changes more pages than that (the ledger's indexes), so each sale paid for a new
-// file. Keep that journal in memory up to 16 MiB; only far larger writes spill.
-void keepSavepointJournalsInMemory()
-{
-    static std::once_flag once;
-    // Only possible before SQLite is first used in the process; later it keeps its default.
-    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 16 << 20); });
-}
 
 // The database's own text, or why the statement was ended when the server ended it.
 std::string errorText(sqlite3* db)
@@ -142,7 +130,6 @@ void Database::open(const std::string& path)
 {
     std::error_code ec;
     const bool isNew = !std::filesystem::exists(path, ec);
-    keepSavepointJournalsInMemory();
     path_ = path;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (settings_.refuseLinks) flags |= SQLITE_OPEN_NOFOLLOW;
