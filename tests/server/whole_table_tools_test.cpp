@@ -62,7 +62,7 @@ void seedCodeChangeShop(const testing_support::ShopSql& shop)
 }
 
 // Every column of the set that holds a product code, as "table.column".
-std::vector<std::pair<std::string, std::string>> productCodeColumns(const testing_support::ShopSql& shop)
+std::vector<std::pair<std::string, std::string>> productCodeColumnsOfShop(const testing_support::ShopSql& shop)
 {
     const std::string list = shop.text(
         "select group_concat(m.name || '.' || c.name, ',') from sqlite_master m join pragma_table_info(m.name) c "
@@ -77,22 +77,22 @@ std::vector<std::pair<std::string, std::string>> productCodeColumns(const testin
     return out;
 }
 
-long long rowsWithCode(const testing_support::ShopSql& shop, const std::string& code)
+long long rowsHoldingProductCode(const testing_support::ShopSql& shop, const std::string& code)
 {
     long long n = 0;
-    for (const auto& [table, column] : productCodeColumns(shop))
+    for (const auto& [table, column] : productCodeColumnsOfShop(shop))
         n += std::stoll(shop.text("select count(*) from \"" + table + "\" where " + column + " = '" + code + "'"));
     return n;
 }
 
-testing_support::SaveAnswer sellOne(int port, const std::string& product)
+testing_support::SaveAnswer sellOneBesideTool(int port, const std::string& product)
 {
     testing_support::TillHeaderSpec h;
     h.due = h.received = h.cash = 30;
     return testing_support::postTillSale(port, {{product, 30, 1}}, h);
 }
 
-testing_support::MethodAnswer changeCode(int port, const char* from, const char* to)
+testing_support::MethodAnswer askProductCodeChange(int port, const char* from, const char* to)
 {
     return testing_support::callMethod(port, "Update_ChangeSpid", {"shop", "", from, to, "admin"});
 }
@@ -106,7 +106,7 @@ TEST(ProductCodeChange, ATillSaleIsAnsweredBetweenItsStepsAndEveryRowOfTheOldCod
     ASSERT_TRUE(testing_support::loginOperator(server.port(), "admin"));
     const testing_support::ShopSql shop(server);
     seedCodeChangeShop(shop);
-    const long long before = rowsWithCode(shop, "A1");
+    const long long before = rowsHoldingProductCode(shop, "A1");
 
     std::promise<void> running;
     std::atomic<int> steps{0};
@@ -115,10 +115,10 @@ TEST(ProductCodeChange, ATillSaleIsAnsweredBetweenItsStepsAndEveryRowOfTheOldCod
         if (done == 2) running.set_value();
         return true;
     });
-    auto change = std::async(std::launch::async, [&] { return changeCode(server.port(), "A1", "A2"); });
+    auto change = std::async(std::launch::async, [&] { return askProductCodeChange(server.port(), "A1", "A2"); });
     ASSERT_EQ(running.get_future().wait_for(60s), std::future_status::ready) << "the change ran in one transaction";
     const auto sent = std::chrono::steady_clock::now();
-    const auto sale = sellOne(server.port(), "A1"); // the till still sells the old code
+    const auto sale = sellOneBesideTool(server.port(), "A1"); // the till still sells the old code
     const auto answeredIn = std::chrono::steady_clock::now() - sent;
     const int stepsAtAnswer = steps;
     const auto result = change.get();
@@ -129,8 +129,8 @@ TEST(ProductCodeChange, ATillSaleIsAnsweredBetweenItsStepsAndEveryRowOfTheOldCod
     EXPECT_GT(steps, kCodeChangeLedgerRows / static_cast<int>(kCodeChangeStepRows)) << "one transaction per step";
     EXPECT_LT(stepsAtAnswer, steps - 10) << "the sale was answered while the change went on";
 
-    EXPECT_EQ(rowsWithCode(shop, "A1"), 0);
-    EXPECT_GT(rowsWithCode(shop, "A2"), before) << "the sale's rows changed too";
+    EXPECT_EQ(rowsHoldingProductCode(shop, "A1"), 0);
+    EXPECT_GT(rowsHoldingProductCode(shop, "A2"), before) << "the sale's rows changed too";
     EXPECT_EQ(shop.text("select count(*) from StockChange where id = '" + sale.number + "' and P_ID = 'A2'"), "1");
     EXPECT_EQ(shop.text("select Part_SL from Stock where P_ID = 'A2'"), "99999.0");
     EXPECT_EQ(shop.text("select count(*) from StockChange where P_ID = 'A2' and T_SL > 0"), std::to_string(kCodeChangeOpenBatches));
@@ -151,19 +151,19 @@ TEST(ProductCodeChange, AChangeLeftUnfinishedIsFinishedWhenTheServerStartsAgain)
         ASSERT_TRUE(testing_support::loginOperator(server.port(), "admin"));
         const testing_support::ShopSql shop(server);
         seedCodeChangeShop(shop);
-        before = rowsWithCode(shop, "A1");
+        before = rowsHoldingProductCode(shop, "A1");
         {
             CodeChangeObserver stopsAtFive([](int done) { return done < 5; });
-            const auto left = changeCode(server.port(), "A1", "A2");
+            const auto left = askProductCodeChange(server.port(), "A1", "A2");
             EXPECT_NE(left.result, 0);
             EXPECT_NE(left.message.find("未完成"), std::string::npos) << left.message;
         }
         EXPECT_EQ(shop.text("select Rows_Done from ServerJob"), std::to_string(5 * kCodeChangeStepRows));
         EXPECT_EQ(shop.text("select count(*) from PartBasic where P_ID = 'A1'"), "1");
 
-        const auto sale = sellOne(server.port(), "A1");
+        const auto sale = sellOneBesideTool(server.port(), "A1");
         EXPECT_EQ(sale.result, 0) << sale.message;
-        const auto another = changeCode(server.port(), "B1", "B2");
+        const auto another = askProductCodeChange(server.port(), "B1", "B2");
         EXPECT_NE(another.result, 0);
         EXPECT_NE(another.message.find("正在更换商品编号（A1 → A2）"), std::string::npos) << another.message;
         EXPECT_THROW(shop.exec("insert into PartBasic (P_ID, P_Name) values ('A2', '抢注')"), server::store::DbError);
@@ -175,11 +175,11 @@ TEST(ProductCodeChange, AChangeLeftUnfinishedIsFinishedWhenTheServerStartsAgain)
     again.app().finishJobs();
     const testing_support::ShopSql shop(again);
     EXPECT_EQ(shop.text("select count(*) from ServerJob"), "0");
-    EXPECT_EQ(rowsWithCode(shop, "A1"), 0);
-    EXPECT_GT(rowsWithCode(shop, "A2"), before);
+    EXPECT_EQ(rowsHoldingProductCode(shop, "A1"), 0);
+    EXPECT_GT(rowsHoldingProductCode(shop, "A2"), before);
     EXPECT_EQ(shop.text("select Part_SL from Stock where P_ID = 'A2'"), "99999.0");
     EXPECT_EQ(shop.text("select count(*) from UseLog where Content = '更换商品编号：A1 → A2'"), "1");
-    EXPECT_EQ(changeCode(again.port(), "B1", "B2").result, 0) << "the next change is taken";
+    EXPECT_EQ(askProductCodeChange(again.port(), "B1", "B2").result, 0) << "the next change is taken";
 }
 
 namespace {
@@ -188,18 +188,18 @@ constexpr int kInitializationLedgerRows = 200'000;
 
 // Sells at the till until `done` is ready; each answer's time, and how many were refused because the
 // set was being initialized.
-struct SalesBeside {
+struct SalesBesideInitialization {
     int refused = 0, posted = 0;
     std::chrono::steady_clock::duration slowest{};
 };
 
 template <class Future>
-SalesBeside sellUntilDone(int port, Future& done)
+SalesBesideInitialization sellUntilInitializationIsDone(int port, Future& done)
 {
-    SalesBeside out;
+    SalesBesideInitialization out;
     while (done.wait_for(0s) != std::future_status::ready) {
         const auto sent = std::chrono::steady_clock::now();
-        const auto sale = sellOne(port, "B1");
+        const auto sale = sellOneBesideTool(port, "B1");
         out.slowest = std::max(out.slowest, std::chrono::steady_clock::now() - sent);
         if (sale.result == 0) ++out.posted;
         else if (sale.message.find("账套正在进行系统初始化") != std::string::npos) ++out.refused;
@@ -234,14 +234,14 @@ TEST(InitializationBeside, TillSalesAreRefusedAtOnceWhileItRuns)
         auto initialization = std::async(std::launch::async, [&] {
             return testing_support::callMethod(server.port(), "Update_Initialization", {"shop", "", mode, "2025-01-01", "2025-12-31", "admin"});
         });
-        const SalesBeside sales = sellUntilDone(server.port(), initialization);
+        const SalesBesideInitialization sales = sellUntilInitializationIsDone(server.port(), initialization);
         const auto result = initialization.get();
         ASSERT_EQ(result.result, 0) << result.message;
         EXPECT_GT(sales.refused, 0);
         EXPECT_LT(sales.slowest, 1s);
         EXPECT_EQ(shop.text("select count(*) from StockChange where id like 'CK0%'"), "0");
         ASSERT_TRUE(testing_support::loginOperator(server.port(), "admin")); // mode 1 clears the logins too
-        const auto after = sellOne(server.port(), "B1");
+        const auto after = sellOneBesideTool(server.port(), "B1");
         EXPECT_EQ(after.result, 0) << "taken again once it is done: " << after.message;
     }
 }
@@ -260,7 +260,7 @@ TEST(InitializationBeside, AStopInTheMiddleLeavesEveryRecord)
             return testing_support::postRpc(server.port(), "Update_Initialization", {"shop", "", 1, "2025-01-01", "2025-12-31", "admin"});
         });
         bool running = false;
-        while (!running && initialization.wait_for(0s) != std::future_status::ready) running = sellOne(server.port(), "B1").result != 0;
+        while (!running && initialization.wait_for(0s) != std::future_status::ready) running = sellOneBesideTool(server.port(), "B1").result != 0;
         ASSERT_TRUE(running) << "the initialization ended before a sale saw it running";
         server.stop();
         initialization.get();
@@ -283,11 +283,11 @@ TEST(ProductCodeChange, TheSameChangeAskedAgainGoesOnWithTheOneLeftUnfinished)
     seedCodeChangeShop(shop);
     {
         CodeChangeObserver stopsAtThree([](int done) { return done < 3; });
-        EXPECT_NE(changeCode(server.port(), "A1", "A2").result, 0);
+        EXPECT_NE(askProductCodeChange(server.port(), "A1", "A2").result, 0);
     }
-    const auto again = changeCode(server.port(), "A1", "A2");
+    const auto again = askProductCodeChange(server.port(), "A1", "A2");
     ASSERT_EQ(again.result, 0) << again.message;
-    EXPECT_EQ(rowsWithCode(shop, "A1"), 0);
+    EXPECT_EQ(rowsHoldingProductCode(shop, "A1"), 0);
     EXPECT_EQ(shop.text("select count(*) from ServerJob"), "0");
     EXPECT_EQ(shop.text("select count(*) from UseLog where Content = '更换商品编号：A1 → A2'"), "1");
 }
