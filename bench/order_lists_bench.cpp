@@ -20,6 +20,7 @@
 #include "support/sale_packets.h"
 #include "support/screen_bench_main.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -115,23 +116,13 @@ Fixture& fixture()
     return f;
 }
 
-// The rows a list statement reads, straight through the SQLite C API, prepared once.
+// The rows a list statement reads, straight through the SQLite C API, prepared once on a warm pooled
+// connection.
 void RawRead(benchmark::State& state, const QString& sql, long long expected)
 {
     auto& f = fixture();
-    auto db = f.server.app().accounts().find("shop")->connect();
-    server::store::Statement st(db->handle(), sql.toStdString());
-    for (auto _ : state) {
-        long long n = 0;
-        std::size_t bytes = 0;
-        while (st.step()) {
-            ++n;
-            for (int c = 0; c < sqlite3_column_count(st.handle()); ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st.handle(), c));
-        }
-        st.reset();
-        if (n != expected) state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(bytes);
-    }
+    testing_support::WarmReadBaseline raw(*f.server.app().accounts().find("shop"), {sql.toStdString()});
+    if (raw.run(state) != expected) state.SkipWithError("wrong row count");
 }
 
 void BM_RawSalesOrderList(benchmark::State& state)
@@ -208,27 +199,29 @@ void BM_SaveOrder200Lines(benchmark::State& state)
 }
 BENCHMARK(BM_SaveOrder200Lines)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ComputeStatistics("median", Median);
 
-// The raw baseline: 200 TempSheet rows inserted and committed with a full flush, nothing else.
+// The raw baseline: 200 TempSheet rows inserted and committed by the account set's writer with a full
+// flush, nothing else.
 void BM_Raw200TempSheetRowsCommitted(benchmark::State& state)
 {
     auto& f = fixture();
-    server::store::Database db(f.server.app().accounts().find("shop")->path());
-    server::store::Statement ins(db.handle(), "insert into TempSheet (id, zt, SaveZT, P_ID, sl, dj, dzl, Provide_id, W_Name, Date_Time, "
-                                              "Temp_DateTime) values (?, 44, 0, ?, 2, 12.5, 1, 'K0001', '主仓库', '2026-12-15 10:00', "
-                                              "'2026-12-15 10:00:00')");
+    testing_support::RawWriter writer(*f.server.app().accounts().find("shop"),
+                                      {"insert into TempSheet (id, zt, SaveZT, P_ID, sl, dj, dzl, Provide_id, W_Name, Date_Time, "
+                                       "Temp_DateTime) values (?, 44, 0, ?, 2, 12.5, 1, 'K0001', '主仓库', '2026-12-15 10:00', "
+                                       "'2026-12-15 10:00:00')"});
     static int order = 0;
-    for (auto _ : state) {
-        server::store::Transaction tx(db);
-        for (int i = 0; i < 200; ++i) {
-            char id[16];
-            std::snprintf(id, sizeof id, "P%05d", (order * 13 + i * 7) % kProducts + 1);
-            ins.bind(1, "RAW" + std::to_string(order)).bind(2, std::string(id));
-            ins.step();
-            ins.reset();
-        }
-        tx.commit();
+    auto writeOne = [&] {
+        writer.write([&](testing_support::RawStatementSet& st) {
+            const std::string document = "RAW" + std::to_string(order);
+            for (int i = 0; i < 200; ++i) {
+                char id[16];
+                std::snprintf(id, sizeof id, "P%05d", (order * 13 + i * 7) % kProducts + 1);
+                st[0].run(document, id);
+            }
+        });
         ++order;
-    }
+    };
+    writeOne();
+    for (auto _ : state) writeOne();
 }
 BENCHMARK(BM_Raw200TempSheetRowsCommitted)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ComputeStatistics("median", Median);
 
