@@ -2,7 +2,8 @@
 // the six kinds, 20 lines each) on a real server:
 //  - the sales order list and the temporary-documents list queried from their screens (SQL text,
 //    proxy, server, packet, client data set, grid, and the lines of the first row), goal under 500 ms,
-//    beside the raw read of the same list statement, prepared once, through the SQLite C API;
+//    beside the raw read of the same list statement (the sales orders' with the lines of their first
+//    row), prepared once on a warm pooled connection, through the SQLite C API;
 //  - a 200-line sales order saved by Save_Xsdd as the server's dispatcher runs it for a request body
 //    (goal under 40 ms), beside the raw baseline of inserting 200 TempSheet rows and committing them.
 //
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -116,18 +118,26 @@ Fixture& fixture()
     return f;
 }
 
-// The rows a list statement reads, straight through the SQLite C API, prepared once on a warm pooled
+// The rows the statements read, straight through the SQLite C API, prepared once on a warm pooled
 // connection.
-void RawRead(benchmark::State& state, const QString& sql, long long expected)
+void RawRead(benchmark::State& state, const std::vector<std::string>& statements, long long expected)
 {
     auto& f = fixture();
-    testing_support::WarmReadBaseline raw(*f.server.app().accounts().find("shop"), {sql.toStdString()});
+    testing_support::WarmReadBaseline raw(*f.server.app().accounts().find("shop"), statements);
     if (raw.run(state) != expected) state.SkipWithError("wrong row count");
 }
 
+// The list statement and the lines of the order the list shows first.
 void BM_RawSalesOrderList(benchmark::State& state)
 {
-    RawRead(state, OrderListSql(true, QDate(2000, 1, 1), QDate::currentDate(), QString(), false), fixture().openSalesOrders);
+    auto& f = fixture();
+    f.orders->BitBtn2->click();
+    QApplication::processEvents();
+    const QString first = f.orders->Label_id->text();
+    RawRead(state,
+            {OrderListSql(true, QDate(2000, 1, 1), QDate::currentDate(), QString(), false).toStdString(),
+             OrderLinesSql(first, true).toStdString()},
+            f.openSalesOrders + kLinesPerDocument);
 }
 BENCHMARK(BM_RawSalesOrderList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("median", Median);
 
@@ -145,7 +155,7 @@ BENCHMARK(BM_SalesOrderListQueried)->Unit(benchmark::kMillisecond)->Repetitions(
 
 void BM_RawTempDocumentList(benchmark::State& state)
 {
-    RawRead(state, TempDocumentListSql(7, QDate(2000, 1, 1), QDate::currentDate(), QString(), false), fixture().openSalesSide);
+    RawRead(state, {TempDocumentListSql(7, QDate(2000, 1, 1), QDate::currentDate(), QString(), false).toStdString()}, fixture().openSalesSide);
 }
 BENCHMARK(BM_RawTempDocumentList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("median", Median);
 
