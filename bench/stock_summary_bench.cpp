@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace server::store {
 void addStockIndexMigrations(std::vector<Migration>& out); // server/store/schema/stock_index_migrations.cpp
 }
@@ -56,7 +58,8 @@ void fillShop(server::store::Database& db)
 }
 
 struct Fixture {
-    testing_support::TestServer server;
+    // Seeding two million rows is one long statement: on a loaded machine it can outlast the per-call limit.
+    testing_support::TestServer server{[](server::ServerOptions& o) { o.statementTimeLimit = std::chrono::minutes(30); }};
 
     Fixture()
     {
