@@ -23,22 +23,44 @@ inline void PrintQueryPlan(server::store::Database& db, const std::string& name,
     while (plan.step()) std::fprintf(stderr, "  %s\n", reinterpret_cast<const char*>(sqlite3_column_text(plan.handle(), 3)));
 }
 
-// Several statements run one after the other in each pass, as a screen sends them; the plan of each
-// is printed the first time `what` is seen (none when `what` is empty). The rows of a pass go to the
-// counters.
+// Prints the plan of each statement the first time `what` is seen (none when `what` is empty).
+inline void PrintQueryPlansOnce(server::store::Database& db, const std::vector<std::string>& statements, const std::string& what)
+{
+    static std::set<std::string> planned;
+    if (what.empty() || !planned.insert(what).second) return;
+    for (std::size_t i = 0; i < statements.size(); ++i) PrintQueryPlan(db, what + " #" + std::to_string(i + 1), statements[i]);
+}
+
+// Several statements run one after the other in each pass, as a screen sends them, on a warm pooled
+// connection of the account set; the plan of each printed once. The rows of a pass go to the counters.
 inline void RunRawStatements(benchmark::State& state, server::store::AccountSet& set, const std::vector<std::string>& statements,
                              const std::string& what = {})
 {
-    static std::set<std::string> planned;
     WarmReadBaseline baseline(set, statements);
-    if (!what.empty() && planned.insert(what).second)
-        for (std::size_t i = 0; i < statements.size(); ++i) PrintQueryPlan(baseline.db(), what + " #" + std::to_string(i + 1), statements[i]);
+    PrintQueryPlansOnce(baseline.db(), statements, what);
     baseline.run(state);
+}
+
+// The same on a connection the caller holds (a server benchmark should pass its account set instead):
+// prepared once, one untimed pass, then one timed pass an iteration.
+inline void RunRawStatements(benchmark::State& state, server::store::Database& db, const std::vector<std::string>& statements,
+                             const std::string& what = {})
+{
+    PrintQueryPlansOnce(db, statements, what);
+    RawStatementSet prepared(db.handle(), statements);
+    prepared.runAll();
+    long long rows = 0;
+    for (auto _ : state) rows = prepared.runAll();
+    state.counters["rows"] = static_cast<double>(rows);
 }
 
 inline void RunRawStatement(benchmark::State& state, server::store::AccountSet& set, const std::string& sql, const std::string& what = {})
 {
-    RunRawStatements(state, set, {sql}, what);
+    RunRawStatements(state, set, std::vector<std::string>{sql}, what);
+}
+inline void RunRawStatement(benchmark::State& state, server::store::Database& db, const std::string& sql, const std::string& what = {})
+{
+    RunRawStatements(state, db, std::vector<std::string>{sql}, what);
 }
 
 } // namespace testing_support
