@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -131,6 +132,28 @@ private:
     server::store::AccountSet::Lease lease_;
     RawStatementSet statements_;
 };
+
+// The statements a path has the server run, in their order: `path` runs once while every statement
+// that starts on the account set's pooled connection it will be lent is recorded. The pool lends the
+// connection given back last, so this holds for a path whose calls come one after the other.
+inline std::vector<std::string> StatementsThePathRuns(server::store::AccountSet& set, const std::function<void()>& path)
+{
+    std::vector<std::string> texts;
+    sqlite3* db = nullptr;
+    {
+        auto lease = set.connect();
+        db = lease->handle();
+    }
+    auto record = [](unsigned, void* context, void*, void* text) -> int {
+        const char* sql = static_cast<const char*>(text);
+        if (sql && std::strncmp(sql, "--", 2) != 0) static_cast<std::vector<std::string>*>(context)->emplace_back(sql); // not a trigger's
+        return 0;
+    };
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, record, &texts);
+    path();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    return texts;
+}
 
 // The baseline of a write: work run as one write of the account set's writer (the connection it leases
 // from the pool, committed with the server's flush, the log copied by the set's checkpointer), with its
