@@ -129,10 +129,9 @@ AnalysisShop& analysisShop()
 
 void StepAnalysisStatements(benchmark::State& state, const std::vector<QString>& statements, const std::string& what)
 {
-    server::store::Database db(analysisShop().path());
     std::vector<std::string> sql;
     for (const QString& s : statements) sql.push_back(s.toStdString());
-    testing_support::RunRawStatements(state, db, sql, what);
+    testing_support::RunRawStatements(state, *analysisShop().server.app().accounts().find("shop"), sql, what);
 }
 
 void BM_MonthAnalysisOfTheYear(benchmark::State& state)

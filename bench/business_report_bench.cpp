@@ -112,8 +112,7 @@ BusinessShop& businessShop()
 // The statements stepped to their end with every column read; each plan printed once.
 void StepBusinessStatements(benchmark::State& state, const std::vector<std::string>& statements, const std::string& what)
 {
-    server::store::Database db(businessShop().path());
-    testing_support::RunRawStatements(state, db, statements, what);
+    testing_support::RunRawStatements(state, *businessShop().server.app().accounts().find("shop"), statements, what);
 }
 
 void BM_ShiftTakings(benchmark::State& state)

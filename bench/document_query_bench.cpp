@@ -25,9 +25,11 @@
 #include "server/rpc/dispatcher.h"
 #include "server/store/account_sets.h"
 #include "server/store/database.h"
+#include "support/raw_statement_bench.h"
 #include "support/sale_packets.h"
 #include "support/screen_bench_main.h"
 #include "support/bench_back_office.h"
+#include "support/warm_baseline.h"
 #include "support/test_server.h"
 
 #include <QDateEdit>
@@ -137,42 +139,14 @@ void BM_SalesQueryTab(benchmark::State& state)
 }
 BENCHMARK(BM_SalesQueryTab)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->UseRealTime();
 
-// The plan SQLite chose for the statement, one step a line, so that the run shows which index serves
-// the date range.
-void printPlan(server::store::Database& db, int tab, const std::string& sql)
-{
-    server::store::Statement plan(db.handle(), "explain query plan " + sql);
-    std::fprintf(stderr, "plan of tab %d:\n", tab);
-    while (plan.step())
-        std::fprintf(stderr, "  %s\n", reinterpret_cast<const char*>(sqlite3_column_text(plan.handle(), 3)));
-}
-
-// The raw baseline: the tab's statement prepared once and stepped to its end, every column read.
+// The raw baseline: the tab's statement prepared once and stepped to its end, every column read; the
+// plan SQLite chose for it printed once, so that the run shows which index serves the date range.
 void BM_SalesQueryTabRawStatement(benchmark::State& state)
 {
     Shop& s = shop();
     const int tab = static_cast<int>(state.range(0));
-    const std::string sql = TabSql(*s.screen, tab).toStdString();
-    server::store::Database db(s.server.app().accounts().find("shop")->path());
-    static bool planShown[4] = {};
-    if (!planShown[tab]) {
-        planShown[tab] = true;
-        printPlan(db, tab, sql);
-    }
-    server::store::Statement st(db.handle(), sql);
-    long long rows = 0;
-    for (auto _ : state) {
-        rows = 0;
-        st.reset();
-        const int columns = sqlite3_column_count(st.handle());
-        std::size_t bytes = 0;
-        while (st.step()) {
-            ++rows;
-            for (int c = 0; c < columns; ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st.handle(), c));
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.counters["rows"] = static_cast<double>(rows);
+    testing_support::RunRawStatement(state, *s.server.app().accounts().find("shop"), TabSql(*s.screen, tab).toStdString(),
+                                     "tab " + std::to_string(tab));
 }
 BENCHMARK(BM_SalesQueryTabRawStatement)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
@@ -235,44 +209,42 @@ BENCHMARK(BM_ReverseCheckout200LineSale)->Unit(benchmark::kMillisecond)->Iterati
 void BM_Raw200LineUndoCommitted(benchmark::State& state)
 {
     Shop& s = shop();
-    server::store::Database db(s.server.app().accounts().find("shop")->path());
-    server::store::Statement stock(db.handle(), "update Stock set Part_SL = Part_SL + 1 where P_ID = ? and W_Name = '主仓库'");
-    server::store::Statement line(db.handle(), "insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Dj, dzl, Cb, Date_Time) "
-                                               "values (?, 4, ?, '主仓库', 1, 1, 12.5, 1, 10, '2026-12-15')");
-    server::store::Statement drop(db.handle(), "delete from StockChange where id = ?");
-    server::store::Statement temp(db.handle(), "insert into TempSheet (id, zt, SaveZT, P_ID, sl, dj, dzl, W_Name) values (?, 4, 0, ?, 1, 12.5, 1, '主仓库')");
-    server::store::Statement ledger(db.handle(), "delete from PJ_CK where id = ?");
+    enum { kStock, kLine, kDrop, kTemp, kLedger };
+    testing_support::RawWriter writer(
+        *s.server.app().accounts().find("shop"),
+        {"update Stock set Part_SL = Part_SL + 1 where P_ID = ? and W_Name = '主仓库'",
+         "insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Dj, dzl, Cb, Date_Time) values (?, 4, ?, '主仓库', 1, 1, 12.5, 1, 10, "
+         "'2026-12-15')",
+         "delete from StockChange where id = ?",
+         "insert into TempSheet (id, zt, SaveZT, P_ID, sl, dj, dzl, W_Name) values (?, 4, 0, ?, 1, 12.5, 1, '主仓库')",
+         "delete from PJ_CK where id = ?"});
     static int sale = 0;
+    auto product = [](int i) { return testing_support::productCode((sale * 13 + i * 7) % kProducts + 1); };
+    auto post = [&](const std::string& id) {
+        writer.write([&](testing_support::RawStatementSet& st) {
+            for (int i = 0; i < 200; ++i) st[kLine].run(id, product(i));
+        });
+    };
+    auto undo = [&](const std::string& id) {
+        writer.write([&](testing_support::RawStatementSet& st) {
+            for (int i = 0; i < 200; ++i) {
+                const std::string p = product(i);
+                st[kStock].run(p);
+                st[kTemp].run(id, p);
+            }
+            st[kDrop].run(id);
+            st[kLedger].run(id);
+        });
+    };
+    const std::string warm = "RAWUNDO" + std::to_string(sale++);
+    post(warm);
+    undo(warm);
     for (auto _ : state) {
         state.PauseTiming();
         const std::string id = "RAWUNDO" + std::to_string(sale++);
-        {
-            server::store::Transaction tx(db);
-            for (int i = 0; i < 200; ++i) {
-                line.bind(1, id).bind(2, testing_support::productCode((sale * 13 + i * 7) % kProducts + 1));
-                line.step();
-                line.reset();
-            }
-            tx.commit();
-        }
+        post(id);
         state.ResumeTiming();
-        server::store::Transaction tx(db);
-        for (int i = 0; i < 200; ++i) {
-            const std::string product = testing_support::productCode((sale * 13 + i * 7) % kProducts + 1);
-            stock.bind(1, product);
-            stock.step();
-            stock.reset();
-            temp.bind(1, id).bind(2, product);
-            temp.step();
-            temp.reset();
-        }
-        drop.bind(1, id);
-        drop.step();
-        drop.reset();
-        ledger.bind(1, id);
-        ledger.step();
-        ledger.reset();
-        tx.commit();
+        undo(id);
     }
 }
 BENCHMARK(BM_Raw200LineUndoCommitted)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);

@@ -124,10 +124,7 @@ TProfitColumn profitColumnOf(int range)
 
 void RunFinanceRaw(benchmark::State& state, const std::string& what, const QString& sql)
 {
-    server::store::Database db(financeShop().path());
-    static std::set<std::string> shown;
-    if (shown.insert(what).second) testing_support::PrintQueryPlan(db, what, sql.toStdString());
-    testing_support::RunRawStatement(state, db, sql.toStdString());
+    testing_support::RunRawStatement(state, *financeShop().server.app().accounts().find("shop"), sql.toStdString(), what);
 }
 
 // arg: range (0 month, 1 day, 2 all time)

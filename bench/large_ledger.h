@@ -2,10 +2,11 @@
 // The large account set the posting benchmarks share: 2,000 products with their stock, a stock
 // ledger of 2,000,000 rows (a tenth of them receipts whose batches still hold stock) and 400,000 sales
 // in the sales ledger, on a server in the benchmark's process; and the raw baseline of writing ledger
-// rows and committing them through the SQLite C API on the same database.
+// rows and committing them through the account set's writer, as the postings commit.
 #include "server/store/database.h"
 #include "support/sale_packets.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,24 +76,24 @@ inline LargeLedger& largeLedger()
 }
 
 
-// `rows` ledger rows inserted with one statement prepared once and committed with a full flush.
+// `rows` ledger rows inserted with one statement prepared once, committed by the account set's writer
+// with a full flush; one such write before the timing warms the connection.
 inline void rawLedgerRowsCommitted(benchmark::State& state, int rows)
 {
     auto& f = largeLedger();
-    server::store::Database db(f.server.app().accounts().find("shop")->path());
+    testing_support::RawWriter writer(*f.server.app().accounts().find("shop"),
+                                      {"insert into StockChange (id, Zt, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, Cb, Date_Time) values "
+                                       "(?, 4, ?, '主仓库', 12.5, 1, 1, 1, 10, '2026-12-15')"});
     static int document = 0;
-    for (auto _ : state) {
-        server::store::Transaction tx(db);
-        server::store::Statement ins(db.handle(), "insert into StockChange (id, Zt, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, Cb, "
-                                                  "Date_Time) values (?, 4, ?, '主仓库', 12.5, 1, 1, 1, 10, '2026-12-15')");
-        for (int i = 0; i < rows; ++i) {
-            ins.bind(1, "RAW" + std::to_string(document)).bind(2, testing_support::productCode((document * 13 + i * 7) % kProducts + 1));
-            ins.step();
-            ins.reset();
-        }
-        tx.commit();
+    auto writeOne = [&] {
+        writer.write([&](testing_support::RawStatementSet& st) {
+            const std::string id = "RAW" + std::to_string(document);
+            for (int i = 0; i < rows; ++i) st[0].run(id, testing_support::productCode((document * 13 + i * 7) % kProducts + 1));
+        });
         ++document;
-    }
+    };
+    writeOne();
+    for (auto _ : state) writeOne();
 }
 
 } // namespace large_ledger

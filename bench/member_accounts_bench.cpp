@@ -10,6 +10,7 @@
 #include "server/store/database.h"
 #include "support/sale_packets.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 
 #include <benchmark/benchmark.h>
 
@@ -160,27 +161,25 @@ void BM_CountedServicePurchase(benchmark::State& state)
 BENCHMARK(BM_CountedServicePurchase)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // The raw baseline of a top-up: the account, the card payment row and the member's balance, by
-// statements prepared once, each call committed with a full flush.
+// statements prepared once, each call committed by the account set's writer with a full flush.
 void BM_RawTopUp(benchmark::State& state)
 {
-    server::store::Database db(shop().server.app().accounts().find("shop")->path());
-    server::store::Statement account(db.handle(), "update Settlement set dqje = dqje + 100 where Settlement = '现金'");
-    server::store::Statement row(db.handle(), "insert into M_Money (M_ID, M_DataTime, M_M_Money, M_Yh_Money, Settlement, U_Name, "
-                                              "dqje) values (?, '2026-12-15 10:00:00', 100, 10, '现金', 'admin', 0)");
-    server::store::Statement member(db.handle(), "update Member set M_Money = M_Money + 110 where M_ID = ?");
-    timeCalls(state, [&](int n) {
-        server::store::Transaction tx(db);
-        account.step();
-        account.reset();
-        row.bind(1, memberId(n * 7919));
-        row.step();
-        row.reset();
-        member.bind(1, memberId(n * 7919));
-        member.step();
-        member.reset();
-        tx.commit();
+    testing_support::RawWriter writer(*shop().server.app().accounts().find("shop"),
+                                      {"update Settlement set dqje = dqje + 100 where Settlement = '现金'",
+                                       "insert into M_Money (M_ID, M_DataTime, M_M_Money, M_Yh_Money, Settlement, U_Name, dqje) values "
+                                       "(?, '2026-12-15 10:00:00', 100, 10, '现金', 'admin', 0)",
+                                       "update Member set M_Money = M_Money + 110 where M_ID = ?"});
+    auto topUp = [&](int n) {
+        writer.write([&](testing_support::RawStatementSet& st) {
+            const std::string member = memberId(n * 7919);
+            st[0].run();
+            st[1].run(member);
+            st[2].run(member);
+        });
         return true;
-    });
+    };
+    topUp(0);
+    timeCalls(state, topUp);
 }
 BENCHMARK(BM_RawTopUp)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
@@ -197,31 +196,29 @@ void BM_CardChange5000Rows(benchmark::State& state)
 }
 BENCHMARK(BM_CardChange5000Rows)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5);
 
-// The raw baseline: the same eight updates by statements prepared once, committed with a full flush.
+// The raw baseline: the same eight updates by statements prepared once, committed by the account set's
+// writer with a full flush.
 void BM_RawCardChange5000Rows(benchmark::State& state)
 {
-    server::store::Database db(shop().server.app().accounts().find("shop")->path());
-    const char* const updates[] = {"update Member set M_ID = ?1 where M_ID = ?2", "update M_Money set M_ID = ?1 where M_ID = ?2",
-                                   "update M_Jckjf set M_ID = ?1 where M_ID = ?2", "update M_JckjfMx set M_ID = ?1 where M_ID = ?2",
-                                   "update M_Integral set M_id = ?1 where M_id = ?2",
-                                   "update PJ_CK set C_id = ?1 where C_id = ?2 and substr(id, 1, 2) = 'LS'",
-                                   "update StockChange set DW_ID = ?1 where DW_ID = ?2 and substr(id, 1, 2) = 'LS'",
-                                   "update TempSheet set Provide_id = ?1 where Provide_id = ?2 and zt = 41"};
-    std::vector<std::unique_ptr<server::store::Statement>> statements;
-    for (const char* sql : updates) statements.push_back(std::make_unique<server::store::Statement>(db.handle(), sql));
+    auto& set = *shop().server.app().accounts().find("shop");
+    const std::vector<std::string> updates = {
+        "update Member set M_ID = ?1 where M_ID = ?2", "update M_Money set M_ID = ?1 where M_ID = ?2",
+        "update M_Jckjf set M_ID = ?1 where M_ID = ?2", "update M_JckjfMx set M_ID = ?1 where M_ID = ?2",
+        "update M_Integral set M_id = ?1 where M_id = ?2", "update PJ_CK set C_id = ?1 where C_id = ?2 and substr(id, 1, 2) = 'LS'",
+        "update StockChange set DW_ID = ?1 where DW_ID = ?2 and substr(id, 1, 2) = 'LS'",
+        "update TempSheet set Provide_id = ?1 where Provide_id = ?2 and zt = 41"};
+    testing_support::RawWriter writer(set, updates);
     // The member the card changes above left under its latest number, moved on between two numbers.
-    std::string current = db.scalar("select M_ID from Member where M_Name = '换卡会员'");
-    for (auto _ : state) {
+    std::string current = set.connect()->scalar("select M_ID from Member where M_Name = '换卡会员'");
+    auto change = [&] {
         const std::string to = current == "RAWA" ? "RAWB" : "RAWA";
-        server::store::Transaction tx(db);
-        for (auto& st : statements) {
-            st->bind(1, to).bind(2, current);
-            st->step();
-            st->reset();
-        }
-        tx.commit();
+        writer.write([&](testing_support::RawStatementSet& st) {
+            for (std::size_t i = 0; i < updates.size(); ++i) st[i].run(to, current);
+        });
         current = to;
-    }
+    };
+    change();
+    for (auto _ : state) change();
 }
 BENCHMARK(BM_RawCardChange5000Rows)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5);
 

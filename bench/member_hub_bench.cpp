@@ -1,6 +1,6 @@
 // The member hub, the member import and the member consumption statistics at a shop's sizes, each
 // driven through its screen against the server in the process, beside the raw statements of the same
-// work prepared once on the same database file:
+// work prepared once on a warm pooled connection of the same account set (writes through its writer):
 //  - the member list of 200,000 members with a search text (goal: under 200 ms): the hub's query through
 //    the proxy into its list, the window repainted; baseline the statement stepped to its end;
 //  - an import of 10,000 rows (goal: under 10 s, the window responsive): 导入 on the member import with a
@@ -27,6 +27,7 @@
 #include "server/store/database.h"
 #include "support/screen_bench_main.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -101,7 +102,7 @@ struct MemberShop {
         workbook = QString::fromStdString((folder.path() / "members.xlsx").string());
         WriteImportWorkbook();
     }
-    std::string path() { return server.app().accounts().find("shop")->path(); }
+    server::store::AccountSet& set() { return *server.app().accounts().find("shop"); }
 
     void WriteImportWorkbook()
     {
@@ -134,20 +135,6 @@ MemberShop& memberShop()
     return *g_memberShop;
 }
 
-// The statement stepped to its end, every column read.
-long long StepToEnd(server::store::Statement& st)
-{
-    st.reset();
-    long long rows = 0;
-    std::size_t bytes = 0;
-    const int columns = sqlite3_column_count(st.handle());
-    while (st.step()) {
-        ++rows;
-        for (int c = 0; c < columns; ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st.handle(), c));
-    }
-    benchmark::DoNotOptimize(bytes);
-    return rows;
-}
 
 TMemberConsumptionFilters ThisMonth()
 {
@@ -181,11 +168,8 @@ BENCHMARK(BM_MemberListSearch)->Unit(benchmark::kMillisecond)->Iterations(3)->Re
 
 void BM_RawMemberListSearch(benchmark::State& state)
 {
-    server::store::Database db(memberShop().path());
-    server::store::Statement st(db.handle(), MemberHubSql({kSearch, QString(), false, QString()}).toStdString());
-    long long rows = 0;
-    for (auto _ : state) rows = StepToEnd(st);
-    state.counters["rows"] = static_cast<double>(rows);
+    testing_support::WarmReadBaseline raw(memberShop().set(), {MemberHubSql({kSearch, QString(), false, QString()}).toStdString()});
+    raw.run(state);
 }
 BENCHMARK(BM_RawMemberListSearch)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->UseRealTime();
 
@@ -193,8 +177,7 @@ BENCHMARK(BM_RawMemberListSearch)->Unit(benchmark::kMillisecond)->Iterations(3)-
 
 void ForgetImportedMembers()
 {
-    server::store::Database db(memberShop().path());
-    db.exec("delete from Member where M_ID like 'IMP%'");
+    memberShop().set().write([](server::store::Database& db) { db.exec("delete from Member where M_ID like 'IMP%'"); });
 }
 
 void BM_Import10000Members(benchmark::State& state)
@@ -232,26 +215,26 @@ BENCHMARK(BM_Import10000Members)->Unit(benchmark::kMillisecond)->Iterations(1)->
 
 void BM_RawInsert10000Members(benchmark::State& state)
 {
-    server::store::Database db(memberShop().path());
-    server::store::Statement insert(db.handle(),
-                                    "insert into Member (M_ID, M_Name, M_NameShort, M_Type, Add_RQ, M_Integral, M_Money, M_Consume, "
-                                    "M_Sex, M_Birthday, M_Tel, M_Bz, Chain_ID) values (?, ?, '', ?, '2024-05-06', ?, 0, ?, '女', "
-                                    "'03-15', ?, '导入会员；批量', '01')");
+    testing_support::RawWriter writer(memberShop().set(),
+                                      {"insert into Member (M_ID, M_Name, M_NameShort, M_Type, Add_RQ, M_Integral, M_Money, M_Consume, "
+                                       "M_Sex, M_Birthday, M_Tel, M_Bz, Chain_ID) values (?, ?, '', ?, '2024-05-06', ?, 0, ?, '女', "
+                                       "'03-15', ?, '导入会员；批量', '01')"});
+    auto insertAll = [&] {
+        for (int first = 1; first <= kImportRows; first += kImportRowsPerCommit) {
+            writer.write([&](testing_support::RawStatementSet& st) {
+                for (int r = first; r < first + kImportRowsPerCommit && r <= kImportRows; ++r)
+                    st[0].run("IMP" + std::to_string(100000 + r), "导入会员" + std::to_string(r), r % 4 == 0 ? "金卡" : "普通",
+                              static_cast<long long>(r % 500), (r % 900) * 1.5, std::to_string(13800000000LL + r));
+            });
+        }
+    };
+    ForgetImportedMembers();
+    insertAll(); // warms the connection
     for (auto _ : state) {
         state.PauseTiming();
         ForgetImportedMembers();
         state.ResumeTiming();
-        for (int first = 1; first <= kImportRows; first += kImportRowsPerCommit) {
-            server::store::Transaction tx(db);
-            for (int r = first; r < first + kImportRowsPerCommit && r <= kImportRows; ++r) {
-                insert.bind(1, "IMP" + std::to_string(100000 + r)).bind(2, "导入会员" + std::to_string(r));
-                insert.bind(3, std::string(r % 4 == 0 ? "金卡" : "普通")).bind(4, static_cast<long long>(r % 500));
-                insert.bind(5, (r % 900) * 1.5).bind(6, std::to_string(13800000000LL + r));
-                insert.step();
-                insert.reset();
-            }
-            tx.commit();
-        }
+        insertAll();
     }
 }
 BENCHMARK(BM_RawInsert10000Members)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
@@ -272,11 +255,8 @@ BENCHMARK(BM_ConsumptionSummaryMonth)->Unit(benchmark::kMillisecond)->Iterations
 
 void BM_RawConsumptionSummaryMonth(benchmark::State& state)
 {
-    server::store::Database db(memberShop().path());
-    server::store::Statement st(db.handle(), MemberConsumptionSummarySql(ThisMonth()).toStdString());
-    long long rows = 0;
-    for (auto _ : state) rows = StepToEnd(st);
-    state.counters["members"] = static_cast<double>(rows);
+    testing_support::WarmReadBaseline raw(memberShop().set(), {MemberConsumptionSummarySql(ThisMonth()).toStdString()});
+    state.counters["members"] = static_cast<double>(raw.run(state));
 }
 BENCHMARK(BM_RawConsumptionSummaryMonth)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->UseRealTime();
 

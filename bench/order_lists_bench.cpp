@@ -2,7 +2,8 @@
 // the six kinds, 20 lines each) on a real server:
 //  - the sales order list and the temporary-documents list queried from their screens (SQL text,
 //    proxy, server, packet, client data set, grid, and the lines of the first row), goal under 500 ms,
-//    beside the raw read of the same list statement, prepared once, through the SQLite C API;
+//    beside the raw read of the same list statement (the sales orders' with the lines of their first
+//    row), prepared once on a warm pooled connection, through the SQLite C API;
 //  - a 200-line sales order saved by Save_Xsdd as the server's dispatcher runs it for a request body
 //    (goal under 40 ms), beside the raw baseline of inserting 200 TempSheet rows and committing them.
 //
@@ -20,10 +21,12 @@
 #include "support/sale_packets.h"
 #include "support/screen_bench_main.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -115,28 +118,26 @@ Fixture& fixture()
     return f;
 }
 
-// The rows a list statement reads, straight through the SQLite C API, prepared once.
-void RawRead(benchmark::State& state, const QString& sql, long long expected)
+// The rows the statements read, straight through the SQLite C API, prepared once on a warm pooled
+// connection.
+void RawRead(benchmark::State& state, const std::vector<std::string>& statements, long long expected)
 {
     auto& f = fixture();
-    auto db = f.server.app().accounts().find("shop")->connect();
-    server::store::Statement st(db->handle(), sql.toStdString());
-    for (auto _ : state) {
-        long long n = 0;
-        std::size_t bytes = 0;
-        while (st.step()) {
-            ++n;
-            for (int c = 0; c < sqlite3_column_count(st.handle()); ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st.handle(), c));
-        }
-        st.reset();
-        if (n != expected) state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(bytes);
-    }
+    testing_support::WarmReadBaseline raw(*f.server.app().accounts().find("shop"), statements);
+    if (raw.run(state) != expected) state.SkipWithError("wrong row count");
 }
 
+// The list statement and the lines of the order the list shows first.
 void BM_RawSalesOrderList(benchmark::State& state)
 {
-    RawRead(state, OrderListSql(true, QDate(2000, 1, 1), QDate::currentDate(), QString(), false), fixture().openSalesOrders);
+    auto& f = fixture();
+    f.orders->BitBtn2->click();
+    QApplication::processEvents();
+    const QString first = f.orders->Label_id->text();
+    RawRead(state,
+            {OrderListSql(true, QDate(2000, 1, 1), QDate::currentDate(), QString(), false).toStdString(),
+             OrderLinesSql(first, true).toStdString()},
+            f.openSalesOrders + kLinesPerDocument);
 }
 BENCHMARK(BM_RawSalesOrderList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("median", Median);
 
@@ -154,7 +155,7 @@ BENCHMARK(BM_SalesOrderListQueried)->Unit(benchmark::kMillisecond)->Repetitions(
 
 void BM_RawTempDocumentList(benchmark::State& state)
 {
-    RawRead(state, TempDocumentListSql(7, QDate(2000, 1, 1), QDate::currentDate(), QString(), false), fixture().openSalesSide);
+    RawRead(state, {TempDocumentListSql(7, QDate(2000, 1, 1), QDate::currentDate(), QString(), false).toStdString()}, fixture().openSalesSide);
 }
 BENCHMARK(BM_RawTempDocumentList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("median", Median);
 
@@ -208,27 +209,29 @@ void BM_SaveOrder200Lines(benchmark::State& state)
 }
 BENCHMARK(BM_SaveOrder200Lines)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ComputeStatistics("median", Median);
 
-// The raw baseline: 200 TempSheet rows inserted and committed with a full flush, nothing else.
+// The raw baseline: 200 TempSheet rows inserted and committed by the account set's writer with a full
+// flush, nothing else.
 void BM_Raw200TempSheetRowsCommitted(benchmark::State& state)
 {
     auto& f = fixture();
-    server::store::Database db(f.server.app().accounts().find("shop")->path());
-    server::store::Statement ins(db.handle(), "insert into TempSheet (id, zt, SaveZT, P_ID, sl, dj, dzl, Provide_id, W_Name, Date_Time, "
-                                              "Temp_DateTime) values (?, 44, 0, ?, 2, 12.5, 1, 'K0001', '主仓库', '2026-12-15 10:00', "
-                                              "'2026-12-15 10:00:00')");
+    testing_support::RawWriter writer(*f.server.app().accounts().find("shop"),
+                                      {"insert into TempSheet (id, zt, SaveZT, P_ID, sl, dj, dzl, Provide_id, W_Name, Date_Time, "
+                                       "Temp_DateTime) values (?, 44, 0, ?, 2, 12.5, 1, 'K0001', '主仓库', '2026-12-15 10:00', "
+                                       "'2026-12-15 10:00:00')"});
     static int order = 0;
-    for (auto _ : state) {
-        server::store::Transaction tx(db);
-        for (int i = 0; i < 200; ++i) {
-            char id[16];
-            std::snprintf(id, sizeof id, "P%05d", (order * 13 + i * 7) % kProducts + 1);
-            ins.bind(1, "RAW" + std::to_string(order)).bind(2, std::string(id));
-            ins.step();
-            ins.reset();
-        }
-        tx.commit();
+    auto writeOne = [&] {
+        writer.write([&](testing_support::RawStatementSet& st) {
+            const std::string document = "RAW" + std::to_string(order);
+            for (int i = 0; i < 200; ++i) {
+                char id[16];
+                std::snprintf(id, sizeof id, "P%05d", (order * 13 + i * 7) % kProducts + 1);
+                st[0].run(document, id);
+            }
+        });
         ++order;
-    }
+    };
+    writeOne();
+    for (auto _ : state) writeOne();
 }
 BENCHMARK(BM_Raw200TempSheetRowsCommitted)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ComputeStatistics("median", Median);
 

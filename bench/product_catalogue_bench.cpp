@@ -1,6 +1,7 @@
 // The product catalogue with 20,000 products on a real server: the product list filtering as one types
 // (goal: under 300 ms a keystroke) and a product picker opening on the whole catalogue (goal: under
-// 500 ms), beside the raw SQLite read of the same list query (prepared once) in the same run.
+// 500 ms), beside the raw SQLite read of the same list query and of each keystroke's query (prepared once on a
+// warm pooled connection) in the same run.
 //
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-release -j3 bench_product_catalogue_bench
 //   QT_QPA_PLATFORM=offscreen build-release/bin/bench_product_catalogue_bench
@@ -16,6 +17,7 @@
 #include "support/client_session.h"
 #include "support/test_server.h"
 #include "support/screen_bench_main.h"
+#include "support/warm_baseline.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -78,25 +80,14 @@ Fixture& fixture()
     return f;
 }
 
-// Baseline: the list's own query read straight through the SQLite C API, prepared once on a pooled
+// Baseline: the list's own query read straight through the SQLite C API, prepared once on a warm pooled
 // connection of the account set and stepped to its end at every pass.
 void BM_RawListQuery(benchmark::State& state)
 {
     auto& f = fixture();
     TF_Part probe;
-    const std::string sql = probe.ListQuery().toStdString();
-    auto db = f.server.app().accounts().find("shop")->connect();
-    server::store::Statement st(db->handle(), sql);
-    for (auto _ : state) {
-        st.reset();
-        std::size_t n = 0, bytes = 0;
-        while (st.step()) {
-            ++n;
-            for (int c = 0; c < sqlite3_column_count(st.handle()); ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st.handle(), c));
-        }
-        if (n != kProducts) state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(bytes);
-    }
+    testing_support::WarmReadBaseline raw(*f.server.app().accounts().find("shop"), {probe.ListQuery().toStdString()});
+    if (raw.run(state) != kProducts) state.SkipWithError("wrong row count");
 }
 BENCHMARK(BM_RawListQuery)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("median", Median);
 
@@ -114,6 +105,19 @@ void BM_ProductListOpens(benchmark::State& state)
 }
 BENCHMARK(BM_ProductListOpens)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("median", Median);
 
+const QString kTypedSearch = QStringLiteral("品牌12婴儿");
+
+// The baseline of a keystroke: the list's query for the text typed so far, read the same way.
+void BM_RawKeystrokeQuery(benchmark::State& state)
+{
+    auto& f = fixture();
+    TF_Part probe;
+    probe.AdvEdit1->setText(kTypedSearch.left(static_cast<int>(state.range(0))));
+    testing_support::WarmReadBaseline raw(*f.server.app().accounts().find("shop"), {probe.ListQuery().toStdString()});
+    raw.run(state);
+}
+BENCHMARK(BM_RawKeystrokeQuery)->Arg(1)->Arg(2)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("median", Median);
+
 // One keystroke: the search text grows by a character and the list queries and repaints. The first
 // keystrokes match most of the catalogue, the later ones a few rows.
 void BM_ProductListKeystroke(benchmark::State& state)
@@ -123,7 +127,7 @@ void BM_ProductListKeystroke(benchmark::State& state)
     list.resize(1200, 700);
     list.show();
     QApplication::processEvents();
-    const QString typed = QStringLiteral("品牌12婴儿");
+    const QString& typed = kTypedSearch;
     const int length = static_cast<int>(state.range(0));
     for (auto _ : state) {
         list.AdvEdit1->setText(typed.left(length));

@@ -104,8 +104,7 @@ void BM_OpenRemindersRawStatements(benchmark::State& state)
     const std::vector<std::string> statements = {
         RepaymentSql(TRepaymentChoice::Today, today, 0).toStdString(), StockAlertSql(QString(), 0).toStdString(),
         ExpirySql(QString(), today, kExpiryDays, false).toStdString(), BirthdayWindowQuery(birthdays.solar, birthdays.lunar).toStdString()};
-    server::store::Database db(remindShop().path());
-    testing_support::RunRawStatements(state, db, statements, "reminder statement");
+    testing_support::RunRawStatements(state, *remindShop().server.app().accounts().find("shop"), statements, "reminder statement");
 }
 BENCHMARK(BM_OpenRemindersRawStatements)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 

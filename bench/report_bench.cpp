@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 namespace {
 
 QString SaleTemplate() { return QCoreApplication::applicationDirPath() + QStringLiteral("/report/xsd.dkr"); }
@@ -68,7 +70,14 @@ int ShowPreview(const std::function<void(QPrinter*)>& paint)
 
 void BM_SalePreview_500Lines(benchmark::State& state)
 {
-    const TReportTemplate report = *TReportTemplate::Load(SaleTemplate());
+    QString error;
+    const std::optional<TReportTemplate> loaded = TReportTemplate::Load(SaleTemplate(), &error);
+    if (!loaded) {
+        // The shipped templates lie beside the program once the build's shipped_files target has run.
+        state.SkipWithError(("the sale template did not load: " + error.toStdString()).c_str());
+        return;
+    }
+    const TReportTemplate& report = *loaded;
     const TReportData data = SaleData(500);
     int pages = 0;
     for (auto _ : state)

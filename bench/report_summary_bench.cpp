@@ -146,8 +146,7 @@ TSummaryReportScreen& SummaryScreen(ReportShop& shop, int report)
 // The statements stepped to their end, every column read; the plan of each printed once.
 void StepReportStatements(benchmark::State& state, const std::vector<std::string>& statements, const std::string& what)
 {
-    server::store::Database db(reportShop().path());
-    testing_support::RunRawStatements(state, db, statements, what);
+    testing_support::RunRawStatements(state, *reportShop().server.app().accounts().find("shop"), statements, what);
 }
 
 // args: report (0 sales, 1 purchase), tab, range (0 month, 1 year)

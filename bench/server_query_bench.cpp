@@ -1,5 +1,6 @@
 // A query of 100,000 rows x 20 columns through GetSearchData into a decoded packet on the client,
-// beside reading the same rows straight through the SQLite C API; and a small round trip.
+// beside reading the same rows straight through the SQLite C API (prepared once on a warm pooled
+// connection of the account set, every column read by its type); and a small round trip.
 // Goals: the decoded packet and the readable answer each within 3x the raw read (the three run five
 // repetitions of at least 2 s each, since a single pass mostly measures the first touch of the file),
 // and the server's peak memory during the readable answer under twice the answer's size.
@@ -12,6 +13,7 @@
 #include "server/store/result_packet.h"
 #include "support/raw_http.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,21 +73,8 @@ Fixture& fixture()
 void BM_RawSqliteRead(benchmark::State& state)
 {
     auto& f = fixture();
-    server::store::Database db(f.server.app().accounts().find("shop")->path());
-    for (auto _ : state) {
-        server::store::Statement st(db.handle(), kQuery);
-        std::size_t bytes = 0;
-        while (st.step()) {
-            for (int c = 0; c < 20; ++c) {
-                switch (sqlite3_column_type(st.handle(), c)) {
-                case SQLITE_INTEGER: bytes += sqlite3_column_int64(st.handle(), c) & 1; break;
-                case SQLITE_FLOAT: bytes += sqlite3_column_double(st.handle(), c) > 0; break;
-                default: bytes += st.text(c).size(); break;
-                }
-            }
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
+    testing_support::WarmReadBaseline raw(*f.server.app().accounts().find("shop"), {kQuery});
+    if (raw.run(state) != kRows) state.SkipWithError("rows missing");
 }
 BENCHMARK(BM_RawSqliteRead)->Unit(benchmark::kMillisecond)->MinTime(2)->Repetitions(5);
 

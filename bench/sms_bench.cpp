@@ -9,6 +9,7 @@
 #include "support/screen_bench_main.h"
 #include "support/sale_packets.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 #include "sms_gateway/sms_gateway_fixture.h"
 
 #include "backoffice/members/sms/f_sms.h"
@@ -165,19 +166,9 @@ BENCHMARK(BM_LogQuery100000Rows)->Unit(benchmark::kMillisecond)->Iterations(1)->
 void BM_RawLogQuery100000Rows(benchmark::State& state)
 {
     auto& shop = smsShop();
-    auto db = shop.server.app().accounts().find("shop")->connect();
-    server::store::Statement st(db->handle(), SmsRecordSql(QDate(2000, 1, 1), QDate::currentDate(), QString()).toStdString());
-    for (auto _ : state) {
-        long long rows = 0;
-        std::size_t bytes = 0;
-        while (st.step()) {
-            ++rows;
-            for (int c = 0; c < sqlite3_column_count(st.handle()); ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st.handle(), c));
-        }
-        st.reset();
-        if (rows < kSmsBenchLogRows) state.SkipWithError("rows missing");
-        benchmark::DoNotOptimize(bytes);
-    }
+    testing_support::WarmReadBaseline raw(*shop.server.app().accounts().find("shop"),
+                                          {SmsRecordSql(QDate(2000, 1, 1), QDate::currentDate(), QString()).toStdString()});
+    if (raw.run(state) < kSmsBenchLogRows) state.SkipWithError("rows missing");
 }
 BENCHMARK(BM_RawLogQuery100000Rows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 

@@ -20,6 +20,7 @@
 #include "server/store/database.h"
 #include "support/sale_packets.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,27 +129,25 @@ void BM_Transfer200LinesOn2MLedgerRows(benchmark::State& state)
 }
 BENCHMARK(BM_Transfer200LinesOn2MLedgerRows)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
 
-// Inserts `rows` ledger rows in one transaction and commits them with a full flush.
-void InsertRawLedgerRows(server::store::Database& db, int rows, const std::string& id)
+// Inserts `rows` ledger rows in one write of the account set's writer, committed with a full flush, by
+// one statement prepared once; one such write before the timing warms the connection.
+void RawLedgerRowsCommitted(benchmark::State& state, int rows, const std::string& prefix)
 {
-    server::store::Transaction tx(db);
-    server::store::Statement ins(db.handle(), "insert into StockChange (id, Zt, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, Cb, "
-                                              "Date_Time) values (?, 7, ?, '主仓库', 10, 1, -1, -1, 10, '2026-12-15')");
-    for (int i = 0; i < rows; ++i) {
-        ins.bind(1, id).bind(2, testing_support::productCode(i % kStockProducts + 1));
-        ins.step();
-        ins.reset();
-    }
-    tx.commit();
+    testing_support::RawWriter writer(*stockLedgerShop().server.app().accounts().find("shop"),
+                                      {"insert into StockChange (id, Zt, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, Cb, Date_Time) values "
+                                       "(?, 7, ?, '主仓库', 10, 1, -1, -1, 10, '2026-12-15')"});
+    static int round = 0;
+    auto insert = [&] {
+        const std::string id = prefix + std::to_string(round++);
+        writer.write([&](testing_support::RawStatementSet& st) {
+            for (int i = 0; i < rows; ++i) st[0].run(id, testing_support::productCode(i % kStockProducts + 1));
+        });
+    };
+    insert();
+    for (auto _ : state) insert();
 }
 
-void BM_Raw400LedgerRowsCommitted(benchmark::State& state)
-{
-    auto& shop = stockLedgerShop();
-    server::store::Database db(shop.path());
-    static int round = 0;
-    for (auto _ : state) InsertRawLedgerRows(db, 400, "RAWDB" + std::to_string(round++));
-}
+void BM_Raw400LedgerRowsCommitted(benchmark::State& state) { RawLedgerRowsCommitted(state, 400, "RAWDB"); }
 BENCHMARK(BM_Raw400LedgerRowsCommitted)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
 
 void BM_Relocate10000Products(benchmark::State& state)
@@ -172,13 +171,7 @@ void BM_Relocate10000Products(benchmark::State& state)
 }
 BENCHMARK(BM_Relocate10000Products)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
-void BM_Raw20000LedgerRowsCommitted(benchmark::State& state)
-{
-    auto& shop = stockLedgerShop();
-    server::store::Database db(shop.path());
-    static int round = 0;
-    for (auto _ : state) InsertRawLedgerRows(db, 2 * kStockProducts, "RAWYK" + std::to_string(round++));
-}
+void BM_Raw20000LedgerRowsCommitted(benchmark::State& state) { RawLedgerRowsCommitted(state, 2 * kStockProducts, "RAWYK"); }
 BENCHMARK(BM_Raw20000LedgerRowsCommitted)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 QString YearLossOverflowSql()
@@ -209,17 +202,8 @@ BENCHMARK(BM_LossOverflowYearListToDataSet)->Unit(benchmark::kMillisecond)->Iter
 
 void BM_RawLossOverflowYearStatement(benchmark::State& state)
 {
-    auto& shop = stockLedgerShop();
-    server::store::Database db(shop.path());
-    const std::string sql = YearLossOverflowSql().toStdString();
-    server::store::Statement st(db.handle(), sql);
-    for (auto _ : state) {
-        std::size_t cells = 0;
-        while (st.step())
-            for (int c = 0; c < sqlite3_column_count(st.handle()); ++c) cells += st.text(c).size();
-        st.reset();
-        benchmark::DoNotOptimize(cells);
-    }
+    testing_support::WarmReadBaseline raw(*stockLedgerShop().server.app().accounts().find("shop"), {YearLossOverflowSql().toStdString()});
+    raw.run(state);
 }
 BENCHMARK(BM_RawLossOverflowYearStatement)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 

@@ -192,13 +192,7 @@ void BM_StockScreenRawStatement(benchmark::State& state)
     Shop& s = shop();
     const int query = static_cast<int>(state.range(0));
     const std::string sql = QuerySql(query).toStdString();
-    server::store::Database db(s.server.app().accounts().find("shop")->path());
-    static bool planShown[4] = {};
-    if (!planShown[query]) {
-        planShown[query] = true;
-        testing_support::PrintQueryPlan(db, kQueryNames[query], sql);
-    }
-    testing_support::RunRawStatement(state, db, sql);
+    testing_support::RunRawStatement(state, *s.server.app().accounts().find("shop"), sql, kQueryNames[query]);
     state.SetLabel(kQueryNames[query]);
 }
 BENCHMARK(BM_StockScreenRawStatement)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();

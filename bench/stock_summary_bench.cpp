@@ -2,6 +2,8 @@
 // 2,000,000 stock movements over the last two years (about 83,000 a month), for one month's period.
 //   LastMonth: the previous calendar month (the movements after it are the current month's).
 //   YearAgo:   the month a year back (about a million movements lie between it and today).
+// Baseline in the same run (Raw...): the statements the summary has the server run, recorded as it runs
+// once, prepared once on a warm pooled connection and stepped to their end with every column read.
 #include "common/data/client_data_set.h"
 #include "common/net/server_gateway.h"
 #include "common/stock/stock_bd.h"
@@ -9,11 +11,14 @@
 #include "server/store/database.h"
 #include "server/store/schema.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 
 #include <QCoreApplication>
 #include <QDate>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace server::store {
 void addStockIndexMigrations(std::vector<Migration>& out); // server/store/schema/stock_index_migrations.cpp
@@ -56,7 +61,8 @@ void fillShop(server::store::Database& db)
 }
 
 struct Fixture {
-    testing_support::TestServer server;
+    // Seeding two million rows is one long statement: on a loaded machine it can outlast the per-call limit.
+    testing_support::TestServer server{[](server::ServerOptions& o) { o.statementTimeLimit = std::chrono::minutes(30); }};
 
     Fixture()
     {
@@ -83,13 +89,19 @@ void defineSummary(TClientDataSet& cds)
     cds.CreateDataSet();
 }
 
-void runMonth(benchmark::State& state, int monthsBack)
+TStockBD periodOf(int monthsBack)
 {
-    fixture();
     const QDate first = QDate::currentDate().addMonths(-monthsBack);
     TStockBD period;
     period.rq1 = QDate(first.year(), first.month(), 1).toString("yyyy-MM-dd");
     period.rq2 = QDate(first.year(), first.month(), first.daysInMonth()).toString("yyyy-MM-dd");
+    return period;
+}
+
+void runMonth(benchmark::State& state, int monthsBack)
+{
+    fixture();
+    const TStockBD period = periodOf(monthsBack);
     TClientDataSet cds;
     defineSummary(cds);
     for (auto _ : state) {
@@ -104,6 +116,24 @@ BENCHMARK(BM_Load_StockBD_LastMonth)->Unit(benchmark::kMillisecond)->Iterations(
 
 void BM_Load_StockBD_YearAgo(benchmark::State& state) { runMonth(state, 12); }
 BENCHMARK(BM_Load_StockBD_YearAgo)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void runRawMonth(benchmark::State& state, int monthsBack)
+{
+    auto& set = *fixture().server.app().accounts().find("shop");
+    const TStockBD period = periodOf(monthsBack);
+    TClientDataSet cds;
+    defineSummary(cds);
+    const std::vector<std::string> statements = testing_support::StatementsThePathRuns(set, [&] { Load_StockBD(cds, period); });
+    testing_support::WarmReadBaseline raw(set, statements);
+    raw.run(state);
+    state.counters["statements"] = static_cast<double>(statements.size());
+}
+
+void BM_Raw_StockBD_LastMonth(benchmark::State& state) { runRawMonth(state, 1); }
+BENCHMARK(BM_Raw_StockBD_LastMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Raw_StockBD_YearAgo(benchmark::State& state) { runRawMonth(state, 12); }
+BENCHMARK(BM_Raw_StockBD_YearAgo)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -5,7 +5,7 @@
 //    every cell read. Goal: under 1 s.
 //  - Save_KcPd of a 20,000-line stocktake whose every line differs (10,000 short, 10,000 over) as the
 //    server's dispatcher runs it; baseline: 20,000 ledger rows inserted and committed. Goal: under 2 s.
-//    Both start once the log's background copy of the one before has ended.
+//    Both wait for the log's background copy of the one before to end, and that wait is timed with them.
 //  - a 10,000-row workbook of counts imported into the count list, and one of opening stock booked, with
 //    the longest pause of the window's event loop; baseline: the workbook's cells read. Goal: under 10 s.
 #include "backoffice/stocktake/f_kcpd.h"
@@ -27,6 +27,7 @@
 #include "support/sale_packets.h"
 #include "support/screen_bench_main.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -143,15 +144,8 @@ BENCHMARK(BM_Snapshot20000Products)->Unit(benchmark::kMillisecond)->Iterations(3
 void BM_RawSnapshotStatement(benchmark::State& state)
 {
     auto& shop = takeShop();
-    server::store::Database db(shop.path());
-    server::store::Statement st(db.handle(), TakeSnapshotSql().toStdString());
-    for (auto _ : state) {
-        std::size_t cells = 0;
-        while (st.step())
-            for (int c = 0; c < sqlite3_column_count(st.handle()); ++c) cells += st.text(c).size();
-        st.reset();
-        benchmark::DoNotOptimize(cells);
-    }
+    testing_support::WarmReadBaseline raw(*shop.server.app().accounts().find("shop"), {TakeSnapshotSql().toStdString()});
+    raw.run(state);
 }
 BENCHMARK(BM_RawSnapshotStatement)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
@@ -185,8 +179,8 @@ void BM_Post20000LineStocktake(benchmark::State& state)
                                "PDBENCH" + std::to_string(take++), 0.0, 0.0, 0.0, 0.0, false, engine::Value{}, engine::Value{},
                                std::string()});
         const std::string body = TakeDispatchBody(lines, header);
-        shop.waitForTheLogCopy();
         state.ResumeTiming();
+        shop.waitForTheLogCopy();
         auto out = shop.server.app().dispatcher().call("Save_KcPd", body, "drovik-BENCH");
         if (out.resultForLog != "0") state.SkipWithError(out.body.body.dump().c_str());
     }
@@ -196,24 +190,22 @@ BENCHMARK(BM_Post20000LineStocktake)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_Raw20000LedgerRowsCommitted(benchmark::State& state)
 {
     auto& shop = takeShop();
-    // A connection of the account set's own, as the posting gets: its commits leave the log's copy to
-    // the set's background checkpointer instead of making it inline.
-    auto db = shop.server.app().accounts().find("shop")->connect();
-    server::store::Statement ins(db->handle(), "insert into StockChange (id, Zt, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, Cb, "
-                                               "Date_Time) values (?, 9, ?, '主仓库', 10, 1, -1, -1, 10, '2026-12-15')");
+    // Through the account set's writer, as the posting commits: its commits leave the log's copy to the
+    // set's background checkpointer instead of making it inline.
+    testing_support::RawWriter writer(*shop.server.app().accounts().find("shop"),
+                                      {"insert into StockChange (id, Zt, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, Cb, Date_Time) values "
+                                       "(?, 9, ?, '主仓库', 10, 1, -1, -1, 10, '2026-12-15')"});
     static int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        shop.waitForTheLogCopy();
-        state.ResumeTiming();
-        server::store::Transaction tx(*db);
+    auto insert = [&] {
         const std::string id = "RAWPD" + std::to_string(round++);
-        for (int i = 0; i < kTakeProducts; ++i) {
-            ins.bind(1, id).bind(2, testing_support::productCode(i + 1));
-            ins.step();
-            ins.reset();
-        }
-        tx.commit();
+        writer.write([&](testing_support::RawStatementSet& st) {
+            for (int i = 0; i < kTakeProducts; ++i) st[0].run(id, testing_support::productCode(i + 1));
+        });
+    };
+    insert();
+    for (auto _ : state) {
+        shop.waitForTheLogCopy();
+        insert();
     }
 }
 BENCHMARK(BM_Raw20000LedgerRowsCommitted)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);

@@ -130,10 +130,9 @@ TrackedShop& trackedShop()
 
 void StepTrackedStatements(benchmark::State& state, const std::vector<QString>& statements, const std::string& what)
 {
-    server::store::Database db(trackedShop().path());
     std::vector<std::string> texts;
     for (const QString& sql : statements) texts.push_back(sql.toStdString());
-    testing_support::RunRawStatements(state, db, texts, what);
+    testing_support::RunRawStatements(state, *trackedShop().server.app().accounts().find("shop"), texts, what);
 }
 
 // A new screen each time: the list is built once per opening.

@@ -1,13 +1,16 @@
 // Held sales and the shift handover at the till:
 //   BM_RawHold/net:...       the statements a hold and its taking back need, prepared once and run with
-//                            the raw C API, offline on the till's local file, online on a server
-//                            connection to the account set with its flushed commit: the old rows
-//                            deleted and 50 lines inserted in one transaction, then the held sale
-//                            listed and its 50 lines read with their products and stock (the baseline);
+//                            the raw C API, offline on the till's local file, online through the
+//                            account set's writer with its flushed commit and a warm pooled connection
+//                            for the reads: the old rows deleted and 50 lines inserted in one
+//                            transaction, then the held sale listed and its 50 lines read with their
+//                            products and stock (the baseline);
 //   BM_HoldAndTakeBack/...   the whole path on the sales screen: End holds the 50-line sale (online
 //                            through Save_Temp_Dj_POS on the server started here, offline in the local
 //                            file), and the dialog's list, lines and taking back refill the screen,
 //                            each line with its stock;
+//   BM_FirstHoldAndTakeBack/... the same on a sales screen that has not opened the held-sales dialog
+//                            yet: the dialog's first build is part of it;
 //   BM_RawHandover           the handover's three statements over a shift of 2,000 sales, raw;
 //   BM_HandoverStatistics    "统计" of TF_jb offline: the three queries, the three reports laid out and
 //                            the pages in sight painted.
@@ -33,6 +36,7 @@
 #include "support/screen_bench_main.h"
 #include "support/table_copy.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -116,37 +120,59 @@ HoldShop& TheHoldShop()
 
 using RawHoldStatements = testing_support::RawStatements;
 
-// The raw statements of a hold and its taking back, on the till's local file (offline) or on one of
-// the server's own connections to the account set, whose commit is flushed as every call's is (online).
-void RunRawHold(benchmark::State& state, sqlite3* db)
+// The statements of a hold (the old rows deleted, the lines written) and of its taking back (the held
+// sale listed, its lines read with their products and stock).
+const char* const kRawHoldDelete = "delete from TempSheet where id = ?";
+const char* const kRawHoldLine =
+    "insert into TempSheet (id, P_ID, sl, bz, T_P_Unit, T_P_Tm, Useful_Life, sptj, Jcxf, dj, dzl, W_Name, Provide_id, Provide_Name, Zt, "
+    "Date_Time, InvoiceNO, JhRQ, Settlement, Savezt, YFJE, Personnel_Name, Chain_ID, dj_bz, U_Name, Temp_DateTime) values (?, ?, 1, "
+    "'销售;', '个', '', '', 0, 0, 12.5, 1, '主仓库', '', '', 41, '2026-12-16', '', '', '', 0, 0, '', '01', '前台挂单', 'admin', ?)";
+const char* const kRawHeldList = "select id, W_Name, Personnel_Name, Provide_id, Provide_Name, Date_Time, sum(dj * sl * dzl) from TempSheet "
+                                 "where U_Name = 'admin' and zt = 41 and id = ? group by id, W_Name, Personnel_Name, Provide_id, "
+                                 "Provide_Name, Date_Time";
+const char* const kRawHeldLines = "select TempSheet.P_ID, P_Name, TempSheet.dj, TempSheet.sl, TempSheet.dzl, P_Unit, kc_sp, TempSheet.bz, "
+                                  "(select part_sl from stock where stock.p_id = TempSheet.P_ID and stock.w_name = TempSheet.W_Name) "
+                                  "from TempSheet, PartBasic where TempSheet.P_ID = PartBasic.P_ID and TempSheet.id = ?";
+const std::string kRawHoldId = "T-RAW", kRawHoldTime = "2026-12-16 12:00:00";
+
+// Offline: on the till's local file, the connection the till's own statements run on.
+void RunRawHoldOffline(benchmark::State& state, sqlite3* db)
 {
     RawHoldStatements raw(db);
-    const std::string id = "T-RAW", now = "2026-12-16 12:00:00";
     for (auto _ : state) {
         raw.exec("begin immediate");
-        raw.run("delete from TempSheet where id = ?", id);
-        for (int line = 0; line < kHeldLines; ++line)
-            raw.run("insert into TempSheet (id, P_ID, sl, bz, T_P_Unit, T_P_Tm, Useful_Life, sptj, Jcxf, dj, dzl, W_Name, Provide_id, "
-                    "Provide_Name, Zt, Date_Time, InvoiceNO, JhRQ, Settlement, Savezt, YFJE, Personnel_Name, Chain_ID, dj_bz, U_Name, "
-                    "Temp_DateTime) values (?, ?, 1, '销售;', '个', '', '', 0, 0, 12.5, 1, '主仓库', '', '', 41, '2026-12-16', '', '', '', 0, "
-                    "0, '', '01', '前台挂单', 'admin', ?)",
-                    id, HoldProductId(line), now);
+        raw.run(kRawHoldDelete, kRawHoldId);
+        for (int line = 0; line < kHeldLines; ++line) raw.run(kRawHoldLine, kRawHoldId, HoldProductId(line), kRawHoldTime);
         raw.exec("commit");
-        raw.run("select id, W_Name, Personnel_Name, Provide_id, Provide_Name, Date_Time, sum(dj * sl * dzl) from TempSheet where U_Name = "
-                "'admin' and zt = 41 and id = ? group by id, W_Name, Personnel_Name, Provide_id, Provide_Name, Date_Time",
-                id);
-        raw.run("select TempSheet.P_ID, P_Name, TempSheet.dj, TempSheet.sl, TempSheet.dzl, P_Unit, kc_sp, TempSheet.bz, (select part_sl "
-                "from stock where stock.p_id = TempSheet.P_ID and stock.w_name = TempSheet.W_Name) from TempSheet, PartBasic where "
-                "TempSheet.P_ID = PartBasic.P_ID and TempSheet.id = ?",
-                id);
+        raw.run(kRawHeldList, kRawHoldId);
+        raw.run(kRawHeldLines, kRawHoldId);
     }
 }
+
+// Online: the hold written by the account set's writer with its flushed commit, as the server writes
+// every call's, and read back on a warm pooled connection, as its queries are; one untimed round first.
+void RunRawHoldOnline(benchmark::State& state, server::store::AccountSet& set)
+{
+    testing_support::RawWriter writer(set, {kRawHoldDelete, kRawHoldLine});
+    auto lease = set.connect();
+    testing_support::RawStatementSet reads(lease->handle(), {kRawHeldList, kRawHeldLines});
+    auto round = [&] {
+        writer.write([](testing_support::RawStatementSet& st) {
+            st[0].run(kRawHoldId);
+            for (int line = 0; line < kHeldLines; ++line) st[1].run(kRawHoldId, HoldProductId(line), kRawHoldTime);
+        });
+        reads[0].run(kRawHoldId);
+        reads[1].run(kRawHoldId);
+    };
+    round();
+    for (auto _ : state) round();
+}
+
 void BM_RawHold(benchmark::State& state)
 {
     HoldShop& shop = TheHoldShop();
-    if (state.range(0) == kNetOffline) return RunRawHold(state, shop.dm->Local.Db().handle());
-    auto serverDb = shop.server.app().accounts().find("shop")->connect();
-    RunRawHold(state, serverDb->handle());
+    if (state.range(0) == kNetOffline) return RunRawHoldOffline(state, shop.dm->Local.Db().handle());
+    RunRawHoldOnline(state, *shop.server.app().accounts().find("shop"));
 }
 BENCHMARK(BM_RawHold)->Arg(kNetOnline)->Arg(kNetOffline)->ArgName("net")->Unit(benchmark::kMillisecond);
 
@@ -171,42 +197,83 @@ void FillHeldSale(TForm1& form)
     form.CDS_Ls.EnableControls();
 }
 
+// A sales screen as the cashier has it, with its warehouse chosen, shown.
+struct HoldScreen {
+    TForm1 form;
+    HoldScreen()
+    {
+        form.AdvComboBox_ck->addItem(QStringLiteral("主仓库"));
+        form.AdvComboBox_ck->setCurrentIndex(0);
+        form.resize(1024, 768);
+        form.show();
+        QApplication::processEvents();
+    }
+};
+
+// The hold of the 50-line sale and its taking back through the held-sales dialog, as End opens it on
+// the emptied sale; false (with the benchmark's error set) when either fails.
+bool HoldAndTakeBack(benchmark::State& state, TForm1& form)
+{
+    if (!HoldSale(form)) {
+        state.SkipWithError("the hold failed");
+        return false;
+    }
+    TF_qd& dialog = form.HeldSalesDialog(); // built the first time End opens it, reset after
+    dialog.OpenDj();
+    if (!dialog.TakeBack() || form.CDS_Ls.RecordCount() != kHeldLines) {
+        state.SkipWithError("the taking back failed");
+        return false;
+    }
+    return true;
+}
+
 void BM_HoldAndTakeBack(benchmark::State& state)
 {
-    HoldShop& shop = TheHoldShop();
+    TheHoldShop();
     SetNetMode(state.range(0) == kNetOffline ? kNetOffline : kNetOnline);
     Exec_SQL(QStringLiteral("delete from TempSheet"));
-    TForm1 form;
-    form.AdvComboBox_ck->addItem(QStringLiteral("主仓库"));
-    form.AdvComboBox_ck->setCurrentIndex(0);
-    form.resize(1024, 768);
-    form.show();
-    QApplication::processEvents();
+    HoldScreen screen;
+    TForm1& form = screen.form;
     for (auto _ : state) {
         state.PauseTiming();
         FillHeldSale(form);
         QApplication::processEvents();
         state.ResumeTiming();
-        if (!HoldSale(form)) {
-            state.SkipWithError("the hold failed");
-            break;
-        }
-        TF_qd& dialog = form.HeldSalesDialog(); // as End on the empty sale opens it
-        dialog.OpenDj();
-        if (!dialog.TakeBack() || form.CDS_Ls.RecordCount() != kHeldLines) {
-            state.SkipWithError("the taking back failed");
-            break;
-        }
+        if (!HoldAndTakeBack(state, form)) break;
         state.PauseTiming();
         QApplication::processEvents();
         form.NextSheet(); // a fresh hold each time: the taken-back number is not held again
         Exec_SQL(QStringLiteral("delete from TempSheet"));
         state.ResumeTiming();
     }
-    (void)shop;
     SetNetMode(kNetOnline);
 }
 BENCHMARK(BM_HoldAndTakeBack)->Arg(kNetOnline)->Arg(kNetOffline)->ArgName("net")->Unit(benchmark::kMillisecond);
+
+// The first hold of a sales screen: a new screen each time (not timed), so that the held-sales
+// dialog is built within the timing.
+void BM_FirstHoldAndTakeBack(benchmark::State& state)
+{
+    TheHoldShop();
+    SetNetMode(state.range(0) == kNetOffline ? kNetOffline : kNetOnline);
+    Exec_SQL(QStringLiteral("delete from TempSheet"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto screen = std::make_unique<HoldScreen>();
+        FillHeldSale(screen->form);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        if (!HoldAndTakeBack(state, screen->form)) break;
+        state.PauseTiming();
+        QApplication::processEvents();
+        screen->form.NextSheet();
+        screen.reset();
+        Exec_SQL(QStringLiteral("delete from TempSheet"));
+        state.ResumeTiming();
+    }
+    SetNetMode(kNetOnline);
+}
+BENCHMARK(BM_FirstHoldAndTakeBack)->Arg(kNetOnline)->Arg(kNetOffline)->ArgName("net")->Unit(benchmark::kMillisecond);
 
 void BM_RawHandover(benchmark::State& state)
 {

@@ -3,7 +3,7 @@
 //                       request, as the till's client makes) and its JSON answer parsed: the baseline;
 //   BM_QrChargeEndToEnd the cashier's "保存" in the Alipay dialog with a code typed: a fresh order number,
 //                       the payment client's request on a new connection, the answer, "支付成功！"
-//                       answered, the dialog accepted.
+//                       answered, the dialog accepted (the window's event loop turning meanwhile).
 // Each repetition reports its 99th percentile in ms (counter p99_ms) besides the mean; goal: the end
 // to end charge under 10 ms at the 99th percentile. 5 repetitions.
 //
@@ -15,6 +15,8 @@
 #include "pos/checkout/f_zfbfk.h"
 #include "support/screen_bench_main.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -50,10 +52,15 @@ ChargeFixture& Charges()
     return fixture;
 }
 
-// Every message answered with its default button, as a cashier presses Enter.
+// Every message answered with its default button, as a cashier presses Enter; the last one kept.
 class TOkHandler : public TUiTestHandler {
 public:
-    QMessageBox::StandardButton answerMessage(const TMessageRequest&) override { return QMessageBox::Ok; }
+    QMessageBox::StandardButton answerMessage(const TMessageRequest& request) override
+    {
+        lastMessage = request.text;
+        return QMessageBox::Ok;
+    }
+    QString lastMessage;
     void driveDialog(QDialog& dialog) override { dialog.reject(); }
 };
 
@@ -98,13 +105,20 @@ void BM_QrChargeEndToEnd(benchmark::State& state)
         state.ResumeTiming();
         const auto start = BenchClock::now();
         dialog.Button1->click();
+        // The charge runs on while the window keeps turning: until it closes on the answer.
+        QElapsedTimer waited;
+        waited.start();
+        while (dialog.result() == 0 && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         ms.push_back(std::chrono::duration<double, std::milli>(BenchClock::now() - start).count());
-        if (dialog.result() != QDialog::Accepted) state.SkipWithError("not paid");
+        if (dialog.result() != QDialog::Accepted) {
+            state.SkipWithError(("not paid: " + ok.lastMessage.toStdString()).c_str());
+            break;
+        }
     }
     InstallUiTestHandler(previous);
     ReportP99(state, ms);
 }
-BENCHMARK(BM_QrChargeEndToEnd)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1000);
+BENCHMARK(BM_QrChargeEndToEnd)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(200);
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // The raw receipt of a 50-line till sale of a member with counted-service items, on the till's local
 // file (SQLCipher, offline mode):
 //   BM_RawReceiptStatements the receipt's four statements (the sale's row, its lines, the member, the
-//                           counted items) prepared once and run with every column read: the baseline;
+//                           counted items) prepared once on the connection the till reads them on, and
+//                           run with every column read as its type holds it: the baseline;
 //   BM_ReceiptBytes         the raw receipt's bytes built from the rows already read (SaleReceiptBytes);
 //   BM_ReceiptWithQueries   the rows read through the dual-mode gateway into their data sets, then the
 //                           bytes: what PrintXP does before it hands the bytes to the printer.
@@ -16,6 +17,7 @@
 #include "server/store/database.h"
 #include "server/store/schema.h"
 #include "support/screen_bench_main.h"
+#include "support/warm_baseline.h"
 
 #include <QTemporaryDir>
 
@@ -104,10 +106,7 @@ void BM_RawReceiptStatements(benchmark::State& state)
         for (sqlite3_stmt* st : statements) {
             sqlite3_reset(st);
             if (sqlite3_bind_parameter_count(st) > 0) sqlite3_bind_text(st, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                ++rows;
-            }
+            rows += testing_support::StepToEndByType(st);
         }
         if (rows != 54) state.SkipWithError("the receipt's rows are not all there");
     }

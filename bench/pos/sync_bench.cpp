@@ -7,7 +7,7 @@
 //                             (rows in the framed packet form), with the schema script and the indexes;
 //   BM_RawUploadStatements    per sale of 1,000 (two lines each) the local reads and the server's writes
 //                             (key look-up, ledger row, movements, stock, key), prepared once, one
-//                             transaction a sale on the server's file: the baseline of BM_Upload;
+//                             write of the account set's writer a sale: the baseline of BM_Upload;
 //   BM_Upload                 UploadPendingSales of 1,000 sales made offline, each new to the server;
 //   BM_RawRepeatStatements    per sale the local reads, the server's key look-up and the local mark;
 //   BM_RepeatedUpload         the same 1,000 sales sent again: each answered with its first number.
@@ -30,6 +30,7 @@
 #include "support/checkout_shop.h"
 #include "support/screen_bench_main.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 
 #include <QTemporaryDir>
 
@@ -119,29 +120,22 @@ public:
     {
         for (auto& [sql, st] : prepared_) sqlite3_finalize(st);
     }
-    sqlite3_stmt* at(const std::string& sql)
+    // The statement of a text that outlives this object (a literal), prepared the first time.
+    sqlite3_stmt* at(const char* sql)
     {
         sqlite3_stmt*& st = prepared_[sql];
-        if (!st) sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
+        if (!st) sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         return st;
     }
-    // Runs the statement to its end, reading every column.
-    static int drain(sqlite3_stmt* st)
-    {
-        int rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-        }
-        return rows;
-    }
+    // Runs the statement to its end, reading every column as its type holds it.
+    static int drain(sqlite3_stmt* st) { return testing_support::StepToEndByType(st); }
     void exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
 
 private:
     sqlite3* db_;
-    std::map<std::string, sqlite3_stmt*> prepared_;
+    std::map<const char*, sqlite3_stmt*> prepared_;
 };
 
 void bindText(sqlite3_stmt* st, int i, const std::string& v) { sqlite3_bind_text(st, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
@@ -214,7 +208,7 @@ std::vector<std::string> ReadSale(Raw& local, const std::string& id)
     std::vector<std::string> products;
     while (sqlite3_step(lines) == SQLITE_ROW) {
         products.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(lines, 4)));
-        for (int c = 0; c < sqlite3_column_count(lines); ++c) benchmark::DoNotOptimize(sqlite3_column_text(lines, c));
+        testing_support::ReadRowByType(lines);
     }
     return products;
 }
@@ -229,45 +223,42 @@ void MarkRaw(Raw& local, const std::string& number, const std::string& id)
 void BM_RawUploadStatements(benchmark::State& state)
 {
     Shop& shop = TheShop();
-    auto target = shop.server.app().accounts().find("shop")->connect();
-    Raw local(shop.dm->Local.Db().handle()), remote(target->handle());
+    // The server's side of each sale as one write of the account set's writer, flushed as a posting's.
+    testing_support::RawWriter remote(
+        *shop.server.app().accounts().find("shop"),
+        {"select Doc_ID from PostedDocumentKey where Doc_Key = ?",
+         "update Stock set Part_SL = Part_SL - 1 where P_ID = ? and W_Name = '主仓库'",
+         "insert into StockChange (id, Zt, Ztsm, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, Cb, Date_Time, U_Name, Settlement, bz, Chain_ID) values "
+         "(?, 4, 'POS销售', ?, '主仓库', 12.5, 1, 1, 1, 5, '2026-12-15 10:00:00', 'admin', '现金', ';', '01')",
+         "insert into PJ_CK (id, Date_Time, W_Name, YS_je, SS_je, bz, Dj_zt, Settlement, SS, sm, FK_xj, U_Name, XS_CB, POSXS_ZT, Chain_ID) "
+         "values (?, '2026-12-15 10:00:00', '主仓库', 25, 25, 'POS销售', 1, '现金', 25, 'POS销售:[现金:25;]', 25, 'admin', 10, 0, '01')",
+         "insert into PostedDocumentKey (Doc_Key, Method, Doc_ID, Posted_At) values (?, 'Save_HyXs', ?, '2026-12-15 10:00:00')"});
+    Raw local(shop.dm->Local.Db().handle());
     local.exec("pragma synchronous=normal"); // the upload's marks are not flushed one by one either
+    auto upload = [&] {
+        const std::string r = "raw-" + std::to_string(shop.round) + "-";
+        for (const std::string& id : PendingIds(local)) {
+            const std::vector<std::string> products = ReadSale(local, id);
+            const std::string number = r + id, key = "Save_HyXs/" + number;
+            remote.write([&](testing_support::RawStatementSet& st) {
+                st[0].run(key);
+                for (const std::string& product : products) {
+                    st[1].run(product);
+                    st[2].run(number, product);
+                }
+                st[3].run(number);
+                st[4].run(key, number);
+            });
+            MarkRaw(local, number, id);
+        }
+    };
+    shop.MakeOfflineSales();
+    upload(); // warms both connections
     for (auto _ : state) {
         state.PauseTiming();
         shop.MakeOfflineSales();
-        const std::string r = "raw-" + std::to_string(shop.round) + "-";
         state.ResumeTiming();
-        for (const std::string& id : PendingIds(local)) {
-            const std::vector<std::string> products = ReadSale(local, id);
-            const std::string number = r + id;
-            remote.exec("begin immediate");
-            sqlite3_stmt* seen = remote.at("select Doc_ID from PostedDocumentKey where Doc_Key = ?");
-            bindText(seen, 1, "Save_HyXs/" + number);
-            Raw::drain(seen);
-            for (const std::string& product : products) {
-                sqlite3_stmt* stock = remote.at("update Stock set Part_SL = Part_SL - 1 where P_ID = ? and W_Name = '主仓库'");
-                bindText(stock, 1, product);
-                Raw::drain(stock);
-                sqlite3_stmt* move = remote.at("insert into StockChange (id, Zt, Ztsm, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, Cb, Date_Time, "
-                                               "U_Name, Settlement, bz, Chain_ID) values (?, 4, 'POS销售', ?, '主仓库', 12.5, 1, 1, 1, 5, "
-                                               "'2026-12-15 10:00:00', 'admin', '现金', ';', '01')");
-                bindText(move, 1, number);
-                bindText(move, 2, product);
-                Raw::drain(move);
-            }
-            sqlite3_stmt* ledger = remote.at("insert into PJ_CK (id, Date_Time, W_Name, YS_je, SS_je, bz, Dj_zt, Settlement, SS, sm, FK_xj, "
-                                             "U_Name, XS_CB, POSXS_ZT, Chain_ID) values (?, '2026-12-15 10:00:00', '主仓库', 25, 25, "
-                                             "'POS销售', 1, '现金', 25, 'POS销售:[现金:25;]', 25, 'admin', 10, 0, '01')");
-            bindText(ledger, 1, number);
-            Raw::drain(ledger);
-            sqlite3_stmt* record = remote.at("insert into PostedDocumentKey (Doc_Key, Method, Doc_ID, Posted_At) values (?, 'Save_HyXs', ?, "
-                                             "'2026-12-15 10:00:00')");
-            bindText(record, 1, "Save_HyXs/" + number);
-            bindText(record, 2, number);
-            Raw::drain(record);
-            remote.exec("commit");
-            MarkRaw(local, number, id);
-        }
+        upload();
     }
     local.exec("pragma synchronous=full");
 }
@@ -288,13 +279,11 @@ BENCHMARK(BM_Upload)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_RawRepeatStatements(benchmark::State& state)
 {
     Shop& shop = TheShop();
+    // The server's look-up on a pooled connection of the account set, as its calls read.
     auto target = shop.server.app().accounts().find("shop")->connect();
     Raw local(shop.dm->Local.Db().handle()), remote(target->handle());
     local.exec("pragma synchronous=normal");
-    for (auto _ : state) {
-        state.PauseTiming();
-        shop.dm->Local.Db().exec("update PJ_CK set POSXS_ZT = 0");
-        state.ResumeTiming();
+    auto repeat = [&] {
         for (const std::string& id : PendingIds(local)) {
             ReadSale(local, id);
             sqlite3_stmt* seen = remote.at("select Doc_ID from PostedDocumentKey where Doc_Key = ?");
@@ -302,6 +291,14 @@ void BM_RawRepeatStatements(benchmark::State& state)
             Raw::drain(seen);
             MarkRaw(local, id, id);
         }
+    };
+    shop.dm->Local.Db().exec("update PJ_CK set POSXS_ZT = 0");
+    repeat(); // warms both connections
+    for (auto _ : state) {
+        state.PauseTiming();
+        shop.dm->Local.Db().exec("update PJ_CK set POSXS_ZT = 0");
+        state.ResumeTiming();
+        repeat();
     }
     local.exec("pragma synchronous=full");
 }

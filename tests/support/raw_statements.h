@@ -1,11 +1,13 @@
 #pragma once
 // The baseline side of the till's benchmarks: SQL text prepared once per text with the raw SQLite C API,
-// bound and run to its end with every column read.
+// bound and run to its end with every column read as its type holds it.
+#include "support/warm_baseline.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <map>
 #include <string>
+#include <unordered_map>
 
 namespace testing_support {
 
@@ -16,7 +18,10 @@ public:
     {
         for (auto& [sql, st] : prepared_) sqlite3_finalize(st);
     }
-    // The statement for the text, bound with the values and run to its end; every column read.
+    RawStatements(const RawStatements&) = delete;
+    RawStatements& operator=(const RawStatements&) = delete;
+    // The statement for the text (a text that lives as long as this object: a literal or a constant),
+    // bound with the values and run to its end; every column read.
     template <typename... Values>
     void run(const char* sql, const Values&... values)
     {
@@ -25,8 +30,7 @@ public:
         sqlite3_reset(st);
         int index = 0;
         (bind(st, ++index, values), ...);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        StepToEndByType(st);
     }
     void exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
 
@@ -35,7 +39,8 @@ private:
     static void bind(sqlite3_stmt* st, int i, double v) { sqlite3_bind_double(st, i, v); }
     static void bind(sqlite3_stmt* st, int i, long long v) { sqlite3_bind_int64(st, i, v); }
     sqlite3* db_;
-    std::map<std::string, sqlite3_stmt*> prepared_;
+    // By the text's address: the texts are the callers' constants, and a look-up costs no copy of the text.
+    std::unordered_map<const char*, sqlite3_stmt*> prepared_;
 };
 
 } // namespace testing_support
