@@ -21,7 +21,8 @@ if [ ${#SELECTED[@]} -eq 0 ]; then
   echo "no benchmark matches: $*" >&2
   exit 2
 fi
-ninja -C build-bench -j"$(nproc)" "${SELECTED[@]}"
+# The shipped templates and layouts some benchmarks load sit beside the programs.
+ninja -C build-bench -j"$(nproc)" shipped_files "${SELECTED[@]}"
 export QT_QPA_PLATFORM=offscreen
 ARGS=${BENCH_ARGS:---benchmark_repetitions=5 --benchmark_report_aggregates_only=true}
 for target in "${SELECTED[@]}"; do
