@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
+
 namespace {
 
 const QString kShippedPassword = QStringLiteral("tovel907382");
@@ -188,12 +190,22 @@ bool TLocalDatabase::Conn_ClientADO(QString& message)
         db->exec(DeliveredTablesSql());
         tx.commit();
         db_ = std::move(db);
+        static std::atomic<quint32> openings{0};
+        opening_ = ++openings;
         message = QStringLiteral("连接本地数据库成功！");
         return true;
     } catch (const std::exception& e) {
         message = QStringLiteral("更新数据失败：连接本地数据库失败！") + LocalDatabaseErrorText(e);
         return false;
     }
+}
+
+std::optional<quint64> TLocalDatabase::DataVersion() const
+{
+    if (!db_) return std::nullopt;
+    int version = 0;
+    if (sqlite3_file_control(db_->handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return std::nullopt;
+    return (static_cast<quint64>(opening_) << 32) | static_cast<quint32>(version);
 }
 
 void TLocalDatabase::Close()
@@ -231,18 +243,20 @@ engine::Packet TLocalDatabase::QueryBound(const QString& sql, const QStringList&
         server::store::Database& db = Db();
         auto found = bound_.find(sql);
         if (found == bound_.end()) {
-            auto statement = std::make_unique<server::store::Statement>(db.handle(), sql.toStdString());
-            if (!sqlite3_stmt_readonly(statement->handle())) throw server::store::DbError("查询语句不能修改数据");
-            found = bound_.emplace(sql, std::move(statement)).first;
+            auto prepared = std::make_shared<TBoundQuery>();
+            prepared->statement = std::make_unique<server::store::Statement>(db.handle(), sql.toStdString());
+            if (!sqlite3_stmt_readonly(prepared->statement->handle())) throw server::store::DbError("查询语句不能修改数据");
+            found = bound_.insert(sql, std::move(prepared));
         }
-        server::store::Statement& statement = *found->second;
+        TBoundQuery& query = *found.value();
+        server::store::Statement& statement = *query.statement;
         // Reset on every way out: a statement left standing would hold the file's read snapshot.
         struct TResetAfter {
             server::store::Statement& statement;
             ~TResetAfter() { statement.reset(); }
         } resetAfter{statement};
         for (int i = 0; i < values.size(); ++i) statement.bind(i + 1, values.at(i).toStdString());
-        return server::store::statementToPacket(db, statement.handle());
+        return server::store::statementToRows(db, statement.handle(), query.fields);
     } catch (const std::exception& e) {
         throw std::runtime_error(LocalDatabaseErrorText(e).toStdString());
     }
