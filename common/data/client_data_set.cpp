@@ -584,14 +584,31 @@ std::uint32_t TClientDataSet::fieldNameKey(const QString& name)
     return key == 0 ? 1 : key;
 }
 
+// Two names in ASCII of the same length, compared without regard to case.
+bool TClientDataSet::sameAsciiName(const QString& a, const QString& b)
+{
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t p = x[i].unicode(), q = y[i].unicode();
+        if (p == q) continue;
+        if (p >= u'A' && p <= u'Z') p = static_cast<char16_t>(p + 32);
+        if (q >= u'A' && q <= u'Z') q = static_cast<char16_t>(q + 32);
+        if (p != q) return false;
+    }
+    return true;
+}
+
 int TClientDataSet::FieldIndex(const QString& name) const
 {
     const qsizetype length = name.size();
     const std::uint32_t key = fieldNameKey(name);
     for (std::size_t i = 0; i < fieldNames_.size(); ++i) {
-        if (key != 0 && fieldNameKeys_[i] != 0 && fieldNameKeys_[i] != key) continue;
+        const std::uint32_t own = fieldNameKeys_[i];
+        if (key != 0 && own != 0 && own != key) continue;
         const QString& f = fieldNames_[i];
-        if (f.size() == length && f.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+        if (f.size() != length) continue;
+        if (key != 0 && own != 0 ? sameAsciiName(f, name) : f.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
     }
     return -1;
 }

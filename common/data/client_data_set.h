@@ -261,6 +261,7 @@ private:
     int findPosition(const engine::Row& row, int rowIndex, int skipPos) const;
     void replaceContents(std::vector<engine::FieldDef> fields, std::vector<engine::Row> rows);
     static std::uint32_t fieldNameKey(const QString& name);
+    static bool sameAsciiName(const QString& a, const QString& b);
 
     std::vector<engine::FieldDef> fieldDefs_;
     std::vector<engine::FieldDef> fields_;

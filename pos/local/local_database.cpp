@@ -192,6 +192,9 @@ bool TLocalDatabase::Conn_ClientADO(QString& message)
         db_ = std::move(db);
         static std::atomic<quint32> openings{0};
         opening_ = ++openings;
+        changes_ = 0;
+        othersSeen_ = -1;
+        sqlite3_commit_hook(db_->handle(), &TLocalDatabase::CountCommit, this);
         message = QStringLiteral("连接本地数据库成功！");
         return true;
     } catch (const std::exception& e) {
@@ -200,16 +203,35 @@ bool TLocalDatabase::Conn_ClientADO(QString& message)
     }
 }
 
+int TLocalDatabase::CountCommit(void* database)
+{
+    ++static_cast<TLocalDatabase*>(database)->changes_;
+    return 0; // the commit goes ahead
+}
+
 std::optional<quint64> TLocalDatabase::DataVersion() const
 {
     if (!db_) return std::nullopt;
-    int version = 0;
-    if (sqlite3_file_control(db_->handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return std::nullopt;
-    return (static_cast<quint64>(opening_) << 32) | static_cast<quint32>(version);
+    try {
+        // The commits of other connections (another program on the file) show in its data version.
+        if (!othersVersion_) othersVersion_ = std::make_unique<server::store::Statement>(db_->handle(), "pragma data_version");
+        othersVersion_->reset();
+        if (!othersVersion_->step()) return std::nullopt;
+        const long long others = othersVersion_->integer(0);
+        othersVersion_->reset();
+        if (others != othersSeen_) {
+            othersSeen_ = others;
+            ++changes_;
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return (static_cast<quint64>(opening_) << 40) | (changes_ & ((quint64(1) << 40) - 1));
 }
 
 void TLocalDatabase::Close()
 {
+    othersVersion_.reset();
     bound_.clear();
     rules_.reset();
     db_.reset();

@@ -38,8 +38,7 @@ public:
     engine::Packet Query(const QString& sql) override;
     void Execute(const QString& sql) override;
     engine::Packet QueryBound(const QString& sql, const QStringList& values) override;
-    // The file's data version (SQLite's, which every commit on the file moves on) with the opening it
-    // belongs to.
+    // Moves on with every commit on the file, by this connection or another, and with every opening.
     std::optional<quint64> DataVersion() const override;
 
     // The open connection for the commands that run several statements in one transaction; throws when
@@ -59,6 +58,10 @@ private:
     };
     QHash<QString, std::shared_ptr<TBoundQuery>> bound_;
     quint32 opening_ = 0; // which opening of a file in this run db_ is
+    static int CountCommit(void* database);
+    mutable quint64 changes_ = 0;      // commits seen on db_
+    mutable long long othersSeen_ = -1; // the data version of the file last seen
+    mutable std::unique_ptr<server::store::Statement> othersVersion_;
 };
 
 // The cashier's text for a failure on the local file: the texts of the till and its rules as they

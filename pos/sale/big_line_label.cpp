@@ -8,6 +8,7 @@
 
 void TBigLineLabel::SetLine(const QString& caption, const QString& name, const QString& prices, int room)
 {
+    if (room == room_ && name == name_ && prices == prices_ && caption == caption_ && !text().isEmpty()) return;
     caption_ = caption;
     name_ = name;
     prices_ = prices;

@@ -45,15 +45,17 @@ int declaredSize(const std::string& type)
 }
 
 // The cells of a row as the codec's reader would give them back from what RowWriter wrote.
+// `size` counts about as many bytes as the codec would write for them.
 struct CellsOf {
     engine::Row& row;
-    void null() { row.emplace_back(std::monostate{}); }
-    void integer(std::int64_t v) { row.emplace_back(v); }
-    void real(double v) { row.emplace_back(v); }
-    void boolean(bool v) { row.emplace_back(v); }
-    void text(std::string_view v) { row.emplace_back(std::string(v)); }
-    void money(engine::Money v) { row.emplace_back(v); }
-    void bytes(std::string_view v) { row.emplace_back(engine::Bytes{std::string(v)}); }
+    std::uint64_t& size;
+    void null() { row.emplace_back(std::monostate{}); ++size; }
+    void integer(std::int64_t v) { row.emplace_back(v); size += 9; }
+    void real(double v) { row.emplace_back(v); size += 9; }
+    void boolean(bool v) { row.emplace_back(v); ++size; }
+    void text(std::string_view v) { row.emplace_back(std::string(v)); size += 5 + v.size(); }
+    void money(engine::Money v) { row.emplace_back(v); size += 9; }
+    void bytes(std::string_view v) { row.emplace_back(engine::Bytes{std::string(v)}); size += 5 + v.size(); }
 };
 
 bool onlySpaceOrSemicolons(const char* p)
@@ -473,7 +475,7 @@ engine::Packet statementToRows(Database& db, sqlite3_stmt* raw, StatementFields&
         if (!declared.isDeclared(c)) undeclared[c].emplace();
     RowsReserved reserved(db);
     const std::uint64_t limit = db.settings().resultLimitBytes;
-    std::uint64_t bytes = 0; // about as many as the codec would write
+    std::uint64_t bytes = 0;
     for (;;) {
         const int rc = sqlite3_step(raw);
         if (rc == SQLITE_DONE) break;
@@ -481,7 +483,7 @@ engine::Packet statementToRows(Database& db, sqlite3_stmt* raw, StatementFields&
         if (rc != SQLITE_ROW) throw DbError(db.lastError());
         engine::Row& row = packet.rows.emplace_back();
         row.reserve(columns);
-        CellsOf out{row};
+        CellsOf out{row, bytes};
         for (std::size_t c = 0; c < columns; ++c) {
             const int column = static_cast<int>(c);
             if (undeclared[c]) {
@@ -490,7 +492,6 @@ engine::Packet statementToRows(Database& db, sqlite3_stmt* raw, StatementFields&
             } else {
                 writeCell(out, raw, column, packet.fields[c].type);
             }
-            bytes += 1 + static_cast<std::uint64_t>(sqlite3_column_bytes(raw, column));
         }
         if (bytes > limit) resultTooLarge(db);
         reserved.cover(bytes);

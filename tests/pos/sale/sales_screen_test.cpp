@@ -220,7 +220,9 @@ TEST(BigLineLabel, ALongNameIsShortenedWhereTheLineDoesNotFitAndThePricesShowWho
         EXPECT_TRUE(text.startsWith(QStringLiteral("品名：")));
         EXPECT_TRUE(text.endsWith(prices));
         EXPECT_LT(text.size(), (QStringLiteral("品名：") + name + prices).size());
-        if (room >= metrics.horizontalAdvance(QStringLiteral("品名：…") + prices)) EXPECT_LE(metrics.horizontalAdvance(text), room);
+        if (room >= metrics.horizontalAdvance(QStringLiteral("品名：…") + prices)) {
+            EXPECT_LE(metrics.horizontalAdvance(text), room);
+        }
     }
     label.SetRoom(whole);
     EXPECT_EQ(label.text(), QStringLiteral("品名：") + name + prices);
