@@ -4,6 +4,9 @@
 //                        price rule and its gift scheme query, each prepared once and bound per scan, in
 //                        a loop of their own: the baseline;
 //   BM_RawLookup         the lookup alone, raw, prepared once;
+//   BM_RawScanStatementsBetweenRepaints  the same, one scan's statements between two repaints of the
+//                        shown screen (the repaint not timed), as BM_ScanToLine finds the caches; not
+//                        the goal's baseline;
 //   BM_GatewayLookup     the lookup through the dual-mode gateway into the screen's data set;
 //   BM_ScanToLine        a barcode typed into the product box and Enter on the shown sales screen: the
 //                        lookup, the stock check, the line price, the gift schemes, the line entering the
@@ -207,6 +210,25 @@ struct ShownScreen {
     }
 };
 
+// The same statements as BM_RawScanStatements in the conditions BM_ScanToLine times a scan in: one
+// per step between two repaints of the shown screen, the timer paused over the repaint. Not the goal's
+// baseline: it tells what the statements alone cost where the caches are as a scan finds them.
+void BM_RawScanStatementsBetweenRepaints(benchmark::State& state)
+{
+    Fixture();
+    ShownScreen screen;
+    RawScan scan(Fixture().dm->Local.Db().handle());
+    const QString today = Today();
+    int i = 0;
+    for (auto _ : state) {
+        if (!scan.run((i++ * 7919) % kProducts, today)) state.SkipWithError("the lookup did not find exactly one product");
+        state.PauseTiming();
+        screen.repaintBetweenScans();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RawScanStatementsBetweenRepaints)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 // Scans into a shown sales screen; `repaint` also times the window's repaint after each scan.
 void ScanToLine(benchmark::State& state, bool repaint)
 {
@@ -269,11 +291,17 @@ public:
         const auto raw = medians_.find("BM_RawScanStatements");
         const auto model = medians_.find("BM_ScanToLine");
         const auto shown = medians_.find("BM_ScanToLineShown");
+        const auto rawBetween = medians_.find("BM_RawScanStatementsBetweenRepaints");
         char line[256];
         if (raw != medians_.end() && model != medians_.end()) {
             const double ratio = model->second / raw->second;
             std::snprintf(line, sizeof line, "scan to line in the model: %.3f ms, %.2fx the raw statements in a loop of their own (%.3f ms); goal 2x: %s\n",
                           model->second, ratio, raw->second, ratio <= 2.0 ? "met" : "NOT met");
+            out << line;
+        }
+        if (rawBetween != medians_.end() && model != medians_.end()) {
+            std::snprintf(line, sizeof line, "the raw statements between repaints, as a scan finds the caches: %.3f ms (the scan %.2fx that)\n",
+                          rawBetween->second, model->second / rawBetween->second);
             out << line;
         }
         if (shown != medians_.end()) {

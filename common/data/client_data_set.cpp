@@ -488,11 +488,19 @@ void TClientDataSet::replaceContents(std::vector<engine::FieldDef> fields, std::
     buffer_.clear();
     modified_ = false;
     editRow_ = insertAt_ = -1;
-    fields_ = std::move(fields);
+    // A query run again gives the same fields: their names are kept as they were worked out.
+    if (fields != fields_ || fieldNames_.size() != fields.size()) {
+        fields_ = std::move(fields);
+        fieldNames_.clear();
+        fieldNames_.reserve(fields_.size());
+        fieldNameKeys_.clear();
+        fieldNameKeys_.reserve(fields_.size());
+        for (const auto& f : fields_) {
+            fieldNames_.push_back(QString::fromStdString(f.name));
+            fieldNameKeys_.push_back(fieldNameKey(fieldNames_.back()));
+        }
+    }
     fieldDefs_ = fields_;
-    fieldNames_.clear();
-    fieldNames_.reserve(fields_.size());
-    for (const auto& f : fields_) fieldNames_.push_back(QString::fromStdString(f.name));
     fieldReadOnly_.assign(fields_.size(), 0);
     rows_ = std::move(rows);
     const std::size_t width = fields_.size();
@@ -561,12 +569,46 @@ void TClientDataSet::Close()
 
 // --- fields -------------------------------------------------------------------------------------
 
+// A key of a name in ASCII that is the same for every spelling of it in upper or lower case, so that
+// names are compared only where their keys agree (a line append looks up every field by name); 0 for
+// a name with other characters, which is compared with every name.
+std::uint32_t TClientDataSet::fieldNameKey(const QString& name)
+{
+    std::uint32_t key = 2166136261u;
+    for (const QChar c : name) {
+        char16_t u = c.unicode();
+        if (u >= 0x80) return 0;
+        if (u >= u'A' && u <= u'Z') u = static_cast<char16_t>(u + 32);
+        key = (key ^ u) * 16777619u;
+    }
+    return key == 0 ? 1 : key;
+}
+
+// Two names in ASCII of the same length, compared without regard to case.
+bool TClientDataSet::sameAsciiName(const QString& a, const QString& b)
+{
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t p = x[i].unicode(), q = y[i].unicode();
+        if (p == q) continue;
+        if (p >= u'A' && p <= u'Z') p = static_cast<char16_t>(p + 32);
+        if (q >= u'A' && q <= u'Z') q = static_cast<char16_t>(q + 32);
+        if (p != q) return false;
+    }
+    return true;
+}
+
 int TClientDataSet::FieldIndex(const QString& name) const
 {
     const qsizetype length = name.size();
+    const std::uint32_t key = fieldNameKey(name);
     for (std::size_t i = 0; i < fieldNames_.size(); ++i) {
+        const std::uint32_t own = fieldNameKeys_[i];
+        if (key != 0 && own != 0 && own != key) continue;
         const QString& f = fieldNames_[i];
-        if (f.size() == length && f.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+        if (f.size() != length) continue;
+        if (key != 0 && own != 0 ? sameAsciiName(f, name) : f.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
     }
     return -1;
 }

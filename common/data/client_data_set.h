@@ -260,10 +260,13 @@ private:
     bool lessRows(const engine::Row& a, int ia, const engine::Row& b, int ib) const;
     int findPosition(const engine::Row& row, int rowIndex, int skipPos) const;
     void replaceContents(std::vector<engine::FieldDef> fields, std::vector<engine::Row> rows);
+    static std::uint32_t fieldNameKey(const QString& name);
+    static bool sameAsciiName(const QString& a, const QString& b);
 
     std::vector<engine::FieldDef> fieldDefs_;
     std::vector<engine::FieldDef> fields_;
     std::vector<QString> fieldNames_;
+    std::vector<std::uint32_t> fieldNameKeys_; // fieldNameKey of each name
     std::vector<char> fieldReadOnly_;
     bool readOnly_ = false;
     std::vector<engine::Row> rows_;       // load order

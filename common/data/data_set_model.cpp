@@ -605,7 +605,21 @@ void TDataSetCursorLink::followDataSet()
 {
     disconnect(dataSetConnection_);
     if (TClientDataSet* ds = model_ ? model_->DataSet() : nullptr)
-        dataSetConnection_ = connect(ds, &TClientDataSet::currentChanged, this, [this](int) { SyncViewFromDataSet(); });
+        dataSetConnection_ = connect(ds, &TClientDataSet::currentChanged, this, [this](int) {
+            if (!followLater_) {
+                SyncViewFromDataSet();
+                return;
+            }
+            if (syncPending_) return;
+            syncPending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    syncPending_ = false;
+                    SyncViewFromDataSet();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void TDataSetCursorLink::SyncViewFromDataSet()

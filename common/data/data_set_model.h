@@ -143,6 +143,11 @@ class TDataSetCursorLink : public QObject {
 public:
     TDataSetCursorLink(QAbstractItemView* view, TDataSetModel* model);
     void SyncViewFromDataSet();
+    // The view follows a move of the data set's current record at the next turn of the event loop
+    // (several moves once), when the view lays out the rows just added anyway, instead of at once: a
+    // screen that appends a line per scan does not lay its rows out and scroll at every step of it.
+    // The view's own moves still move the data set at once.
+    void SetFollowLater(bool later) { followLater_ = later; }
 
 signals:
     void moveRefused(const QString& text);   // the pending record could not be posted when the view moved
@@ -155,6 +160,8 @@ private:
     QPointer<TDataSetModel> model_;
     QMetaObject::Connection dataSetConnection_;
     bool syncing_ = false;
+    bool followLater_ = false;
+    bool syncPending_ = false;
 };
 
 // Links a view (with the model set on it) to the model's data set; the link belongs to the view.

@@ -341,7 +341,14 @@ void TDBGridEh::SetDataSet(TClientDataSet* dataSet)
     model_->SetDataSet(dataSet);
     if (!dataSet) return;
     link_ = LinkCurrentRecord(this, model_);
+    link_->SetFollowLater(followLater_);
     connect(link_.data(), &TDataSetCursorLink::moveRefused, this, [](const QString& text) { Application_ShowException(text); });
+}
+
+void TDBGridEh::SetFollowRecordLater(bool later)
+{
+    followLater_ = later;
+    if (link_) link_->SetFollowLater(later);
 }
 
 // --- columns ------------------------------------------------------------------------------------

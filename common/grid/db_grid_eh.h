@@ -88,6 +88,11 @@ public:
     void SetDataSet(TClientDataSet* dataSet);
     TClientDataSet* DataSet() const { return model_->DataSet(); }
     TDataSetModel* Model() const { return model_; }
+    // The grid's current row follows the data set's current record at the next turn of the event loop,
+    // together with the grid's delayed layout of new rows (TDataSetCursorLink::SetFollowLater).
+    void SetFollowRecordLater(bool later);
+    // Lays out the rows now where the grid has a layout of new rows still to do.
+    void LayOutPendingRows() { executeDelayedItemsLayout(); }
 
     // --- columns -------------------------------------------------------------------------------------
     // Replaces the declared columns (an empty list: every field of the data set).
@@ -240,6 +245,7 @@ private:
     QHash<int, int> hiddenWidths_;                // logical column -> width before it was hidden
     QPointer<TDataSetCursorLink> link_;
     bool footerWasShown_ = false;
+    bool followLater_ = false;
     int frozenCols_ = 0;
     TFrozenView* frozen_ = nullptr;
     bool syncingFrozen_ = false;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class TClientDataSet;
 namespace engine { struct Packet; }
@@ -63,6 +64,9 @@ public:
     // A query of the program's own with parameters ?1, ?2 ... and their text values in order; the same
     // text is prepared once and bound again at every call. Throws std::exception with the reason.
     virtual engine::Packet QueryBound(const QString& sql, const QStringList& values) = 0;
+    // A number that moves on whenever the data may have changed (a write by any connection, another
+    // file opened); none when that cannot be told, and nothing read from it may then be kept.
+    virtual std::optional<quint64> DataVersion() const { return std::nullopt; }
 };
 void SetLocalSql(TLocalSql* local); // nullptr: the server again
 TLocalSql* LocalSql();

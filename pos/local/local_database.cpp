@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
+
 namespace {
 
 const QString kShippedPassword = QStringLiteral("tovel907382");
@@ -188,6 +190,11 @@ bool TLocalDatabase::Conn_ClientADO(QString& message)
         db->exec(DeliveredTablesSql());
         tx.commit();
         db_ = std::move(db);
+        static std::atomic<quint32> openings{0};
+        opening_ = ++openings;
+        changes_ = 0;
+        othersSeen_ = -1;
+        sqlite3_commit_hook(db_->handle(), &TLocalDatabase::CountCommit, this);
         message = QStringLiteral("连接本地数据库成功！");
         return true;
     } catch (const std::exception& e) {
@@ -196,8 +203,35 @@ bool TLocalDatabase::Conn_ClientADO(QString& message)
     }
 }
 
+int TLocalDatabase::CountCommit(void* database)
+{
+    ++static_cast<TLocalDatabase*>(database)->changes_;
+    return 0; // the commit goes ahead
+}
+
+std::optional<quint64> TLocalDatabase::DataVersion() const
+{
+    if (!db_) return std::nullopt;
+    try {
+        // The commits of other connections (another program on the file) show in its data version.
+        if (!othersVersion_) othersVersion_ = std::make_unique<server::store::Statement>(db_->handle(), "pragma data_version");
+        othersVersion_->reset();
+        if (!othersVersion_->step()) return std::nullopt;
+        const long long others = othersVersion_->integer(0);
+        othersVersion_->reset();
+        if (others != othersSeen_) {
+            othersSeen_ = others;
+            ++changes_;
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return (static_cast<quint64>(opening_) << 40) | (changes_ & ((quint64(1) << 40) - 1));
+}
+
 void TLocalDatabase::Close()
 {
+    othersVersion_.reset();
     bound_.clear();
     rules_.reset();
     db_.reset();
@@ -231,18 +265,20 @@ engine::Packet TLocalDatabase::QueryBound(const QString& sql, const QStringList&
         server::store::Database& db = Db();
         auto found = bound_.find(sql);
         if (found == bound_.end()) {
-            auto statement = std::make_unique<server::store::Statement>(db.handle(), sql.toStdString());
-            if (!sqlite3_stmt_readonly(statement->handle())) throw server::store::DbError("查询语句不能修改数据");
-            found = bound_.emplace(sql, std::move(statement)).first;
+            auto prepared = std::make_shared<TBoundQuery>();
+            prepared->statement = std::make_unique<server::store::Statement>(db.handle(), sql.toStdString());
+            if (!sqlite3_stmt_readonly(prepared->statement->handle())) throw server::store::DbError("查询语句不能修改数据");
+            found = bound_.insert(sql, std::move(prepared));
         }
-        server::store::Statement& statement = *found->second;
+        TBoundQuery& query = *found.value();
+        server::store::Statement& statement = *query.statement;
         // Reset on every way out: a statement left standing would hold the file's read snapshot.
         struct TResetAfter {
             server::store::Statement& statement;
             ~TResetAfter() { statement.reset(); }
         } resetAfter{statement};
         for (int i = 0; i < values.size(); ++i) statement.bind(i + 1, values.at(i).toStdString());
-        return server::store::statementToPacket(db, statement.handle());
+        return server::store::statementToRows(db, statement.handle(), query.fields);
     } catch (const std::exception& e) {
         throw std::runtime_error(LocalDatabaseErrorText(e).toStdString());
     }

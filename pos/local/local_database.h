@@ -3,10 +3,14 @@
 // the server's master tables and the till's own offline records (sales, their stock movements, held
 // sales). While the till sells offline, the SQL gateway runs its SQL text here (TLocalSql).
 #include "common/net/server_gateway.h"
+#include "server/store/result_packet.h"
+
+#include <QHash>
 
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 
@@ -34,6 +38,8 @@ public:
     engine::Packet Query(const QString& sql) override;
     void Execute(const QString& sql) override;
     engine::Packet QueryBound(const QString& sql, const QStringList& values) override;
+    // Moves on with every commit on the file, by this connection or another, and with every opening.
+    std::optional<quint64> DataVersion() const override;
 
     // The open connection for the commands that run several statements in one transaction; throws when
     // the file is not open.
@@ -46,7 +52,16 @@ private:
     std::unique_ptr<server::store::Database> db_;
     std::unique_ptr<engine::posting::SqliteConnection> rules_; // on db_, ended before it
     // The screens' own queries of QueryBound by their text, on db_ and ended before it.
-    std::map<QString, std::unique_ptr<server::store::Statement>> bound_;
+    struct TBoundQuery {
+        std::unique_ptr<server::store::Statement> statement;
+        server::store::StatementFields fields;
+    };
+    QHash<QString, std::shared_ptr<TBoundQuery>> bound_;
+    quint32 opening_ = 0; // which opening of a file in this run db_ is
+    static int CountCommit(void* database);
+    mutable quint64 changes_ = 0;      // commits seen on db_
+    mutable long long othersSeen_ = -1; // the data version of the file last seen
+    mutable std::unique_ptr<server::store::Statement> othersVersion_;
 };
 
 // The cashier's text for a failure on the local file: the texts of the till and its rules as they

@@ -160,7 +160,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(&CDS_Ls, &TClientDataSet::rowInserted, this, [this] { RefreshSaleState(); });
     connect(&CDS_Ls, &TClientDataSet::rowRemoved, this, &TForm1::LinesChanged);
     connect(&CDS_Ls, &TClientDataSet::rowChanged, this, &TForm1::LinesChanged);
-    connect(&CDS_Ls, &TClientDataSet::currentChanged, this, &TForm1::PlaceBigPanel);
+    connect(&CDS_Ls, &TClientDataSet::currentChanged, this, &TForm1::ShowCurrentLine);
     LinesChanged();
 }
 
@@ -301,6 +301,8 @@ void TForm1::BuildLineTable()
     DBGridEh1->setFont(lineFont);
     DBGridEh1->SetRowHeight(QFontMetrics(lineFont).height() + 8);
     DBGridEh1->setFocusPolicy(Qt::ClickFocus);
+    // The grid's current row follows the line table's at the grid's own delayed layout of a new line.
+    DBGridEh1->SetFollowRecordLater(true);
     // The columns follow the room the rows have (it changes with the window and the scroll bar).
     DBGridEh1->viewport()->installEventFilter(this);
     // The grid never keeps the focus: the product box does.
@@ -331,12 +333,14 @@ void TForm1::BuildLineTable()
     Panel_Big->setAutoFillBackground(true);
     Panel_Big->setStyleSheet(QStringLiteral("QFrame#Panel_Big { background: #fff8dc; border: 1px solid #c8a040; } "
                                             "QLabel#Label_Big { color: #1a1a1a; }"));
-    Label_Big = NewLabel(Panel_Big, QString(), "Label_Big");
+    Label_Big = new TBigLineLabel(Panel_Big);
+    Label_Big->setObjectName("Label_Big");
+    Label_Big->setTextFormat(Qt::PlainText);
     QFont font = Label_Big->font();
     font.setPointSize(16);
     font.setBold(true);
     Label_Big->setFont(font);
-    // The text is fitted to the panel (BigPanelText): a long name never widens it past the grid.
+    // The text is fitted to the panel: a long name never widens it past the grid.
     Label_Big->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Label_Big->setMinimumWidth(1);
     auto* big = new QHBoxLayout(Panel_Big);
@@ -769,7 +773,7 @@ bool TForm1::RefreshSaleState()
 
 void TForm1::LinesChanged()
 {
-    if (RefreshSaleState()) PlaceBigPanel();
+    if (RefreshSaleState()) ShowCurrentLine();
 }
 
 void TForm1::WarehouseChanged(int index) { SysSetupIni().WriteInteger("Form1", "AdvComboBox_ck", index); }
@@ -799,17 +803,46 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-// "品名：" name " 售价：" price " 总金额：" amount, the name shortened so that the prices fit `room`.
-QString TForm1::BigPanelText(int room) const
+// "品名：" name " 售价：" price " 总金额：" amount of the current line, the name shortened so that the
+// prices fit `room`.
+void TForm1::SetBigPanelText(int room)
 {
-    const QString name = CDS_Ls.FieldByName(QStringLiteral("p_name")).AsString();
     const QString prices = QStringLiteral(" 售价：") + Money2(CDS_Ls.FieldByName(QStringLiteral("zhj")).AsMoney()) +
                            QStringLiteral(" 总金额：") + Money2(CDS_Ls.FieldByName(QStringLiteral("zje")).AsMoney());
-    const QString whole = QStringLiteral("品名：") + name + prices;
-    const QFontMetrics metrics(Label_Big->font());
-    if (metrics.horizontalAdvance(whole) <= room) return whole;
-    const int nameRoom = room - metrics.horizontalAdvance(QStringLiteral("品名：") + prices);
-    return QStringLiteral("品名：") + metrics.elidedText(name, Qt::ElideRight, std::max(0, nameRoom)) + prices;
+    Label_Big->SetLine(QStringLiteral("品名："), CDS_Ls.FieldByName(QStringLiteral("p_name")).AsString(), prices, room);
+}
+
+// The room of the panel's text: the rows and their numbers, not the scroll bar, less the panel's edges.
+int TForm1::BigPanelRoom() const
+{
+    const QMargins margins = Panel_Big->layout()->contentsMargins();
+    return DBGridEh1->viewport()->geometry().right() + 1 - margins.left() - margins.right() - 2 * Panel_Big->frameWidth();
+}
+
+// Whenever the current line changes: the panel shows at once with the line's text, and takes its place
+// over the rows once the grid has laid out its rows, at the next turn of the event loop (the grid lays
+// new rows out then, as item views do); several changes in one turn place it once.
+void TForm1::ShowCurrentLine()
+{
+    if (CDS_Ls.IsEmpty()) {
+        Panel_Big->setVisible(false);
+        return;
+    }
+    if (CDS_Ls.State() != dsBrowse) return;
+    SetBigPanelText(BigPanelRoom());
+    if (!Panel_Big->isVisible()) {
+        Panel_Big->setVisible(true);
+        Panel_Big->raise(); // over the grid's rows; it stays there while shown
+    }
+    if (placingBigPanel_) return;
+    placingBigPanel_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            placingBigPanel_ = false;
+            PlaceBigPanel();
+        },
+        Qt::QueuedConnection);
 }
 
 // The big-text panel over the rows, under the current line and the gift lines that came with it; where
@@ -820,11 +853,8 @@ void TForm1::PlaceBigPanel()
         Panel_Big->setVisible(CDS_Ls.IsEmpty() ? false : Panel_Big->isVisible());
         return;
     }
-    // The rows' places as the grid will show them (it lays new rows out only later).
-    if (CDS_Ls.RecordCount() != laidOutRows_) {
-        DBGridEh1->doItemsLayout();
-        laidOutRows_ = CDS_Ls.RecordCount();
-    }
+    // The rows' places as the grid shows them.
+    DBGridEh1->LayOutPendingRows();
     const int current = CDS_Ls.RecNo() - 1;
     const int status = CDS_Ls.FieldIndex(QStringLiteral("bz"));
     int last = current;
@@ -840,12 +870,9 @@ void TForm1::PlaceBigPanel()
     const int rowsBottom = DBGridEh1->Footer()->isVisible() ? DBGridEh1->Footer()->geometry().top() : view.bottom() + 1;
     const int currentTop = view.top() + DBGridEh1->rowViewportPosition(current);
     const int blockBottom = view.top() + DBGridEh1->rowViewportPosition(last) + DBGridEh1->rowHeight(last);
-    const int margins = Panel_Big->layout()->contentsMargins().left() + Panel_Big->layout()->contentsMargins().right() +
-                        2 * Panel_Big->frameWidth();
     const int panelWidth = view.right() + 1; // the rows and their numbers, not the scroll bar
-    Label_Big->setText(BigPanelText(panelWidth - margins));
-    // One line of this font is as tall whatever the product: measured once, as laying the text out at
-    // every scan costs more than the scan's own queries.
+    SetBigPanelText(BigPanelRoom());
+    // One line of this font is as tall whatever the product: measured once.
     if (bigPanelHeight_ == 0) bigPanelHeight_ = std::max(Label_Big->sizeHint().height() + 8, 32);
     const int panelHeight = bigPanelHeight_;
     constexpr int kGap = 5;

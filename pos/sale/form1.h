@@ -5,6 +5,7 @@
 #include "common/data/client_data_set.h"
 #include "engine/pricing/line_price.h"
 #include "pos/checkout/qr_call.h"
+#include "pos/sale/big_line_label.h"
 
 #include <QWidget>
 
@@ -178,7 +179,7 @@ public:
     QWidget* Panel_Side;       // the member box over the key list, on the right
     QFrame* Panel_Keys;        // the key list on the right
     QFrame* Panel_Big;         // the big-text line panel
-    QLabel* Label_Big;
+    TBigLineLabel* Label_Big;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -203,11 +204,13 @@ private:
     void WarehouseEntered();
     void WarehouseChanged(int index);
     void PlaceBigPanel();
+    void ShowCurrentLine();
+    void SetBigPanelText(int room);
+    int BigPanelRoom() const;
     bool RefreshSaleState();
     void ApplyWidth();
     void FitSideBar();
     void FitLineColumns();
-    QString BigPanelText(int room) const;
     bool StockAllows(double quantity);
     void AppendLine(const QString& unit, const QString& barcode, engine::Money price, double rate, bool specialPrice,
                     const QString& batch);
@@ -216,7 +219,7 @@ private:
     QTimer* Timer_Clock;
     QList<int> declaredWidths_;
     int bigPanelHeight_ = 0;   // the big-text panel's height, measured at its first line
-    int laidOutRows_ = -1;     // the lines the grid had when the panel last laid its rows out
+    bool placingBigPanel_ = false; // the panel is to be placed at the next turn of the event loop
 };
 
 extern TForm1* Form1;

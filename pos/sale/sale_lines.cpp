@@ -61,6 +61,30 @@ QString ProductLookupSql(const QString& text, const QString& warehouse, bool par
     return ProductLookupQuery(text, warehouse, partial).Text();
 }
 
+namespace {
+
+bool IsAscii(const std::string& text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// Two texts in ASCII compared as the line table compares texts, without regard to case.
+bool SameAsciiText(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 double MainUnitsOnSale(const TClientDataSet& lines, const QString& productId, double unitsPerAuxiliary)
 {
     // Read in place: moving the current record would drag the grid and the big-text panel along.
@@ -68,9 +92,15 @@ double MainUnitsOnSale(const TClientDataSet& lines, const QString& productId, do
     const int soldUnit = lines.FieldIndex(QStringLiteral("T_P_Unit"));
     const int mainUnit = lines.FieldIndex(QStringLiteral("P_Unit"));
     const int quantity = lines.FieldIndex(QStringLiteral("sl"));
+    const std::string wanted = productId.toStdString();
+    const bool wantedAscii = IsAscii(wanted);
     double total = 0;
     for (int row = 0; row < lines.RecordCount(); ++row) {
-        if (lines.StringAt(row, id).compare(productId, Qt::CaseInsensitive) != 0) continue;
+        // Most lines are of other products: told apart without making texts of them.
+        const auto* stored = std::get_if<std::string>(&lines.value(row, id));
+        if (stored && wantedAscii && IsAscii(*stored) ? !SameAsciiText(*stored, wanted)
+                                                      : lines.StringAt(row, id).compare(productId, Qt::CaseInsensitive) != 0)
+            continue;
         const bool auxiliary = lines.StringAt(row, soldUnit) != lines.StringAt(row, mainUnit);
         total += lines.FloatAt(row, quantity) * (auxiliary ? unitsPerAuxiliary : 1.0);
     }

@@ -6,7 +6,10 @@
 #include "common/ui/cursor_guard.h"
 #include "engine/pricing/line_price.h"
 
+#include <QHash>
+
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -129,17 +132,91 @@ QString GiftSourcesSql(const QString& giftId, const QString& today) { return Gif
 
 QString GiftLinesSql(const QString& schemeId) { return GiftLinesQuery(schemeId).Text(); }
 
-bool ReadGiftScheme(const QString& productId, TGiftScheme& scheme)
+TBoundSql GiftSchemesOfDayQuery(const QString& today)
+{
+    static const QString sql = QStringLiteral("select P_ID,id,xssl from cxfa where ") + ActiveSchemeCondition(QStringLiteral("cxfa")) +
+                               QStringLiteral(" order by id");
+    return {sql, {today}};
+}
+
+namespace {
+
+// The product key as the scheme's P_ID column (collate nocase) compares it: ASCII letters in lower case.
+QString SchemeProductKey(const QString& productId)
+{
+    QString key = productId;
+    for (QChar& c : key)
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z') c = QChar(c.unicode() + 32);
+    return key;
+}
+
+// The local file's schemes of one day, as of one version of the file: each product's first scheme.
+struct TSchemesOfDay {
+    QString day;
+    quint64 version = 0;
+    bool read = false;
+    QHash<QString, TGiftScheme> byProduct; // by SchemeProductKey
+};
+
+TSchemesOfDay& LocalSchemes()
+{
+    static TSchemesOfDay schemes;
+    return schemes;
+}
+
+// The schemes of `today` in the local file, read again when the day or the file has changed; null
+// when they cannot be kept (the server's, or a file that cannot tell its changes) or cannot be read.
+const TSchemesOfDay* SchemesOfDay(const QString& today, bool& failed)
+{
+    failed = false;
+    TLocalSql* local = LocalSql();
+    const std::optional<quint64> version = local ? local->DataVersion() : std::nullopt;
+    if (!version) return nullptr;
+    TSchemesOfDay& schemes = LocalSchemes();
+    if (schemes.read && schemes.day == today && schemes.version == *version) return &schemes;
+    schemes = TSchemesOfDay{};
+    TClientDataSet rows;
+    if (!Select_SQL(GiftSchemesOfDayQuery(today), rows)) {
+        failed = true;
+        return nullptr;
+    }
+    const int product = rows.FieldIndex(QStringLiteral("P_ID")), id = rows.FieldIndex(QStringLiteral("id")),
+              perSet = rows.FieldIndex(QStringLiteral("xssl"));
+    for (int row = 0; row < rows.RecordCount(); ++row) {
+        const QString key = SchemeProductKey(rows.StringAt(row, product));
+        if (schemes.byProduct.contains(key)) continue; // the first by id applies
+        schemes.byProduct.insert(key, TGiftScheme{rows.StringAt(row, id), rows.FloatAt(row, perSet)});
+    }
+    schemes.day = today;
+    schemes.version = *version;
+    schemes.read = true;
+    return &schemes;
+}
+
+} // namespace
+
+bool ReadGiftScheme(const QString& productId, const QString& today, TGiftScheme& scheme)
 {
     scheme = TGiftScheme{};
+    bool failed = false;
+    if (const TSchemesOfDay* schemes = SchemesOfDay(today, failed)) {
+        scheme = schemes->byProduct.value(SchemeProductKey(productId));
+        return true;
+    }
+    if (failed) return false;
     TClientDataSet rows;
-    // The day the line's price was ruled for.
-    if (!Select_SQL(GiftSchemeQuery(productId, QString::fromStdString(engine::pricing::priceDay())), rows)) return false;
+    if (!Select_SQL(GiftSchemeQuery(productId, today), rows)) return false;
     if (rows.IsEmpty()) return true;
     rows.First();
     scheme.id = rows.FieldByName(QStringLiteral("id")).AsString();
     scheme.saleQuantity = rows.FieldByName(QStringLiteral("xssl")).AsFloat();
     return true;
+}
+
+// The day the line's price was ruled for.
+bool ReadGiftScheme(const QString& productId, TGiftScheme& scheme)
+{
+    return ReadGiftScheme(productId, QString::fromStdString(engine::pricing::priceDay()), scheme);
 }
 
 bool cxfa(TClientDataSet& lines, const QString& productId, const QString& warehouse)

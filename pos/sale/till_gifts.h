@@ -42,5 +42,11 @@ struct TGiftScheme {
     double saleQuantity = 0; // xssl
 };
 bool ReadGiftScheme(const QString& productId, TGiftScheme& scheme);
+// The same for a day ("yyyy-mm-dd"). On the local file the schemes of the day are read once and kept
+// until the day or the file changes (any write to it, a download, another file); the server's are read
+// at every call, as the back office may change them at any time.
+bool ReadGiftScheme(const QString& productId, const QString& today, TGiftScheme& scheme);
+// Every scheme switched on and valid on `today`: P_ID, id and xssl, by id.
+TBoundSql GiftSchemesOfDayQuery(const QString& today);
 // cxfa with the scheme read before.
 bool cxfa(TClientDataSet& lines, const TGiftScheme& scheme, const QString& warehouse);

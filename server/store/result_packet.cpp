@@ -44,6 +44,20 @@ int declaredSize(const std::string& type)
     return std::atoi(type.c_str() + open + 1);
 }
 
+// The cells of a row as the codec's reader would give them back from what RowWriter wrote.
+// `size` counts about as many bytes as the codec would write for them.
+struct CellsOf {
+    engine::Row& row;
+    std::uint64_t& size;
+    void null() { row.emplace_back(std::monostate{}); ++size; }
+    void integer(std::int64_t v) { row.emplace_back(v); size += 9; }
+    void real(double v) { row.emplace_back(v); size += 9; }
+    void boolean(bool v) { row.emplace_back(v); ++size; }
+    void text(std::string_view v) { row.emplace_back(std::string(v)); size += 5 + v.size(); }
+    void money(engine::Money v) { row.emplace_back(v); size += 9; }
+    void bytes(std::string_view v) { row.emplace_back(engine::Bytes{std::string(v)}); size += 5 + v.size(); }
+};
+
 bool onlySpaceOrSemicolons(const char* p)
 {
     for (; *p; ++p)
@@ -51,8 +65,10 @@ bool onlySpaceOrSemicolons(const char* p)
     return true;
 }
 
-// Writes one cell as the column's field type holds it.
-void writeCell(engine::RowWriter& out, sqlite3_stmt* st, int c, FieldType type)
+// Writes one cell as the column's field type holds it, into the codec's row writer or straight into
+// the values of a row (CellsOf).
+template <class Out>
+void writeCell(Out& out, sqlite3_stmt* st, int c, FieldType type)
 {
     switch (sqlite3_column_type(st, c)) {
     case SQLITE_NULL: out.null(); return;
@@ -123,7 +139,8 @@ struct UndeclaredColumn {
     }
 };
 
-void writeStored(engine::RowWriter& out, sqlite3_stmt* st, int c)
+template <class Out>
+void writeStored(Out& out, sqlite3_stmt* st, int c)
 {
     switch (sqlite3_column_type(st, c)) {
     case SQLITE_INTEGER: writeCell(out, st, c, FieldType::Integer); break;
@@ -440,6 +457,67 @@ EncodedRows statementToEncodedRows(Database& db, sqlite3_stmt* raw)
     result.rowCount = out.rowCount();
     result.rows = out.finish();
     return result;
+}
+
+const std::vector<FieldDef>& StatementFields::of(sqlite3_stmt* raw)
+{
+    const auto columns = static_cast<std::size_t>(sqlite3_column_count(raw));
+    bool same = fields_.size() == columns;
+    for (std::size_t c = 0; same && c < columns; ++c) {
+        const char* name = sqlite3_column_name(raw, static_cast<int>(c));
+        const char* decl = sqlite3_column_decltype(raw, static_cast<int>(c));
+        same = names_[c] == (name ? name : "") && (decl != nullptr) == declared_[c] && (!decl || declTypes_[c] == decl);
+    }
+    if (same) return fields_;
+    fields_.clear();
+    names_.clear();
+    declTypes_.clear();
+    declared_.clear();
+    for (std::size_t c = 0; c < columns; ++c) {
+        const char* name = sqlite3_column_name(raw, static_cast<int>(c));
+        const char* decl = sqlite3_column_decltype(raw, static_cast<int>(c));
+        names_.emplace_back(name ? name : "");
+        declTypes_.emplace_back(decl ? decl : "");
+        declared_.push_back(decl != nullptr);
+        fields_.push_back(fieldForDeclaredType(name, decl));
+    }
+    return fields_;
+}
+
+engine::Packet statementToRows(Database& db, sqlite3_stmt* raw, StatementFields& declared)
+{
+    engine::Packet packet;
+    packet.fields = declared.of(raw);
+    const std::size_t columns = packet.fields.size();
+    std::vector<std::optional<UndeclaredColumn>> undeclared(columns);
+    for (std::size_t c = 0; c < columns; ++c)
+        if (!declared.isDeclared(c)) undeclared[c].emplace();
+    RowsReserved reserved(db);
+    const std::uint64_t limit = db.settings().resultLimitBytes;
+    std::uint64_t bytes = 0;
+    for (;;) {
+        const int rc = sqlite3_step(raw);
+        if (rc == SQLITE_DONE) break;
+        if (rc == SQLITE_TOOBIG) resultTooLarge(db);
+        if (rc != SQLITE_ROW) throw DbError(db.lastError());
+        engine::Row& row = packet.rows.emplace_back();
+        row.reserve(columns);
+        CellsOf out{row, bytes};
+        for (std::size_t c = 0; c < columns; ++c) {
+            const int column = static_cast<int>(c);
+            if (undeclared[c]) {
+                undeclared[c]->see(raw, column);
+                writeStored(out, raw, column);
+            } else {
+                writeCell(out, raw, column, packet.fields[c].type);
+            }
+        }
+        if (bytes > limit) resultTooLarge(db);
+        reserved.cover(bytes);
+    }
+    for (std::size_t c = 0; c < columns; ++c)
+        if (undeclared[c]) undeclared[c]->settle(packet.fields[c]);
+    return packet;
 }
 
 void recycleRowBuffer(std::string buffer) { rowBuffers().give(std::move(buffer)); }

@@ -31,6 +31,23 @@ engine::Packet queryToPacket(Database& db, std::string_view sql);
 EncodedRows statementToEncodedRows(Database& db, sqlite3_stmt* statement);
 engine::Packet statementToPacket(Database& db, sqlite3_stmt* statement);
 
+// The field definitions of a prepared statement's declared columns, worked out at its first run and
+// again only when its columns' names or declared types change (as after a change of the schema).
+class StatementFields {
+public:
+    const std::vector<engine::FieldDef>& of(sqlite3_stmt* statement);
+    bool isDeclared(std::size_t column) const { return declared_[column]; } // after of()
+
+private:
+    std::vector<engine::FieldDef> fields_;
+    std::vector<std::string> names_, declTypes_;
+    std::vector<bool> declared_;
+};
+
+// The rows of a statement the caller prepared (and bound) itself straight into a packet's values,
+// without the codec's bytes in between: the same fields and values as statementToPacket gives.
+engine::Packet statementToRows(Database& db, sqlite3_stmt* statement, StatementFields& fields);
+
 // A buffer whose bytes are no longer needed (a written answer's rows): large ones are kept for the
 // next query's rows, so that a big result is neither grown step by step nor faulted in afresh.
 void recycleRowBuffer(std::string buffer);

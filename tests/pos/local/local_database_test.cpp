@@ -4,6 +4,7 @@
 #include "common/data/client_data_set.h"
 #include "engine/posting/document_bookkeeping.h"
 #include "engine/posting/posting_connection.h"
+#include "pos/local/local_database.h"
 #include "pos/local/local_schema.h"
 #include "pos/sale/sale_lines.h"
 #include "pos/sale/till_gifts.h"
@@ -223,8 +224,12 @@ TEST_F(DualModeGateway, ABoundQueryGivesWhatItsTextGivesInBothModes)
         ProductLookupQuery(QStringLiteral("P001"), QStringLiteral("赠品仓"), false), // a stock item without stock there
         ProductLookupQuery(QStringLiteral("x' or '1'='1"), QStringLiteral("主仓库"), true),
         ProductLookupQuery(QStringLiteral("6901234567892"), QStringLiteral("主仓库"), false),
+        // Columns without a declared type take the type of what they hold.
+        TBoundSql{QStringLiteral("select P_ID, P_RetailPrice * 2 as twice, count(*) as n, null as nothing, P_Name || '' as mc "
+                                 "from PartBasic where P_ID like ?1 group by P_ID order by P_ID"),
+                  {QStringLiteral("P%")}},
     };
-    const int rows[] = {2, 1, 1, 0, 0, 1};
+    const int rows[] = {2, 1, 1, 0, 0, 1, 2};
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < std::size(queries); ++i) {
             const TBoundSql& query = queries[i];
@@ -235,6 +240,7 @@ TEST_F(DualModeGateway, ABoundQueryGivesWhatItsTextGivesInBothModes)
             SetNetMode(kNetOnline);
             ASSERT_TRUE(Select_SQL(query, online)) << query.Text().toStdString();
             EXPECT_EQ(bound.RecordCount(), rows[i]) << query.Text().toStdString();
+            EXPECT_EQ(bound.Fields(), text.Fields()) << query.Text().toStdString(); // names, types and sizes
             EXPECT_EQ(FieldNames(bound), FieldNames(text));
             EXPECT_EQ(FieldNames(bound), FieldNames(online));
             for (std::size_t f = 0; f < online.Fields().size(); ++f) {
@@ -245,6 +251,45 @@ TEST_F(DualModeGateway, ABoundQueryGivesWhatItsTextGivesInBothModes)
             EXPECT_EQ(bound.data().rows, online.data().rows) << query.Text().toStdString();
         }
     }
+}
+
+// What is read from the file may be kept until its data version moves on: it does with every write to
+// the file, by the till or another program, and with every opening, never with a read.
+TEST_F(DualModeGateway, TheLocalFilesDataVersionMovesOnWithEveryWriteAndOpeningOnly)
+{
+    SetNetMode(kNetOffline);
+    const std::optional<quint64> first = dm->Local.DataVersion();
+    ASSERT_TRUE(first);
+    TClientDataSet rows;
+    ASSERT_TRUE(Select_SQL(QStringLiteral("select * from PartBasic"), rows));
+    ASSERT_TRUE(Select_SQL(ProductLookupQuery(QStringLiteral("P001"), QStringLiteral("主仓库"), false), rows));
+    EXPECT_EQ(dm->Local.DataVersion(), first);
+
+    ASSERT_TRUE(Exec_SQL(QStringLiteral("update PartBasic set P_Name = P_Name || '' where P_ID = 'P001'")));
+    const std::optional<quint64> written = dm->Local.DataVersion();
+    EXPECT_NE(written, first);
+    EXPECT_EQ(dm->Local.DataVersion(), written);
+    {
+        server::store::Transaction tx(dm->Local.Db());
+        dm->Local.Db().exec("update Stock set Part_SL = Part_SL + 1 where P_ID = 'P001'");
+        EXPECT_EQ(dm->Local.DataVersion(), written); // not yet committed
+        tx.commit();
+    }
+    const std::optional<quint64> committed = dm->Local.DataVersion();
+    EXPECT_NE(committed, written);
+
+    {
+        std::string key = TLocalDatabase::Password().toStdString();
+        server::store::Database other(TLocalDatabase::FilePath().toStdString(), key);
+        other.exec("update Stock set Part_SL = Part_SL - 1 where P_ID = 'P001'");
+    }
+    const std::optional<quint64> byOther = dm->Local.DataVersion();
+    EXPECT_NE(byOther, committed);
+
+    QString message;
+    ASSERT_TRUE(dm->Local.Conn_ClientADO(message)) << message.toStdString();
+    EXPECT_NE(dm->Local.DataVersion(), byOther);
+    EXPECT_NE(dm->Local.DataVersion(), first);
 }
 
 // A parameter becomes its value as a quoted literal outside quotes only; one without a value is null.

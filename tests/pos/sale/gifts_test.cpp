@@ -3,6 +3,7 @@
 #include "pos/sale_screen_fixture.h"
 
 #include "common/grid/db_grid_eh.h"
+#include "pos/sale/till_gifts.h"
 
 #include <QDate>
 #include <QDir>
@@ -116,6 +117,50 @@ TEST_P(GiftsByMode, GiftsComeWithEachWholeSetAndGoWithTheLinesThatQualified)
 
 INSTANTIATE_TEST_SUITE_P(Modes, GiftsByMode, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Offline" : "Online"; });
+
+// On the local file the schemes of a day are kept between scans: a scheme changed on the file, by the
+// download or anything else that writes to it, applies from the next scan on, and another day reads
+// the schemes of that day.
+TEST_F(Gifts, OnTheLocalFileAChangedSchemeOrAnotherDayIsReadAgain)
+{
+    copyToLocal({"PartBasic", "Stock", "Part_Money", "Member_dzl", "cxfa", "cxfamx"});
+    SetNetMode(kNetOffline);
+    TScriptedUiHandler ui;
+    Scan(QStringLiteral("P004"));
+    EXPECT_EQ(GiftLines(), QStringList{"G001x3"});
+    Scan(QStringLiteral("P002"));
+    EXPECT_EQ(GiftLines(), QStringList{"G001x3"}); // its scheme is off
+
+    dm->Local.Db().exec("update cxfa set zt = 0 where id = 'CX004'; update cxfa set zt = 1 where id = 'CX002'");
+    form->NextSheet();
+    Scan(QStringLiteral("P004"));
+    EXPECT_TRUE(GiftLines().isEmpty());
+    Scan(QStringLiteral("P002"));
+    EXPECT_EQ(GiftLines(), QStringList{"G001x1"});
+    EXPECT_TRUE(ui.done());
+
+    // The file opened again: what it holds now.
+    dm->Local.Db().exec("update cxfa set zt = 1 where id = 'CX004'");
+    QString message;
+    ASSERT_TRUE(dm->Local.Conn_ClientADO(message)) << message.toStdString();
+    TGiftScheme scheme;
+    const QDate today = QDate::currentDate();
+    auto day = [&](int days) { return today.addDays(days).toString(QStringLiteral("yyyy-MM-dd")); };
+    struct DayCase {
+        const char* product;
+        int day;           // from today
+        const char* scheme; // empty: none that day
+    };
+    // Back and forth between days: each day gives its own schemes. The product is compared as the
+    // scheme's column compares it, without regard to case.
+    const DayCase days[] = {{"P004", 0, "CX004"}, {"P004", 2, ""}, {"p004", -1, "CX004"}, {"P003", -1, "CX003"},
+                            {"P003", 0, ""},      {"P004", -2, ""}, {"P001", 5, "CX001"}};
+    for (const DayCase& c : days) {
+        SCOPED_TRACE(std::string(c.product) + " " + std::to_string(c.day));
+        ASSERT_TRUE(ReadGiftScheme(QString::fromLatin1(c.product), day(c.day), scheme));
+        EXPECT_EQ(scheme.id, QString::fromLatin1(c.scheme));
+    }
+}
 
 TEST_F(Gifts, OnlyASchemeThatIsOnAndValidTodayGivesGifts)
 {

@@ -4,6 +4,7 @@
 
 #include "common/grid/db_grid_eh.h"
 #include "common/ui/controls.h"
+#include "pos/sale/big_line_label.h"
 #include "pos/sale/form1.h"
 #include "support/case_names.h"
 
@@ -148,7 +149,9 @@ TEST_F(SalesScreen, AScanAddsALineOfOneAtTheRetailPrice)
     EXPECT_FALSE(form->AdvComboBox_ck->isEnabled()); // the warehouse stays while the sale has lines
     EXPECT_TRUE(form->Panel_Big->isVisible());
     EXPECT_EQ(form->Label_Big->text(), QStringLiteral("品名：包装服务 售价：5.00 总金额：5.00"));
-    // Under the new line: the rows start under the titles, inside the grid's frame.
+    // Under the new line once the grid has laid it out: the rows start under the titles, inside the
+    // grid's frame.
+    QCoreApplication::processEvents();
     EXPECT_EQ(form->Panel_Big->y(), form->DBGridEh1->viewport()->geometry().top() + 2 * form->DBGridEh1->RowHeight() + 5);
     // A part quantity (weighed goods) shows in the total as it is.
     form->CDS_Ls.First();
@@ -165,6 +168,64 @@ TEST_F(SalesScreen, AScanAddsALineOfOneAtTheRetailPrice)
     EXPECT_EQ(form->Edit_Zje->text(), QStringLiteral("0.00"));
     EXPECT_FALSE(form->Panel_Big->isVisible());
     EXPECT_TRUE(ui.done());
+}
+
+// The panel's text follows the current line and every change of it at once; its place and the grid's
+// current row follow at the grid's layout.
+TEST_F(SalesScreen, TheBigTextPanelFollowsTheCurrentLineAndItsChanges)
+{
+    TScriptedUiHandler ui;
+    Scan(QStringLiteral("P001"));
+    Scan(QStringLiteral("S001"));
+    EXPECT_EQ(form->Label_Big->text(), QStringLiteral("品名：包装服务 售价：5.00 总金额：5.00"));
+    form->CDS_Ls.Edit();
+    form->CDS_Ls.FieldByName(QStringLiteral("sl")).SetAsFloat(3);
+    form->CDS_Ls.FieldByName(QStringLiteral("zje")).SetAsMoney(engine::Money::fromUnits(15));
+    form->CDS_Ls.Post();
+    EXPECT_EQ(form->Label_Big->text(), QStringLiteral("品名：包装服务 售价：5.00 总金额：15.00"));
+    form->PreviousLine();
+    EXPECT_EQ(form->Label_Big->text(), QStringLiteral("品名：婴儿湿巾 售价：12.80 总金额：12.80"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->DBGridEh1->currentIndex().row(), 0);
+    EXPECT_EQ(form->Panel_Big->y(), form->DBGridEh1->viewport()->geometry().top() + form->DBGridEh1->RowHeight() + 5);
+    form->NextLine();
+    form->CDS_Ls.Edit();
+    form->CDS_Ls.FieldByName(QStringLiteral("p_name")).SetAsString(QStringLiteral("包装服务（礼盒）"));
+    form->CDS_Ls.Post();
+    EXPECT_EQ(form->Label_Big->text(), QStringLiteral("品名：包装服务（礼盒） 售价：5.00 总金额：15.00"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->DBGridEh1->currentIndex().row(), 1);
+    EXPECT_TRUE(ui.done());
+}
+
+TEST(BigLineLabel, ALongNameIsShortenedWhereTheLineDoesNotFitAndThePricesShowWhole)
+{
+    TBigLineLabel label;
+    QFont font = label.font();
+    font.setPointSize(16);
+    font.setBold(true);
+    label.setFont(font);
+    const QString name = QStringLiteral("婴儿纸尿裤（超薄透气）L码 加大加厚夜用型 男女通用");
+    const QString prices = QStringLiteral(" 售价：128.80 总金额：128.80");
+    const QFontMetrics metrics(font);
+    const int whole = metrics.horizontalAdvance(QStringLiteral("品名：") + name + prices);
+    for (const int room : {whole + 200, whole, whole - 1, whole / 2, metrics.horizontalAdvance(prices)}) {
+        SCOPED_TRACE(room);
+        label.SetLine(QStringLiteral("品名："), name, prices, room);
+        const QString text = label.text();
+        if (room >= whole) {
+            EXPECT_EQ(text, QStringLiteral("品名：") + name + prices);
+            continue;
+        }
+        EXPECT_TRUE(text.startsWith(QStringLiteral("品名：")));
+        EXPECT_TRUE(text.endsWith(prices));
+        EXPECT_LT(text.size(), (QStringLiteral("品名：") + name + prices).size());
+        if (room >= metrics.horizontalAdvance(QStringLiteral("品名：…") + prices)) {
+            EXPECT_LE(metrics.horizontalAdvance(text), room);
+        }
+    }
+    label.SetRoom(whole);
+    EXPECT_EQ(label.text(), QStringLiteral("品名：") + name + prices);
 }
 
 TEST_F(SalesScreen, SpecialPriceAndGiftLinesAreDrawnInRed)
