@@ -370,6 +370,12 @@ public:
         bytes_ = out.capacity();
     }
 
+    // Rows kept as cells rather than in one buffer: counts what they hold so far.
+    void cover(std::uint64_t bytes)
+    {
+        if (budget_ && bytes > kUncounted) take(bytes);
+    }
+
 private:
     // Takes what `held` needs beyond what is counted already.
     void take(std::uint64_t held)
