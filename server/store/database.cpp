@@ -182,6 +182,14 @@ void Database::useWriteCache(bool on) noexcept
     sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
 }
 
+void Database::setSynchronous(const std::string& mode) noexcept
+{
+    // Executed, not kept prepared: a pragma takes its effect when it is prepared.
+    if (!knownSynchronousMode(mode)) return;
+    const std::string pragma = "pragma synchronous=" + mode;
+    sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
+}
+
 bool Database::mustStop() const
 {
     if (settings_.stopFlag && settings_.stopFlag->load(std::memory_order_relaxed)) {

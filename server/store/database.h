@@ -111,6 +111,8 @@ public:
     // to the connection's own, freeing what the write left beyond it. Only a matter of speed: a
     // refusal is ignored.
     void useWriteCache(bool on) noexcept;
+    // The connection's synchronous mode from now on (off, normal, full, extra); a refusal is ignored.
+    void setSynchronous(const std::string& mode) noexcept;
     // Runs a query that yields one value; returns empty text when there is no row.
     std::string scalar(std::string_view sql);
     sqlite3* handle() const { return db_; }
