@@ -149,7 +149,33 @@ void AccountSet::waitForFlushedCommits()
 {
     const std::uint64_t made = commits_.load();
     std::unique_lock queued(queueMutex_);
-    committed_.wait(queued, [&] { return flushedCommits_ >= made; });
+    const std::uint64_t failedBefore = failedFlushes_;
+    committed_.wait(queued, [&] { return flushedCommits_ >= made || failedFlushes_ != failedBefore; });
+    if (flushedCommits_ < made) throw DbError("写入数据库失败：数据无法写入磁盘");
+}
+
+// Under queueMutex_ (held by `queued`). One flush runs at a time; a commit that a running flush may
+// have missed waits for it to end, and then one flush takes everything committed by then, so that the
+// batches committed meanwhile share it.
+std::exception_ptr AccountSet::flushUpTo(std::uint64_t commit, std::unique_lock<std::mutex>& queued)
+{
+    while (flushedCommits_ < commit) {
+        if (flushing_) {
+            committed_.wait(queued);
+            continue;
+        }
+        flushing_ = true;
+        const std::uint64_t upTo = commits_.load(); // this commit and all before it, at least
+        queued.unlock();
+        const std::exception_ptr failed = flushLog();
+        queued.lock();
+        flushing_ = false;
+        if (failed) ++failedFlushes_;
+        else flushedCommits_ = std::max(flushedCommits_, upTo);
+        committed_.notify_all();
+        if (failed) return failed;
+    }
+    return nullptr;
 }
 
 void AccountSet::writeSqlText(const std::function<void(Database&)>& work)
@@ -200,14 +226,10 @@ void AccountSet::enqueueAndWait(PendingWrite& mine)
         // flush, and a later flush takes it along.
         committed_.notify_all();
         if (flush) {
-            queued.unlock();
-            const std::exception_ptr flushed = flushLog();
-            queued.lock();
+            const std::exception_ptr flushed = flushUpTo(commit, queued);
             if (flushed)
                 for (PendingWrite* w : finished)
                     if (!w->error) w->error = flushed;
-            // A flush takes every commit before it along: the last one flushed counts.
-            flushedCommits_ = std::max(flushedCommits_, commit);
         }
         for (PendingWrite* w : finished) w->done = true; // only now: each write is on the disk or has failed
         committed_.notify_all();

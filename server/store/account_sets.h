@@ -83,6 +83,7 @@ private:
     bool commitTogether(std::vector<PendingWrite*>& batch); // true: committed, the log still to be flushed
     bool flushesAfterCommit() const;
     std::exception_ptr flushLog() const;
+    std::exception_ptr flushUpTo(std::uint64_t commit, std::unique_lock<std::mutex>& queued);
     enum class WriteOutcome { Written, Undone, TransactionEnded };
     WriteOutcome runOne(Database& db, PendingWrite& w, bool alone, std::chrono::steady_clock::time_point batchStarted);
 
@@ -100,6 +101,8 @@ private:
     std::condition_variable committed_;
     std::atomic<std::uint64_t> commits_{0}; // batches committed with their flush to follow, in the log's order
     std::uint64_t flushedCommits_ = 0;      // under queueMutex_: the last of them whose log is on the disk
+    bool flushing_ = false;                 // under queueMutex_: a flush of the log runs
+    std::uint64_t failedFlushes_ = 0;       // under queueMutex_
     // When the oldest write now waiting that is not a program's SQL text arrived (steady-clock ticks; 0:
     // none waits). A running SQL-text write reads it to know when to give way.
     std::atomic<std::int64_t> otherWriteWaitingSince_{0};
