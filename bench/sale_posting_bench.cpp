@@ -74,7 +74,8 @@ BENCHMARK(BM_Raw200LedgerRowsCommitted)->Unit(benchmark::kMillisecond)->Iteratio
 
 
 struct ThroughputShop {
-    testing_support::TestServer server;
+    // The shipped synchronous mode (full): every sale is answered once its commit is on the disk.
+    testing_support::TestServer server{[](server::ServerOptions& o) { o.synchronous.reset(); }};
     ThroughputShop()
     {
         server.app().accounts().find("shop")->write([](server::store::Database& db) {

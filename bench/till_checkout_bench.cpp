@@ -41,7 +41,8 @@ int lineProduct(int sale, int line) { return (sale * 31 + line * 97) % kProducts
 
 // 2,000 products in stock, a member and its type.
 struct Shop {
-    testing_support::TestServer server;
+    // The shipped synchronous mode (full): every sale is answered once its commit is on the disk.
+    testing_support::TestServer server{[](server::ServerOptions& o) { o.synchronous.reset(); }};
     Shop()
     {
         server.app().accounts().find("shop")->write([](server::store::Database& db) { testing_support::fillCheckoutShop(db, kProducts); });

@@ -73,12 +73,14 @@ private:
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 engine::Packet LocalRows(const QString& sql) { return DM->Local.Query(sql); }
+// A read the upload makes for every sale: prepared once, its values bound.
+engine::Packet LocalRows(const QString& sql, const QStringList& values) { return DM->Local.QueryBound(sql, values); }
 
 // The local operator's id by name (empty when the file has none).
 std::string LocalOperatorId(const std::string& name)
 {
     try {
-        const engine::Packet row = LocalRows(QStringLiteral("select id from Users where u_name=") + QuotedStr(Q(name)));
+        const engine::Packet row = LocalRows(QStringLiteral("select id from Users where u_name=?"), {Q(name)});
         return row.rows.empty() ? std::string() : TRowReader(row, 0).text("id");
     } catch (const std::exception&) {
         return {};
@@ -126,8 +128,7 @@ std::string UploadedReturnSource(const std::string& remark)
 {
     const auto source = engine::posting::returnSourceOf(";" + remark);
     if (!source) return remark;
-    const engine::Packet uploaded =
-        LocalRows(QStringLiteral("select Server_ID from pj_ck where POSXS_ZT=1 and id=") + QuotedStr(Q(*source)));
+    const engine::Packet uploaded = LocalRows(QStringLiteral("select Server_ID from pj_ck where POSXS_ZT=1 and id=?"), {Q(*source)});
     const std::string number = uploaded.rows.empty() ? std::string() : TRowReader(uploaded, 0).text("Server_ID");
     return number.empty() ? remark : engine::posting::returnSourceRemark(number);
 }
@@ -137,8 +138,9 @@ engine::Packet LinePacket(const std::string& saleId)
 {
     const engine::Packet moves = LocalRows(
         QStringLiteral("select s.P_ID, p.P_Name, s.T_P_Unit, p.P_Unit, p.P_Type, s.Dj, s.dzl, s.Sl, s.bz, p.P_jf, p.P_jf_zt, s.sptj, "
-                       "s.T_P_Tm, p.Kc_SP, s.Useful_Life from StockChange s left join PartBasic p on p.P_ID = s.P_ID where s.id=") +
-        QuotedStr(Q(saleId)) + QStringLiteral(" order by s.Auto_ID"));
+                       "s.T_P_Tm, p.Kc_SP, s.Useful_Life from StockChange s left join PartBasic p on p.P_ID = s.P_ID where s.id=? "
+                       "order by s.Auto_ID"),
+        {Q(saleId)});
     static const std::vector<engine::FieldDef> kLineFields = [] {
         TClientDataSet lines;
         CreateLineTable(lines);
@@ -218,9 +220,10 @@ bool PostUploadedSale(const TUploadPackets& packets, QString& number, QString& r
     }
 }
 
-// The mark of a posted sale is written without flushing the local file to the disk: a mark lost to a
+// The marks of posted sales are written without flushing the local file to the disk: a mark lost to a
 // power cut leaves the sale pending, and the next upload is answered with its first number (the sale's
-// key), so nothing is posted twice. The next sale's flush (synchronous=full) writes the mark down too.
+// key), so nothing is posted twice. The next sale's flush (synchronous=full) writes the marks down too.
+// The upload writes nothing else, so the whole run goes unflushed.
 class TUnflushedWrite {
 public:
     explicit TUnflushedWrite(server::store::Database& db) : db_(db) { db_.exec("pragma synchronous=normal"); }
@@ -241,13 +244,9 @@ private:
 
 void MarkUploaded(const std::string& localId, const QString& serverNumber, const QString& note)
 {
-    server::store::Database& db = DM->Local.Db();
-    TUnflushedWrite unflushed(db);
-    server::store::Transaction tx(db);
-    server::store::Statement mark(db.handle(), "update pj_ck set POSXS_ZT=1, Server_ID=?, Upload_Note=? where id=?");
-    mark.bind(1, serverNumber.toStdString()).bind(2, note.toStdString()).bind(3, localId);
-    mark.step();
-    tx.commit();
+    engine::posting::Query& mark = DM->Local.Rules().query("update pj_ck set POSXS_ZT=1, Server_ID=?, Upload_Note=? where id=?");
+    mark.bindAll(serverNumber.toStdString(), note.toStdString(), localId);
+    mark.run();
 }
 
 // Why the sale stays pending, kept with it for the lists (the upload window, the shift records). Like
@@ -255,11 +254,9 @@ void MarkUploaded(const std::string& localId, const QString& serverNumber, const
 void NotePending(const std::string& localId, const QString& reason)
 {
     try {
-        server::store::Database& db = DM->Local.Db();
-        TUnflushedWrite unflushed(db);
-        server::store::Statement note(db.handle(), "update pj_ck set Upload_Note=? where id=? and POSXS_ZT=0");
-        note.bind(1, reason.toStdString()).bind(2, localId);
-        note.step();
+        engine::posting::Query& note = DM->Local.Rules().query("update pj_ck set Upload_Note=? where id=? and POSXS_ZT=0");
+        note.bindAll(reason.toStdString(), localId);
+        note.run();
     } catch (const std::exception&) {
         // The memo shows the reason all the same.
     }
@@ -294,9 +291,8 @@ qint64 PendingLocalSales()
 
 QString UploadKeyOf(const QString& localId)
 {
-    const engine::Packet key = LocalRows(QStringLiteral("select Doc_Key from PostedDocumentKey where Method=") +
-                                         QuotedStr(QString::fromLatin1(engine::posting::kTillSaleMethod)) +
-                                         QStringLiteral(" and Doc_ID=") + QuotedStr(localId));
+    const engine::Packet key = LocalRows(QStringLiteral("select Doc_Key from PostedDocumentKey where Method=? and Doc_ID=?"),
+                                         {QString::fromLatin1(engine::posting::kTillSaleMethod), localId});
     if (!key.rows.empty()) {
         const QString stored = Q(TRowReader(key, 0).text("Doc_Key"));
         if (stored.startsWith(kKeyPrefix)) return stored.mid(kKeyPrefix.size());
@@ -323,6 +319,7 @@ int UploadPendingSales(QPlainTextEdit* memo, QProgressBar* progress, const QStri
     }
     int uploaded = 0;
     TLocalOperatorIds operatorIds;
+    TUnflushedWrite unflushed(DM->Local.Db());
     for (std::size_t r = 0; r < pending.rows.size(); ++r) {
         engine::Packet one{pending.fields, {pending.rows[r]}};
         const std::string id = TRowReader(one, 0).text("id");

@@ -237,7 +237,9 @@ std::optional<std::string> numberPostedEarlier(rpc::MethodCall& c, const std::st
     auto db = c.accountSet()->connect();
     StatementsReleased release{db->posting()};
     requireOperator(release.conn, operatorName, c.clientId());
-    return engine::posting::postedNumberForKey(release.conn, key, method);
+    auto number = engine::posting::postedNumberForKey(release.conn, key, method);
+    if (number) c.accountSet()->waitForFlushedCommits(); // the first call may still wait for its flush
+    return number;
 }
 
 } // namespace server::methods

@@ -5,7 +5,12 @@
 
 #include "engine/common/utf8.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <cwctype>
 #include <locale.h>
 #include <set>
@@ -108,6 +113,7 @@ struct AccountSet::PendingWrite {
     CallClient* client;
     bool sqlText = false;
     bool alone = false; // committed in a transaction of its own
+    bool taken = false; // in a batch being written or flushed: its writer waits for it, leading none
     bool done = false;
     bool runAgain = false; // it gave way to the writes waiting behind it: back to the queue
     std::exception_ptr error;
@@ -138,6 +144,39 @@ void AccountSet::write(const std::function<void(Database&)>& work, std::optional
     const ConnectionSettings& settings = settings_ ? *settings_ : defaults;
     PendingWrite mine(work, limit.value_or(settings.statementTimeLimit), false);
     enqueueAndWait(mine);
+}
+
+void AccountSet::waitForFlushedCommits()
+{
+    const std::uint64_t made = commits_.load();
+    std::unique_lock queued(queueMutex_);
+    const std::uint64_t failedBefore = failedFlushes_;
+    committed_.wait(queued, [&] { return flushedCommits_ >= made || failedFlushes_ != failedBefore; });
+    if (flushedCommits_ < made) throw DbError("写入数据库失败：数据无法写入磁盘");
+}
+
+// Under queueMutex_ (held by `queued`). One flush runs at a time; a commit that a running flush may
+// have missed waits for it to end, and then one flush takes everything committed by then, so that the
+// batches committed meanwhile share it.
+std::exception_ptr AccountSet::flushUpTo(std::uint64_t commit, std::unique_lock<std::mutex>& queued)
+{
+    while (flushedCommits_ < commit) {
+        if (flushing_) {
+            committed_.wait(queued);
+            continue;
+        }
+        flushing_ = true;
+        const std::uint64_t upTo = commits_.load(); // this commit and all before it, at least
+        queued.unlock();
+        const std::exception_ptr failed = flushLog();
+        queued.lock();
+        flushing_ = false;
+        if (failed) ++failedFlushes_;
+        else flushedCommits_ = std::max(flushedCommits_, upTo);
+        committed_.notify_all();
+        if (failed) return failed;
+    }
+    return nullptr;
 }
 
 void AccountSet::writeSqlText(const std::function<void(Database&)>& work)
@@ -171,29 +210,45 @@ void AccountSet::enqueueAndWait(PendingWrite& mine, const std::string* refuseOth
     // not. The others wait only for the commit of their own write, not for the lock, so a write committed
     // in one batch is answered at once and not after the batch that follows it.
     while (!mine.done) {
-        if (leading_) {
-            committed_.wait(queued, [&] { return mine.done || !leading_; });
+        if (leading_ || mine.taken) {
+            committed_.wait(queued, [&] { return mine.done || (!leading_ && !mine.taken); });
             continue;
         }
         leading_ = true;
         std::vector<PendingWrite*> batch = nextBatch();
         queued.unlock();
+        bool flush = false;
+        std::uint64_t commit = 0;
         {
             std::lock_guard lock(writeMutex_);
-            commitTogether(batch);
+            flush = commitTogether(batch);
+            if (flush) commit = ++commits_;
         }
         queued.lock();
-        std::vector<PendingWrite*> giveWay; // SQL text that gave way: first of its kind again, in its order
+        std::vector<PendingWrite*> giveWay, finished; // SQL text that gave way: first of its kind again, in its order
         for (PendingWrite* w : batch) {
             if (!w->runAgain) {
-                w->done = true; // only now: each write is committed or has failed
+                finished.push_back(w);
                 continue;
             }
             w->runAgain = false;
+            w->taken = false;
             giveWay.push_back(w);
         }
         queue_.insert(queue_.begin(), giveWay.begin(), giveWay.end());
         leading_ = false;
+        // The next batch is written while this one's log is flushed. Until then other calls may read what
+        // it committed (a flushing commit would have hidden it for those milliseconds); none of its
+        // writes is answered, nor a key sent again for one of them (waitForFlushedCommits), before the
+        // flush, and a later flush takes it along.
+        committed_.notify_all();
+        if (flush) {
+            const std::exception_ptr flushed = flushUpTo(commit, queued);
+            if (flushed)
+                for (PendingWrite* w : finished)
+                    if (!w->error) w->error = flushed;
+        }
+        for (PendingWrite* w : finished) w->done = true; // only now: each write is on the disk or has failed
         committed_.notify_all();
     }
     if (refuseOthers) othersRefused_.clear();
@@ -218,6 +273,7 @@ std::vector<AccountSet::PendingWrite*> AccountSet::nextBatch()
         const bool take = w->sqlText == takeSqlText && (firstAlone ? w == *first : !w->alone);
         (take ? batch : left).push_back(w);
     }
+    for (PendingWrite* w : batch) w->taken = true;
     queue_.swap(left);
     if (!takeSqlText) {
         const auto waiting = std::find_if(queue_.begin(), queue_.end(), [](const PendingWrite* w) { return !w->sqlText; });
@@ -247,14 +303,52 @@ AccountSet::WriteOutcome AccountSet::runOne(Database& db, PendingWrite& w, bool 
     }
 }
 
-void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
+bool AccountSet::flushesAfterCommit() const
+{
+    const std::string& mode = settings_ ? settings_->synchronous : ConnectionSettings{}.synchronous;
+    return mode == "full" || mode == "extra";
+}
+
+// The log's pages on the disk, as a flushing commit would have left them. A log that is gone was copied
+// into the database and removed by the last connection's close, which flushed the file.
+std::exception_ptr AccountSet::flushLog() const
+{
+    const std::string log = path_ + "-wal";
+    const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return nullptr;
+    int failed = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        while (::fdatasync(fd) != 0) {
+            if (errno == EINTR) continue;
+            failed = errno;
+            break;
+        }
+        ::close(fd);
+    }
+    if (failed == 0) return nullptr;
+    return std::make_exception_ptr(DbError(std::string("写入数据库失败：数据无法写入磁盘（") + std::strerror(failed) + "）"));
+}
+
+bool AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
 {
     Lease db = connect();
+    // The batch commits without the flush, which follows outside the write lock (flushLog).
+    const bool deferFlush = flushesAfterCommit();
     struct WriteCache {
         Database& db;
-        explicit WriteCache(Database& d) : db(d) { db.useWriteCache(true); }
-        ~WriteCache() { db.useWriteCache(false); }
-    } writeCache(*db);
+        bool deferFlush;
+        WriteCache(Database& d, bool defer) : db(d), deferFlush(defer)
+        {
+            db.useWriteCache(true);
+            if (deferFlush) db.setSynchronous("normal");
+        }
+        ~WriteCache()
+        {
+            if (deferFlush) db.setSynchronous(db.settings().synchronous);
+            db.useWriteCache(false);
+        }
+    } writeCache(*db, deferFlush);
+    bool committed = false;
     bool rolledBack = false, gaveWay = false;
     auto fail = [](std::vector<PendingWrite*>& writes, std::exception_ptr error) {
         for (PendingWrite* w : writes) w->error = error;
@@ -310,6 +404,7 @@ void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
         } else {
             try {
                 db->exec("commit");
+                committed = !written.empty();
             } catch (...) {
                 sqlite3_exec(db->handle(), "rollback", nullptr, nullptr, nullptr);
                 fail(written, std::current_exception());
@@ -320,6 +415,7 @@ void AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
     }
     // Not while writes wait for this one to give way: the background checkpoint copies the log later.
     if (rolledBack && !gaveWay) db->truncateWalBeyond(kLargeWalBytes, std::chrono::milliseconds(1000));
+    return committed && deferFlush;
 }
 
 void AccountSet::exclusive(const std::function<void(Database&)>& work)
@@ -413,9 +509,14 @@ engine::Packet AccountRegistry::list()
 bool AccountRegistry::exists(const std::string& name)
 {
     std::lock_guard lock(mutex_);
-    Statement st(registry_.handle(), "select 1 from Account where S_Name = ?");
-    st.bind(1, name);
-    return st.step();
+    // Every call names its account set: the look-up is prepared once.
+    if (!registered_) registered_ = std::make_unique<Statement>(registry_.handle(), "select 1 from Account where S_Name = ?");
+    struct ResetAfter {
+        Statement& st;
+        ~ResetAfter() { st.reset(); }
+    } resetAfter{*registered_};
+    registered_->bind(1, name);
+    return registered_->step();
 }
 
 AccountSet* AccountRegistry::find(const std::string& name)

@@ -53,8 +53,11 @@ public:
 
     // Runs `work` as one unit of writing, one writer at a time per account set: everything it wrote is
     // committed together, or nothing when it throws (the exception is passed on). Returns once the
-    // commit is flushed. Writers that arrive while a commit is being flushed are committed together in
+    // commit is flushed. Writers that arrive while a batch is being written are committed together in
     // the next transaction, each in a savepoint of its own (group commit), so that one flush serves many.
+    // With a flushing synchronous mode (full, extra) the log is flushed after the commit, outside the
+    // write lock: the next batch is written while the last one's pages go to the disk, and each write
+    // is answered once the log holding its commit is on the disk.
     // A write's time limit (the connection's statement limit, or `limit`) counts from its arrival, so
     // the wait for the writers before it is part of it. A write fails only for its own reasons: when one
     // of a batch makes SQLite end the whole transaction (an interrupt, an OR ROLLBACK, a full disk), the
@@ -67,6 +70,10 @@ public:
     // again after them, so that a posting is never held up for long by a program's SQL, however long
     // that runs.
     void writeSqlText(const std::function<void(Database&)>& work);
+    // Returns once every commit made so far is on the disk. A call that answers from what earlier writes
+    // committed, without writing itself (a document's number for a key sent again), waits for this, so
+    // that it never confirms what a power cut could still take back.
+    void waitForFlushedCommits();
     static constexpr std::chrono::milliseconds kGiveWayAfter{400};
     // One step of a whole-table tool: a write that is always committed alone, never in one transaction
     // with others, so that the writes arriving meanwhile are committed between two steps.
@@ -86,7 +93,10 @@ private:
     struct PendingWrite;
     void enqueueAndWait(PendingWrite& mine, const std::string* refuseOthers = nullptr);
     std::vector<PendingWrite*> nextBatch();
-    void commitTogether(std::vector<PendingWrite*>& batch);
+    bool commitTogether(std::vector<PendingWrite*>& batch); // true: committed, the log still to be flushed
+    bool flushesAfterCommit() const;
+    std::exception_ptr flushLog() const;
+    std::exception_ptr flushUpTo(std::uint64_t commit, std::unique_lock<std::mutex>& queued);
     enum class WriteOutcome { Written, Undone, TransactionEnded };
     WriteOutcome runOne(Database& db, PendingWrite& w, bool alone, std::chrono::steady_clock::time_point batchStarted);
 
@@ -103,6 +113,10 @@ private:
     bool lastBatchWasSqlText_ = false;
     std::string othersRefused_; // while not empty, why every write but the running one is refused
     std::condition_variable committed_;
+    std::atomic<std::uint64_t> commits_{0}; // batches committed with their flush to follow, in the log's order
+    std::uint64_t flushedCommits_ = 0;      // under queueMutex_: the last of them whose log is on the disk
+    bool flushing_ = false;                 // under queueMutex_: a flush of the log runs
+    std::uint64_t failedFlushes_ = 0;       // under queueMutex_
     // When the oldest write now waiting that is not a program's SQL text arrived (steady-clock ticks; 0:
     // none waits). A running SQL-text write reads it to know when to give way.
     std::atomic<std::int64_t> otherWriteWaitingSince_{0};
@@ -152,6 +166,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     Database registry_;
+    std::unique_ptr<Statement> registered_; // under mutex_, on registry_: whether a name is registered
     std::map<std::string, std::unique_ptr<AccountSet>> open_; // by lower-case name
     std::function<void(AccountSet&)> onOpen_;
 };

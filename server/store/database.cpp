@@ -41,6 +41,18 @@ std::string secondsText(std::chrono::milliseconds ms)
 
 } // namespace
 
+// Every write runs inside a savepoint, and SQLite keeps the savepoint's journal of the pages it changes
+// in memory only up to 64 KiB by default; beyond that it creates, writes and deletes a temporary file.
+// One sale of 20 lines changes more pages than that (the ledger's indexes), so each sale paid for a new
+// file. Keep that journal in memory up to 16 MiB; only far larger writes spill.
+void keepSavepointJournalsInMemory()
+{
+    static std::once_flag once;
+    // Only possible before SQLite is first used in the process (any call that sets it up, the heap
+    // limit's among them); later it keeps its default.
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 16 << 20); });
+}
+
 std::string interruptReason() { return tlInterruptReason; }
 
 std::string shownErrorText(const std::string& text)
@@ -166,6 +178,14 @@ void Database::configure()
 void Database::useWriteCache(bool on) noexcept
 {
     const std::string pragma = "pragma cache_size=-" + std::to_string(on ? settings_.writeCacheKiB : settings_.pageCacheKiB);
+    sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
+}
+
+void Database::setSynchronous(const std::string& mode) noexcept
+{
+    // Executed, not kept prepared: a pragma takes its effect when it is prepared.
+    if (!knownSynchronousMode(mode)) return;
+    const std::string pragma = "pragma synchronous=" + mode;
     sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
 }
 

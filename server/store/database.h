@@ -97,6 +97,10 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// Settings of SQLite that only its first use in the process takes: called before the server sets
+// SQLite's heap limit and when a connection opens.
+void keepSavepointJournalsInMemory();
+
 class Database {
 public:
     explicit Database(const std::string& path); // opens (creating) the file in WAL mode; throws DbError
@@ -114,6 +118,8 @@ public:
     // to the connection's own, freeing what the write left beyond it. Only a matter of speed: a
     // refusal is ignored.
     void useWriteCache(bool on) noexcept;
+    // The connection's synchronous mode from now on (off, normal, full, extra); a refusal is ignored.
+    void setSynchronous(const std::string& mode) noexcept;
     // Runs a query that yields one value; returns empty text when there is no row.
     std::string scalar(std::string_view sql);
     sqlite3* handle() const { return db_; }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -262,4 +263,32 @@ TEST(GroupCommit, AnEndlessSqlTextWriteGivesWayToTheWritesBehindIt)
     EXPECT_GE(runs, 4);
     auto db = set->connect();
     EXPECT_EQ(db->scalar("select group_concat(n) from (select n from Probe order by n)"), "1,2,3");
+}
+
+// The log of a batch is flushed after its commit, outside the write lock: the next batch is written
+// meanwhile. Every writer still returns only with its write on the disk, each connection goes back to
+// the set's flushing mode, and an answer read from committed writes waits for their flush.
+TEST(GroupCommit, BatchesFlushedOutsideTheWriteLockLoseNothingAndLeaveTheConnectionsFlushing)
+{
+    testing_support::TestServer server([](server::ServerOptions& o) { o.synchronous.reset(); }); // the shipped mode: full
+    auto* set = shopWithProbe(server);
+    std::atomic<int> failed{0};
+    runTogether(12, [&](int n) {
+        for (int i = 0; i < 25; ++i) {
+            try {
+                set->write([&](server::store::Database& db) { db.exec("insert into Probe values (" + std::to_string(n * 100 + i) + ")"); });
+                set->waitForFlushedCommits();
+            } catch (const std::exception&) {
+                ++failed;
+            }
+        }
+    });
+    EXPECT_EQ(failed, 0);
+    server::store::Database reader(set->path());
+    EXPECT_EQ(reader.scalar("select count(*) || '/' || count(distinct n) from Probe"), "300/300");
+    EXPECT_EQ(reader.scalar("pragma integrity_check"), "ok");
+    // Every pooled connection, the writers' among them, flushes again on its own commits.
+    std::vector<std::unique_ptr<server::store::AccountSet::Lease>> pooled;
+    for (int k = 0; k < 12; ++k) pooled.emplace_back(new server::store::AccountSet::Lease(set->connect()));
+    for (auto& db : pooled) EXPECT_EQ((*db)->scalar("pragma synchronous"), "2");
 }

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
+#include <vector>
 
 using testing_support::TillHeaderSpec;
 using testing_support::TillLineSpec;
@@ -112,6 +114,30 @@ TEST_F(TillSaleMethods, ASaleKeySentTwicePostsOnceAndAnswersTheFirstNumber)
     EXPECT_EQ(text("select count(*) || '|' || (select Part_SL from Stock) || '|' || (select M_Integral from Member) from PJ_CK"),
               "1|0.0|5008"); // 86.50 at 10 a point
     EXPECT_EQ(text("select XS_CB || '|' || jf || '|' || C_id from PJ_CK"), "40.0|8.0|M1");
+}
+
+// With the shipped synchronous mode each batch's log is flushed after its commit, outside the write lock;
+// a key sent again meanwhile, answered before the write queue, waits for that flush and gets the same number.
+TEST(TillSaleFlushedCommits, OneKeySentSeveralTimesAtOncePostsOnceAndEveryAnswerHasItsNumber)
+{
+    testing_support::TestServer server([](server::ServerOptions& o) { o.synchronous.reset(); });
+    ASSERT_TRUE(testing_support::loginOperator(server.port(), "admin"));
+    testing_support::ShopSql shop{server};
+    shop.exec("insert into PartBasic (P_ID, P_Name, P_Unit) values ('P010', '学饮杯', '个');"
+              "insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('P010', '主仓库', 10, 40);");
+    TillHeaderSpec h = Cash(86.5);
+    h.key = "drovik-TILL-flushed";
+    std::vector<testing_support::SaveAnswer> answers(6);
+    std::vector<std::thread> tills;
+    for (auto& answer : answers)
+        tills.emplace_back([&] { answer = testing_support::postTillSale(server.port(), {{"P010", 86.5, 1}}, h); });
+    for (auto& t : tills) t.join();
+    for (const auto& answer : answers) {
+        EXPECT_EQ(answer.result, 0) << answer.message;
+        EXPECT_EQ(answer.number, answers.front().number);
+    }
+    EXPECT_EQ(shop.text("select count(*) || '|' || (select Part_SL from Stock) || '|' || group_concat(id) from PJ_CK"),
+              "1|9.0|" + answers.front().number);
 }
 
 // A posted sale's key is answered before the write queue; the answer still needs the operator's login.

@@ -415,6 +415,31 @@ TEST_F(DataSync, OfflineSalesUploadToTheRowsTheyHadLocallyAndOnlyOnce)
     EXPECT_EQ(serverScalar("select count(*) from PJ_CK where id like 'LS%'"), "3");
 }
 
+// The marks lost (a power cut before they reached the disk): the next upload sends every sale again,
+// the server posts none of them twice and each is marked with the number and note it had the first time.
+TEST_F(DataSync, SalesWhoseMarksWereLostGoUpAgainAndArePostedNothingMore)
+{
+    GoOffline();
+    SellMixed(3);
+    StartedOffline();
+    UploadByKeys();
+    const std::string marks = "select group_concat(id || '>' || Server_ID || '>' || coalesce(Upload_Note, ''), ',') from "
+                              "(select * from PJ_CK where POSXS_ZT = 1 order by id)";
+    const std::string firstMarks = local(marks);
+    const std::string books = "select (select count(*) from PJ_CK) || '/' || (select count(*) from StockChange) || '/' || "
+                              "(select group_concat(P_ID || ':' || Part_SL, ',') from (select * from Stock order by P_ID, W_Name)) || '/' || "
+                              "(select group_concat(M_ID || ':' || M_Integral || ':' || M_Money, ',') from (select * from Member order by M_ID))";
+    const std::string firstBooks = serverScalar(books);
+    dm->Local.Db().exec("update PJ_CK set POSXS_ZT = 0, Server_ID = '', Upload_Note = ''");
+
+    const QString memo = UploadByKeys();
+    EXPECT_EQ(memo.count(QStringLiteral("上传数据成功！单据号：LS")), 3) << memo.toStdString();
+    EXPECT_EQ(local(marks), firstMarks);
+    EXPECT_EQ(serverScalar(books), firstBooks);
+    EXPECT_EQ(local("select count(*) from PJ_CK where POSXS_ZT = 0"), "0");
+    EXPECT_EQ(local("pragma synchronous"), "2"); // the run's unflushed marks leave the file flushed again
+}
+
 // "上传本条数据" in the shift records (F5), offline only: the chosen sale goes up alone, through the
 // same upload as Ctrl+2, and a second time it is not sent again.
 TEST_F(DataSync, TheShiftRecordsUploadTheChosenOfflineSaleAlone)
