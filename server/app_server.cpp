@@ -322,7 +322,6 @@ AppServer::AppServer(ServerOptions options) : options_(std::move(options))
     // SQLite's own memory has a bound of its own: a statement beyond it fails, the server goes on.
     // The till links this code with SQLCipher's older SQLite, which has no hard heap limit: the call is taken
     // only where the linked library provides it.
-    store::keepSavepointJournalsInMemory(); // before the heap limit, which sets SQLite up
     if (settings.sqliteHeapBytes > 0 && &sqlite3_hard_heap_limit64 != nullptr)
         sqlite3_hard_heap_limit64(static_cast<sqlite3_int64>(settings.sqliteHeapBytes));
 

@@ -41,18 +41,6 @@ std::string secondsText(std::chrono::milliseconds ms)
 
 } // namespace
 
-// Every write runs inside a savepoint, and SQLite keeps the savepoint's journal of the pages it changes
-// in memory only up to 64 KiB by default; beyond that it creates, writes and deletes a temporary file.
-// One sale of 20 lines changes more pages than that (the ledger's indexes), so each sale paid for a new
-// file. Keep that journal in memory up to 16 MiB; only far larger writes spill.
-void keepSavepointJournalsInMemory()
-{
-    static std::once_flag once;
-    // Only possible before SQLite is first used in the process (any call that sets it up, the heap
-    // limit's among them); later it keeps its default.
-    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 16 << 20); });
-}
-
 std::string interruptReason() { return tlInterruptReason; }
 
 std::string shownErrorText(const std::string& text)

@@ -97,10 +97,6 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// Settings of SQLite that only its first use in the process takes: called before the server sets
-// SQLite's heap limit and when a connection opens.
-void keepSavepointJournalsInMemory();
-
 class Database {
 public:
     explicit Database(const std::string& path); // opens (creating) the file in WAL mode; throws DbError
