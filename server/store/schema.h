@@ -31,6 +31,7 @@ void addPartnersMigrations(std::vector<Migration>& out);   // delete guards of r
 void addStocktakeMigrations(std::vector<Migration>& out);  // the stocktake's count lines (StockPD)
 void addMemberIndexMigrations(std::vector<Migration>& out); // the member statistics' ledger index
 void addFinanceMigrations(std::vector<Migration>& out);    // expense and income records, account movements
+void addDailyTotalsMigrations(std::vector<Migration>& out); // the ledgers' day and month totals and their triggers
 
 const std::vector<Migration>& allMigrations();
 
@@ -38,6 +39,11 @@ const std::vector<Migration>& allMigrations();
 // (an opening amount stored before openings were booked) as one opening row of its ledger, numbered
 // "QC-" + the partner's id, so that balance and ledger agree. Running them again books nothing.
 std::string bookUnledgeredBalancesSql();
+
+// The statements that empty every day and month totals table and fill it again from the ledgers.
+std::string dailyTotalsRefillSql();
+// Refills the totals from the ledgers in one transaction (the server's --rebuild-daily-totals).
+void rebuildDailyTotals(Database& db);
 
 // Applies the migrations the database has not seen yet, each in its own transaction.
 // Returns how many were applied; running it twice applies nothing the second time.
