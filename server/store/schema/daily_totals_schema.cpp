@@ -229,9 +229,15 @@ std::string dailyTotalsRefillSql()
 
 void rebuildDailyTotals(Database& db)
 {
-    Transaction tx(db);
-    db.exec(dailyTotalsRefillSql());
-    tx.commit();
+    // A savepoint, so that it also runs inside a caller's transaction.
+    db.exec("savepoint rebuild_daily_totals");
+    try {
+        db.exec(dailyTotalsRefillSql());
+    } catch (...) {
+        db.exec("rollback to rebuild_daily_totals; release rebuild_daily_totals");
+        throw;
+    }
+    db.exec("release rebuild_daily_totals");
 }
 
 void addDailyTotalsMigrations(std::vector<Migration>& out)
