@@ -1,7 +1,8 @@
 // The period totals of the ledgers that the reports of whole days and months add up instead of the
 // ledger rows: per day (and per month) of the stock ledger by branch, warehouse, product and kind;
-// per day of the sales and purchase lines by partner and by handler and operator; per day of the
-// sales-side ledger PJ_CK by branch, warehouse, kind, operator and handler.
+// per day of the sales and purchase lines by partner; per day of the stock ledger by handler and
+// operator (without the product: the reports of a shop's whole trade read these few rows); per day of
+// the sales-side ledger PJ_CK by branch, warehouse, kind, operator and handler.
 //
 // Triggers on StockChange and PJ_CK keep every table in the writing statement's own transaction, so
 // that postings, undos, statements sent through Exe_SQL and tools all keep them right. Each trigger
@@ -103,7 +104,7 @@ const std::vector<TotalsTable>& totalsTables()
           {"Zt", kKind, "coalesce(@Zt, 0)"},
           {"Till", kKind, kTillKey}},
          lineSums(), kLineWatched},
-        {"DailyStaffTotal", "StockChange", "@Zt in (4, 5)",
+        {"DailyStaffTotal", "StockChange", "",
          {{"Day", "varchar(10) collate nocase not null", kDayKey},
           {"Chain_ID", kText, "coalesce(@Chain_ID, '')"},
           {"W_Name", kText, "coalesce(@W_Name, '')"},
@@ -111,7 +112,7 @@ const std::vector<TotalsTable>& totalsTables()
           {"U_Name", kText, "coalesce(@U_Name, '')"},
           {"Zt", kKind, "coalesce(@Zt, 0)"},
           {"Till", kKind, kTillKey}},
-         lineSums(), kLineWatched},
+         stockSums(), kLineWatched},
         {"DailySalesTotal", "PJ_CK", "",
          {{"Day", "varchar(10) collate nocase not null", kDayKey},
           {"Chain_ID", kText, "coalesce(@Chain_ID, '')"},
