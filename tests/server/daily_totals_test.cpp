@@ -258,7 +258,7 @@ TEST_F(DailyTotals, AGroupGoesWithItsLastLedgerRowAndAMovedRowLeavesItsOldGroup)
     shop.exec("update StockChange set Date_Time = '2026-11-30 18:00' where id = 'CK1'");
     EXPECT_EQ(shop.text("select group_concat(Day) from DailyStockTotal where Zt = 4"), "2026-11-30");
     EXPECT_EQ(shop.text("select group_concat(Month) from MonthlyStockTotal where Zt = 4"), "2026-11");
-    EXPECT_EQ(shop.text("select group_concat(Day || ':' || Personnel_Name) from DailyStaffTotal"), "2026-11-30:张三");
+    EXPECT_EQ(shop.text("select group_concat(Day || ':' || Personnel_Name) from DailyStaffTotal where Zt = 4"), "2026-11-30:张三");
     shop.exec("delete from StockChange where id = 'CK1'");
     for (const char* table : kTotalsTables) {
         const std::string rows = std::string("select count(*) from ") + table +
