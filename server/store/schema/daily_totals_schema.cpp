@@ -56,7 +56,6 @@ std::vector<TotalsColumn> stockSums()
             {"Abs_Amount", kMoney, "coalesce(@Dj * @dzl * abs(@Sl), 0)"},
             {"List_Amount", kMoney, "coalesce(@Dj * @Sl, 0)"},
             {"Abs_List_Amount", kMoney, "coalesce(@Dj * abs(@Sl), 0)"},
-            {"Unit_List_Amount", kMoney, "coalesce(@Dj * abs(@Unit_SL), 0)"},
             {"Cost", kMoney, "coalesce(@Cb * @Sl, 0)"},
             {"Tcje", kMoney, "coalesce(@tcje, 0)"}};
 }
