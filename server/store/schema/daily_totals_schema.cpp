@@ -6,7 +6,7 @@
 //
 // Triggers on StockChange and PJ_CK keep every table in the writing statement's own transaction, so
 // that postings, undos, statements sent through Exe_SQL and tools all keep them right. Each trigger
-// adds the row's figures to its group (an upsert) or takes them away; a group whose last row went
+// adds the row's figures to its group (an update, or an insert of the new group) or takes them away; a group whose last row went
 // is deleted, so a group exists exactly while ledger rows of it exist. Key columns hold '' (kind 0)
 // where the ledger holds null, so that a null never makes a second group.
 //
@@ -166,18 +166,23 @@ std::string createTable(const TotalsTable& t)
     return sql + "    primary key (" + names(t.keys) + ")\n) without rowid;\n";
 }
 
-// Adds the figures of one ledger row to its group (sign "+") or takes them away ("-").
+// Adds the figures of one ledger row to its group (sign "+") or takes them away ("-"): the group's row
+// is updated, or made when the update found none. (No upsert: the till's SQLCipher is SQLite 3.15, and
+// its tests run this schema.) Within a trigger changes() counts the trigger's own last statement.
 std::string addRow(const TotalsTable& t, const std::string& row, const char* sign)
 {
-    std::string values;
-    for (const TotalsColumn& c : t.keys) values += (values.empty() ? "" : ", ") + onRow(c.expression, row);
-    std::string sets;
-    for (const TotalsColumn& c : t.sums) {
-        values += std::string(", ") + (sign[0] == '-' ? "-(" : "(") + onRow(c.expression, row) + ")";
-        sets += std::string(sets.empty() ? "" : ", ") + c.name + " = " + c.name + " + excluded." + c.name;
+    std::string keys, sets, values;
+    for (const TotalsColumn& c : t.keys) {
+        keys += std::string(keys.empty() ? "" : " and ") + c.name + " = " + onRow(c.expression, row);
+        values += (values.empty() ? "" : ", ") + onRow(c.expression, row);
     }
-    return std::string("insert into ") + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") values (" + values +
-           ") on conflict (" + names(t.keys) + ") do update set " + sets + ";";
+    for (const TotalsColumn& c : t.sums) {
+        const std::string figure = std::string(sign[0] == '-' ? "-(" : "(") + onRow(c.expression, row) + ")";
+        sets += std::string(sets.empty() ? "" : ", ") + c.name + " = " + c.name + " + " + figure;
+        values += ", " + figure;
+    }
+    return std::string("update ") + t.name + " set " + sets + " where " + keys + "; insert into " + t.name + " (" + names(t.keys) +
+           ", " + names(t.sums) + ") select " + values + " where changes() = 0;";
 }
 
 // Deletes the group of the row when no ledger row of it is left.
