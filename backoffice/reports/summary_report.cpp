@@ -84,11 +84,21 @@ QString SummaryDateAndPartner(const TQueryFilters& f)
            EqualsFilter(QStringLiteral("StockChange.DW_Name"), f.partner);
 }
 
-QString SummaryWarehouseAndHandler(const TQueryFilters& f)
+QString SummaryWarehouseAndHandlerBy(const TQueryFilters& f, bool indexed)
 {
     TQueryFilters noBranch = f;
     noBranch.chainId.clear();
-    return BranchClerkWarehouse(noBranch, QString(), QStringLiteral("StockChange.Personnel_Name"), QStringLiteral("StockChange.W_Name"));
+    return BranchClerkWarehouse(noBranch, QString(), QStringLiteral("StockChange.Personnel_Name"),
+                                indexed ? QStringLiteral("StockChange.W_Name") : QStringLiteral("+StockChange.W_Name"));
+}
+
+QString SummaryWarehouseAndHandler(const TQueryFilters& f) { return SummaryWarehouseAndHandlerBy(f, true); }
+
+// The date range and the partner box with the date written so that no day index serves it.
+QString SummaryDayAndPartnerUnindexed(const TQueryFilters& f)
+{
+    return QStringLiteral(" where") + DayRange(QStringLiteral("+StockChange.Date_Time"), f.from, f.to).mid(4) +
+           EqualsFilter(QStringLiteral("StockChange.DW_Name"), f.partner);
 }
 
 QString SummaryBlank(const QString& column) { return QStringLiteral("coalesce(%1, '')").arg(column); }
@@ -405,11 +415,13 @@ QString SummarySql(const TSummarySide& side, const TSummaryTab& tab, const TQuer
 
 QString SummaryDetailSql(const TSummarySide& side, const TSummaryTab& tab, const QString& key, const TQueryFilters& f, int kindChoice)
 {
+    // The class's products and the partner lead to the lines through their own indexes; the kind, day
+    // and warehouse conditions are written so that no index serves them, since those would read every
+    // line of a long period.
+    const bool byOwnIndex = tab.key == TSummaryKey::Class || (tab.key == TSummaryKey::Partner && IsFilled(key));
     QString row;
     switch (tab.key) {
     case TSummaryKey::Product: row = QStringLiteral(" and StockChange.P_ID = ") + QuotedStr(key); break;
-    // The class's products and the partner lead to the lines through their own indexes: the kind and
-    // day index would read every line of a long period.
     case TSummaryKey::Class:
         row = QStringLiteral(" and StockChange.P_ID in (select P_ID from PartBasic where P_Specifications = %1)").arg(QuotedStr(key));
         break;
@@ -427,8 +439,9 @@ QString SummaryDetailSql(const TSummarySide& side, const TSummaryTab& tab, const
                           "StockChange.Dj, StockChange.sl, StockChange.dzl, StockChange.dj * StockChange.sl * StockChange.dzl as zje, "
                           "StockChange.Date_Time, StockChange.U_Name, StockChange.W_Name, StockChange.DW_Name, "
                           "StockChange.Personnel_Name, StockChange.Compare_ZW, StockChange.bz, PartBasic.P_Type, PartBasic.P_Brand") +
-           StockLineTables() + SummaryDateAndPartner(f) + row + SummaryKindConditionBy(side, kindChoice, tab.key != TSummaryKey::Class && tab.key != TSummaryKey::Partner) +
-           SummaryWarehouseAndHandler(f) + QStringLiteral(" order by StockChange.Auto_ID");
+           StockLineTables() + (byOwnIndex ? SummaryDayAndPartnerUnindexed(f) : SummaryDateAndPartner(f)) + row +
+           SummaryKindConditionBy(side, kindChoice, !byOwnIndex) + SummaryWarehouseAndHandlerBy(f, !byOwnIndex) +
+           QStringLiteral(" order by StockChange.Auto_ID");
 }
 
 void FoldSummary(const TSummarySide& side, const TSummaryTab& tab, const TClientDataSet& grouped, TClientDataSet& out)
