@@ -23,7 +23,7 @@ inline void bindPacketValue(server::store::Statement& st, int index, const engin
 inline void copyTables(server::store::Database& source, server::store::Database& target, const std::vector<std::string>& tables)
 {
     for (const std::string& table : tables) {
-        server::store::Statement ddl(source.handle(), "select sql from sqlite_master where tbl_name = ? and sql is not null");
+        server::store::Statement ddl(source.handle(), "select sql from sqlite_master where tbl_name = ? and type in ('table', 'index') and sql is not null");
         ddl.bind(1, table);
         target.exec("drop table if exists " + table);
         while (ddl.step()) target.exec(ddl.text(0));
