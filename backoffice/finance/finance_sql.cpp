@@ -62,7 +62,9 @@ QString ProfitDetailSql(int line, const QDate& date)
     return QString::fromStdString(engine::finance::profitDetailSql(line, financeDayLiteral(date)));
 }
 
-QString BusinessHistorySql(const THistoryFilters& f)
+namespace {
+
+engine::finance::HistoryQuery historyQueryOf(const THistoryFilters& f)
 {
     engine::finance::HistoryQuery q;
     q.fromLiteral = financeDayLiteral(f.from);
@@ -75,5 +77,19 @@ QString BusinessHistorySql(const THistoryFilters& f)
     q.clerkLiteral = literal(f.clerk);
     q.chainLiteral = literal(f.chainId);
     q.type = f.type;
-    return QString::fromStdString(engine::finance::businessHistorySql(q));
+    return q;
+}
+
+} // namespace
+
+QString BusinessHistorySql(const THistoryFilters& f) { return QString::fromStdString(engine::finance::businessHistorySql(historyQueryOf(f))); }
+
+QString BusinessHistoryPageSql(const THistoryFilters& f, const engine::finance::HistoryPageKey& after, int groups)
+{
+    return QString::fromStdString(engine::finance::businessHistoryPageSql(historyQueryOf(f), after, groups));
+}
+
+QString BusinessHistoryTotalsSql(const THistoryFilters& f)
+{
+    return QString::fromStdString(engine::finance::businessHistoryTotalsSql(historyQueryOf(f)));
 }

@@ -19,6 +19,7 @@ const std::vector<Migration>& allMigrations()
         addStocktakeMigrations(list);
         addMemberIndexMigrations(list);
         addFinanceMigrations(list);
+        addHistoryIndexMigrations(list);
         return list;
     }();
     return migrations;
