@@ -6,6 +6,7 @@
 #include "common/core/sql_text.h"
 #include "common/data/data_set_model.h"
 #include "common/grid/db_grid_eh.h"
+#include "common/grid/set_db_grid.h"
 #include "common/net/server_gateway.h"
 #include "common/ui/cursor_guard.h"
 
@@ -99,6 +100,7 @@ TFzhcx::TFzhcx() : TQueryScreen(Fzhcx, this, kHistoryFrame)
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) ViewDocument();
     });
+    SetDBGrid(this);
 }
 
 TFzhcx::~TFzhcx()
