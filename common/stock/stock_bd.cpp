@@ -373,6 +373,16 @@ void buildRows(TClientDataSet& T_ADO, TClientDataSet& CDS, const TSummaryInputs*
 
 void Load_StockData(TClientDataSet& T_ADO, TClientDataSet& CDS) { buildRows(T_ADO, CDS, nullptr); }
 
+QStringList StockBDStatements(const TStockBD& StockBD)
+{
+    QStringList classCodes;
+    if (!isDay(StockBD.rq1) || !isDay(StockBD.rq2) || StockBD.rq1 > StockBD.rq2 || !ParseClassCodes(StockBD.splx, classCodes)) return {};
+    const TFilters filters{StockBDWareFilter(StockBD.ckmc), StockBDLedgerFilter(StockBD.spmc)};
+    const QString today = QDate::currentDate().toString(kLedgerDayFormat);
+    return {productListSql(StockBD, classCodes), afterPeriodSql(StockBD, filters, today), currentStockSql(filters),
+            periodSql(StockBD, filters, kInFigures), periodSql(StockBD, filters, kOutFigures)};
+}
+
 void Load_StockBD(TClientDataSet& CDS, const TStockBD& StockBD)
 {
     QStringList classCodes;

@@ -34,6 +34,10 @@ struct TStockBD {
 // message and leave CDS as it was.
 void Load_StockBD(TClientDataSet& CDS, const TStockBD& StockBD);
 
+// The statements Load_StockBD sends for the parameters, in its order (product list, movements after
+// the period, current stock, movements in and out); empty for parameters it refuses.
+QStringList StockBDStatements(const TStockBD& StockBD);
+
 // Rebuilds CDS empty from its field definitions (dropping the title-click sort "px") and adds one
 // row per product of T_ADO (P_ID, p_name, P_Unit) with every other figure 0.
 void Load_StockData(TClientDataSet& T_ADO, TClientDataSet& CDS);
