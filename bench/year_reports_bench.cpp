@@ -40,6 +40,7 @@
 #include "support/test_server.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QRadioButton>
 #include <QTabWidget>
