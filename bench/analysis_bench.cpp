@@ -21,6 +21,7 @@
 #include "backoffice/analysis/sales_analysis.h"
 #include "backoffice/core/chart_colours.h"
 #include "backoffice/core/dm.h"
+#include "backoffice/reports/ledger_totals.h"
 #include "backoffice/tracking/tracking_services.h"
 #include "common/core/public_globals.h"
 #include "server/store/account_sets.h"
@@ -127,6 +128,16 @@ AnalysisShop& analysisShop()
     return *g_analysisShop;
 }
 
+// The statements the screen sends without the day and month totals, as it sent them before.
+template <class F>
+std::vector<QString> LedgerStatementsOf(F statements)
+{
+    SetReadsLedgerTotals(false);
+    std::vector<QString> out = statements();
+    SetReadsLedgerTotals(true);
+    return out;
+}
+
 void StepAnalysisStatements(benchmark::State& state, const std::vector<QString>& statements, const std::string& what)
 {
     server::store::Database db(analysisShop().path());
@@ -150,6 +161,15 @@ void BM_MonthAnalysisOfTheYearRawStatement(benchmark::State& state)
     AnalysisShop& shop = analysisShop();
     StepAnalysisStatements(state, {MonthAnalysisSql(SalesMonthKinds(), TrackingToday().year(), shop.months->Filters())}, "month analysis");
 }
+void BM_MonthAnalysisOfTheYearLedgerStatement(benchmark::State& state)
+{
+    AnalysisShop& shop = analysisShop();
+    StepAnalysisStatements(state, LedgerStatementsOf([&] {
+                               return std::vector<QString>{MonthAnalysisSql(SalesMonthKinds(), TrackingToday().year(), shop.months->Filters())};
+                           }),
+                           "month analysis (ledger)");
+}
+BENCHMARK(BM_MonthAnalysisOfTheYearLedgerStatement)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_MonthAnalysisOfTheYear)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_MonthAnalysisOfTheYearRawStatement)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
@@ -177,6 +197,14 @@ void BM_CustomerRankingOfTheYearRawStatement(benchmark::State& state)
     SetAnalysisYear(*shop.ranking);
     StepAnalysisStatements(state, {CustomerRankingSql(shop.ranking->Filters(), QString(), false)}, "customer ranking");
 }
+void BM_CustomerRankingOfTheYearLedgerStatement(benchmark::State& state)
+{
+    AnalysisShop& shop = analysisShop();
+    SetAnalysisYear(*shop.ranking);
+    StepAnalysisStatements(state, LedgerStatementsOf([&] { return std::vector<QString>{CustomerRankingSql(shop.ranking->Filters(), QString(), false)}; }),
+                           "customer ranking (ledger)");
+}
+BENCHMARK(BM_CustomerRankingOfTheYearLedgerStatement)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_CustomerRankingOfTheYear)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_CustomerRankingOfTheYearRawStatement)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
@@ -210,6 +238,18 @@ void BM_CommissionTabRawStatements(benchmark::State& state)
                            {CommissionEmployeesSql(QString()), CommissionSalesSql(f), CommissionPerLineSql(f), CommissionTiersSql(QString())},
                            "commission range " + std::to_string(state.range(0)));
 }
+void BM_CommissionTabLedgerStatements(benchmark::State& state)
+{
+    AnalysisShop& shop = analysisShop();
+    SetCommissionRange(*shop.staff, static_cast<int>(state.range(0)));
+    const TQueryFilters f = shop.staff->Filters();
+    StepAnalysisStatements(state, LedgerStatementsOf([&] {
+                               return std::vector<QString>{CommissionEmployeesSql(QString()), CommissionSalesSql(f), CommissionPerLineSql(f),
+                                                           CommissionTiersSql(QString())};
+                           }),
+                           "commission range " + std::to_string(state.range(0)) + " (ledger)");
+}
+BENCHMARK(BM_CommissionTabLedgerStatements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_CommissionTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_CommissionTabRawStatements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 

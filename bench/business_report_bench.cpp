@@ -15,6 +15,7 @@
 #include "backoffice/core/dm.h"
 #include "backoffice/finance/business_report/f_yybb.h"
 #include "backoffice/finance/shift/f_jb.h"
+#include "backoffice/reports/ledger_totals.h"
 #include "common/core/public_globals.h"
 #include "server/store/account_sets.h"
 #include "server/store/database.h"
@@ -156,16 +157,22 @@ void BM_MonthlyReport(benchmark::State& state)
 }
 BENCHMARK(BM_MonthlyReport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
 
-void BM_MonthlyReportRawStatements(benchmark::State& state)
+// With `ledger` the statements the report sends without the day totals.
+void MonthlyReportRawStatements(benchmark::State& state, bool ledger)
 {
     BusinessShop& shop = businessShop();
     SetMonthlyRange(*shop.report, static_cast<int>(state.range(0)));
     const TBusinessFilter f = shop.report->Filter(shop.report->Monthly);
     const QString lastMonth = f.to.toString(QStringLiteral("yyyy-MM"));
-    StepBusinessStatements(state, {BusinessSummarySql(f).toStdString(), BusinessDetailSql(f, lastMonth).toStdString()},
-                           "monthly report range " + std::to_string(state.range(0)));
+    SetReadsLedgerTotals(!ledger);
+    const std::vector<std::string> statements{BusinessSummarySql(f).toStdString(), BusinessDetailSql(f, lastMonth).toStdString()};
+    SetReadsLedgerTotals(true);
+    StepBusinessStatements(state, statements, "monthly report range " + std::to_string(state.range(0)) + (ledger ? " (ledger)" : ""));
 }
+void BM_MonthlyReportRawStatements(benchmark::State& state) { MonthlyReportRawStatements(state, false); }
+void BM_MonthlyReportLedgerStatements(benchmark::State& state) { MonthlyReportRawStatements(state, true); }
 BENCHMARK(BM_MonthlyReportRawStatements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_MonthlyReportLedgerStatements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 } // namespace
 

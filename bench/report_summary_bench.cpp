@@ -11,6 +11,8 @@
 //    once and stepped to their end through the SQLite C API on the same file.
 //  - The daily report of the previous month (goal: under 500 ms) and over "所有" (2000-01-01 to today,
 //    about 9,500 days; goal: within 1.5 times its raw statements), beside its two statements raw.
+//  - Beside every raw baseline, the same statements as they read the ledger without the day and month
+//    totals (the triggers keep those while the ledger is filled).
 //  - A bar chart of 1,000 bars filled and painted (goal: under 500 ms), beside painting 1,000 plain
 //    rectangles into an image of the same size.
 // The plan SQLite chose for each statement is printed once, so that the run shows which index serves it.
@@ -22,6 +24,7 @@
 #include "backoffice/reports/f_p_cghz.h"
 #include "backoffice/reports/f_s_xshz.h"
 #include "backoffice/reports/f_s_xsrb.h"
+#include "backoffice/reports/ledger_totals.h"
 #include "backoffice/reports/report_chart.h"
 #include "common/core/public_globals.h"
 #include "common/data/client_data_set.h"
@@ -166,8 +169,9 @@ void BM_SummaryTab(benchmark::State& state)
     state.counters["lines"] = screen.View(tab).detail.RecordCount();
 }
 
-// The tab's summary statement and the detail statement of the row the query ends on.
-void BM_SummaryTabRawStatements(benchmark::State& state)
+// The tab's summary statement and the detail statement of the row the query ends on; with `ledger`
+// the summary statement the report sends without the day totals.
+void SummaryTabRawStatements(benchmark::State& state, bool ledger)
 {
     ReportShop& shop = reportShop();
     TSummaryReportScreen& screen = SummaryScreen(shop, static_cast<int>(state.range(0)));
@@ -181,11 +185,15 @@ void BM_SummaryTabRawStatements(benchmark::State& state)
     const QString key = list.IsEmpty() ? QString() : list.FieldByName(QString::fromLatin1(t.keyField)).AsString();
     const TQueryFilters f = screen.Filters();
     const int kind = screen.KindCombo->currentIndex();
-    StepReportStatements(state,
-                         {SummarySql(screen.Side(), t, f, kind).toStdString(), SummaryDetailSql(screen.Side(), t, key, f, kind).toStdString()},
+    SetReadsLedgerTotals(!ledger);
+    const std::string summary = SummarySql(screen.Side(), t, f, kind).toStdString();
+    SetReadsLedgerTotals(true);
+    StepReportStatements(state, {summary, SummaryDetailSql(screen.Side(), t, key, f, kind).toStdString()},
                          std::string(screen.Side().frame.formName) + " tab " + std::to_string(tab) + " range " +
-                             std::to_string(state.range(2)));
+                             std::to_string(state.range(2)) + (ledger ? " (ledger)" : ""));
 }
+void BM_SummaryTabRawStatements(benchmark::State& state) { SummaryTabRawStatements(state, false); }
+void BM_SummaryTabLedgerStatements(benchmark::State& state) { SummaryTabRawStatements(state, true); }
 
 void SummaryArgs(benchmark::internal::Benchmark* b)
 {
@@ -196,6 +204,7 @@ void SummaryArgs(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_SummaryTab)->Apply(SummaryArgs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_SummaryTabRawStatements)->Apply(SummaryArgs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_SummaryTabLedgerStatements)->Apply(SummaryArgs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // arg: range (0 the previous month, 2 "所有")
 void BM_DailyReport(benchmark::State& state)
@@ -209,18 +218,22 @@ void BM_DailyReport(benchmark::State& state)
     state.counters["rows"] = shop.daily->ClientDataSet1.RecordCount();
 }
 
-void BM_DailyReportRawStatements(benchmark::State& state)
+void DailyReportRawStatements(benchmark::State& state, bool ledger)
 {
     ReportShop& shop = reportShop();
     SetReportRange(*shop.daily, static_cast<int>(state.range(0)));
     const QDate from = shop.daily->DateTimePicker1->date(), to = shop.daily->DateTimePicker2->date();
-    StepReportStatements(state,
-                         {PeriodStockSql(TPeriodKind::Day, from, to, QString()).toStdString(),
-                          PeriodLedgerSql(TPeriodKind::Day, from, to, QString()).toStdString()},
-                         "daily report range " + std::to_string(state.range(0)));
+    SetReadsLedgerTotals(!ledger);
+    const std::vector<std::string> statements{PeriodStockSql(TPeriodKind::Day, from, to, QString()).toStdString(),
+                                              PeriodLedgerSql(TPeriodKind::Day, from, to, QString()).toStdString()};
+    SetReadsLedgerTotals(true);
+    StepReportStatements(state, statements, "daily report range " + std::to_string(state.range(0)) + (ledger ? " (ledger)" : ""));
 }
+void BM_DailyReportRawStatements(benchmark::State& state) { DailyReportRawStatements(state, false); }
+void BM_DailyReportLedgerStatements(benchmark::State& state) { DailyReportRawStatements(state, true); }
 BENCHMARK(BM_DailyReport)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_DailyReportRawStatements)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_DailyReportLedgerStatements)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 TChartPoints ThousandBars()
 {

@@ -5,6 +5,7 @@
 #include "server/rpc/auth.h"
 #include "server/rpc/stop_signals.h"
 #include "server/store/account_sets.h"
+#include "server/store/schema.h"
 
 #include <sys/stat.h>
 
@@ -29,6 +30,8 @@ const char* kUsage = R"(用法：Drovik_Wenb_Server [选项]
                              也不能是保留名称（accounts、con、nul 等）
   --auth-password-file FILE  从 FILE 的第一行读取身份验证密码
   --set-auth-password        从标准输入读取新的身份验证密码，保存后退出
+  --rebuild-daily-totals [NAME ...]
+                             按台账重新计算账套 NAME（不给出时为所有账套）的每日、每月汇总后退出
   --catalogue                改为提供商品目录服务（见 --catalogue --help）
   --help                     显示本说明
 信号：SIGTERM、SIGINT 停止服务；SIGHUP 重新打开日志文件 server.log。
@@ -44,6 +47,8 @@ struct Arguments {
     bool demo = false;
     bool setPassword = false;
     bool dataGiven = false;
+    bool rebuildTotals = false;
+    std::vector<std::string> rebuildNames; // empty: every account set
     std::string createName;
 };
 
@@ -91,11 +96,15 @@ bool parseArguments(int argc, char** argv, Arguments& a)
         else if (arg == "--create") a.createName = value();
         else if (arg == "--auth-password-file") a.options.authPassword = server::rpc::AuthPassword::readFile(value());
         else if (arg == "--set-auth-password") a.setPassword = true;
+        else if (arg == "--rebuild-daily-totals") {
+            a.rebuildTotals = true;
+            while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) a.rebuildNames.push_back(argv[++i]);
+        }
         else if (arg == "--help" || arg == "-h") { std::cout << kUsage; return false; }
         else throw StartError("未知的选项：" + arg + "\n" + kUsage);
     }
     // A folder that does not exist may be an unmounted disk: only a new shop, or the default folder, makes one.
-    a.options.createDataDir = a.demo || !a.createName.empty() || !a.dataGiven;
+    a.options.createDataDir = !a.rebuildTotals && (a.demo || !a.createName.empty() || !a.dataGiven);
     if (!a.options.createDataDir && !std::filesystem::is_directory(a.options.dataDir))
         throw StartError("数据文件夹 " + a.options.dataDir + " 不存在（它所在的磁盘是否已挂载？）；要新建请给出 --demo 或 --create NAME");
     // A name that cannot be used is refused before anything is made for it.
@@ -124,6 +133,21 @@ int createAccountSet(server::AppServer& app, const std::string& name, const std:
     }
     app.accounts().create({name, name, app.accounts().list().rows.empty(), ""});
     std::cout << "账套 " << name << " 已在 " << dataDir << " 中创建\n";
+    return 0;
+}
+
+// Refills the day and month totals of the named account sets (all when none is named) from their ledgers.
+int rebuildTotals(server::AppServer& app, const Arguments& a)
+{
+    std::vector<std::string> names = a.rebuildNames;
+    if (names.empty())
+        for (const engine::Row& row : app.accounts().list().rows) names.push_back(std::get<std::string>(row.front()));
+    for (const std::string& name : names) {
+        server::store::AccountSet* set = app.accounts().find(name);
+        if (!set) throw StartError("账套 " + name + " 不存在");
+        set->exclusive([](server::store::Database& db) { server::store::rebuildDailyTotals(db); });
+        std::cout << "账套 " << name << " 的每日汇总已按台账重新计算\n";
+    }
     return 0;
 }
 
@@ -169,6 +193,10 @@ int run(int argc, char** argv)
         const int code = createAccountSet(app, a.createName, a.options.dataDir);
         folder.keep();
         return code;
+    }
+    if (a.rebuildTotals) {
+        folder.keep();
+        return rebuildTotals(app, a);
     }
     if (a.demo) app.ensureDemoAccountSet();
     folder.keep();

@@ -1,6 +1,7 @@
 #include "backoffice/analysis/month_analysis.h"
 
 #include "backoffice/core/chart_colours.h"
+#include "backoffice/reports/ledger_totals.h"
 #include "common/data/client_data_set.h"
 #include "engine/reports/month_pivot.h"
 
@@ -41,6 +42,19 @@ const TMonthAnalysisKinds& PurchaseMonthKinds()
 
 QString MonthAnalysisSql(const TMonthAnalysisKinds& kinds, int year, const TQueryFilters& f)
 {
+    // The year's months from the month totals, unless the partner is chosen: they do not hold it.
+    if (ReadsLedgerTotals() && !IsFilled(f.partner))
+        return QStringLiteral("select t.P_ID as spid, PartBasic.P_Name as spmc, PartBasic.P_Unit as dw, PartBasic.P_Type as gg, "
+                              "t.Month as yf, sum(t.Unit_SL) as sl, sum(t.Amount) as je "
+                              "from MonthlyStockTotal t join PartBasic on PartBasic.P_ID = t.P_ID where") +
+               TotalsMonths(QStringLiteral("t.Month"), QDate(year, 1, 1), QDate(year, 12, 1)).mid(4) +
+               QStringLiteral(" and t.Zt in (%1)").arg(MonthAnalysisKindList(kinds)) +
+               ClassFilter(QStringLiteral("PartBasic.P_Specifications"), f.selectId) +
+               BranchClerkWarehouse(MonthAnalysisWarehouseOnly(f), QString(), QString(), QStringLiteral("t.W_Name")) +
+               ContainsFilter({QStringLiteral("t.P_ID"), QStringLiteral("PartBasic.P_Name"), QStringLiteral("PartBasic.P_NameShort"),
+                               QStringLiteral("PartBasic.P_TM")},
+                              f.text) +
+               QStringLiteral(" group by t.P_ID, t.Month");
     // Grouped by product and month alone: a product's lines in several units make one group a month.
     return QStringLiteral("select StockChange.P_ID as spid, PartBasic.P_Name as spmc, PartBasic.P_Unit as dw, PartBasic.P_Type as gg, "
                           "substr(StockChange.Date_Time, 1, 7) as yf, sum(StockChange.Unit_SL) as sl, "

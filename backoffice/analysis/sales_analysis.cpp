@@ -1,5 +1,6 @@
 #include "backoffice/analysis/sales_analysis.h"
 
+#include "backoffice/reports/ledger_totals.h"
 #include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
 #include "engine/reports/commission.h"
@@ -50,6 +51,26 @@ TSummaryTab RankingTab(TSummaryKey key, std::vector<TSummaryField> fields)
     return tab;
 }
 
+// Each customer's sums per kind from the ledger's lines of the period.
+QString CustomerLedgerSql(const TQueryFilters& f, bool byType, bool longPeriod)
+{
+    return QStringLiteral("select StockChange.DW_ID as k, StockChange.DW_Name as mc, StockChange.Zt as zt, sum(StockChange.Unit_SL) as sl, "
+                          "sum(StockChange.sl * StockChange.dzl * StockChange.dj) as je, sum(StockChange.cb * StockChange.sl) as cb "
+                          "from StockChange") +
+           (longPeriod ? QStringLiteral(" not indexed") : QString()) + CustomerConditions(f, QString()) +
+           (byType ? QString() : QStringLiteral(" and StockChange.P_ID in (select P_ID from PartBasic)")) +
+           QStringLiteral(" group by StockChange.DW_ID, StockChange.DW_Name, StockChange.Zt");
+}
+
+// The same from the partners' day totals, which hold each customer's figures of a day apart from the till's.
+QString CustomerTotalsSql(const TQueryFilters& f)
+{
+    return QStringLiteral("select t.DW_ID as k, t.DW_Name as mc, t.Zt as zt, sum(t.Unit_SL) as sl, sum(t.Amount) as je, sum(t.Cost) as cb "
+                          "from DailyPartnerTotal t where") +
+           TotalsDays(QStringLiteral("t.Day"), f.from, f.to).mid(4) + QStringLiteral(" and t.Zt in (4, 5) and t.Till = 0") +
+           EqualsFilter(QStringLiteral("t.DW_Name"), f.partner) + QStringLiteral(" group by t.DW_ID, t.DW_Name, t.Zt");
+}
+
 } // namespace
 
 QString CustomerRankingSql(const TQueryFilters& f, const QString& typeCodes, bool byType)
@@ -58,13 +79,7 @@ QString CustomerRankingSql(const TQueryFilters& f, const QString& typeCodes, boo
     // A period of more than half a year holds so much of the ledger that reading it end to end is
     // quicker than going through the kind and day index with a table read per line.
     const bool longPeriod = f.from.isValid() && f.to.isValid() && f.from.daysTo(f.to) > 183;
-    const QString perCustomer =
-        QStringLiteral("select StockChange.DW_ID as k, StockChange.DW_Name as mc, StockChange.Zt as zt, sum(StockChange.Unit_SL) as sl, "
-                       "sum(StockChange.sl * StockChange.dzl * StockChange.dj) as je, sum(StockChange.cb * StockChange.sl) as cb "
-                       "from StockChange") +
-        (longPeriod ? QStringLiteral(" not indexed") : QString()) + CustomerConditions(f, QString()) +
-        (byType ? QString() : QStringLiteral(" and StockChange.P_ID in (select P_ID from PartBasic)")) +
-        QStringLiteral(" group by StockChange.DW_ID, StockChange.DW_Name, StockChange.Zt");
+    const QString perCustomer = ReadsLedgerTotals() ? CustomerTotalsSql(f) : CustomerLedgerSql(f, byType, longPeriod);
     const QString customers = QStringLiteral(" from (") + perCustomer + QStringLiteral(") g join CustomerBasic on CustomerBasic.C_ID = g.k");
     const QString types = typeCodes.isEmpty() ? QString() : QStringLiteral(" where CustomerBasic.C_Type in (%1)").arg(typeCodes);
     if (byType)
@@ -108,6 +123,14 @@ const TSummaryTab& StaffSummaryTab()
 
 QString StaffSummarySql(const TQueryFilters& f)
 {
+    // The handlers' day totals, unless a product class is chosen: they do not hold the product.
+    if (ReadsLedgerTotals() && f.selectId.isEmpty())
+        return QStringLiteral("select case when t.Personnel_Name = '' then '无经办人' else t.Personnel_Name end as k, "
+                              "case when t.Personnel_Name = '' then '无经办人' else t.Personnel_Name end as mc, '' as dw, '' as gg, "
+                              "'' as splx, t.Zt as zt, sum(t.Unit_SL) as sl, 0 as dj, sum(t.Amount) as je, sum(t.Cost) as cb "
+                              "from DailyStaffTotal t where") +
+               TotalsDays(QStringLiteral("t.Day"), f.from, f.to).mid(4) + QStringLiteral(" and t.Zt in (4, 5)") +
+               EqualsFilter(QStringLiteral("t.Personnel_Name"), f.clerk) + QStringLiteral(" group by t.Personnel_Name, t.Zt");
     const QString name = QStringLiteral("case when coalesce(StockChange.Personnel_Name, '') = '' then '无经办人' else StockChange.Personnel_Name end");
     return QStringLiteral("select %1 as k, %1 as mc").arg(name) + SalesAnalysisSums() + StockLineTables() + StaffConditions(f) +
            QStringLiteral(" group by StockChange.Personnel_Name, StockChange.Zt");
@@ -127,6 +150,11 @@ QString CommissionEmployeesSql(const QString& employee)
 
 QString CommissionSalesSql(const TQueryFilters& f)
 {
+    if (ReadsLedgerTotals())
+        return QStringLiteral("select Personnel_Name, sum(YS_je - YH_je) as xsje, sum(YS_je - YH_je - XS_CB) as xslr from DailySalesTotal "
+                              "where Dj_zt in (1, 2)") +
+               TotalsDays(QStringLiteral("Day"), f.from, f.to) + EqualsFilter(QStringLiteral("Personnel_Name"), f.clerk) +
+               QStringLiteral(" group by Personnel_Name");
     return QStringLiteral("select Personnel_Name, sum(YS_je - YH_je) as xsje, sum(YS_je - YH_je - XS_CB) as xslr from PJ_CK "
                           "where Dj_zt in (1, 2)") +
            DayRange(QStringLiteral("Date_Time"), f.from, f.to) + EqualsFilter(QStringLiteral("Personnel_Name"), f.clerk) +
@@ -135,6 +163,10 @@ QString CommissionSalesSql(const TQueryFilters& f)
 
 QString CommissionPerLineSql(const TQueryFilters& f)
 {
+    if (ReadsLedgerTotals())
+        return QStringLiteral("select Personnel_Name, sum(Tcje) as tcje from DailyStaffTotal where Zt in (4, 5)") +
+               TotalsDays(QStringLiteral("Day"), f.from, f.to) + EqualsFilter(QStringLiteral("Personnel_Name"), f.clerk) +
+               QStringLiteral(" group by Personnel_Name");
     return QStringLiteral("select Personnel_Name, sum(tcje) as tcje from StockChange where Zt in (4, 5)") +
            DayRange(QStringLiteral("Date_Time"), f.from, f.to) + EqualsFilter(QStringLiteral("Personnel_Name"), f.clerk) +
            QStringLiteral(" group by Personnel_Name");

@@ -1,6 +1,7 @@
 #include "backoffice/reports/period_report.h"
 
 #include "backoffice/queries/query_filters.h"
+#include "backoffice/reports/ledger_totals.h"
 #include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
 
@@ -93,8 +94,22 @@ QDate PeriodLastDay(const QString& key)
     return first;
 }
 
+// The totals of the handlers and operators per day: the few rows of a shop's days, the operator among
+// their keys.
+QString PeriodTotalsWhere(TPeriodKind kind, const QDate& from, const QDate& to, const QString& kindCondition, const QString& operatorName)
+{
+    QDate first, last;
+    PeriodDays(kind, from, to, first, last);
+    return QStringLiteral(" where") + TotalsDays(QStringLiteral("Day"), first, last).mid(4) + kindCondition +
+           EqualsFilter(QStringLiteral("U_Name"), operatorName) + QStringLiteral(" group by substr(Day, 1, %1)").arg(PeriodKeyLength(kind));
+}
+
 QString PeriodStockSql(TPeriodKind kind, const QDate& from, const QDate& to, const QString& operatorName)
 {
+    if (ReadsLedgerTotals())
+        return QStringLiteral("select substr(Day, 1, %1) as rq, sum(Sl) as sl, sum(Amount) as je, sum(Cost) as cb from DailyStaffTotal")
+                   .arg(PeriodKeyLength(kind)) +
+               PeriodTotalsWhere(kind, from, to, QStringLiteral(" and Zt in (4, 5)"), operatorName);
     return QStringLiteral("select substr(Date_Time, 1, %1) as rq, sum(sl) as sl, sum(dj * sl * dzl) as je, sum(cb * sl) as cb "
                           "from StockChange")
                .arg(PeriodKeyLength(kind)) +
@@ -106,6 +121,9 @@ QString PeriodLedgerSql(TPeriodKind kind, const QDate& from, const QDate& to, co
     QStringList sums;
     for (const TPeriodLedgerSum& s : kPeriodLedgerSums)
         sums << QStringLiteral("sum(%1) as %2").arg(QString::fromLatin1(s.sum), QString::fromLatin1(s.field));
+    if (ReadsLedgerTotals())
+        return QStringLiteral("select substr(Day, 1, %1) as rq, ").arg(PeriodKeyLength(kind)) + sums.join(QStringLiteral(", ")) +
+               QStringLiteral(" from DailySalesTotal") + PeriodTotalsWhere(kind, from, to, QStringLiteral(" and Dj_zt in (1, 2)"), operatorName);
     return QStringLiteral("select substr(Date_Time, 1, %1) as rq, ").arg(PeriodKeyLength(kind)) + sums.join(QStringLiteral(", ")) +
            QStringLiteral(" from PJ_CK") + PeriodWhere(kind, from, to, QStringLiteral(" and Dj_zt in (1, 2)"), operatorName);
 }

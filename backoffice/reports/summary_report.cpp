@@ -1,6 +1,7 @@
 #include "backoffice/reports/summary_report.h"
 
 #include "backoffice/masterdata/partners/partner_quick_picker.h"
+#include "backoffice/reports/ledger_totals.h"
 #include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
 
@@ -295,8 +296,92 @@ QString ProductSummarySql(const TSummarySide& side, const TQueryFilters& f, int 
            (products.isEmpty() ? QString() : QStringLiteral(" where") + products.mid(4));
 }
 
+// --- the same statements over the day and month totals ---------------------------------------------
+
+QString SummaryTotalsKinds(const TSummarySide& side, int kindChoice)
+{
+    if (kindChoice == 1) return QStringLiteral(" and t.Zt = %1").arg(side.mainKind);
+    if (kindChoice == 2) return QStringLiteral(" and t.Zt = %1").arg(side.returnKind);
+    return QStringLiteral(" and t.Zt in (%1, %2)").arg(side.mainKind).arg(side.returnKind);
+}
+
+QString SummaryTotalsWarehouse(const TQueryFilters& f)
+{
+    TQueryFilters warehouseOnly = f;
+    warehouseOnly.chainId.clear();
+    warehouseOnly.clerk.clear();
+    return BranchClerkWarehouse(warehouseOnly, QString(), QString(), QStringLiteral("t.W_Name"));
+}
+
+bool SummaryProductFiltered(const TQueryFilters& f) { return IsFilled(f.text) || !f.selectId.isEmpty(); }
+
+// The totals a tab can be answered from with these filters; null when only the ledger can.
+const char* SummaryTotalsTable(TSummaryKey key, const TQueryFilters& f)
+{
+    if (!ReadsLedgerTotals()) return nullptr;
+    switch (key) {
+    case TSummaryKey::Product:
+    case TSummaryKey::Class: return IsFilled(f.partner) || IsFilled(f.clerk) ? nullptr : "stock";
+    case TSummaryKey::Partner: return SummaryProductFiltered(f) || IsFilled(f.clerk) ? nullptr : "DailyPartnerTotal";
+    case TSummaryKey::Staff: return SummaryProductFiltered(f) || IsFilled(f.partner) ? nullptr : "DailyStaffTotal";
+    }
+    return nullptr;
+}
+
+// The product list's amount as a totals sum: sales at the discounted price, purchases at the list price.
+QString SummaryTotalsAmount(const TSummarySide& side)
+{
+    return QString::fromLatin1(side.productPrice).contains(QStringLiteral("dzl")) ? QStringLiteral("t.Amount") : QStringLiteral("t.List_Amount");
+}
+
+QString SummaryTotalsSql(const TSummarySide& side, const TSummaryTab& tab, const TQueryFilters& f, int kindChoice, const char* table)
+{
+    // Only the product list prices purchases at the list price; every other list takes the discounted amount.
+    const QString amount = tab.key == TSummaryKey::Product ? SummaryTotalsAmount(side) : QStringLiteral("t.Amount");
+    const QString sums = QStringLiteral("sum(t.Unit_SL) as sl, %1 as dj, sum(%2) as je, sum(t.Cost) as cb");
+    const QString lines = SummaryTotalsKinds(side, kindChoice) + SummaryTotalsWarehouse(f);
+    switch (tab.key) {
+    case TSummaryKey::Product: {
+        const bool sales = amount == QStringLiteral("t.Amount");
+        const QString average = sales ? QStringLiteral("case when sum(t.Abs_Sl) = 0 then 0 else sum(t.Abs_Amount) / sum(t.Abs_Sl) end")
+                                      : QStringLiteral("case when sum(t.Abs_Unit_SL) = 0 then 0 else sum(t.Abs_List_Amount) / sum(t.Abs_Unit_SL) end");
+        const QString products = SummaryProductConditions(f);
+        return QStringLiteral("select g.k, PartBasic.P_Name as mc, PartBasic.P_Unit as dw, PartBasic.P_Type as gg, Part_Class.NoteName as splx, "
+                              "g.zt, g.sl, g.dj, g.je, g.cb from (select t.P_ID as k, t.Zt as zt, ") +
+               sums.arg(average, amount) + QStringLiteral(" from") + StockTotalsOfDays(f.from, f.to) + QStringLiteral(" where 1") + lines +
+               QStringLiteral(" group by t.P_ID, t.Zt) g join PartBasic on PartBasic.P_ID = g.k "
+                              "join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications") +
+               (products.isEmpty() ? QString() : QStringLiteral(" where") + products.mid(4));
+    }
+    case TSummaryKey::Class:
+        return QStringLiteral("select Part_Class.Child_Num as k, Part_Class.NoteName as mc, '' as dw, '' as gg, '' as splx, t.Zt as zt, ") +
+               sums.arg(QStringLiteral("0"), amount) + QStringLiteral(" from") + StockTotalsOfDays(f.from, f.to) +
+               QStringLiteral(" join PartBasic on PartBasic.P_ID = t.P_ID join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications "
+                              "where 1") +
+               lines + SummaryProductConditions(f) + QStringLiteral(" group by Part_Class.NoteName, Part_Class.Child_Num, t.Zt");
+    case TSummaryKey::Partner: {
+        const QString name = side.emptyPartnerName
+                                 ? QStringLiteral("case when t.DW_Name = '' then %1 else t.DW_Name end").arg(QuotedStr(QString::fromUtf8(side.emptyPartnerName)))
+                                 : QStringLiteral("t.DW_Name");
+        return QStringLiteral("select t.DW_ID as k, %1 as mc, '' as dw, '' as gg, '' as splx, t.Zt as zt, ").arg(name) +
+               sums.arg(QStringLiteral("0"), amount) + QStringLiteral(" from %1 t where").arg(QString::fromLatin1(table)) +
+               TotalsDays(QStringLiteral("t.Day"), f.from, f.to).mid(4) + EqualsFilter(QStringLiteral("t.DW_Name"), f.partner) + lines +
+               QStringLiteral(" group by t.DW_ID, t.DW_Name, t.Zt");
+    }
+    case TSummaryKey::Staff: {
+        const QString name = QStringLiteral("case when t.Personnel_Name = '' then %1 else t.Personnel_Name end").arg(QuotedStr(QString::fromUtf8(kNoHandler)));
+        return QStringLiteral("select %1 as k, %1 as mc, '' as dw, '' as gg, '' as splx, t.Zt as zt, ").arg(name) +
+               sums.arg(QStringLiteral("0"), amount) + QStringLiteral(" from %1 t where").arg(QString::fromLatin1(table)) +
+               TotalsDays(QStringLiteral("t.Day"), f.from, f.to).mid(4) + lines + EqualsFilter(QStringLiteral("t.Personnel_Name"), f.clerk) +
+               QStringLiteral(" group by t.Personnel_Name, t.Zt");
+    }
+    }
+    return {};
+}
+
 QString SummarySql(const TSummarySide& side, const TSummaryTab& tab, const TQueryFilters& f, int kindChoice)
 {
+    if (const char* table = SummaryTotalsTable(tab.key, f)) return SummaryTotalsSql(side, tab, f, kindChoice, table);
     const TSummaryGrouping g = SummaryGroupingOf(side, tab.key);
     const bool product = tab.key == TSummaryKey::Product;
     const QString price = product ? QString::fromLatin1(side.productPrice) : QStringLiteral("StockChange.dj * StockChange.dzl");

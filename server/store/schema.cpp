@@ -20,6 +20,7 @@ const std::vector<Migration>& allMigrations()
         addMemberIndexMigrations(list);
         addFinanceMigrations(list);
         addHistoryIndexMigrations(list);
+        addDailyTotalsMigrations(list);
         return list;
     }();
     return migrations;

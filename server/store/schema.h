@@ -32,6 +32,7 @@ void addStocktakeMigrations(std::vector<Migration>& out);  // the stocktake's co
 void addMemberIndexMigrations(std::vector<Migration>& out); // the member statistics' ledger index
 void addFinanceMigrations(std::vector<Migration>& out);    // expense and income records, account movements
 void addHistoryIndexMigrations(std::vector<Migration>& out); // the ledger's index by document and kind
+void addDailyTotalsMigrations(std::vector<Migration>& out); // the ledgers' day and month totals and their triggers
 
 const std::vector<Migration>& allMigrations();
 
@@ -39,6 +40,11 @@ const std::vector<Migration>& allMigrations();
 // (an opening amount stored before openings were booked) as one opening row of its ledger, numbered
 // "QC-" + the partner's id, so that balance and ledger agree. Running them again books nothing.
 std::string bookUnledgeredBalancesSql();
+
+// The statements that empty every day and month totals table and fill it again from the ledgers.
+std::string dailyTotalsRefillSql();
+// Refills the totals from the ledgers in one transaction (the server's --rebuild-daily-totals).
+void rebuildDailyTotals(Database& db);
 
 // Applies the migrations the database has not seen yet, each in its own transaction.
 // Returns how many were applied; running it twice applies nothing the second time.

@@ -424,13 +424,14 @@ TEST_F(DailySalesReport, AFailedQueryKeepsTheTableAsItWas)
     form->QueryButton->click();
     const QStringList before = periodRows();
     ASSERT_EQ(before.size(), 3);
-    sql("alter table PJ_CK rename to PJ_CK_away");
+    // The sales ledger's day totals, which the report reads, gone.
+    sql("alter table DailySalesTotal rename to DailySalesTotal_away");
     form->DateTimePicker1->setDate(QDate(2024, 3, 1));
-    ui.expectMessageContaining(QString(), QStringLiteral("PJ_CK"));
+    ui.expectMessageContaining(QString(), QStringLiteral("DailySalesTotal"));
     form->QueryButton->click();
     ASSERT_TRUE(ui.done()) << ui.pendingSteps().join(" | ").toStdString();
     EXPECT_EQ(periodRows(), before) << "no rows of zeros that read as days without sales";
-    sql("alter table PJ_CK_away rename to PJ_CK");
+    sql("alter table DailySalesTotal_away rename to DailySalesTotal");
 }
 
 TEST_F(MonthlySalesReport, LaysEveryMonthTheRangeTouchesAndLastMonthIsOneRow)

@@ -1,0 +1,52 @@
+#include "backoffice/reports/ledger_totals.h"
+
+#include "common/core/sql_text.h"
+
+#include <QStringList>
+
+namespace {
+
+bool g_readsLedgerTotals = true;
+
+const char* const kStockTotalsColumns = "Chain_ID, W_Name, P_ID, Zt, Lines, Sl, Unit_SL, Abs_Sl, Abs_Unit_SL, Amount, Abs_Amount, "
+                                        "List_Amount, Abs_List_Amount, Cost, Tcje";
+
+QString StockTotalsPart(const char* table, const QString& range)
+{
+    return QStringLiteral("select %1 from %2 where").arg(QString::fromLatin1(kStockTotalsColumns), QString::fromLatin1(table)) +
+           range.mid(4);
+}
+
+} // namespace
+
+bool ReadsLedgerTotals() { return g_readsLedgerTotals; }
+void SetReadsLedgerTotals(bool on) { g_readsLedgerTotals = on; }
+
+QString TotalsDays(const QString& column, const QDate& from, const QDate& to)
+{
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    return QStringLiteral(" and %1 between %2 and %3").arg(column, QuotedStr(from.toString(format)), QuotedStr(to.toString(format)));
+}
+
+QString TotalsMonths(const QString& column, const QDate& from, const QDate& to)
+{
+    const QString format = QStringLiteral("yyyy-MM");
+    return QStringLiteral(" and %1 between %2 and %3").arg(column, QuotedStr(from.toString(format)), QuotedStr(to.toString(format)));
+}
+
+QString StockTotalsOfDays(const QDate& from, const QDate& to)
+{
+    // Days before the first whole month, the whole months, the days after the last whole month.
+    QStringList parts;
+    QDate firstWhole = from.day() == 1 ? from : QDate(from.year(), from.month(), 1).addMonths(1);
+    QDate lastWhole = to.addDays(1).day() == 1 ? QDate(to.year(), to.month(), 1) : QDate(to.year(), to.month(), 1).addMonths(-1);
+    if (firstWhole > lastWhole) {
+        parts << StockTotalsPart("DailyStockTotal", TotalsDays(QStringLiteral("Day"), from, to));
+    } else {
+        if (from < firstWhole) parts << StockTotalsPart("DailyStockTotal", TotalsDays(QStringLiteral("Day"), from, firstWhole.addDays(-1)));
+        parts << StockTotalsPart("MonthlyStockTotal", TotalsMonths(QStringLiteral("Month"), firstWhole, lastWhole));
+        const QDate afterWhole = lastWhole.addMonths(1);
+        if (afterWhole <= to) parts << StockTotalsPart("DailyStockTotal", TotalsDays(QStringLiteral("Day"), afterWhole, to));
+    }
+    return QStringLiteral(" (") + parts.join(QStringLiteral(" union all ")) + QStringLiteral(") t");
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The day and month totals the server keeps of its ledgers (DailyStockTotal, MonthlyStockTotal,
+// DailyPartnerTotal, DailyStaffTotal, DailySalesTotal), as the reports read them in place of the
+// ledger rows when they add up whole days with filters the totals carry. Every report falls back to
+// its ledger statement when a filter names something the totals do not hold (a product's text or
+// class on a partner's totals, a handler on a partner's totals, ...).
+//
+// The sums of a totals row, over the ledger rows of its group: Lines (count), Sl, Unit_SL, Abs_Sl,
+// Abs_Unit_SL, Amount (Dj*dzl*Sl), Abs_Amount (Dj*dzl*|Sl|), List_Amount (Dj*Sl), Abs_List_Amount
+// (Dj*|Sl|), Cost (Cb*Sl), Tcje; the partner totals hold Lines, Sl, Unit_SL, Amount, List_Amount, Cost
+// and Tcje.
+#include <QDate>
+#include <QString>
+
+// Whether the reports read the totals (the default) or always their ledger statements.
+bool ReadsLedgerTotals();
+void SetReadsLedgerTotals(bool on);
+
+// " and <column> between 'from' and 'to'" over a totals table's Day ("yyyy-MM-dd") or Month ("yyyy-MM").
+QString TotalsDays(const QString& column, const QDate& from, const QDate& to);
+QString TotalsMonths(const QString& column, const QDate& from, const QDate& to);
+
+// The stock totals of the days from..to as one row source "(...) t": the whole months from
+// MonthlyStockTotal, the days of the months it covers in part from DailyStockTotal. Its columns:
+// Chain_ID, W_Name, P_ID, Zt and every sum.
+QString StockTotalsOfDays(const QDate& from, const QDate& to);

@@ -1,0 +1,250 @@
+// The period totals of the ledgers that the reports of whole days and months add up instead of the
+// ledger rows: per day (and per month) of the stock ledger by branch, warehouse, product and kind;
+// per day of the sales and purchase lines by partner; per day of the stock ledger by handler and
+// operator (without the product: the reports of a shop's whole trade read these few rows); per day of
+// the sales-side ledger PJ_CK by branch, warehouse, kind, operator and handler.
+//
+// Triggers on StockChange and PJ_CK keep every table in the writing statement's own transaction, so
+// that postings, undos, statements sent through Exe_SQL and tools all keep them right. Each trigger
+// adds the row's figures to its group (an upsert) or takes them away; a group whose last row went
+// is deleted, so a group exists exactly while ledger rows of it exist. Key columns hold '' (kind 0)
+// where the ledger holds null, so that a null never makes a second group.
+//
+// Every table is described by one TTotalsTable below; the tables, their triggers and the statements
+// that refill them from the ledgers (the migration's first fill and the rebuild command) are all
+// written from that description.
+#include "server/store/schema.h"
+
+#include <vector>
+
+namespace server::store {
+namespace {
+
+// An expression over one ledger row, "@" standing for the row ("new.", "old." or nothing).
+struct TotalsColumn {
+    const char* name;
+    const char* declaration; // the column's type
+    const char* expression;
+};
+
+struct TotalsTable {
+    const char* name;
+    const char* ledger;                // StockChange or PJ_CK
+    const char* rows;                  // which ledger rows it counts (over "@"), or empty
+    std::vector<TotalsColumn> keys;    // the group
+    std::vector<TotalsColumn> sums;    // added up per group; the first counts the rows
+    const char* watched;               // the ledger columns whose change moves a row between groups or figures
+};
+
+const char* const kDayKey = "coalesce(substr(@Date_Time, 1, 10), '')";
+const char* const kMonthKey = "coalesce(substr(@Date_Time, 1, 7), '')";
+const char* const kText = "varchar(50) collate nocase not null";
+const char* const kName = "varchar(200) collate nocase not null";
+const char* const kKind = "integer not null";
+const char* const kSum = "real not null default 0";
+const char* const kMoney = "money real not null default 0";
+const char* const kCount = "integer not null default 0";
+
+std::vector<TotalsColumn> stockSums()
+{
+    return {{"Lines", kCount, "1"},
+            {"Sl", kSum, "coalesce(@Sl, 0)"},
+            {"Unit_SL", kSum, "coalesce(@Unit_SL, 0)"},
+            {"Abs_Sl", kSum, "abs(coalesce(@Sl, 0))"},
+            {"Abs_Unit_SL", kSum, "abs(coalesce(@Unit_SL, 0))"},
+            {"Amount", kMoney, "coalesce(@Dj * @dzl * @Sl, 0)"},
+            {"Abs_Amount", kMoney, "coalesce(@Dj * @dzl * abs(@Sl), 0)"},
+            {"List_Amount", kMoney, "coalesce(@Dj * @Sl, 0)"},
+            {"Abs_List_Amount", kMoney, "coalesce(@Dj * abs(@Sl), 0)"},
+            {"Cost", kMoney, "coalesce(@Cb * @Sl, 0)"},
+            {"Tcje", kMoney, "coalesce(@tcje, 0)"}};
+}
+
+std::vector<TotalsColumn> lineSums()
+{
+    return {{"Lines", kCount, "1"},
+            {"Sl", kSum, "coalesce(@Sl, 0)"},
+            {"Unit_SL", kSum, "coalesce(@Unit_SL, 0)"},
+            {"Amount", kMoney, "coalesce(@Dj * @dzl * @Sl, 0)"},
+            {"List_Amount", kMoney, "coalesce(@Dj * @Sl, 0)"},
+            {"Cost", kMoney, "coalesce(@Cb * @Sl, 0)"},
+            {"Tcje", kMoney, "coalesce(@tcje, 0)"}};
+}
+
+// Till documents are numbered "LS...": 1 for them, 0 for the others, 2 for a row without a number.
+const char* const kTillKey = "coalesce(@id like 'LS%', 2)";
+
+const char* const kStockWatched = "id, Zt, P_ID, W_Name, Chain_ID, Date_Time, Dj, dzl, Sl, Unit_SL, Cb, tcje";
+const char* const kLineWatched = "id, Zt, W_Name, Chain_ID, Date_Time, Dj, dzl, Sl, Unit_SL, Cb, tcje, DW_ID, DW_Name, Personnel_Name, U_Name";
+
+const std::vector<TotalsTable>& totalsTables()
+{
+    static const std::vector<TotalsTable> tables = {
+        {"DailyStockTotal", "StockChange", "",
+         {{"Day", "varchar(10) collate nocase not null", kDayKey},
+          {"Chain_ID", kText, "coalesce(@Chain_ID, '')"},
+          {"W_Name", kText, "coalesce(@W_Name, '')"},
+          {"P_ID", kText, "coalesce(@P_ID, '')"},
+          {"Zt", kKind, "coalesce(@Zt, 0)"}},
+         stockSums(), kStockWatched},
+        {"MonthlyStockTotal", "StockChange", "",
+         {{"Month", "varchar(7) collate nocase not null", kMonthKey},
+          {"Chain_ID", kText, "coalesce(@Chain_ID, '')"},
+          {"W_Name", kText, "coalesce(@W_Name, '')"},
+          {"P_ID", kText, "coalesce(@P_ID, '')"},
+          {"Zt", kKind, "coalesce(@Zt, 0)"}},
+         stockSums(), kStockWatched},
+        {"DailyPartnerTotal", "StockChange", "@Zt in (2, 3, 4, 5)",
+         {{"Day", "varchar(10) collate nocase not null", kDayKey},
+          {"Chain_ID", kText, "coalesce(@Chain_ID, '')"},
+          {"W_Name", kText, "coalesce(@W_Name, '')"},
+          {"DW_ID", kText, "coalesce(@DW_ID, '')"},
+          {"DW_Name", kName, "coalesce(@DW_Name, '')"},
+          {"Zt", kKind, "coalesce(@Zt, 0)"},
+          {"Till", kKind, kTillKey}},
+         lineSums(), kLineWatched},
+        {"DailyStaffTotal", "StockChange", "",
+         {{"Day", "varchar(10) collate nocase not null", kDayKey},
+          {"Chain_ID", kText, "coalesce(@Chain_ID, '')"},
+          {"W_Name", kText, "coalesce(@W_Name, '')"},
+          {"Personnel_Name", kText, "coalesce(@Personnel_Name, '')"},
+          {"U_Name", kText, "coalesce(@U_Name, '')"},
+          {"Zt", kKind, "coalesce(@Zt, 0)"},
+          {"Till", kKind, kTillKey}},
+         stockSums(), kLineWatched},
+        {"DailySalesTotal", "PJ_CK", "",
+         {{"Day", "varchar(10) collate nocase not null", kDayKey},
+          {"Chain_ID", kText, "coalesce(@Chain_ID, '')"},
+          {"W_Name", kText, "coalesce(@W_Name, '')"},
+          {"Dj_zt", kKind, "coalesce(@Dj_zt, 0)"},
+          {"U_Name", kText, "coalesce(@U_Name, '')"},
+          {"Personnel_Name", kText, "coalesce(@Personnel_Name, '')"}},
+         {{"Docs", kCount, "1"},
+          {"YS_je", kMoney, "coalesce(@YS_je, 0)"},
+          {"SS_je", kMoney, "coalesce(@SS_je, 0)"},
+          {"YH_je", kMoney, "coalesce(@YH_je, 0)"},
+          {"yfk_je", kMoney, "coalesce(@yfk_je, 0)"},
+          {"XS_CB", kMoney, "coalesce(@XS_CB, 0)"},
+          {"FK_Xj", kMoney, "coalesce(@FK_Xj, 0)"},
+          {"FK_Czk", kMoney, "coalesce(@FK_Czk, 0)"},
+          {"FK_Xyk", kMoney, "coalesce(@FK_Xyk, 0)"},
+          {"FK_Djq", kMoney, "coalesce(@FK_Djq, 0)"},
+          {"FK_jf", kMoney, "coalesce(@FK_jf, 0)"},
+          {"FK_Zfb", kMoney, "coalesce(@FK_Zfb, 0)"},
+          {"FK_Wx", kMoney, "coalesce(@FK_Wx, 0)"},
+          {"FK_Qt1", kMoney, "coalesce(@FK_Qt1, 0)"},
+          {"FK_Qt2", kMoney, "coalesce(@FK_Qt2, 0)"}},
+         "Date_Time, Chain_ID, W_Name, Dj_zt, U_Name, Personnel_Name, YS_je, SS_je, YH_je, yfk_je, XS_CB, FK_Xj, FK_Czk, FK_Xyk, "
+         "FK_Djq, FK_jf, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2"},
+    };
+    return tables;
+}
+
+// The expression with its row named: "@Sl" becomes "new.Sl".
+std::string onRow(const char* expression, const std::string& row)
+{
+    std::string out;
+    for (const char* c = expression; *c; ++c) {
+        if (*c == '@') out += row;
+        else out += *c;
+    }
+    return out;
+}
+
+std::string names(const std::vector<TotalsColumn>& columns)
+{
+    std::string out;
+    for (const TotalsColumn& c : columns) out += (out.empty() ? "" : ", ") + std::string(c.name);
+    return out;
+}
+
+std::string createTable(const TotalsTable& t)
+{
+    std::string sql = std::string("create table if not exists ") + t.name + " (\n";
+    for (const TotalsColumn& c : t.keys) sql += std::string("    ") + c.name + " " + c.declaration + ",\n";
+    for (const TotalsColumn& c : t.sums) sql += std::string("    ") + c.name + " " + c.declaration + ",\n";
+    return sql + "    primary key (" + names(t.keys) + ")\n) without rowid;\n";
+}
+
+// Adds the figures of one ledger row to its group (sign "+") or takes them away ("-").
+std::string addRow(const TotalsTable& t, const std::string& row, const char* sign)
+{
+    std::string values;
+    for (const TotalsColumn& c : t.keys) values += (values.empty() ? "" : ", ") + onRow(c.expression, row);
+    std::string sets;
+    for (const TotalsColumn& c : t.sums) {
+        values += std::string(", ") + (sign[0] == '-' ? "-(" : "(") + onRow(c.expression, row) + ")";
+        sets += std::string(sets.empty() ? "" : ", ") + c.name + " = " + c.name + " + excluded." + c.name;
+    }
+    return std::string("insert into ") + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") values (" + values +
+           ") on conflict (" + names(t.keys) + ") do update set " + sets + ";";
+}
+
+// Deletes the group of the row when no ledger row of it is left.
+std::string dropEmptyGroup(const TotalsTable& t, const std::string& row)
+{
+    std::string where;
+    for (const TotalsColumn& c : t.keys) where += std::string(where.empty() ? "" : " and ") + c.name + " = " + onRow(c.expression, row);
+    return std::string("delete from ") + t.name + " where " + where + " and " + t.sums.front().name + " = 0;";
+}
+
+std::string when(const TotalsTable& t, const std::string& row)
+{
+    return *t.rows ? " when " + onRow(t.rows, row) : std::string();
+}
+
+std::string createTriggers(const TotalsTable& t)
+{
+    const std::string base = std::string(t.name) + "_from_" + t.ledger;
+    std::string sql;
+    sql += "create trigger if not exists " + base + "_insert after insert on " + t.ledger + when(t, "new.") + " begin " +
+           addRow(t, "new.", "+") + " end;\n";
+    sql += "create trigger if not exists " + base + "_delete after delete on " + t.ledger + when(t, "old.") + " begin " +
+           addRow(t, "old.", "-") + " " + dropEmptyGroup(t, "old.") + " end;\n";
+    // An update takes the old row away and adds the new one; either may lie outside the rows counted.
+    sql += "create trigger if not exists " + base + "_update_old after update of " + t.watched + " on " + t.ledger + when(t, "old.") +
+           " begin " + addRow(t, "old.", "-") + " " + dropEmptyGroup(t, "old.") + " end;\n";
+    sql += "create trigger if not exists " + base + "_update_new after update of " + t.watched + " on " + t.ledger + when(t, "new.") +
+           " begin " + addRow(t, "new.", "+") + " end;\n";
+    return sql;
+}
+
+std::string refill(const TotalsTable& t)
+{
+    std::string keys, sums;
+    for (const TotalsColumn& c : t.keys) keys += (keys.empty() ? "" : ", ") + onRow(c.expression, "");
+    for (const TotalsColumn& c : t.sums) sums += std::string(", sum(") + onRow(c.expression, "") + ")";
+    return std::string("delete from ") + t.name + ";\ninsert into " + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") select " +
+           keys + sums + " from " + t.ledger + (*t.rows ? " where " + onRow(t.rows, "") : std::string()) + " group by " + keys + ";\n";
+}
+
+} // namespace
+
+std::string dailyTotalsRefillSql()
+{
+    std::string sql;
+    for (const TotalsTable& t : totalsTables()) sql += refill(t);
+    return sql;
+}
+
+void rebuildDailyTotals(Database& db)
+{
+    // A savepoint, so that it also runs inside a caller's transaction.
+    db.exec("savepoint rebuild_daily_totals");
+    try {
+        db.exec(dailyTotalsRefillSql());
+    } catch (...) {
+        db.exec("rollback to rebuild_daily_totals; release rebuild_daily_totals");
+        throw;
+    }
+    db.exec("release rebuild_daily_totals");
+}
+
+void addDailyTotalsMigrations(std::vector<Migration>& out)
+{
+    std::string sql;
+    for (const TotalsTable& t : totalsTables()) sql += createTable(t) + createTriggers(t);
+    out.push_back({"totals-001", sql + dailyTotalsRefillSql()});
+}
+
+} // namespace server::store

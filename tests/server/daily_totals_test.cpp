@@ -1,0 +1,270 @@
+// The day and month totals on the real server: after every kind of posting, undo and plain SQL
+// change of the ledgers, the totals the triggers kept are exactly what a rebuild from the ledgers
+// gives, and a group disappears with its last ledger row.
+#include "support/rpc_client.h"
+#include "support/return_packets.h"
+#include "support/sale_packets.h"
+#include "support/shop_sql.h"
+#include "support/test_server.h"
+#include "support/till_sale_packets.h"
+
+#include "engine/posting/stock_document_packets.h"
+#include "engine/posting/stocktake_packets.h"
+#include "server/store/account_sets.h"
+#include "server/store/schema.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using testing_support::SaleLineSpec;
+using testing_support::SaveAnswer;
+
+namespace {
+
+const char* const kTotalsTables[] = {"DailyStockTotal", "MonthlyStockTotal", "DailyPartnerTotal", "DailyStaffTotal", "DailySalesTotal"};
+
+engine::Packet TotalsStockHeader(const std::string& receiving = {})
+{
+    engine::Packet p;
+    p.fields = receiving.empty() ? engine::posting::lossHeaderFields() : engine::posting::transferHeaderFields();
+    p.rows.push_back({std::string(), std::string(), std::string("2026-12-16 10:30"), std::string("主仓库"), std::string("张三"),
+                      std::string(), std::string(), std::string("admin"), std::string("01"), std::string("01"), std::string(), 0.0,
+                      0.0, 0.0, 0.0, false, engine::Value{}, engine::Value{}, std::string(), receiving, std::string()});
+    return p;
+}
+
+engine::Packet TotalsUndoPacket(const std::string& id, int kind)
+{
+    using engine::FieldType;
+    engine::Packet p;
+    p.fields = {{"id", FieldType::String, 20},     {"Dj_zt", FieldType::Integer, 0}, {"W_Name", FieldType::String, 50},
+                {"u_name", FieldType::String, 20}, {"YF_je", FieldType::Money, 0},   {"bz", FieldType::String, 200}};
+    p.rows.push_back({id, std::int64_t{kind}, std::string("主仓库"), std::string("admin"), 0.0, std::string("撤销")});
+    return p;
+}
+
+engine::Packet TotalsCountLines(const std::string& productId, double stock, double cost, double counted)
+{
+    engine::Packet p;
+    p.fields = engine::posting::stocktakePostingLineFields();
+    p.rows.push_back({productId, stock, engine::Money::fromDouble(cost), counted, std::string(), std::int64_t{0},
+                      engine::Money::fromDouble(cost), std::string(), 1.0});
+    return p;
+}
+
+engine::Packet TotalsCountHeader()
+{
+    engine::Packet p;
+    p.fields = engine::posting::stocktakePostingHeaderFields();
+    p.rows.push_back({std::string(), std::string(), std::string("2026-12-16"), std::string("主仓库"), std::string("张三"), std::string(),
+                      std::string("库存盘点"), std::string("admin"), std::string("01"), std::string("01"), std::string("PD20261216093000"),
+                      0.0, 0.0, 0.0, 0.0, false, engine::Value{}, engine::Value{}, std::string()});
+    return p;
+}
+
+class DailyTotals : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.started());
+        ASSERT_TRUE(testing_support::loginOperator(server.port(), "admin"));
+        shop.exec("insert into WareBasic (W_Name, Chain_ID) values ('分仓库', '01');"
+                  "insert into PartBasic (P_ID, P_Name, P_Unit, P_A_Unit, Unit_Connec, P_Useful_Life) values "
+                  "('P1', '奶粉', '罐', '箱', 6, 365), ('P2', '湿巾', '包', '', 0, 0), ('P3', '奶瓶', '个', '', 0, 0);"
+                  "insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('P1', '主仓库', 30, 100), ('P2', '主仓库', 50, 4.5),"
+                  "('P3', '主仓库', 10, 8);"
+                  "insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, T_SL, Cb, Useful_Life, Date_Time) values "
+                  "('RK1', 2, 'P1', '主仓库', 30, 30, 30, 100, '2027-06-30', '2026-11-01'),"
+                  "('RK1', 2, 'P2', '主仓库', 50, 50, 50, 4.5, '', '2026-11-01'),"
+                  "('RK1', 2, 'P3', '主仓库', 10, 10, 10, 8, '', '2026-11-01');"
+                  "insert into CustomerBasic (C_ID, C_Name, C_Money) values ('C1', '王芳', 0);"
+                  "insert into ProvideBasic (Provide_id, Provide_Name, Provide_Money) values ('G1', '贝贝母婴', 0);"
+                  "update Sys_Setup set Fkc = 0;"
+                  "update Settlement set dqje = 10000 where Settlement = '现金'");
+    }
+
+    // Every totals table as text, its figures to six decimals, in key order.
+    std::string totals()
+    {
+        std::string all;
+        for (const char* table : kTotalsTables) {
+            const std::string columns = shop.text(std::string("select group_concat(case when type like '%real%' then "
+                                                              "'printf(''%.6f'', round(' || name || ', 6) + 0.0)' else 'quote(' || name || ')' end, "
+                                                              "' || '':'' || ') from pragma_table_info('") + table + "')");
+            all += std::string(table) + "\n" +
+                   shop.text("select coalesce(group_concat(r, char(10)), '') from (select " + columns + " as r from " + table +
+                             " order by 1)") +
+                   "\n";
+        }
+        return all;
+    }
+
+    // Compares the kept totals with a rebuild, then leaves the rebuilt ones in place (they are equal).
+    void expectKeptEqualsRebuilt(const std::string& step)
+    {
+        const std::string kept = totals();
+        server.app().accounts().find("shop")->write([&](server::store::Database& db) { server::store::rebuildDailyTotals(db); });
+        const std::string fresh = totals();
+        EXPECT_EQ(kept, fresh) << "after " << step;
+    }
+
+    SaveAnswer save(const std::string& method, const engine::Packet& lines, const engine::Packet& header)
+    {
+        return testing_support::postDocumentSave(server.port(), method, lines, header);
+    }
+    int call(const std::string& method, const nlohmann::json& params)
+    {
+        const auto a = testing_support::postRpc(server.port(), method, params, "qarmun", "drovik-TEST");
+        message = a.status == 200 ? a.body["result"][0].get<std::string>() : std::string("HTTP ") + std::to_string(a.status);
+        return a.status == 200 ? a.body["result"].back().get<int>() : -99;
+    }
+    int undo(const std::string& method, const std::string& id, int kind)
+    {
+        return call(method, {"shop", "", engine::packetToJson(TotalsUndoPacket(id, kind))});
+    }
+
+    testing_support::TestServer server;
+    testing_support::ShopSql shop{server};
+    std::string message;
+};
+
+TEST_F(DailyTotals, EveryPostingUndoAndLedgerChangeKeepsTheTotalsARebuildGives)
+{
+    std::string sale, saleReturn, receipt, purchaseReturn;
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"the first fill", [] {}},
+        {"a sale",
+         [&] {
+             testing_support::SaleHeaderSpec h;
+             h.customerId = "C1";
+             h.customerName = "王芳";
+             h.handler = "张三";
+             h.date = "2026-12-15 10:30";
+             h.due = 210 * 3 + 9.9 * 10 * 0.9;
+             h.paid = h.due - 5;
+             h.discount = 5;
+             const SaveAnswer a = testing_support::postSaleDocument(server.port(), {{"P1", 210, 3, 1}, {"P2", 9.9, 10, 0.9}}, h);
+             ASSERT_EQ(a.result, 0) << a.message;
+             sale = a.number;
+         }},
+        {"a sales return",
+         [&] {
+             testing_support::ReturnSpec r;
+             r.returnOf = sale;
+             const SaveAnswer a = testing_support::postReturn(server.port(), "Save_XsTh", {{"P2", 9.9, 2, 0.9}}, r);
+             ASSERT_EQ(a.result, 0) << a.message;
+             saleReturn = a.number;
+         }},
+        {"a goods receipt",
+         [&] {
+             testing_support::ReceiptSpec r;
+             r.date = "2026-12-14 09:00";
+             r.due = 95 * 12 + 7.5 * 4;
+             const SaveAnswer a = save("Save_cgjh", testing_support::saleLinePacket({{"P1", 95, 12, 1, "", "2027-08-31"}, {"P3", 7.5, 4, 1}}),
+                                       testing_support::receiptHeaderPacket(r));
+             ASSERT_EQ(a.result, 0) << a.message;
+             receipt = a.number;
+         }},
+        {"a purchase return",
+         [&] {
+             testing_support::ReturnSpec r;
+             r.partnerId = "G1";
+             r.partnerName = "贝贝母婴";
+             const SaveAnswer a = testing_support::postReturn(server.port(), "Save_cgth", {{"P3", 7.5, 2, 1}}, r);
+             ASSERT_EQ(a.result, 0) << a.message;
+             purchaseReturn = a.number;
+         }},
+        {"a transfer",
+         [&] {
+             const SaveAnswer a = save("Save_KcDb", testing_support::saleLinePacket({{"P2", 4.5, 5, 1}}), TotalsStockHeader("分仓库"));
+             ASSERT_EQ(a.result, 0) << a.message;
+         }},
+        {"a loss",
+         [&] {
+             const SaveAnswer a = save("Save_KcBs", testing_support::saleLinePacket({{"P3", 8, 1, 1}}), TotalsStockHeader());
+             ASSERT_EQ(a.result, 0) << a.message;
+         }},
+        {"an overflow",
+         [&] {
+             const SaveAnswer a = save("Save_KcBy", testing_support::saleLinePacket({{"P2", 4.5, 3, 1}}), TotalsStockHeader());
+             ASSERT_EQ(a.result, 0) << a.message;
+         }},
+        {"a stocktake",
+         [&] {
+             const SaveAnswer a = save("Save_KcPd", TotalsCountLines("P3", 11, 8, 9), TotalsCountHeader());
+             ASSERT_EQ(a.result, 0) << a.message;
+         }},
+        {"a till sale",
+         [&] {
+             testing_support::TillHeaderSpec h;
+             h.due = 2 * 9.9;
+             h.received = h.cash = 20;
+             const SaveAnswer a = testing_support::postTillSale(server.port(), {{"P2", 9.9, 2, 1}}, h);
+             ASSERT_EQ(a.result, 0) << a.message;
+         }},
+        {"an exchange",
+         [&] {
+             testing_support::ExchangeSpec h;
+             h.due = 12 - 9.9;
+             h.paid = h.due;
+             const SaveAnswer a = testing_support::postExchange(server.port(), h, {{"P2", 9.9, 1, 1}}, {{"P3", 12, 1, 1}});
+             ASSERT_EQ(a.result, 0) << a.message;
+         }},
+        {"the sales return deleted", [&] { ASSERT_EQ(undo("Update_Delete_Ckd", saleReturn, 2), 0) << message; }},
+        {"the sale reversed", [&] { ASSERT_EQ(undo("Update_Fjz_Ckd", sale, 1), 0) << message; }},
+        {"the purchase return reversed", [&] { ASSERT_EQ(undo("Update_Fjz_Rkd", purchaseReturn, 2), 0) << message; }},
+        {"the receipt deleted", [&] { ASSERT_EQ(undo("Update_Delete_Rkd", receipt, 1), 0) << message; }},
+        {"ledger rows changed by SQL text",
+         [&] {
+             shop.exec("update StockChange set Date_Time = '2026-10-31 23:59', Sl = Sl * 2, DW_Name = '别名' where Zt = 4;"
+                       "update StockChange set Zt = 9 where Zt = 10;"
+                       "update StockChange set W_Name = null, Personnel_Name = null where Zt = 7;"
+                       "update PJ_CK set SS_je = SS_je + 1, FK_Xj = FK_Xj + 1, Date_Time = '2026-10-30' where Dj_zt in (1, 2);"
+                       "update StockChange set T_SL = 0 where Zt = 2");
+         }},
+        {"ledger rows inserted and deleted by SQL text",
+         [&] {
+             shop.exec("insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Dj, dzl, Cb, Date_Time, DW_ID, DW_Name) values "
+                       "('LS1', 4, 'P1', '主仓库', 1, 1, 210, 0.95, 100, '2026-12-16 08:00', 'C1', '王芳'),"
+                       "(null, 5, null, null, null, null, null, null, null, null, null, null);"
+                       "insert into PJ_CK (id, Dj_zt, Date_Time, YS_je) values ('X1', 1, null, 5);"
+                       "delete from StockChange where Zt = 9;"
+                       "delete from PJ_CK where Dj_zt = 3");
+         }},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        if (HasFatalFailure()) return;
+        expectKeptEqualsRebuilt(step.what);
+    }
+    // Every sale and return line counted once, every group with its rows.
+    EXPECT_EQ(shop.text("select sum(Lines) from DailyStockTotal"), shop.text("select count(*) from StockChange"));
+    EXPECT_EQ(shop.text("select count(*) from DailyStockTotal where Lines <= 0"), "0");
+}
+
+TEST_F(DailyTotals, AGroupGoesWithItsLastLedgerRowAndAMovedRowLeavesItsOldGroup)
+{
+    shop.exec("insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Dj, dzl, Cb, Date_Time, Personnel_Name) values "
+              "('CK1', 4, 'P2', '主仓库', 2, 2, 9.9, 1, 4.5, '2026-12-16 09:00', '张三')");
+    EXPECT_EQ(shop.text("select Day || ':' || Lines || ':' || printf('%.2f', Amount) from DailyStockTotal where Zt = 4"), "2026-12-16:1:19.80");
+    EXPECT_EQ(shop.text("select Month || ':' || Lines from MonthlyStockTotal where Zt = 4"), "2026-12:1");
+    shop.exec("update StockChange set Date_Time = '2026-11-30 18:00' where id = 'CK1'");
+    EXPECT_EQ(shop.text("select group_concat(Day) from DailyStockTotal where Zt = 4"), "2026-11-30");
+    EXPECT_EQ(shop.text("select group_concat(Month) from MonthlyStockTotal where Zt = 4"), "2026-11");
+    EXPECT_EQ(shop.text("select group_concat(Day || ':' || Personnel_Name) from DailyStaffTotal where Zt = 4"), "2026-11-30:张三");
+    shop.exec("delete from StockChange where id = 'CK1'");
+    for (const char* table : kTotalsTables) {
+        const std::string rows = std::string("select count(*) from ") + table +
+                                 (std::string(table) != "DailySalesTotal" ? " where Zt = 4" : "");
+        EXPECT_EQ(shop.text(rows), "0") << table;
+    }
+}
+
+} // namespace
