@@ -1,5 +1,6 @@
 #include "backoffice/finance/finance_sql.h"
 
+#include "backoffice/reports/ledger_totals.h"
 #include "common/core/sql_text.h"
 #include "engine/finance/money_accounts.h"
 
@@ -54,7 +55,7 @@ QString ProfitLeafSumsSql(TProfitColumn column, const QDate& date)
     } else if (column == TProfitColumn::Day) {
         period = {financeDayLiteral(date), financeDayLiteral(date)};
     }
-    return QString::fromStdString(engine::finance::profitLeafSumsSql(period));
+    return QString::fromStdString(engine::finance::profitLeafSumsSql(period, ReadsLedgerTotals()));
 }
 
 QString ProfitDetailSql(int line, const QDate& date)
