@@ -25,6 +25,7 @@
 #include "backoffice/finance/history/f_zhcx.h"
 #include "backoffice/finance/profit/f_money_jyqk.h"
 #include "backoffice/reports/f_p_cghz.h"
+#include "backoffice/reports/ledger_totals.h"
 #include "backoffice/stock/f_kc_stock.h"
 #include "backoffice/stock/stock_sql.h"
 #include "common/core/public_globals.h"
@@ -84,7 +85,7 @@ void FillYearShop(server::store::Database& db)
             " insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, P_Tm, P_Type, P_Brand, P_RetailPrice)"
             " select printf('%05d', i), '商品' || i, 'SP' || i, '个', printf('%08d', 2 + i % 10), '69' || printf('%011d', i),"
             " '规格' || (i % 7), '型号' || (i % 13), 20 + i % 50 from n");
-    db.exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) select P_ID, w.n, 5 + rowid % 50, 10 + rowid % 90, rowid % 7"
+    db.exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) select P_ID, w.n, 5 + cast(P_ID as integer) % 50, 10 + cast(P_ID as integer) % 90, cast(P_ID as integer) % 7"
             " from PartBasic, (select '主仓库' as n union all select '分仓') w");
     db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 50) insert into ProvideBasic (Provide_id, "
             "Provide_Name, Provide_NameShort, Provide_Stop) select printf('G%03d', i), '供货商' || i, 'GHS' || i, 0 from n");
@@ -212,6 +213,7 @@ struct YearShop {
             s->DateTimePicker1->setDate(QDate::currentDate().addDays(-364));
             s->DateTimePicker2->setDate(QDate::currentDate());
         }
+        QApplication::processEvents(); // the windows shown, so that they paint
     }
     server::store::AccountSet& set() { return *server.app().accounts().find("shop"); }
 };
@@ -440,6 +442,7 @@ void BM_YearStockOverviewRaw(benchmark::State& state)
         TStockBD period;
         period.rq1 = QDate::currentDate().addDays(-364).toString(QStringLiteral("yyyy-MM-dd"));
         period.rq2 = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        if (ReadsLedgerTotals()) period.totalsOfDays = StockTotalsOfDays;
         std::vector<QString> out;
         for (const QString& s : StockBDStatements(period)) out.push_back(s);
         return out;

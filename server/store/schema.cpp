@@ -19,7 +19,7 @@ const std::vector<Migration>& allMigrations()
         addStocktakeMigrations(list);
         addMemberIndexMigrations(list);
         addFinanceMigrations(list);
-        addHistoryIndexMigrations(list);
+        addReportIndexMigrations(list);
         addDailyTotalsMigrations(list);
         return list;
     }();

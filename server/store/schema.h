@@ -31,7 +31,7 @@ void addPartnersMigrations(std::vector<Migration>& out);   // delete guards of r
 void addStocktakeMigrations(std::vector<Migration>& out);  // the stocktake's count lines (StockPD)
 void addMemberIndexMigrations(std::vector<Migration>& out); // the member statistics' ledger index
 void addFinanceMigrations(std::vector<Migration>& out);    // expense and income records, account movements
-void addHistoryIndexMigrations(std::vector<Migration>& out); // the ledger's index by document and kind
+void addReportIndexMigrations(std::vector<Migration>& out); // ledger indexes the reports read
 void addDailyTotalsMigrations(std::vector<Migration>& out); // the ledgers' day and month totals and their triggers
 
 const std::vector<Migration>& allMigrations();
