@@ -8,10 +8,13 @@ void addReportIndexMigrations(std::vector<Migration>& out)
 {
     out.push_back({"history-001", R"sql(
         -- The business history lists one row per document and kind in this order and reads a page
-        -- by where the previous one ended; the day is in it, so rows outside the period are passed
-        -- over in the index without reading the table. It serves whatever the index by document
-        -- alone served, which it replaces, so a posting writes no more index entries than before.
-        create index if not exists StockChange_by_document_kind on StockChange (id, Zt, substr(Date_Time, 1, 10));
+        -- by where the previous one ended; its totals sum the period's rows in the same order from
+        -- the index alone: the day, the history's filters and the line amount are in it, and Date_Time
+        -- itself, so that SQLite counts it as covering. It serves whatever the index by document
+        -- alone served, which it replaces: a posting writes no more index entries than before, and
+        -- a document's lines lie together in it.
+        create index if not exists StockChange_by_document_kind on StockChange
+            (id, Zt, substr(Date_Time, 1, 10), Date_Time, W_Name, Chain_ID, Personnel_Name, DW_Name, InvoiceNO, Dj, Sl);
         drop index if exists StockChange_by_document;
     )sql"});
     out.push_back({"stock-summary-001", R"sql(
