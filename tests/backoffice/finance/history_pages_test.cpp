@@ -12,8 +12,11 @@
 #include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
 #include "common/data/data_set_model.h"
+#include "common/excel/excel_workbook.h"
 #include "common/grid/db_grid_eh.h"
+#include "common/grid/save_excel.h"
 #include "common/net/server_gateway.h"
+#include "common/ui/ui_test_handler.h"
 
 #include <QDateEdit>
 #include <QHeaderView>
@@ -231,6 +234,31 @@ TEST_F(HistoryPages, ATitleClickSortsTheWholeList)
     const int ys = screen.CDS_Zhcx.FieldIndex(QStringLiteral("ys"));
     for (int row = 1; row < screen.CDS_Zhcx.RecordCount(); ++row)
         EXPECT_LE(screen.CDS_Zhcx.FloatAt(row - 1, ys), screen.CDS_Zhcx.FloatAt(row, ys)) << row;
+}
+
+TEST_F(HistoryPages, AnExportWritesTheWholeList)
+{
+    TClientDataSet whole;
+    wholeList(twoMonths(), whole);
+    TScriptedUiHandler ui;
+    TFzhcx screen;
+    screen.PageGroups = 10;
+    screen.show();
+    screen.DateTimePicker1->setDate(QDate(2026, 11, 1));
+    screen.DateTimePicker2->setDate(QDate(2026, 12, 31));
+    QTest::mouseClick(screen.QueryButton, Qt::LeftButton);
+    ASSERT_TRUE(screen.MoreRows());
+
+    const QString file = QString::fromStdString((programFolder.path() / "jylc.xlsx").string());
+    SetSaveExcelDialog([file](QWidget*) { return file; });
+    ui.expectMessage(QString(), QStringLiteral("导出完成！"));
+    QTest::keyClick(&screen, Qt::Key_F2);
+    SetSaveExcelDialog({});
+    EXPECT_TRUE(ui.done());
+    ExcelWorkbook book;
+    ASSERT_TRUE(book.open(file)) << book.errorString().toStdString();
+    EXPECT_EQ(book.lastRow(), whole.RecordCount() + 2); // the titles, every row and the footers
+    EXPECT_FALSE(screen.MoreRows());
 }
 
 struct HistoryPageCase {
