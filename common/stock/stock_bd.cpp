@@ -134,7 +134,8 @@ QString periodTotalsSql(const TStockBD& p, const TFilters& f, const std::array<T
     }
     const QString kinds = QStringLiteral(" and zt in (") + kindList(figures) + QLatin1Char(')');
     const QString period = kDay + QStringLiteral(" between ") + QuotedStr(p.rq1) + QStringLiteral(" and ") + QuotedStr(p.rq2);
-    const QString outside = QStringLiteral(" from StockChange where (wx_zt = 1 or dzl is null) and ") + period + kinds + f.ware + f.ledger;
+    const QString outside = QStringLiteral(" from StockChange indexed by StockChange_outside_totals where (wx_zt = 1 or dzl is null) and ") + period +
+                            kinds + f.ware + f.ledger;
     const QString rows =
         QStringLiteral("select P_ID, Zt, Sl, Abs_Sl, Amount, List_Amount, Abs_List_Amount from") +
         p.totalsOfDays(QDate::fromString(p.rq1, kLedgerDayFormat), QDate::fromString(p.rq2, kLedgerDayFormat)) + QStringLiteral(" where 0=0") +
