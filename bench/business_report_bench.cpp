@@ -8,6 +8,8 @@
 //  - The monthly report of the previous month (goal: under 1 s) and of the last twelve months (goal:
 //    within 1.5 times its raw statement): "查询" of the monthly tab end to end and the detail panel of its
 //    last row. Baseline: the summary and the detail statements prepared once and stepped to their end.
+//  - The daily report of the last 365 days (goal: under 1 s), beside its statements raw.
+//  - Beside every raw baseline, the same statements as they read the ledgers without the day totals.
 // The plan SQLite chose for each statement is printed once.
 //
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-rel bench_business_report_bench
@@ -156,6 +158,39 @@ void BM_MonthlyReport(benchmark::State& state)
     state.counters["rows"] = shop.report->CDS_Yb.RecordCount();
 }
 BENCHMARK(BM_MonthlyReport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+
+// The daily report of the last 365 days: "查询" of the daily tab end to end and the detail of its last row.
+void BM_DailyReportOfTheYear(benchmark::State& state)
+{
+    BusinessShop& shop = businessShop();
+    shop.report->Daily.from->setDate(QDate::currentDate().addDays(-364));
+    shop.report->Daily.to->setDate(QDate::currentDate());
+    for (auto _ : state) {
+        if (!shop.report->Query(shop.report->Daily)) state.SkipWithError("the summary query failed");
+        shop.report->CDS_Rb.Last();
+        if (!shop.report->ShowDetail(shop.report->Daily)) state.SkipWithError("the detail query failed");
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = shop.report->CDS_Rb.RecordCount();
+}
+BENCHMARK(BM_DailyReportOfTheYear)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+
+void DailyReportOfTheYearStatements(benchmark::State& state, bool ledger)
+{
+    BusinessShop& shop = businessShop();
+    shop.report->Daily.from->setDate(QDate::currentDate().addDays(-364));
+    shop.report->Daily.to->setDate(QDate::currentDate());
+    const TBusinessFilter f = shop.report->Filter(shop.report->Daily);
+    SetReadsLedgerTotals(!ledger);
+    const std::vector<std::string> statements{BusinessSummarySql(f).toStdString(),
+                                              BusinessDetailSql(f, f.to.toString(QStringLiteral("yyyy-MM-dd"))).toStdString()};
+    SetReadsLedgerTotals(true);
+    StepBusinessStatements(state, statements, std::string("daily report of the year") + (ledger ? " (ledger)" : ""));
+}
+void BM_DailyReportOfTheYearRawStatements(benchmark::State& state) { DailyReportOfTheYearStatements(state, false); }
+void BM_DailyReportOfTheYearLedgerStatements(benchmark::State& state) { DailyReportOfTheYearStatements(state, true); }
+BENCHMARK(BM_DailyReportOfTheYearRawStatements)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_DailyReportOfTheYearLedgerStatements)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // With `ledger` the statements the report sends without the day totals.
 void MonthlyReportRawStatements(benchmark::State& state, bool ledger)

@@ -66,12 +66,16 @@ std::vector<TQueryColumn> SummaryDetailColumns(bool sales)
 
 // --- the statements ------------------------------------------------------------------------------
 
-QString SummaryKindCondition(const TSummarySide& side, int kindChoice)
+// `indexed` false: the kind written "+StockChange.Zt", so that no index on the kind serves it.
+QString SummaryKindConditionBy(const TSummarySide& side, int kindChoice, bool indexed)
 {
-    if (kindChoice == 1) return QStringLiteral(" and StockChange.Zt = %1").arg(side.mainKind);
-    if (kindChoice == 2) return QStringLiteral(" and StockChange.Zt = %1").arg(side.returnKind);
-    return QStringLiteral(" and StockChange.Zt in (%1, %2)").arg(side.mainKind).arg(side.returnKind);
+    const QString zt = indexed ? QStringLiteral("StockChange.Zt") : QStringLiteral("+StockChange.Zt");
+    if (kindChoice == 1) return QStringLiteral(" and %1 = %2").arg(zt).arg(side.mainKind);
+    if (kindChoice == 2) return QStringLiteral(" and %1 = %2").arg(zt).arg(side.returnKind);
+    return QStringLiteral(" and %1 in (%2, %3)").arg(zt).arg(side.mainKind).arg(side.returnKind);
 }
+
+QString SummaryKindCondition(const TSummarySide& side, int kindChoice) { return SummaryKindConditionBy(side, kindChoice, true); }
 
 // " where" and the date range, then the partner box.
 QString SummaryDateAndPartner(const TQueryFilters& f)
@@ -404,7 +408,11 @@ QString SummaryDetailSql(const TSummarySide& side, const TSummaryTab& tab, const
     QString row;
     switch (tab.key) {
     case TSummaryKey::Product: row = QStringLiteral(" and StockChange.P_ID = ") + QuotedStr(key); break;
-    case TSummaryKey::Class: row = QStringLiteral(" and PartBasic.P_Specifications = ") + QuotedStr(key); break;
+    // The class's products and the partner lead to the lines through their own indexes: the kind and
+    // day index would read every line of a long period.
+    case TSummaryKey::Class:
+        row = QStringLiteral(" and StockChange.P_ID in (select P_ID from PartBasic where P_Specifications = %1)").arg(QuotedStr(key));
+        break;
     case TSummaryKey::Partner:
         row = IsFilled(key) ? QStringLiteral(" and StockChange.DW_ID = ") + QuotedStr(key)
                             : QStringLiteral(" and coalesce(StockChange.DW_ID, '') = ''");
@@ -419,8 +427,8 @@ QString SummaryDetailSql(const TSummarySide& side, const TSummaryTab& tab, const
                           "StockChange.Dj, StockChange.sl, StockChange.dzl, StockChange.dj * StockChange.sl * StockChange.dzl as zje, "
                           "StockChange.Date_Time, StockChange.U_Name, StockChange.W_Name, StockChange.DW_Name, "
                           "StockChange.Personnel_Name, StockChange.Compare_ZW, StockChange.bz, PartBasic.P_Type, PartBasic.P_Brand") +
-           StockLineTables() + SummaryDateAndPartner(f) + row + SummaryKindCondition(side, kindChoice) + SummaryWarehouseAndHandler(f) +
-           QStringLiteral(" order by StockChange.Auto_ID");
+           StockLineTables() + SummaryDateAndPartner(f) + row + SummaryKindConditionBy(side, kindChoice, tab.key != TSummaryKey::Class && tab.key != TSummaryKey::Partner) +
+           SummaryWarehouseAndHandler(f) + QStringLiteral(" order by StockChange.Auto_ID");
 }
 
 void FoldSummary(const TSummarySide& side, const TSummaryTab& tab, const TClientDataSet& grouped, TClientDataSet& out)

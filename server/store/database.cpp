@@ -172,6 +172,9 @@ void Database::configure()
     sqlite3_progress_handler(db_, 1000, &Database::onProgress, this);
     sqlite3_set_authorizer(db_, &Database::onAuthorize, this);
     exec("pragma journal_mode=wal; pragma synchronous=" + settings_.synchronous + "; pragma foreign_keys=off;");
+    // Every write of the ledgers runs the day totals' triggers, and a statement with triggers keeps a
+    // statement journal; in a temporary file those journals cost a posting more than its own rows.
+    exec("pragma temp_store=memory;");
     exec("pragma cache_size=-" + std::to_string(settings_.pageCacheKiB) + "; pragma mmap_size=" + std::to_string(settings_.mappedBytes) + ";");
     engine::sql::registerSqlFunctions(db_);
 }

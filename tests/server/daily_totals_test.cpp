@@ -267,4 +267,40 @@ TEST_F(DailyTotals, AGroupGoesWithItsLastLedgerRowAndAMovedRowLeavesItsOldGroup)
     }
 }
 
+TEST_F(DailyTotals, ARebuildMendsTotalsThatNoLongerMatchTheLedgers)
+{
+    testing_support::SaleHeaderSpec h;
+    h.due = 210 * 2;
+    h.paid = h.due;
+    ASSERT_EQ(testing_support::postSaleDocument(server.port(), {{"P1", 210, 2, 1}}, h).result, 0);
+    const std::string kept = totals();
+    shop.exec("delete from DailyStockTotal where Zt = 4; update MonthlyStockTotal set Amount = 0; update DailyStaffTotal set Zt = 0;"
+              "insert into DailyPartnerTotal (Day, Chain_ID, W_Name, DW_ID, DW_Name, Zt, Till, Lines) values ('2020-01-01', '', '', '', '', 4, 0, 1);"
+              "delete from DailySalesTotal");
+    ASSERT_NE(totals(), kept);
+    server.app().accounts().find("shop")->exclusive([](server::store::Database& db) { server::store::rebuildDailyTotals(db); });
+    EXPECT_EQ(totals(), kept);
+}
+
+TEST_F(DailyTotals, TheUpgradeFillsTheTotalsFromTheLedgersAlreadyThere)
+{
+    testing_support::SaleHeaderSpec h;
+    h.due = 9.9 * 4;
+    h.paid = h.due;
+    ASSERT_EQ(testing_support::postSaleDocument(server.port(), {{"P2", 9.9, 4, 1}}, h).result, 0);
+    const std::string kept = totals();
+    // The database as it stood before the totals: their tables, triggers and migration record gone.
+    server.app().accounts().find("shop")->exclusive([](server::store::Database& db) {
+        for (const char* table : kTotalsTables) db.exec(std::string("drop table ") + table);
+        server::store::Statement triggers(db.handle(), "select name from sqlite_master where type = 'trigger' and name like '%Total_from_%'");
+        std::vector<std::string> names;
+        while (triggers.step()) names.push_back(triggers.text(0));
+        for (const std::string& name : names) db.exec("drop trigger " + name);
+        db.exec("delete from SchemaMigration where id like 'totals-%'");
+        EXPECT_EQ(server::store::applyMigrations(db), 1);
+    });
+    EXPECT_EQ(totals(), kept);
+    EXPECT_NE(shop.text("select count(*) from DailyStockTotal"), "0");
+}
+
 } // namespace
