@@ -106,7 +106,7 @@ std::string businessHistoryTotalsSql(const HistoryQuery& q)
            "round(coalesce(sum(coalesce(s.YS_je - s.SS_je - s.YH_je - s.yfk_je, 0) + coalesce(r.YF_je - r.SF_je - r.YH_je - r.yfk_je, 0)), 0), "
            "4) as qkje from (" +
            documentGroups("c.id, c.Zt as zt, round(sum(c.Dj * abs(c.Sl)), 4) as je", historyFilters(q)) +
-           ") g left join PJ_CK s indexed by PJ_CK_amounts on s.id = g.id left join PJ_RK r indexed by PJ_RK_amounts on r.id = g.id";
+           ") g left join PJ_CK s on s.id = g.id left join PJ_RK r on r.id = g.id";
 }
 
 std::string historyPrintKind(int kind)

@@ -16,10 +16,6 @@ void addReportIndexMigrations(std::vector<Migration>& out)
         create index if not exists StockChange_by_document_kind on StockChange
             (id, Zt, substr(Date_Time, 1, 10), Date_Time, W_Name, Chain_ID, Personnel_Name, DW_Name, InvoiceNO, Dj, Sl);
         drop index if exists StockChange_by_document;
-        -- The totals look up each listed document's amounts in its ledger by number: from the index
-        -- alone, without reading the ledger's row. One entry per document, next to the last one.
-        create index if not exists PJ_CK_amounts on PJ_CK (id, YS_je, SS_je, YH_je, yfk_je);
-        create index if not exists PJ_RK_amounts on PJ_RK (id, YF_je, SF_je, YH_je, yfk_je);
     )sql"});
     out.push_back({"stock-summary-001", R"sql(
         -- The movement summary sums a period from the day totals and takes off again the rows they
