@@ -1,5 +1,6 @@
 #include "backoffice/finance/finance_sql.h"
 
+#include "backoffice/reports/ledger_totals.h"
 #include "common/core/sql_text.h"
 #include "engine/finance/money_accounts.h"
 
@@ -54,7 +55,7 @@ QString ProfitLeafSumsSql(TProfitColumn column, const QDate& date)
     } else if (column == TProfitColumn::Day) {
         period = {financeDayLiteral(date), financeDayLiteral(date)};
     }
-    return QString::fromStdString(engine::finance::profitLeafSumsSql(period));
+    return QString::fromStdString(engine::finance::profitLeafSumsSql(period, ReadsLedgerTotals()));
 }
 
 QString ProfitDetailSql(int line, const QDate& date)
@@ -62,7 +63,9 @@ QString ProfitDetailSql(int line, const QDate& date)
     return QString::fromStdString(engine::finance::profitDetailSql(line, financeDayLiteral(date)));
 }
 
-QString BusinessHistorySql(const THistoryFilters& f)
+namespace {
+
+engine::finance::HistoryQuery historyQueryOf(const THistoryFilters& f)
 {
     engine::finance::HistoryQuery q;
     q.fromLiteral = financeDayLiteral(f.from);
@@ -75,5 +78,19 @@ QString BusinessHistorySql(const THistoryFilters& f)
     q.clerkLiteral = literal(f.clerk);
     q.chainLiteral = literal(f.chainId);
     q.type = f.type;
-    return QString::fromStdString(engine::finance::businessHistorySql(q));
+    return q;
+}
+
+} // namespace
+
+QString BusinessHistorySql(const THistoryFilters& f) { return QString::fromStdString(engine::finance::businessHistorySql(historyQueryOf(f))); }
+
+QString BusinessHistoryPageSql(const THistoryFilters& f, const engine::finance::HistoryPageKey& after, int groups)
+{
+    return QString::fromStdString(engine::finance::businessHistoryPageSql(historyQueryOf(f), after, groups));
+}
+
+QString BusinessHistoryTotalsSql(const THistoryFilters& f)
+{
+    return QString::fromStdString(engine::finance::businessHistoryTotalsSql(historyQueryOf(f)));
 }

@@ -290,6 +290,7 @@ bool HasRows(const TDBGridEh* grid) { return grid && grid->DataSet() && !grid->D
 
 void TQueryScreen::ExportList()
 {
+    LoadWholeList(RzPageControl1->currentIndex());
     TDBGridEh* grid = MainGrid(RzPageControl1->currentIndex());
     if (HasRows(grid)) ::ExportList(grid);
 }
@@ -297,6 +298,7 @@ void TQueryScreen::ExportList()
 void TQueryScreen::PrintList()
 {
     const int tab = RzPageControl1->currentIndex();
+    LoadWholeList(tab);
     TDBGridEh* grid = MainGrid(tab);
     if (HasRows(grid)) ::PrintList(grid, RzPageControl1->tabText(tab));
 }

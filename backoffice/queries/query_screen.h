@@ -102,6 +102,8 @@ public:
     // The grid that export and print act on for the tab.
     virtual TDBGridEh* MainGrid(int tab) const = 0;
     virtual void ViewDocument() {}
+    // Export and print act on the whole list: a tab that reads its list a page at a time reads the rest.
+    virtual void LoadWholeList(int tab) { (void)tab; }
     void ExportList();
     void PrintList();
     QWidget* Page(int tab) const;

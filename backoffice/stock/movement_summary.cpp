@@ -1,5 +1,6 @@
 #include "backoffice/stock/movement_summary.h"
 
+#include "backoffice/reports/ledger_totals.h"
 #include "common/data/client_data_set.h"
 #include "common/stock/stock_bd.h"
 
@@ -81,5 +82,6 @@ void LoadMovementSummary(TClientDataSet& data, const QDate& from, const QDate& t
     bd.ckmc = warehouse->currentIndex() > 0 ? warehouse->currentText() : QString();
     bd.spmc = text.trimmed();
     bd.splx = selectId;
+    if (ReadsLedgerTotals()) bd.totalsOfDays = StockTotalsOfDays;
     Load_StockBD(data, bd);
 }

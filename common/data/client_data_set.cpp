@@ -543,6 +543,41 @@ void TClientDataSet::replaceContents(std::vector<engine::FieldDef> fields, std::
     DK_NOTIFY(pendingCursor_, currentChanged(cur_));
 }
 
+void TClientDataSet::AppendRows(std::vector<engine::Row> rows)
+{
+    checkActive();
+    CheckBrowseMode();
+    if (rows.empty()) return;
+    const std::size_t width = fields_.size();
+    for (auto& r : rows)
+        if (r.size() != width) r.resize(width);
+    const int first = static_cast<int>(rows_.size());
+    const int last = first + static_cast<int>(rows.size()) - 1;
+    const bool wasEmpty = visibleCount() == 0;
+    if (!viewActive_ && !disabled_) {
+        emit rowsAboutToBeAppended(first, last);
+        for (auto& r : rows) rows_.push_back(std::move(r));
+        emit rowsAppended(first, last);
+    } else {
+        // Under an index or a filter the new rows land among the others: the views start again.
+        const int currentRow = cur_ >= 0 ? rowIndexAt(cur_) : -1;
+        DK_NOTIFY(pendingData_, dataSetAboutToChange());
+        for (auto& r : rows) rows_.push_back(std::move(r));
+        rebuildView();
+        if (currentRow >= 0 && viewActive_) {
+            const auto at = std::find(view_.begin(), view_.end(), currentRow);
+            cur_ = at == view_.end() ? 0 : static_cast<int>(at - view_.begin());
+        }
+        DK_NOTIFY(pendingData_, dataSetChanged());
+    }
+    if (wasEmpty && visibleCount() > 0) {
+        cur_ = 0;
+        bof_ = true;
+        eof_ = false;
+        DK_NOTIFY(pendingCursor_, currentChanged(cur_));
+    }
+}
+
 void TClientDataSet::EmptyDataSet()
 {
     checkActive();

@@ -116,6 +116,9 @@ public:
     engine::Packet data() const;
     // Makes this data set a copy of the other's field definitions and rows.
     void CopyFrom(const TClientDataSet& source);
+    // Adds rows of the same fields after the last one (the next page of a list read a page at a time);
+    // the current record stays where it is. A pending edit is posted first.
+    void AppendRows(std::vector<engine::Row> rows);
     void EmptyDataSet();          // removes every row, keeps the fields
     void Close();                 // removes every row; the data set becomes inactive
     bool Active() const { return state_ != dsInactive; }
@@ -221,6 +224,8 @@ public:
 signals:
     void dataSetAboutToChange();          // contents, order or fields are about to change entirely
     void dataSetChanged();
+    void rowsAboutToBeAppended(int first, int last); // AppendRows without an index or a filter
+    void rowsAppended(int first, int last);
     void rowAboutToBeInserted(int row);
     void rowInserted(int row);
     void rowAboutToBeRemoved(int row);

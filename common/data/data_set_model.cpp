@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QTableView>
 
+#include <algorithm>
 #include <cmath>
 
 using engine::FieldType;
@@ -121,6 +122,16 @@ void TDataSetModel::connectDataSet()
         if (ds_ && ds_->IndexName().compare(kSortIndex, Qt::CaseInsensitive) != 0) sortColumn_ = -1;
         invalidateFooter();
         endResetModel();
+    }));
+    connections_.push_back(connect(ds, &TClientDataSet::rowsAboutToBeAppended, this, [this](int first, int last) {
+        Updating u(updating_);
+        beginInsertRows(QModelIndex(), first, last);
+    }));
+    connections_.push_back(connect(ds, &TClientDataSet::rowsAppended, this, [this](int, int) {
+        Updating u(updating_);
+        rowCount_ = ds_->RecordCount();
+        endInsertRows();
+        invalidateFooter();
     }));
     connections_.push_back(connect(ds, &TClientDataSet::rowAboutToBeInserted, this, [this](int row) {
         Updating u(updating_);
@@ -503,8 +514,16 @@ QVariant TDataSetModel::FooterValue(int column) const
             switch (c.def.Footer) {
             case TFooterKind::None: break;
             case TFooterKind::Text: footerValues_[i] = c.def.FooterText; break;
-            case TFooterKind::Count: footerValues_[i] = ds_ ? ds_->RecordCount() : 0; break;
+            case TFooterKind::Count: footerValues_[i] = totalsRowCount_ >= 0 ? totalsRowCount_ : ds_ ? ds_->RecordCount() : 0; break;
             case TFooterKind::Sum:
+                if (totalsRowCount_ >= 0) {
+                    const auto total = totalsSums_.constFind(c.def.FieldName.toLower());
+                    if (total != totalsSums_.constEnd()) {
+                        footerMoney_[i] = Money::fromDouble(*total);
+                        footerValues_[i] = c.type == FieldType::Money || c.type == FieldType::Integer ? footerMoney_[i].toDouble() : *total;
+                        break;
+                    }
+                }
                 if (!ds_ || c.field < 0) break;
                 if (c.type == FieldType::Money || c.type == FieldType::Integer) {
                     footerMoney_[i] = ds_->SumMoney(c.field);
@@ -526,6 +545,45 @@ Money TDataSetModel::FooterMoney(int column) const
     if (column < 0 || column >= static_cast<int>(resolved_.size())) return Money();
     FooterValue(column);
     return footerMoney_[static_cast<std::size_t>(column)];
+}
+
+void TDataSetModel::SetFooterTotals(int rowCount, const QHash<QString, double>& sums)
+{
+    totalsRowCount_ = std::max(rowCount, 0);
+    totalsSums_.clear();
+    for (auto it = sums.constBegin(); it != sums.constEnd(); ++it) totalsSums_.insert(it.key().toLower(), it.value());
+    invalidateFooter();
+}
+
+void TDataSetModel::ClearFooterTotals()
+{
+    if (totalsRowCount_ < 0) return;
+    totalsRowCount_ = -1;
+    totalsSums_.clear();
+    invalidateFooter();
+}
+
+void TDataSetModel::SetMoreRows(std::function<bool()> more, std::function<void()> fetch)
+{
+    moreRows_ = std::move(more);
+    fetchRows_ = std::move(fetch);
+}
+
+bool TDataSetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !fetching_ && moreRows_ && fetchRows_ && moreRows_();
+}
+
+void TDataSetModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent)) return;
+    // A view asks again while the rows it asked for are inserted: one page at a time.
+    fetching_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{fetching_};
+    fetchRows_();
 }
 
 QString TDataSetModel::FooterText(int column) const

@@ -10,9 +10,11 @@
 #include "common/data/client_data_set.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QAbstractItemView;
@@ -77,6 +79,19 @@ public:
     QString FooterText(int column) const;        // formatted as the column shows its cells
     QVariant FooterValue(int column) const;      // sum (double; money exact via FooterMoney), count, text
     engine::Money FooterMoney(int column) const; // the exact sum of a money or integer column
+    // A list that holds only the first pages of its rows shows the whole list's figures in its footers:
+    // the row count under the count columns and, under a sum column, the sum its field is given here
+    // (a sum column without one sums the rows held). Kept until cleared or replaced.
+    void SetFooterTotals(int rowCount, const QHash<QString, double>& sums);
+    void ClearFooterTotals();
+    bool HasFooterTotals() const { return totalsRowCount_ >= 0; }
+
+    // --- rows read as the view needs them ------------------------------------------------------------
+    // `more` tells whether rows follow the ones held, `fetch` appends the next of them to the data set;
+    // views ask when they are scrolled to the end (canFetchMore / fetchMore).
+    void SetMoreRows(std::function<bool()> more, std::function<void()> fetch);
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     // --- sorting -------------------------------------------------------------------------------------
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
@@ -134,6 +149,11 @@ private:
     mutable bool footerValid_ = false;
     mutable std::vector<QVariant> footerValues_;
     mutable std::vector<engine::Money> footerMoney_;
+    int totalsRowCount_ = -1;
+    QHash<QString, double> totalsSums_; // by field name in lower case
+    std::function<bool()> moreRows_;
+    std::function<void()> fetchRows_;
+    bool fetching_ = false;
     std::vector<QMetaObject::Connection> connections_;
 };
 

@@ -26,27 +26,29 @@ struct TKindFigure {
     const char* amountField;
     const char* quantity; // summed over the rows of the kind
     const char* amount;
+    const char* totalQuantity; // the same sums as the day totals hold them
+    const char* totalAmount;
 };
 
 // Period in. Sales returns are stored negative, hence abs(SL).
 constexpr std::array<TKindFigure, 6> kInFigures{{
-    {2, "cgsl", "cgje", "SL", "SL*dj"},
-    {5, "xtsl", "xtje", "abs(SL)", "abs(SL)*dj"},
-    {10, "bysl", "byje", "SL", "SL*dj"},
-    {8, "drsl", "drje", "SL", "SL*dj"},
-    {12, "cfrksl", "cfrkje", "SL", "abs(SL)*dj"},
-    {13, "kbrksl", "kbrkje", "SL", "abs(SL)*dj"},
+    {2, "cgsl", "cgje", "SL", "SL*dj", "Sl", "List_Amount"},
+    {5, "xtsl", "xtje", "abs(SL)", "abs(SL)*dj", "Abs_Sl", "Abs_List_Amount"},
+    {10, "bysl", "byje", "SL", "SL*dj", "Sl", "List_Amount"},
+    {8, "drsl", "drje", "SL", "SL*dj", "Sl", "List_Amount"},
+    {12, "cfrksl", "cfrkje", "SL", "abs(SL)*dj", "Sl", "Abs_List_Amount"},
+    {13, "kbrksl", "kbrkje", "SL", "abs(SL)*dj", "Sl", "Abs_List_Amount"},
 }};
 
 // Period out. Sales count with their sign and at their discounted value; the writers' sign of the
 // other outgoing kinds is not relied on.
 constexpr std::array<TKindFigure, 6> kOutFigures{{
-    {4, "xssl", "xsje", "SL", "dj*SL*coalesce(dzl,1)"},
-    {3, "ctsl", "ctje", "abs(SL)", "abs(SL)*dj"},
-    {9, "bssl", "bsje", "abs(SL)", "abs(SL)*dj"},
-    {7, "dcsl", "dcje", "abs(SL)", "abs(SL)*dj"},
-    {11, "cfcksl", "cfckje", "abs(SL)", "abs(SL)*dj"},
-    {14, "kbcksl", "kbckje", "abs(SL)", "abs(SL)*dj"},
+    {4, "xssl", "xsje", "SL", "dj*SL*coalesce(dzl,1)", "Sl", "Amount"},
+    {3, "ctsl", "ctje", "abs(SL)", "abs(SL)*dj", "Abs_Sl", "Abs_List_Amount"},
+    {9, "bssl", "bsje", "abs(SL)", "abs(SL)*dj", "Abs_Sl", "Abs_List_Amount"},
+    {7, "dcsl", "dcje", "abs(SL)", "abs(SL)*dj", "Abs_Sl", "Abs_List_Amount"},
+    {11, "cfcksl", "cfckje", "abs(SL)", "abs(SL)*dj", "Abs_Sl", "Abs_List_Amount"},
+    {14, "kbcksl", "kbckje", "abs(SL)", "abs(SL)*dj", "Abs_Sl", "Abs_List_Amount"},
 }};
 
 // The first ten characters of Date_Time, written as the ledger's expression indexes have it.
@@ -92,8 +94,15 @@ QString productListSql(const TStockBD& p, const QStringList& classCodes)
 // stock: out (sales with their sign) less in. Kinds 6, 15 and 16 count in neither; rows with wx_zt 1
 // count too. One index range per product (StockChange_by_product_day) instead of grouping every
 // row since the period.
+QString dayAfter(const QString& day) { return QDate::fromString(day, kLedgerDayFormat).addDays(1).toString(kLedgerDayFormat); }
+
 QString afterPeriodSql(const TStockBD& p, const TFilters& f, const QString& today)
 {
+    if (p.totalsOfDays)
+        return QStringLiteral(" select P_ID as p_id,sum(case when zt in (1,2,5,8,10,12,13) then -Abs_Sl when zt=4 then Sl"
+                              " when zt in (3,7,9,11,14) then Abs_Sl else 0 end) as bdsl from") +
+               p.totalsOfDays(QDate::fromString(dayAfter(p.rq2), kLedgerDayFormat), QDate::fromString(today, kLedgerDayFormat)) +
+               QStringLiteral(" where 0=0") + f.ware + f.ledger + QStringLiteral(" group by P_ID");
     return QStringLiteral(" select P_ID as p_id,(select sum(case when zt in (1,2,5,8,10,12,13) then -abs(SL)"
                           " when zt=4 then SL when zt in (3,7,9,11,14) then abs(SL) else 0 end)"
                           " from StockChange s where s.P_ID=PartBasic.P_ID and ") +
@@ -111,8 +120,36 @@ QString currentStockSql(const TFilters& f)
            f.ware + f.ledger + QStringLiteral(" group by p_id");
 }
 
+// The period's sums from the day totals. The totals hold every ledger row: those the summary leaves
+// out (wx_zt 1) are taken off again, and a sale without a discount rate, which the totals value at
+// 0, is added at its full price. Both kinds of row are found through the ledger's partial index of
+// them, so that the correction costs nothing while there are none.
+QString periodTotalsSql(const TStockBD& p, const TFilters& f, const std::array<TKindFigure, 6>& figures)
+{
+    QString sums;
+    for (const auto& k : figures) {
+        const QString when = QStringLiteral("case when zt=") + QString::number(k.kind) + QStringLiteral(" then ");
+        sums += QStringLiteral(",sum(") + when + QLatin1String(k.totalQuantity) + QStringLiteral(" else 0 end) as ") + QLatin1String(k.quantityField);
+        sums += QStringLiteral(",sum(") + when + QLatin1String(k.totalAmount) + QStringLiteral(" else 0 end) as ") + QLatin1String(k.amountField);
+    }
+    const QString kinds = QStringLiteral(" and zt in (") + kindList(figures) + QLatin1Char(')');
+    const QString period = kDay + QStringLiteral(" between ") + QuotedStr(p.rq1) + QStringLiteral(" and ") + QuotedStr(p.rq2);
+    const QString outside = QStringLiteral(" from StockChange indexed by StockChange_outside_totals where (wx_zt = 1 or dzl is null) and ") + period +
+                            kinds + f.ware + f.ledger;
+    const QString rows =
+        QStringLiteral("select P_ID, Zt, Sl, Abs_Sl, Amount, List_Amount, Abs_List_Amount from") +
+        p.totalsOfDays(QDate::fromString(p.rq1, kLedgerDayFormat), QDate::fromString(p.rq2, kLedgerDayFormat)) + QStringLiteral(" where 0=0") +
+        kinds + f.ware + f.ledger +
+        QStringLiteral(" union all select P_ID, Zt, -coalesce(Sl,0), -coalesce(abs(Sl),0), -coalesce(Dj*dzl*Sl,0), -coalesce(Dj*Sl,0),"
+                       " -coalesce(Dj*abs(Sl),0)") + outside + QStringLiteral(" and wx_zt = 1") +
+        QStringLiteral(" union all select P_ID, Zt, 0, 0, coalesce(Dj*Sl,0), 0, 0") + outside +
+        QStringLiteral(" and dzl is null and coalesce(wx_zt,0)<>1");
+    return QStringLiteral(" select P_ID as p_id") + sums + QStringLiteral(" from (") + rows + QStringLiteral(") group by P_ID");
+}
+
 QString periodSql(const TStockBD& p, const TFilters& f, const std::array<TKindFigure, 6>& figures)
 {
+    if (p.totalsOfDays) return periodTotalsSql(p, f, figures);
     QString sums;
     for (const auto& k : figures) {
         const QString when = QStringLiteral("case when zt=") + QString::number(k.kind) + QStringLiteral(" then ");
@@ -372,6 +409,16 @@ void buildRows(TClientDataSet& T_ADO, TClientDataSet& CDS, const TSummaryInputs*
 } // namespace
 
 void Load_StockData(TClientDataSet& T_ADO, TClientDataSet& CDS) { buildRows(T_ADO, CDS, nullptr); }
+
+QStringList StockBDStatements(const TStockBD& StockBD)
+{
+    QStringList classCodes;
+    if (!isDay(StockBD.rq1) || !isDay(StockBD.rq2) || StockBD.rq1 > StockBD.rq2 || !ParseClassCodes(StockBD.splx, classCodes)) return {};
+    const TFilters filters{StockBDWareFilter(StockBD.ckmc), StockBDLedgerFilter(StockBD.spmc)};
+    const QString today = QDate::currentDate().toString(kLedgerDayFormat);
+    return {productListSql(StockBD, classCodes), afterPeriodSql(StockBD, filters, today), currentStockSql(filters),
+            periodSql(StockBD, filters, kInFigures), periodSql(StockBD, filters, kOutFigures)};
+}
 
 void Load_StockBD(TClientDataSet& CDS, const TStockBD& StockBD)
 {

@@ -16,8 +16,11 @@
 //   qmsl qmje                                    closing quantity and amount
 // Opening and closing amounts are valued at today's average unit cost; in and out amounts are the
 // documents' prices (sales at their discounted value).
+#include <QDate>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class TClientDataSet;
 
@@ -27,12 +30,21 @@ struct TStockBD {
     QString ckmc; // warehouse; empty for all
     QString spmc; // text the product's code, name, initials, barcode, size (规格) or model contains
     QString splx; // class codes as the class tree lists them: ",'00000002','00000010'"; empty for all
+    // The server's day totals of the stock ledger for the days from..to, as a row source "(...) t" with
+    // the columns W_Name, P_ID, Zt, Sl, Abs_Sl, Amount, List_Amount, Abs_List_Amount; when given, the
+    // period's and the later movements are summed from them instead of from the ledger rows (the same
+    // figures: the rows the totals hold but the summary leaves out are taken off again).
+    std::function<QString(const QDate& from, const QDate& to)> totalsOfDays;
 };
 
 // Fills CDS with one row per matching product. A failed query (the gateway shows why) leaves its
 // figures 0; a failed product list leaves CDS empty. Bad dates or class codes are refused with a
 // message and leave CDS as it was.
 void Load_StockBD(TClientDataSet& CDS, const TStockBD& StockBD);
+
+// The statements Load_StockBD sends for the parameters, in its order (product list, movements after
+// the period, current stock, movements in and out); empty for parameters it refuses.
+QStringList StockBDStatements(const TStockBD& StockBD);
 
 // Rebuilds CDS empty from its field definitions (dropping the title-click sort "px") and adds one
 // row per product of T_ADO (P_ID, p_name, P_Unit) with every other figure 0.

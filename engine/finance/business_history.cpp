@@ -36,6 +36,28 @@ std::string ledgerPart(const char* ledger, const char* due, const char* paid, co
     return sql.append(where).append(" group by c.id, c.Zt");
 }
 
+// The period's documents and kinds as the ledger's index by document and kind holds them, grouped
+// as they are read: a page stops reading after its last group, the totals read the period once.
+constexpr const char* kGroupColumns = "c.id, c.Zt as zt, max(c.Ztsm) as ztsm, max(c.Date_Time) as Date_Time, max(c.U_Name) as U_Name, "
+                                      "max(c.W_Name) as W_Name, max(c.DW_Name) as DW_Name, max(c.Personnel_Name) as Personnel_Name, "
+                                      "max(c.Settlement) as Settlement, max(c.bz) as bz, round(sum(c.Dj * abs(c.Sl)), 4) as je";
+
+std::string documentGroups(const std::string& columns, const std::string& where)
+{
+    return "select " + columns + " from StockChange c indexed by StockChange_by_document_kind where " + where + " group by c.id, c.Zt";
+}
+
+// A group gives a row of each part it belongs to: the sales side when its number is in PJ_CK, the
+// purchase side when in PJ_RK, the stock documents when its kind is 7 to 14.
+constexpr const char* kPartsOfGroups =
+    " join (select 1 as part union all select 2 union all select 3) k"
+    " left join PJ_CK s on k.part = 1 and s.id = g.id left join PJ_RK r on k.part = 2 and r.id = g.id"
+    " where (k.part = 1 and s.id is not null) or (k.part = 2 and r.id is not null) or (k.part = 3 and g.zt between 7 and 14)";
+
+// A group some part lists (kinds 1 to 6 without a ledger row list nothing).
+constexpr const char* kListedGroup = " having c.Zt between 7 and 14 or exists (select 1 from PJ_CK where id = c.id)"
+                                     " or exists (select 1 from PJ_RK where id = c.id)";
+
 } // namespace
 
 const std::vector<HistoryDocumentType>& historyDocumentTypes()
@@ -54,6 +76,37 @@ std::string businessHistorySql(const HistoryQuery& q)
            " union all select " + kMovementColumns +
            "max(c.bz) as bz, round(sum(c.Dj * abs(c.Sl)), 4) as ys, round(sum(c.Dj * abs(c.Sl)), 4) as ss, 0 as yh_je, 0 as yfk_je, "
            "0 as qkje from StockChange c where c.Zt between 7 and 14 and " + where + " group by c.id, c.Zt";
+}
+
+std::string businessHistoryPageSql(const HistoryQuery& q, const HistoryPageKey& after, int groups)
+{
+    std::string where = historyFilters(q);
+    if (!after.idLiteral.empty()) where += " and (c.id, c.Zt) > (" + after.idLiteral + ", " + std::to_string(after.kind) + ")";
+    return "select g.id, g.zt, g.ztsm, g.Date_Time, g.U_Name, g.W_Name, g.DW_Name, g.Personnel_Name, g.Settlement, "
+           "case k.part when 1 then s.bz when 2 then r.bz else g.bz end as bz, "
+           "case k.part when 1 then s.YS_je when 2 then r.YF_je else g.je end as ys, "
+           "case k.part when 1 then s.SS_je when 2 then r.SF_je else g.je end as ss, "
+           "case k.part when 1 then s.YH_je when 2 then r.YH_je else 0.0 end as yh_je, "
+           "case k.part when 1 then s.yfk_je when 2 then r.yfk_je else 0.0 end as yfk_je, "
+           "case k.part when 1 then s.YS_je - s.SS_je - s.YH_je - s.yfk_je when 2 then r.YF_je - r.SF_je - r.YH_je - r.yfk_je "
+           "else 0.0 end as qkje from (" +
+           documentGroups(kGroupColumns, where) + kListedGroup + " order by c.id, c.Zt limit " + std::to_string(groups) + ") g" +
+           kPartsOfGroups + " order by g.id, g.zt, k.part";
+}
+
+std::string businessHistoryTotalsSql(const HistoryQuery& q)
+{
+    // One pass over the groups: each adds what each of its parts lists.
+    const std::string stock = "(case when g.zt between 7 and 14 then coalesce(g.je, 0) else 0 end)";
+    return "select coalesce(sum((s.id is not null) + (r.id is not null) + (g.zt between 7 and 14)), 0) as sl, "
+           "round(coalesce(sum(coalesce(s.YS_je, 0) + coalesce(r.YF_je, 0) + " + stock + "), 0), 4) as ys, "
+           "round(coalesce(sum(coalesce(s.SS_je, 0) + coalesce(r.SF_je, 0) + " + stock + "), 0), 4) as ss, "
+           "round(coalesce(sum(coalesce(s.YH_je, 0) + coalesce(r.YH_je, 0)), 0), 4) as yh_je, "
+           "round(coalesce(sum(coalesce(s.yfk_je, 0) + coalesce(r.yfk_je, 0)), 0), 4) as yfk_je, "
+           "round(coalesce(sum(coalesce(s.YS_je - s.SS_je - s.YH_je - s.yfk_je, 0) + coalesce(r.YF_je - r.SF_je - r.YH_je - r.yfk_je, 0)), 0), "
+           "4) as qkje from (" +
+           documentGroups("c.id, c.Zt as zt, round(sum(c.Dj * abs(c.Sl)), 4) as je", historyFilters(q)) +
+           ") g left join PJ_CK s on s.id = g.id left join PJ_RK r on r.id = g.id";
 }
 
 std::string historyPrintKind(int kind)

@@ -31,6 +31,20 @@ struct HistoryQuery {
 // yfk_je, qkje.
 std::string businessHistorySql(const HistoryQuery& q);
 
+// The same rows a page at a time, in the order of the document number, its movement kind and then the
+// part (sales side, purchase side, stock document): the next `groups` documents-and-kinds after the
+// one `after` names (none: from the first), each with all its rows. Read in the index of the ledger by
+// document and kind, so that a page costs what its rows cost, whatever the period.
+struct HistoryPageKey {
+    std::string idLiteral; // empty: the first page
+    int kind = 0;
+};
+std::string businessHistoryPageSql(const HistoryQuery& q, const HistoryPageKey& after, int groups);
+
+// One row over every row of businessHistorySql: sl (how many rows), ys, ss, yh_je, yfk_je, qkje (their
+// sums; a null amount counts 0).
+std::string businessHistoryTotalsSql(const HistoryQuery& q);
+
 // The print preview a listed kind opens: "RK" goods receipt (kinds 1, 2), "CT" purchase return (3),
 // "CK" sale (4), "XT" sales return (5), "DB" transfer (7, 8), "BS" loss (9), "BY" overflow (10);
 // empty for the other kinds.

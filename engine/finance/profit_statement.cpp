@@ -11,14 +11,32 @@ std::string periodOn(const char* column, const ProfitPeriod& p)
 }
 
 // The leaves' sums, one ledger per part; each part gives the lines it names.
-std::string salesPart(const ProfitPeriod& p)
+std::string dayRangeOn(const char* column, const ProfitPeriod& p)
 {
-    return "select coalesce(sum(case when Dj_zt in (1, 2) then YS_je - YH_je - coalesce(FK_Czk, 0) end), 0) as l1, "
-           "coalesce(sum(case when Dj_zt <> 3 then XS_CB end), 0) as l9 from PJ_CK where " + periodOn("Date_Time", p);
+    return p.allTime() ? std::string("1") : std::string(column) + " between " + p.fromLiteral + " and " + p.toLiteral;
 }
 
-std::string stockPart(const ProfitPeriod& p)
+std::string salesPart(const ProfitPeriod& p, bool fromTotals)
 {
+    // A ledger row without a kind counts where the totals put it: as kind 0.
+    const std::string sums = "select coalesce(sum(case when Dj_zt in (1, 2) then coalesce(YS_je, 0) - coalesce(YH_je, 0) - coalesce(FK_Czk, 0) end), "
+                             "0) as l1, coalesce(sum(case when coalesce(Dj_zt, 0) <> 3 then XS_CB end), 0) as l9 from ";
+    return fromTotals ? sums + "DailySalesTotal where " + dayRangeOn("Day", p) : sums + "PJ_CK where " + periodOn("Date_Time", p);
+}
+
+// The purchase returns' difference needs each line's cost times its own quantity: always from the
+// ledger, through its index by kind and day.
+std::string purchaseReturnSum(const ProfitPeriod& p)
+{
+    return "coalesce((select sum((Dj - Cb) * abs(Sl)) from StockChange where Zt = 3 and " + periodOn("Date_Time", p) + "), 0)";
+}
+
+std::string stockPart(const ProfitPeriod& p, bool fromTotals)
+{
+    if (fromTotals)
+        return "select coalesce(sum(case when Zt = 10 then List_Amount end), 0) as l3, " + purchaseReturnSum(p) +
+               " as l5, coalesce(sum(case when Zt = 9 then Abs_List_Amount end), 0) as l11 from DailyStaffTotal where Zt in (9, 10) and " +
+               dayRangeOn("Day", p);
     return "select coalesce(sum(case when Zt = 10 then Dj * Sl end), 0) as l3, "
            "coalesce(sum(case when Zt = 3 then (Dj - Cb) * abs(Sl) end), 0) as l5, "
            "coalesce(sum(case when Zt = 9 then Dj * abs(Sl) end), 0) as l11 from StockChange where Zt in (3, 9, 10) and " +
@@ -115,7 +133,7 @@ const std::array<ProfitLine, kProfitLineCount>& profitLines()
     return lines;
 }
 
-std::string profitLeafSumsSql(const ProfitPeriod& period)
+std::string profitLeafSumsSql(const ProfitPeriod& period, bool fromTotals)
 {
     std::string columns;
     for (int line = 0; line < kProfitLineCount; ++line) {
@@ -123,7 +141,7 @@ std::string profitLeafSumsSql(const ProfitPeriod& period)
         const bool leaf = profitLines()[static_cast<std::size_t>(line)].parts.empty() && line != kProfitLine && line != 13;
         columns += (leaf ? "round(l" + std::to_string(line) + ", 4)" : std::string("0")) + " as l" + std::to_string(line);
     }
-    return "select " + columns + " from (" + salesPart(period) + ") s, (" + stockPart(period) + ") k, (" + costPart(period) + ") c, (" +
+    return "select " + columns + " from (" + salesPart(period, fromTotals) + ") s, (" + stockPart(period, fromTotals) + ") k, (" + costPart(period) + ") c, (" +
            recordsPart(period) + ") r, (" + membersPart(period) + ") m";
 }
 

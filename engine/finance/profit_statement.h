@@ -32,8 +32,11 @@ struct ProfitPeriod {
     bool allTime() const { return fromLiteral.empty(); }
 };
 
-// One row whose columns l0 .. l15 are the leaves' sums (the totals' columns are 0).
-std::string profitLeafSumsSql(const ProfitPeriod& period);
+// One row whose columns l0 .. l15 are the leaves' sums (the totals' columns are 0). With `fromTotals`
+// the sales ledger's lines and the losses and overflows are summed from the server's day totals
+// (DailySalesTotal, DailyStaffTotal), which hold every whole day; the same figures either way. A
+// null amount of a ledger row counts 0.
+std::string profitLeafSumsSql(const ProfitPeriod& period, bool fromTotals = false);
 
 using ProfitAmounts = std::array<Money, kProfitLineCount>;
 // The subtotals and the profit from the leaves' sums (a line without a source stays 0).

@@ -20,6 +20,7 @@ const std::vector<Migration>& allMigrations()
         addMemberIndexMigrations(list);
         addFinanceMigrations(list);
         addJobMigrations(list);
+        addReportIndexMigrations(list);
         addDailyTotalsMigrations(list);
         return list;
     }();

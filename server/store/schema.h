@@ -32,6 +32,7 @@ void addStocktakeMigrations(std::vector<Migration>& out);  // the stocktake's co
 void addMemberIndexMigrations(std::vector<Migration>& out); // the member statistics' ledger index
 void addFinanceMigrations(std::vector<Migration>& out);    // expense and income records, account movements
 void addJobMigrations(std::vector<Migration>& out);        // the whole-table tools' jobs and their guards
+void addReportIndexMigrations(std::vector<Migration>& out); // ledger indexes the reports read
 void addDailyTotalsMigrations(std::vector<Migration>& out); // the ledgers' day and month totals and their triggers
 
 const std::vector<Migration>& allMigrations();

@@ -4,10 +4,15 @@
 #include "backoffice/finance/finance_sql.h"
 #include "backoffice/masterdata/partners/partner_quick_picker.h"
 #include "common/core/sql_text.h"
+#include "common/data/data_set_model.h"
 #include "common/grid/db_grid_eh.h"
+#include "common/grid/set_db_grid.h"
+#include "common/net/server_gateway.h"
+#include "common/ui/cursor_guard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -87,11 +92,15 @@ TFzhcx::TFzhcx() : TQueryScreen(Fzhcx, this, kHistoryFrame)
                          {"W_Name", "仓库名称"}, {"Personnel_Name", "经办人"}, {"ys", "应收/应付", true},
                          {"ss", "实收/实付", true}, {"yh_je", "优惠金额", true}, {"qkje", "欠款金额", true},
                          {"Settlement", "结算方式"}, {"bz", "备注"}});
+    DBGridEh1->Model()->SetMoreRows([this] { return more_; }, [this] { FetchNextPage(); });
+    // A title click sorts the whole list, not the pages read so far.
+    connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { LoadWholeList(0); });
     QMenu* menu = GridMenu(DBGridEh1);
     connect(menu->addAction(QStringLiteral("查看单据")), &QAction::triggered, this, &TFzhcx::ViewDocument);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) ViewDocument();
     });
+    SetDBGrid(this);
 }
 
 TFzhcx::~TFzhcx()
@@ -112,7 +121,63 @@ void TFzhcx::QueryTab(int)
     h.warehouse = f.warehouse;
     h.warehouseList = f.warehouseList;
     h.type = AdvComboBox5->currentIndex();
-    Load(BusinessHistorySql(h), CDS_Zhcx);
+    filters_ = h;
+    more_ = false;
+    next_ = {};
+    DBGridEh1->Model()->ClearFooterTotals();
+    if (!LoadPage(PageGroups, true)) return;
+    DBGridEh1->viewport()->repaint(); // the first page is seen while the totals are summed
+    LoadTotals();
+}
+
+// The page after next_ into the list (the first page replaces it); false when the query failed.
+bool TFzhcx::LoadPage(int groups, bool first)
+{
+    TClientDataSet page;
+    if (!Load(BusinessHistoryPageSql(filters_, next_, groups), page)) {
+        more_ = false;
+        return false;
+    }
+    int read = 0;
+    QString lastId;
+    int lastKind = 0;
+    const int idField = page.FieldIndex(QStringLiteral("id")), kindField = page.FieldIndex(QStringLiteral("zt"));
+    for (int row = 0; row < page.RecordCount(); ++row) {
+        const QString id = page.StringAt(row, idField);
+        const int kind = page.IntegerAt(row, kindField);
+        if (read == 0 || id != lastId || kind != lastKind) ++read;
+        lastId = id;
+        lastKind = kind;
+    }
+    if (read > 0) next_ = {QuotedStr(lastId).toStdString(), lastKind};
+    more_ = groups > 0 && read == groups;
+    engine::Packet rows = page.data();
+    if (first) CDS_Zhcx.setData(std::move(rows));
+    else CDS_Zhcx.AppendRows(std::move(rows.rows));
+    return true;
+}
+
+void TFzhcx::FetchNextPage()
+{
+    if (!more_) return;
+    TCursorGuard hourglass;
+    LoadPage(PageGroups, false);
+}
+
+void TFzhcx::LoadWholeList(int)
+{
+    if (!more_) return;
+    TCursorGuard hourglass;
+    LoadPage(-1, false);
+}
+
+void TFzhcx::LoadTotals()
+{
+    TClientDataSet totals;
+    if (!Load(BusinessHistoryTotalsSql(filters_), totals) || totals.IsEmpty()) return;
+    QHash<QString, double> sums;
+    for (const char* field : {"ys", "ss", "yh_je", "yfk_je", "qkje"}) sums.insert(QString::fromLatin1(field), totals.FieldByName(QString::fromLatin1(field)).AsFloat());
+    DBGridEh1->Model()->SetFooterTotals(totals.FieldByName(QStringLiteral("sl")).AsInteger(), sums);
 }
 
 TDBGridEh* TFzhcx::MainGrid(int) const { return DBGridEh1; }
