@@ -2,6 +2,7 @@
 // the catalogue, the initialization of the account set, and the class or type named in imported rows.
 #include "server/methods/masterdata_tools.h"
 #include "server/methods/account_initialization.h"
+#include "server/store/schema.h"
 #include "server/methods/product_code_change.h"
 #include "server/methods/record_helpers.h"
 
@@ -139,7 +140,7 @@ void registerMasterdataToolsMethods(rpc::Dispatcher& d)
         // committed beside it would land half in the cleared state, so the others are refused meanwhile.
         // Nothing waits behind it, so it may take longer than a call's statements.
         c.accountSet()->writeRefusingOthers(kInitializationRunning, [&](store::Database& db) {
-            initializeAccountSet(db, mode, from, to);
+            store::withTotalsRefilledAfter(db, [&](store::Database& d) { initializeAccountSet(d, mode, from, to); });
             store::Statement log(db.handle(), "insert into UseLog (Date_Time, U_Name, Content) values (now_text(), ?, ?)");
             log.bind(1, user).bind(2, "系统初始化：方式" + std::to_string(mode));
             log.step();

@@ -2,6 +2,7 @@
 
 #include "server/methods/masterdata_tools.h"
 #include "server/methods/record_helpers.h"
+#include "server/store/schema.h"
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +40,7 @@ std::vector<CodeColumn> codeColumns(store::Database& db)
 {
     std::vector<CodeColumn> out;
     for (const std::string& table : tables(db))
+        if (!store::isLedgerTotalsTable(table)) // they follow the ledgers' rows by trigger
         for (const char* column : kProductCodeColumns)
             if (hasColumn(db, table, column)) out.push_back({table, column});
     return out;

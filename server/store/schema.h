@@ -7,6 +7,7 @@
 // The declared type decides the field type a query's packet carries (see result_packet.cpp).
 #include "server/store/database.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,17 @@ const std::vector<Migration>& allMigrations();
 // "QC-" + the partner's id, so that balance and ledger agree. Running them again books nothing.
 std::string bookUnledgeredBalancesSql();
 
+// Whether `table` is one of the totals tables, which follow their ledgers by trigger and are never
+// written to directly.
+bool isLedgerTotalsTable(const std::string& table);
 // The statements that empty every day and month totals table and fill it again from the ledgers.
 std::string dailyTotalsRefillSql();
 // Refills the totals from the ledgers in one transaction (the server's --rebuild-daily-totals).
 void rebuildDailyTotals(Database& db);
+// Runs `work` with the totals' triggers off and refills the totals after it, all in the caller's
+// transaction: for work that rewrites most of the ledgers, where a trigger per row would cost far more
+// than one refill.
+void withTotalsRefilledAfter(Database& db, const std::function<void(Database&)>& work);
 
 // Applies the migrations the database has not seen yet, each in its own transaction.
 // Returns how many were applied; running it twice applies nothing the second time.

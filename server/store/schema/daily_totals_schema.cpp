@@ -15,6 +15,9 @@
 // written from that description.
 #include "server/store/schema.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <vector>
 
 namespace server::store {
@@ -214,6 +217,14 @@ std::string createTriggers(const TotalsTable& t)
     return sql;
 }
 
+std::string dropTriggers(const TotalsTable& t)
+{
+    const std::string base = std::string(t.name) + "_from_" + t.ledger;
+    std::string sql;
+    for (const char* which : {"_insert", "_delete", "_update_old", "_update_new"}) sql += "drop trigger if exists " + base + which + ";\n";
+    return sql;
+}
+
 std::string refill(const TotalsTable& t)
 {
     std::string keys, sums;
@@ -224,6 +235,12 @@ std::string refill(const TotalsTable& t)
 }
 
 } // namespace
+
+bool isLedgerTotalsTable(const std::string& table)
+{
+    const auto& all = totalsTables();
+    return std::any_of(all.begin(), all.end(), [&](const TotalsTable& t) { return sqlite3_stricmp(t.name, table.c_str()) == 0; });
+}
 
 std::string dailyTotalsRefillSql()
 {
@@ -243,6 +260,20 @@ void rebuildDailyTotals(Database& db)
         throw;
     }
     db.exec("release rebuild_daily_totals");
+}
+
+void withTotalsRefilledAfter(Database& db, const std::function<void(Database&)>& work)
+{
+    // Inside the caller's transaction: the triggers' absence is never seen by another connection.
+    std::string drop, create;
+    for (const TotalsTable& t : totalsTables()) {
+        drop += dropTriggers(t);
+        create += createTriggers(t);
+    }
+    db.exec(drop);
+    work(db);
+    db.exec(dailyTotalsRefillSql());
+    db.exec(create);
 }
 
 void addDailyTotalsMigrations(std::vector<Migration>& out)
