@@ -12,9 +12,10 @@ void addReportIndexMigrations(std::vector<Migration>& out)
         -- the index alone: the day, the history's filters and the line amount are in it, and Date_Time
         -- itself, so that SQLite counts it as covering. It serves whatever the index by document
         -- alone served, which it replaces: a posting writes no more index entries than before, and
-        -- a document's lines lie together in it.
+        -- a document's lines lie together in it, those of one kind in the order they were posted (Auto_ID
+        -- next), which is the order the programs show a document's lines in when they read them by number.
         create index if not exists StockChange_by_document_kind on StockChange
-            (id, Zt, substr(Date_Time, 1, 10), Date_Time, W_Name, Chain_ID, Personnel_Name, DW_Name, InvoiceNO, Dj, Sl);
+            (id, Zt, Auto_ID, substr(Date_Time, 1, 10), Date_Time, W_Name, Chain_ID, Personnel_Name, DW_Name, InvoiceNO, Dj, Sl);
         drop index if exists StockChange_by_document;
     )sql"});
     out.push_back({"stock-summary-001", R"sql(
