@@ -75,7 +75,7 @@ public:
             server::store::Database shape(folder.filePath(QStringLiteral("shape.db")).toStdString());
             server::store::applyMigrations(shape);
             server::store::Statement ddl(shape.handle(), "select sql from sqlite_master where tbl_name in ('PartBasic', 'Stock', "
-                                                          "'Part_Money', 'Member_dzl', 'cxfa', 'cxfamx') "
+                                                          "'Part_Money', 'Member_dzl', 'cxfa', 'cxfamx') and type in ('table', 'index') "
                                                           "and sql is not null order by type desc");
             while (ddl.step()) local.exec(ddl.text(0));
         }
