@@ -23,6 +23,7 @@
 #include "pos/sale/till_price.h"
 #include "server/store/database.h"
 #include "server/store/schema.h"
+#include "support/table_copy.h"
 #include "support/raw_statement_bench.h"
 #include "support/screen_bench_main.h"
 
@@ -57,10 +58,7 @@ public:
         if (serverShape) {
             server::store::Database shape(folder.filePath(QStringLiteral("shape.db")).toStdString());
             server::store::applyMigrations(shape);
-            server::store::Statement ddl(shape.handle(), "select sql from sqlite_master where tbl_name in ('Part_Money', 'Member_dzl', "
-                                                          "'Member', 'Member_Type') "
-                                                          "and sql is not null order by type desc");
-            while (ddl.step()) local.exec(ddl.text(0));
+            testing_support::copyTableShapes(shape, local, {"Part_Money", "Member_dzl", "Member", "Member_Type"});
             for (int t = 0; t < kMemberTypes; ++t) {
                 server::store::Statement type(local.handle(), "insert into Member_Type (M_T_Name, Dzl, M_T_Jf) values (?, 0.9, 1)");
                 type.bind(1, MemberType(t)).step();

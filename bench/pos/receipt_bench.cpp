@@ -16,6 +16,7 @@
 #include "pos/till_globals.h"
 #include "server/store/database.h"
 #include "server/store/schema.h"
+#include "support/table_copy.h"
 #include "support/screen_bench_main.h"
 #include "support/warm_baseline.h"
 
@@ -43,9 +44,7 @@ public:
         {
             server::store::Database shape(folder.filePath(QStringLiteral("shape.db")).toStdString());
             server::store::applyMigrations(shape);
-            server::store::Statement ddl(shape.handle(), "select sql from sqlite_master where tbl_name in ('PartBasic', 'Member', "
-                                                          "'M_JckjfMx') and sql is not null order by type desc");
-            while (ddl.step()) local.exec(ddl.text(0));
+            testing_support::copyTableShapes(shape, local, {"PartBasic", "Member", "M_JckjfMx"});
         }
         server::store::Transaction tx(local);
         local.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) insert into PartBasic (P_ID, P_Name, "

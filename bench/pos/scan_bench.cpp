@@ -34,6 +34,7 @@
 #include "engine/pricing/line_price.h"
 #include "server/store/database.h"
 #include "server/store/schema.h"
+#include "support/table_copy.h"
 #include "support/raw_statement_bench.h"
 #include "support/screen_bench_main.h"
 
@@ -74,10 +75,7 @@ public:
         {
             server::store::Database shape(folder.filePath(QStringLiteral("shape.db")).toStdString());
             server::store::applyMigrations(shape);
-            server::store::Statement ddl(shape.handle(), "select sql from sqlite_master where tbl_name in ('PartBasic', 'Stock', "
-                                                          "'Part_Money', 'Member_dzl', 'cxfa', 'cxfamx') and type in ('table', 'index') "
-                                                          "and sql is not null order by type desc");
-            while (ddl.step()) local.exec(ddl.text(0));
+            testing_support::copyTableShapes(shape, local, {"PartBasic", "Stock", "Part_Money", "Member_dzl", "cxfa", "cxfamx"});
         }
         server::store::Transaction tx(local);
         server::store::Statement product(local.handle(),

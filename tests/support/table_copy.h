@@ -20,13 +20,26 @@ inline void bindPacketValue(server::store::Statement& st, int index, const engin
     else st.bindNull(index);
 }
 
+// The tables' shapes as the download makes them: each table, then its indexes; never the server's
+// triggers, which name tables the local file does not have.
+inline void copyTableShape(server::store::Database& source, server::store::Database& target, const std::string& table)
+{
+    server::store::Statement ddl(source.handle(), "select sql from sqlite_master where tbl_name = ? and type in ('table', 'index') "
+                                                  "and sql is not null order by type desc");
+    ddl.bind(1, table);
+    while (ddl.step()) target.exec(ddl.text(0));
+}
+
+inline void copyTableShapes(server::store::Database& source, server::store::Database& target, const std::vector<std::string>& tables)
+{
+    for (const std::string& table : tables) copyTableShape(source, target, table);
+}
+
 inline void copyTables(server::store::Database& source, server::store::Database& target, const std::vector<std::string>& tables)
 {
     for (const std::string& table : tables) {
-        server::store::Statement ddl(source.handle(), "select sql from sqlite_master where tbl_name = ? and type in ('table', 'index') and sql is not null");
-        ddl.bind(1, table);
         target.exec("drop table if exists " + table);
-        while (ddl.step()) target.exec(ddl.text(0));
+        copyTableShape(source, target, table);
         const engine::Packet rows = server::store::queryToPacket(source, "select * from " + table);
         std::string insert = "insert into " + table + " values (";
         for (std::size_t i = 0; i < rows.fields.size(); ++i) insert += i ? ",?" : "?";
