@@ -51,6 +51,15 @@ protected:
         P_MinimumPrice_TS = false;
         SaleScreenSession::TearDown();
     }
+    // The gateway answers 400 ms after each request, past the till's 100 ms wait, and the till asks
+    // about the order again at once.
+    void AnswerAfterTheTillStopsWaiting()
+    {
+        TIniFile ini(ProgramFile(QStringLiteral("SysSetup.ini")));
+        ini.WriteInteger("DkPay", "TimeoutMs", 100);
+        ini.WriteInteger("DkPay", "QueryMs", 0);
+        gateway.SetDelayMs(400);
+    }
     // "=" opens the checkout; `key` (F6 Alipay, F7 WeChat Pay) opens the QR dialog the action works.
     void PayByQr(TScriptedUiHandler& ui, int key, std::function<void(TF_QrFk*)> action, bool checkoutStaysOpen = false)
     {
@@ -199,10 +208,7 @@ TEST_F(QrPayment, ARetryAfterAFailedPostingChargesOnce)
 // gateway answers, the first order is found paid and the sale posts with it.
 TEST_F(QrPayment, ALateAnswerIsShownAsUnknownAndChargesOnceHoweverTheCashierRetries)
 {
-    TIniFile ini(ProgramFile(QStringLiteral("SysSetup.ini")));
-    ini.WriteInteger("DkPay", "TimeoutMs", 100);
-    ini.WriteInteger("DkPay", "QueryMs", 0);
-    gateway.SetDelayMs(400);
+    AnswerAfterTheTillStopsWaiting();
     Scan(QStringLiteral("6901234567960"));
     TScriptedUiHandler ui;
     QString order;
@@ -289,10 +295,7 @@ TEST_F(QrPayment, ACounterPaymentWaitsForAChargeStillUnderWay)
 // A sale with a QR order of unknown result is not held: the order would be lost with it.
 TEST_F(QrPayment, ASaleWithAnOpenOrderIsNotHeld)
 {
-    TIniFile ini(ProgramFile(QStringLiteral("SysSetup.ini")));
-    ini.WriteInteger("DkPay", "TimeoutMs", 100);
-    ini.WriteInteger("DkPay", "QueryMs", 0);
-    gateway.SetDelayMs(400);
+    AnswerAfterTheTillStopsWaiting();
     Scan(QStringLiteral("6901234567960"));
     TScriptedUiHandler ui;
     QString order;
@@ -318,11 +321,8 @@ TEST_F(QrPayment, ASaleWithAnOpenOrderIsNotHeld)
 // the next scan is a new order, which pays.
 TEST_F(QrPayment, AnOrderFoundNotPaidGivesTheNextScanANewOrder)
 {
-    TIniFile ini(ProgramFile(QStringLiteral("SysSetup.ini")));
-    ini.WriteInteger("DkPay", "TimeoutMs", 100);
-    ini.WriteInteger("DkPay", "QueryMs", 0);
     gateway.SetMode(TPayMode::Refuse);
-    gateway.SetDelayMs(400);
+    AnswerAfterTheTillStopsWaiting();
     Scan(QStringLiteral("6901234567960"));
     TScriptedUiHandler ui;
     QString first, second;
