@@ -5,6 +5,7 @@
 // beside the raw baseline of writing 200 ledger rows and committing them through the SQLite C API on
 // the same database.
 #include "large_ledger.h"
+#include "support/totals_switch.h"
 #include "server/rpc/dispatcher.h"
 #include "support/return_packets.h"
 
@@ -37,7 +38,7 @@ void postTimed(benchmark::State& state, const char* method, const std::string& b
 // 200-line returns of a partner, each with its own key and its own products.
 void postReturns(benchmark::State& state, const char* method, const char* partnerId, const char* partnerName, int spread)
 {
-    largeLedger();
+    const testing_support::LedgerTotalsKept totals(*largeLedger().server.app().accounts().find("shop"), state.range(0) != 0);
     static int document = 0; // every repetition posts new documents, never a repeat of a key
     for (auto _ : state) {
         state.PauseTiming();
@@ -55,7 +56,7 @@ void postReturns(benchmark::State& state, const char* method, const char* partne
 }
 
 void BM_PostSalesReturn200LinesOn2MLedgerRows(benchmark::State& state) { postReturns(state, "Save_XsTh", "0001", "零售客户", 11); }
-BENCHMARK(BM_PostSalesReturn200LinesOn2MLedgerRows)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+BENCHMARK(BM_PostSalesReturn200LinesOn2MLedgerRows)->Apply(testing_support::totalsKeptOrNot)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
 
 void BM_PostPurchaseReturn200LinesOn2MLedgerRows(benchmark::State& state)
 {
@@ -68,7 +69,7 @@ void BM_PostPurchaseReturn200LinesOn2MLedgerRows(benchmark::State& state)
     (void)supplier;
     postReturns(state, "Save_cgth", "G1", "贝贝母婴", 17);
 }
-BENCHMARK(BM_PostPurchaseReturn200LinesOn2MLedgerRows)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+BENCHMARK(BM_PostPurchaseReturn200LinesOn2MLedgerRows)->Apply(testing_support::totalsKeptOrNot)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
 
 void BM_PostExchange100Plus100LinesOn2MLedgerRows(benchmark::State& state)
 {

@@ -15,6 +15,7 @@
 #include "support/load_runner.h"
 #include "support/sale_packets.h"
 #include "support/test_server.h"
+#include "support/totals_switch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +43,7 @@ using large_ledger::linesOf;
 void BM_PostSale200LinesOn2MLedgerRows(benchmark::State& state)
 {
     auto& f = largeLedger();
+    const testing_support::LedgerTotalsKept totals(*f.server.app().accounts().find("shop"), state.range(0) != 0);
     static int sale = 0; // every repetition posts new sales, never a repeat of a key
     for (auto _ : state) {
         state.PauseTiming();
@@ -64,7 +66,7 @@ void BM_PostSale200LinesOn2MLedgerRows(benchmark::State& state)
         if (out.resultForLog != "0") state.SkipWithError(out.body.body.dump().c_str());
     }
 }
-BENCHMARK(BM_PostSale200LinesOn2MLedgerRows)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+BENCHMARK(BM_PostSale200LinesOn2MLedgerRows)->Apply(testing_support::totalsKeptOrNot)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
 
 // The raw baseline: 200 ledger rows inserted and committed with a full flush, nothing else.
 void BM_Raw200LedgerRowsCommitted(benchmark::State& state) { large_ledger::rawLedgerRowsCommitted(state, 200); }
@@ -160,6 +162,7 @@ BENCHMARK(BM_HttpEchoBaseline)->Arg(10)->Iterations(1)->Repetitions(5)->Unit(ben
 void BM_FiveLineSaleInProcess(benchmark::State& state)
 {
     auto& shop = throughputShop();
+    const testing_support::LedgerTotalsKept totals(*shop.server.app().accounts().find("shop"), state.range(0) != 0);
     testing_support::loginOperator(shop.server.port(), "admin", "drovik-INPROC");
     const std::vector<SaleLineSpec> lines = {{"T1", 25, 1}, {"T2", 8, 2}, {"T3", 9.9, 3}, {"T4", 89, 1}, {"T5", 15, 1}};
     static int sale = 0;
@@ -178,7 +181,7 @@ void BM_FiveLineSaleInProcess(benchmark::State& state)
         if (out.resultForLog != "0") state.SkipWithError(out.body.body.dump().c_str());
     }
 }
-BENCHMARK(BM_FiveLineSaleInProcess)->Unit(benchmark::kMicrosecond)->Iterations(500)->Repetitions(5);
+BENCHMARK(BM_FiveLineSaleInProcess)->Apply(testing_support::totalsKeptOrNot)->Unit(benchmark::kMicrosecond)->Iterations(500)->Repetitions(5);
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include "server/store/database.h"
 #include "support/sale_packets.h"
 #include "support/test_server.h"
+#include "support/totals_switch.h"
 #include "support/warm_baseline.h"
 
 #include <benchmark/benchmark.h>
@@ -113,6 +114,7 @@ engine::Packet TransferHeader(const std::string& key)
 void BM_Transfer200LinesOn2MLedgerRows(benchmark::State& state)
 {
     auto& shop = stockLedgerShop();
+    const testing_support::LedgerTotalsKept totals(*shop.server.app().accounts().find("shop"), state.range(0) != 0);
     static int transfer = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -127,7 +129,7 @@ void BM_Transfer200LinesOn2MLedgerRows(benchmark::State& state)
         if (out.resultForLog != "0") state.SkipWithError(out.body.body.dump().c_str());
     }
 }
-BENCHMARK(BM_Transfer200LinesOn2MLedgerRows)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+BENCHMARK(BM_Transfer200LinesOn2MLedgerRows)->Apply(testing_support::totalsKeptOrNot)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
 
 // Inserts `rows` ledger rows in one write of the account set's writer, committed with a full flush, by
 // one statement prepared once; one such write before the timing warms the connection.
@@ -153,6 +155,7 @@ BENCHMARK(BM_Raw400LedgerRowsCommitted)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_Relocate10000Products(benchmark::State& state)
 {
     auto& shop = stockLedgerShop();
+    const testing_support::LedgerTotalsKept totals(*shop.server.app().accounts().find("shop"), state.range(0) != 0);
     static int move = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -169,7 +172,7 @@ void BM_Relocate10000Products(benchmark::State& state)
         if (out.resultForLog != "0") state.SkipWithError(out.body.body.dump().c_str());
     }
 }
-BENCHMARK(BM_Relocate10000Products)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_Relocate10000Products)->Apply(testing_support::totalsKeptOrNot)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 void BM_Raw20000LedgerRowsCommitted(benchmark::State& state) { RawLedgerRowsCommitted(state, 2 * kStockProducts, "RAWYK"); }
 BENCHMARK(BM_Raw20000LedgerRowsCommitted)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);

@@ -20,6 +20,7 @@
 #include "support/sale_packets.h"
 #include "support/checkout_shop.h"
 #include "support/test_server.h"
+#include "support/totals_switch.h"
 #include "support/till_sale_packets.h"
 
 #include <benchmark/benchmark.h>
@@ -179,7 +180,7 @@ void postInProcess(benchmark::State& state, const char* method, const engine::Va
 
 void BM_TillCheckoutInProcess(benchmark::State& state)
 {
-    theShop();
+    const testing_support::LedgerTotalsKept totals(*theShop().server.app().accounts().find("shop"), state.range(0) != 0);
     static int sale = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -188,11 +189,11 @@ void BM_TillCheckoutInProcess(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TillCheckoutInProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TillCheckoutInProcess)->Apply(testing_support::totalsKeptOrNot)->Unit(benchmark::kMillisecond);
 
 void BM_BackOfficeSaleInProcess(benchmark::State& state)
 {
-    theShop();
+    const testing_support::LedgerTotalsKept totals(*theShop().server.app().accounts().find("shop"), state.range(0) != 0);
     static int sale = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -202,7 +203,7 @@ void BM_BackOfficeSaleInProcess(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BackOfficeSaleInProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackOfficeSaleInProcess)->Apply(testing_support::totalsKeptOrNot)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -74,4 +74,25 @@ Query& SqliteConnection::query(std::string_view sql)
     return q;
 }
 
+bool SqliteConnection::hasTable(std::string_view name)
+{
+    Query& version = query("pragma schema_version");
+    const long long now = version.step() ? version.integer(0) : 0;
+    version.run();
+    if (now != schemaVersion_) {
+        tables_.clear();
+        schemaVersion_ = now;
+    }
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (auto known = tables_.find(key); known != tables_.end()) return known->second;
+    Query& q = query("select 1 from sqlite_master where type = 'table' and name = ? collate nocase");
+    q.bind(1, name);
+    const bool found = q.step();
+    q.run();
+    tables_.emplace(std::move(key), found);
+    return found;
+}
+
 } // namespace engine::posting

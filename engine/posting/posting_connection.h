@@ -55,6 +55,8 @@ public:
     // same statement again, so a query must be read to its end before its text is asked for again.
     virtual Query& query(std::string_view sql) = 0;
     virtual long long lastInsertId() = 0;
+    // Whether the database has a table of that name (without regard to case).
+    virtual bool hasTable(std::string_view name) = 0;
 };
 
 class SqliteConnection final : public Connection {
@@ -63,6 +65,9 @@ public:
     ~SqliteConnection() override;
     Query& query(std::string_view sql) override;
     long long lastInsertId() override { return sqlite3_last_insert_rowid(db_); }
+    // Asks the schema once for each name until the schema changes: reading sqlite_master costs more
+    // than a document's other look-ups.
+    bool hasTable(std::string_view name) override;
     // Ends every statement that was not read to its end, so the connection holds no read snapshot
     // while it waits for the next document.
     void releaseStatements();
@@ -70,6 +75,8 @@ public:
 private:
     sqlite3* db_;
     std::map<std::string, std::unique_ptr<Query>, std::less<>> prepared_;
+    std::map<std::string, bool, std::less<>> tables_; // by lower-case name, as of schemaVersion_
+    long long schemaVersion_ = -1;
 };
 
 } // namespace engine::posting

@@ -27,13 +27,7 @@ std::string quantityText(double value)
     return text;
 }
 
-bool keepsBatchDraws(Connection& db)
-{
-    Query& q = db.query("select 1 from sqlite_master where type = 'table' and name = 'StockBatchDraw'");
-    const bool found = q.step();
-    q.run();
-    return found;
-}
+bool keepsBatchDraws(Connection& db) { return db.hasTable("StockBatchDraw"); }
 
 std::string lowerAscii(std::string text)
 {

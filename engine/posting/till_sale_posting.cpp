@@ -124,13 +124,7 @@ double moneyIntoAccount(const TillSaleHeader& h) { return h.received - h.paid.st
 
 // A till's own database holds the accounts only once the server's data has been downloaded; a sale
 // taken offline before that still posts, and the server moves the account when the sale is uploaded.
-bool holdsAccounts(Connection& db)
-{
-    Query& q = db.query("select 1 from sqlite_master where type = 'table' and name = 'Settlement' collate nocase");
-    const bool found = q.step();
-    q.run();
-    return found;
-}
+bool holdsAccounts(Connection& db) { return db.hasTable("Settlement"); }
 
 void writeLedgerRow(Connection& db, const TillSaleHeader& h, const TillSaleResult& r, const PostingTime& at)
 {

@@ -356,8 +356,15 @@ bool AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
     };
     std::vector<PendingWrite*> toRun = batch;
     while (!toRun.empty()) {
+        bool totalsDeferred = false;
         try {
             db->exec("begin immediate");
+            try {
+                totalsDeferred = deferLedgerTotals(*db);
+            } catch (...) {
+                sqlite3_exec(db->handle(), "rollback", nullptr, nullptr, nullptr);
+                throw;
+            }
         } catch (...) {
             fail(toRun, std::current_exception());
             break;
@@ -403,6 +410,7 @@ bool AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
             fail(written, std::make_exception_ptr(DbError("写入数据库失败：事务已中止")));
         } else {
             try {
+                if (totalsDeferred) foldDeferredLedgerTotals(*db);
                 db->exec("commit");
                 committed = !written.empty();
             } catch (...) {

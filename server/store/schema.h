@@ -54,6 +54,12 @@ void rebuildDailyTotals(Database& db);
 // transaction: for work that rewrites most of the ledgers, where a trigger per row would cost far more
 // than one refill.
 void withTotalsRefilledAfter(Database& db, const std::function<void(Database&)>& work);
+// Within a write transaction: the stock ledger rows appended from now on are added to the totals by
+// foldDeferredLedgerTotals, once per group, instead of by their triggers row by row (false: the set
+// keeps no totals, nothing to fold). The fold must run before the commit (a rollback takes the
+// deferral back with everything else).
+bool deferLedgerTotals(Database& db);
+void foldDeferredLedgerTotals(Database& db);
 
 // Applies the migrations the database has not seen yet, each in its own transaction.
 // Returns how many were applied; running it twice applies nothing the second time.

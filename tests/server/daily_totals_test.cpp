@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -297,10 +299,83 @@ TEST_F(DailyTotals, TheUpgradeFillsTheTotalsFromTheLedgersAlreadyThere)
         while (triggers.step()) names.push_back(triggers.text(0));
         for (const std::string& name : names) db.exec("drop trigger " + name);
         db.exec("delete from SchemaMigration where id like 'totals-%'");
-        EXPECT_EQ(server::store::applyMigrations(db), 1);
+        EXPECT_EQ(server::store::applyMigrations(db), 2);
     });
     EXPECT_EQ(totals(), kept);
     EXPECT_NE(shop.text("select count(*) from DailyStockTotal"), "0");
+}
+
+// The rows a write appends are added to their groups once, just before its commit; rows it changes or
+// deletes are moved by the triggers. Each case is one write mixing both, and the totals stay what a
+// rebuild gives.
+TEST_F(DailyTotals, RowsAppendedAndChangedInOneWriteAreCountedOnce)
+{
+    const struct {
+        const char* what;
+        const char* sql;
+    } cases[] = {
+        {"appended rows changed and deleted in the same write",
+         "insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Dj, dzl, Cb, Date_Time) values "
+         "('N1', 4, 'P1', '主仓库', 1, 1, 210, 1, 100, '2026-12-16 08:00'), ('N1', 4, 'P2', '主仓库', 2, 2, 9.9, 1, 4.5, '2026-12-16 08:00'),"
+         "('N1', 4, 'P3', '主仓库', 3, 3, 12, 1, 8, '2026-12-16 08:00');"
+         "update StockChange set Sl = 5, Date_Time = '2026-12-01' where id = 'N1' and P_ID = 'P1';"
+         "delete from StockChange where id = 'N1' and P_ID = 'P2'"},
+        {"old rows changed and deleted beside appended ones",
+         "update StockChange set Sl = Sl + 1 where id = 'RK1' and P_ID = 'P1';"
+         "delete from StockChange where id = 'RK1' and P_ID = 'P3';"
+         "insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Cb, Date_Time) values ('RK2', 2, 'P3', '主仓库', 4, 4, 8, '2026-11-01')"},
+        {"the highest row deleted and a row appended after it",
+         "delete from StockChange where Auto_ID = (select max(Auto_ID) from StockChange);"
+         "insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Cb, Date_Time) values ('RK3', 2, 'P2', '主仓库', 1, 1, 4.5, '2026-11-02')"},
+        {"sales documents appended and rewritten in the same write",
+         "insert into PJ_CK (id, Dj_zt, Date_Time, YS_je, SS_je, FK_Xj) values ('N3', 1, '2026-12-16 09:30', 10, 10, 0),"
+         "('N4', 1, '2026-12-16 09:40', 5, 5, 5);"
+         "update PJ_CK set FK_Xj = 10, Personnel_Name = '张三' where id = 'N3';"
+         "delete from PJ_CK where id = 'N4'"},
+        {"names that differ only in case make one group",
+         "insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Dj, dzl, Cb, Date_Time, DW_ID, DW_Name) values "
+         "('N2', 4, 'p2', '主仓库', 1, 1, 9.9, 1, 4.5, '2026-12-16 09:00', 'c1', 'Wang'),"
+         "('N2', 4, 'P2', '主仓库', 1, 1, 9.9, 1, 4.5, '2026-12-16 09:00', 'C1', 'WANG')"},
+    };
+    for (const auto& c : cases) {
+        shop.exec(c.sql);
+        expectKeptEqualsRebuilt(c.what);
+        EXPECT_EQ(shop.text("select count(*) from LedgerTotalsPending"), "0") << c.what;
+    }
+    EXPECT_EQ(shop.text("select count(*) from DailyStockTotal where Day = '2026-12-16' and P_ID = 'P2' and Zt = 4"), "1");
+}
+
+// Writes that arrive together are committed in one transaction, each in its own savepoint: a refused
+// one takes its rows back, and the others' rows are counted once.
+TEST_F(DailyTotals, WritesCommittedTogetherAreCountedOnceAndARefusedOneNotAtAll)
+{
+    server::store::AccountSet& set = *server.app().accounts().find("shop");
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 8; ++w)
+        writers.emplace_back([&set, w] {
+            try {
+                set.write([w](server::store::Database& db) {
+                    db.exec("insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Dj, dzl, Cb, Date_Time) values ('W" +
+                            std::to_string(w) + "', 4, 'P2', '主仓库', -1, -1, 9.9, 1, 4.5, '2026-12-16 10:00')");
+                    if (w % 3 == 0) throw std::runtime_error("refused");
+                });
+            } catch (const std::runtime_error&) {
+            }
+        });
+    for (std::thread& t : writers) t.join();
+    EXPECT_EQ(shop.text("select Lines from DailyStockTotal where Day = '2026-12-16' and P_ID = 'P2' and Zt = 4"), "5");
+    expectKeptEqualsRebuilt("writes committed together");
+}
+
+// A rebuild inside a write counts the rows the write appended before it: the fold adds nothing again.
+TEST_F(DailyTotals, ARebuildInsideAWriteIsNotAddedToAgain)
+{
+    server.app().accounts().find("shop")->write([](server::store::Database& db) {
+        db.exec("insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Cb, Date_Time) values ('RK4', 2, 'P1', '主仓库', 2, 2, 100, '2026-11-03')");
+        server::store::rebuildDailyTotals(db);
+    });
+    EXPECT_EQ(shop.text("select sum(Lines) from DailyStockTotal"), shop.text("select count(*) from StockChange"));
+    expectKeptEqualsRebuilt("a rebuild inside a write");
 }
 
 } // namespace

@@ -237,7 +237,9 @@ TEST(InitializationBeside, TillSalesAreRefusedAtOnceWhileItRuns)
         const testing_support::ShopSql shop(server);
         seedInitializationLedger(shop);
         auto initialization = std::async(std::launch::async, [&] {
-            return testing_support::callMethod(server.port(), "Update_Initialization", {"shop", "", mode, "2025-01-01", "2025-12-31", "admin"});
+            // Its time limit is ten times a call's: the answer may take longer than a call's usual wait.
+            return testing_support::callMethod(server.port(), "Update_Initialization", {"shop", "", mode, "2025-01-01", "2025-12-31", "admin"},
+                                               "drovik-TEST", 120);
         });
         const SalesBesideInitialization sales = sellUntilInitializationIsDone(server.port(), initialization);
         const auto result = initialization.get();

@@ -10,13 +10,25 @@
 // is deleted, so a group exists exactly while ledger rows of it exist. Key columns hold '' (kind 0)
 // where the ledger holds null, so that a null never makes a second group.
 //
-// Every table is described by one TTotalsTable below; the tables, their triggers and the statements
-// that refill them from the ledgers (the migration's first fill and the rebuild command) are all
-// written from that description.
+// A write transaction of the server defers the ledger rows it appends: their triggers stand aside for
+// rows above the marks in LedgerTotalsPending, and just before the commit the rows are summed per
+// group and each group is added to its row once (foldDeferredLedgerTotals), instead of an update per
+// row and table: a document's lines share their partner and staff groups, and a document's header is
+// counted once however often the posting rewrites it.
+// Rows at or below the mark (updated or deleted by the transaction) still go through the triggers, so
+// every row is counted exactly once either way.
+//
+// Every table is described by one TTotalsTable below; the tables, their triggers, the fold and the
+// statements that refill them from the ledgers (the migration's first fill and the rebuild command) are
+// all written from that description.
 #include "server/store/schema.h"
 
+#include "engine/posting/stock_posting.h"
+
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 
 #include <vector>
 
@@ -38,6 +50,12 @@ struct TotalsTable {
     std::vector<TotalsColumn> sums;    // added up per group; the first counts the rows
     const char* watched;               // the ledger columns whose change moves a row between groups or figures
 };
+
+// The one row of this table, while it exists (only inside a write transaction), holds each ledger's
+// highest rowid when the transaction began, in a column named after the ledger.
+const char* const kPendingTable =
+    "create table if not exists LedgerTotalsPending (StockChange integer not null, PJ_CK integer not null);\n";
+const char* const kMarkEveryLedger = "coalesce((select max(rowid) from StockChange), 0), coalesce((select max(rowid) from PJ_CK), 0)";
 
 const char* const kDayKey = "coalesce(substr(@Date_Time, 1, 10), '')";
 const char* const kMonthKey = "coalesce(substr(@Date_Time, 1, 7), '')";
@@ -154,6 +172,15 @@ std::string onRow(const char* expression, const std::string& row)
     return out;
 }
 
+
+// A key's expression as its group is told apart: text keys without regard to case, as the table's key
+// compares them (an expression over a column loses the column's collation).
+std::string groupKey(const TotalsColumn& c, const std::string& row)
+{
+    const bool caseBlind = std::string(c.declaration).find("nocase") != std::string::npos;
+    return onRow(c.expression, row) + (caseBlind ? " collate nocase" : "");
+}
+
 std::string names(const std::vector<TotalsColumn>& columns)
 {
     std::string out;
@@ -198,7 +225,11 @@ std::string dropEmptyGroup(const TotalsTable& t, const std::string& row)
 
 std::string when(const TotalsTable& t, const std::string& row)
 {
-    return *t.rows ? " when " + onRow(t.rows, row) : std::string();
+    std::string condition = *t.rows ? onRow(t.rows, row) : std::string();
+    // The triggers count the rows at or below the mark, the fold the others.
+    condition += (condition.empty() ? "" : " and ") + row + "rowid <= coalesce((select " + t.ledger +
+                 " from LedgerTotalsPending), 9223372036854775807)";
+    return condition.empty() ? std::string() : " when " + condition;
 }
 
 std::string createTriggers(const TotalsTable& t)
@@ -228,11 +259,100 @@ std::string dropTriggers(const TotalsTable& t)
 std::string refill(const TotalsTable& t)
 {
     std::string keys, sums;
-    for (const TotalsColumn& c : t.keys) keys += (keys.empty() ? "" : ", ") + onRow(c.expression, "");
+    for (const TotalsColumn& c : t.keys) keys += (keys.empty() ? "" : ", ") + groupKey(c, "");
     for (const TotalsColumn& c : t.sums) sums += std::string(", sum(") + onRow(c.expression, "") + ")";
     return std::string("delete from ") + t.name + ";\ninsert into " + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") select " +
            keys + sums + " from " + t.ledger + (*t.rows ? " where " + onRow(t.rows, "") : std::string()) + " group by " + keys + ";\n";
 }
+
+// The fold of one table: the keys and figures of the rows above the mark (found by their rowid alone,
+// the table's own condition kept off the ledger's indexes by "+", which would lead to every row of a
+// kind), and the statements that add a group's figures to its row or make the row. The figures are
+// summed per group here: SQLite's grouping sorts, which costs more than the rows of a document.
+struct FoldStatements {
+    std::string rows;
+    std::string update;
+    std::string insert;
+};
+
+FoldStatements foldStatements(const TotalsTable& t)
+{
+    std::string columns, sets, where, marks;
+    for (const TotalsColumn& c : t.keys) {
+        columns += std::string(columns.empty() ? "" : ", ") + onRow(c.expression, "");
+        where += std::string(where.empty() ? "" : " and ") + c.name + " = ?";
+        marks += std::string(marks.empty() ? "" : ", ") + "?";
+    }
+    for (const TotalsColumn& c : t.sums) {
+        columns += std::string(", ") + onRow(c.expression, "");
+        sets += std::string(sets.empty() ? "" : ", ") + c.name + " = " + c.name + " + ?";
+        marks += ", ?";
+    }
+    return {"select " + columns + " from " + t.ledger + " where rowid > ?" + (*t.rows ? std::string(" and ") + onRow(t.rows, "+") : std::string()),
+            std::string("update ") + t.name + " set " + sets + " where " + where,
+            std::string("insert into ") + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") values (" + marks + ")"};
+}
+
+bool caseBlind(const TotalsColumn& c) { return std::string(c.declaration).find("nocase") != std::string::npos; }
+
+// A group's keys as the rows gave them (bound as text, the column's affinity converting them as it
+// would the trigger's values) and its summed figures.
+struct FoldedGroup {
+    std::vector<std::string> keys;
+    std::vector<double> sums;
+};
+
+// Groups that the table would tell apart never share an entry here; should two entries name one row
+// (a key written two ways), the second update adds to what the first wrote, so every figure still
+// lands once.
+std::map<std::string, FoldedGroup> groupsAbove(Database& db, const TotalsTable& t, const FoldStatements& statements, long long after)
+{
+    std::map<std::string, FoldedGroup> groups;
+    engine::posting::Query& rows = db.posting().query(statements.rows);
+    rows.bind(1, after);
+    while (rows.step()) {
+        std::vector<std::string> keys;
+        std::string id;
+        for (std::size_t i = 0; i < t.keys.size(); ++i) {
+            keys.push_back(rows.text(static_cast<int>(i)));
+            id += (caseBlind(t.keys[i]) ? engine::posting::lowerAscii(keys.back()) : keys.back()) + '\x1f';
+        }
+        auto [group, fresh] = groups.try_emplace(std::move(id));
+        if (fresh) {
+            group->second.keys = std::move(keys);
+            group->second.sums.assign(t.sums.size(), 0.0);
+        }
+        for (std::size_t i = 0; i < t.sums.size(); ++i) group->second.sums[i] += rows.real(static_cast<int>(t.keys.size() + i));
+    }
+    return groups;
+}
+
+void bindFigure(engine::posting::Query& q, int parameter, const TotalsColumn& c, double value)
+{
+    if (std::string(c.declaration).rfind("integer", 0) == 0) q.bind(parameter, std::llround(value));
+    else q.bind(parameter, value);
+}
+
+void foldInto(Database& db, const TotalsTable& t, const FoldStatements& statements, long long after)
+{
+    for (const auto& [id, group] : groupsAbove(db, t, statements, after)) {
+        engine::posting::Query& update = db.posting().query(statements.update);
+        int parameter = 0;
+        for (std::size_t i = 0; i < t.sums.size(); ++i) bindFigure(update, ++parameter, t.sums[i], group.sums[i]);
+        for (const std::string& key : group.keys) update.bind(++parameter, key);
+        update.run();
+        if (sqlite3_changes(db.handle()) > 0) continue;
+        engine::posting::Query& insert = db.posting().query(statements.insert);
+        parameter = 0;
+        for (const std::string& key : group.keys) insert.bind(++parameter, key);
+        for (std::size_t i = 0; i < t.sums.size(); ++i) bindFigure(insert, ++parameter, t.sums[i], group.sums[i]);
+        insert.run();
+    }
+}
+
+// After a refill the deferred rows are counted: the mark moves past them.
+const char* const kMarkPastEveryRow = "update LedgerTotalsPending set StockChange = coalesce((select max(rowid) from StockChange), 0), "
+                                      "PJ_CK = coalesce((select max(rowid) from PJ_CK), 0);\n";
 
 } // namespace
 
@@ -246,7 +366,7 @@ std::string dailyTotalsRefillSql()
 {
     std::string sql;
     for (const TotalsTable& t : totalsTables()) sql += refill(t);
-    return sql;
+    return sql + kMarkPastEveryRow;
 }
 
 void rebuildDailyTotals(Database& db)
@@ -276,11 +396,46 @@ void withTotalsRefilledAfter(Database& db, const std::function<void(Database&)>&
     db.exec(create);
 }
 
+bool deferLedgerTotals(Database& db)
+{
+    // An account set without the totals (or a benchmark that took them away, or SQL text that dropped
+    // a ledger) has nothing to fold.
+    engine::posting::SqliteConnection& c = db.posting();
+    if (!c.hasTable("LedgerTotalsPending") || !c.hasTable("StockChange") || !c.hasTable("PJ_CK")) return false;
+    c.query("delete from LedgerTotalsPending").run();
+    c.query(std::string("insert into LedgerTotalsPending (StockChange, PJ_CK) select ") + kMarkEveryLedger).run();
+    return true;
+}
+
+void foldDeferredLedgerTotals(Database& db)
+{
+    static const std::vector<FoldStatements> folds = [] {
+        std::vector<FoldStatements> out;
+        for (const TotalsTable& t : totalsTables()) out.push_back(foldStatements(t));
+        return out;
+    }();
+    engine::posting::SqliteConnection& c = db.posting();
+    if (!c.hasTable("LedgerTotalsPending")) return;
+    engine::posting::Query& mark = c.query("select StockChange, PJ_CK from LedgerTotalsPending");
+    if (!mark.step()) return;
+    const std::map<std::string, long long, std::less<>> after = {{"StockChange", mark.integer(0)}, {"PJ_CK", mark.integer(1)}};
+    mark.run();
+    for (std::size_t i = 0; i < folds.size(); ++i) {
+        const TotalsTable& t = totalsTables()[i];
+        if (c.hasTable(t.ledger)) foldInto(db, t, folds[i], after.find(t.ledger)->second); // a ledger dropped meanwhile has no rows to add
+    }
+    c.query("delete from LedgerTotalsPending").run();
+}
+
 void addDailyTotalsMigrations(std::vector<Migration>& out)
 {
-    std::string sql;
+    std::string sql = kPendingTable;
     for (const TotalsTable& t : totalsTables()) sql += createTable(t) + createTriggers(t);
     out.push_back({"totals-001", sql + dailyTotalsRefillSql()});
+    // The triggers leave the rows a write transaction appends to the fold before its commit.
+    std::string deferring = kPendingTable;
+    for (const TotalsTable& t : totalsTables()) deferring += dropTriggers(t) + createTriggers(t);
+    out.push_back({"totals-002", deferring});
 }
 
 } // namespace server::store
