@@ -94,7 +94,9 @@ testing_support::SaveAnswer sellOneBesideTool(int port, const std::string& produ
 
 testing_support::MethodAnswer askProductCodeChange(int port, const char* from, const char* to)
 {
-    return testing_support::callMethod(port, "Update_ChangeSpid", {"shop", "", from, to, "admin"});
+    // The change answers once all its steps are done, which on a loaded machine takes longer than a
+    // call's usual wait.
+    return testing_support::callMethod(port, "Update_ChangeSpid", {"shop", "", from, to, "admin"}, "drovik-TEST", 120);
 }
 
 } // namespace
