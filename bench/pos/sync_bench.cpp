@@ -149,7 +149,8 @@ void CopyRaw(sqlite3* from, sqlite3* to, const char* table)
     const int columns = sqlite3_column_count(read);
     std::string names, marks;
     for (int c = 0; c < columns; ++c) {
-        names += (c ? "," : "") + std::string(sqlite3_column_name(read, c));
+        if (c) names += ','; // appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string
+        names += sqlite3_column_name(read, c);
         marks += c ? ",?" : "?";
     }
     sqlite3_exec(to, "begin immediate", nullptr, nullptr, nullptr);

@@ -398,6 +398,30 @@ void TField::SetAsDateTime(const QDateTime& value) const { SetAsString(dateTimeT
 void TField::SetAsBytes(const QByteArray& value) const { ds_->editableCell(index_) = fromBytes(DataType(), value); ds_->fieldSet(); }
 void TField::SetValue(const QVariant& value) const { ds_->editableCell(index_) = fromVariant(DataType(), value); ds_->fieldSet(); }
 void TField::SetRawValue(engine::Value value) const { ds_->editableCell(index_) = std::move(value); ds_->fieldSet(); }
+
+void TField::Assign(const TField& source) const
+{
+    const engine::Value& value = source.RawValue();
+    switch (DataType()) {
+    case FieldType::String:
+    case FieldType::Memo:
+        if (std::holds_alternative<std::string>(value)) return SetRawValue(value);
+        return SetAsString(source.AsString());
+    case FieldType::Float:
+        if (std::holds_alternative<double>(value)) return SetRawValue(value);
+        return SetAsFloat(source.AsFloat());
+    case FieldType::Money:
+        if (std::holds_alternative<Money>(value)) return SetRawValue(value);
+        return SetAsMoney(source.AsMoney());
+    case FieldType::Integer:
+        if (std::holds_alternative<std::int64_t>(value)) return SetRawValue(value);
+        return SetAsInteger(source.AsLargeInt());
+    case FieldType::Boolean:
+        if (std::holds_alternative<bool>(value)) return SetRawValue(value);
+        return SetAsBoolean(source.AsBoolean());
+    default: return SetValue(source.Value());
+    }
+}
 void TField::Clear() const { ds_->editableCell(index_) = kNull; ds_->fieldSet(); }
 bool TField::ReadOnly() const { return ds_->FieldReadOnly(index_); }
 void TField::SetReadOnly(bool readOnly) const { ds_->SetFieldReadOnly(index_, readOnly); }
@@ -490,6 +514,8 @@ void TClientDataSet::replaceContents(std::vector<engine::FieldDef> fields, std::
     editRow_ = insertAt_ = -1;
     // A query run again gives the same fields: their names are kept as they were worked out.
     if (fields != fields_ || fieldNames_.size() != fields.size()) {
+        static quint64 versions = 0; // the UI thread's data sets
+        fieldsVersion_ = ++versions;
         fields_ = std::move(fields);
         fieldNames_.clear();
         fieldNames_.reserve(fields_.size());
@@ -1437,4 +1463,20 @@ QString FieldText(const TClientDataSet& ds, const char* field)
 {
     const QString name = QString::fromUtf8(field);
     return ds.IsEmpty() || !ds.HasField(name) ? QString() : ds.FieldByName(name).AsString();
+}
+
+TFieldsByName::TFieldsByName(std::initializer_list<const char*> names)
+{
+    for (const char* name : names) names_.push_back(QString::fromLatin1(name));
+}
+
+TField TFieldsByName::operator()(const TClientDataSet& dataSet, int which)
+{
+    if (dataSet.FieldsVersion() != version_ || indexes_.empty()) {
+        indexes_.clear();
+        for (const QString& name : names_) indexes_.push_back(dataSet.FieldIndex(name));
+        version_ = dataSet.FieldsVersion();
+    }
+    const int index = indexes_[static_cast<std::size_t>(which)];
+    return index >= 0 ? dataSet.Field(index) : dataSet.FieldByName(names_[static_cast<std::size_t>(which)]);
 }

@@ -24,6 +24,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <vector>
 
@@ -82,6 +83,10 @@ public:
     void SetAsBytes(const QByteArray& value) const;
     void SetValue(const QVariant& value) const;       // null QVariant clears
     void SetRawValue(engine::Value value) const;      // stored as given
+    // The source's value through this field's own setter (SetAsString(source.AsString()) for a text
+    // field, SetAsMoney(source.AsMoney()) for money ...); a value the source already holds in this
+    // field's type is copied as it is, without a conversion on the way.
+    void Assign(const TField& source) const;
     void Clear() const;                               // sets null
 
     // A read-only field refuses every setter ("Field 'X' cannot be modified").
@@ -131,6 +136,9 @@ public:
     TField FindField(const QString& name) const;      // an invalid accessor when absent
     bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
     int FieldIndex(const QString& name) const;        // -1 when absent
+    // Moves on whenever the fields are defined anew (in any data set of the run), so that positions
+    // found by name can be kept as long as it stays the same.
+    quint64 FieldsVersion() const { return fieldsVersion_; }
 
     // --- current record ------------------------------------------------------------------------------
     int RecordCount() const { return visibleCount(); }
@@ -272,6 +280,7 @@ private:
     std::vector<engine::FieldDef> fields_;
     std::vector<QString> fieldNames_;
     std::vector<std::uint32_t> fieldNameKeys_; // fieldNameKey of each name
+    quint64 fieldsVersion_ = 0;
     std::vector<char> fieldReadOnly_;
     bool readOnly_ = false;
     std::vector<engine::Row> rows_;       // load order
@@ -301,6 +310,20 @@ private:
     bool pendingData_ = false;     // contents changed while controls were disabled
     bool pendingCursor_ = false;
     bool pendingState_ = false;
+};
+
+// Fields of data sets found by their names once for each definition of the fields, for code that
+// reads or fills the same fields of a row over and over (a scan's lookup row and its line).
+class TFieldsByName {
+public:
+    TFieldsByName(std::initializer_list<const char*> names);
+    // The field of the `which`-th name in `dataSet`; a name it lacks fails as FieldByName does.
+    TField operator()(const TClientDataSet& dataSet, int which);
+
+private:
+    std::vector<QString> names_;
+    std::vector<int> indexes_;
+    quint64 version_ = 0;
 };
 
 // The texts of one field of every row, from the first row to the last (moves the cursor).

@@ -28,6 +28,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType())
+            return ClaimEnter(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto* receiver = static_cast<QWidget*>(watched);
@@ -43,6 +45,25 @@ public:
     }
 
 private:
+    // Enter that a form's map runs an action for goes straight to the key press: the focused box's
+    // own look at the key (its standard key bindings) and the shortcuts are not asked first. No
+    // shortcut of the programs is bound to Enter.
+    static bool ClaimEnter(QWidget* receiver, QKeyEvent* key)
+    {
+        const int code = key->key();
+        if ((code != Qt::Key_Return && code != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        for (QWidget* w = receiver; w && !Maps().isEmpty(); w = w->parentWidget()) {
+            if (TKeyMap* map = Maps().value(w); map && map->bindsEnterOf(receiver)) {
+                key->accept();
+                return true;
+            }
+            if (w->isWindow())
+                break;
+        }
+        return false;
+    }
+
     // Enter on a focused push or tool button presses it, as Space does (check boxes and radio buttons
     // are fields: Enter moves on from them).
     static bool PressFocusedButton(QWidget* receiver, QKeyEvent* key)
@@ -223,6 +244,28 @@ bool TKeyMap::FocusNext(QWidget* form, QWidget* from)
     return false;
 }
 
+const TKeyMap::TEnterBinding* TKeyMap::enterBindingOf(const QWidget* receiver) const
+{
+    for (const QWidget* w = receiver; w; w = w->parentWidget()) {
+        for (const TEnterBinding& b : enterBindings_)
+            if (b.control == w)
+                return &b;
+        if (w == form_)
+            break;
+    }
+    return nullptr;
+}
+
+bool TKeyMap::bindsEnterOf(const QWidget* receiver) const
+{
+    const QWidget* form = form_;
+    if (!form || !form->isVisible() || !enterBindingOf(receiver))
+        return false;
+    // As handleKey: Enter in a grid's cell editor is the editor's.
+    const QWidget* focus = receiver->window()->focusWidget();
+    return !InCellEditor(receiver, form) && !(focus && form->isAncestorOf(focus) && InCellEditor(focus, form));
+}
+
 bool TKeyMap::handleKey(QWidget* receiver, QKeyEvent* event)
 {
     QWidget* form = form_;
@@ -242,19 +285,13 @@ bool TKeyMap::handleKey(QWidget* receiver, QKeyEvent* event)
         return true;
 
     if (key == Qt::Key_Return && plain) {
-        for (QWidget* w = receiver; w; w = w->parentWidget()) {
-            for (const TEnterBinding& b : enterBindings_) {
-                if (b.control == w) {
-                    const TAction action = b.action;   // the action may change or delete this map
-                    const QPointer<QWidget> window = receiver->window();
-                    const QPointer<QWidget> before = window->focusWidget();
-                    action();
-                    SelectTextOfEnteredBox(window, before);
-                    return true;
-                }
-            }
-            if (w == form)
-                break;
+        if (const TEnterBinding* b = enterBindingOf(receiver)) {
+            const TAction action = b->action;   // the action may change or delete this map
+            const QPointer<QWidget> window = receiver->window();
+            const QPointer<QWidget> before = window->focusWidget();
+            action();
+            SelectTextOfEnteredBox(window, before);
+            return true;
         }
     }
 

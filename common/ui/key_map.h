@@ -64,6 +64,8 @@ public:
     // Used by the key dispatcher: handles a key pressed on `receiver` (inside the form); true when
     // the key was the form's.
     bool handleKey(QWidget* receiver, QKeyEvent* event);
+    // Whether plain Enter pressed on `receiver` runs one of this form's Enter actions.
+    bool bindsEnterOf(const QWidget* receiver) const;
     QWidget* form() const { return form_; }
 
 private:
@@ -81,6 +83,7 @@ private:
         TAction action;
     };
     static TAction ClickAction(QAbstractButton* button);
+    const TEnterBinding* enterBindingOf(const QWidget* receiver) const;
 
     QPointer<QWidget> form_;
     std::vector<TBinding> bindings_;

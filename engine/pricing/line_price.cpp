@@ -5,6 +5,7 @@
 #include "engine/posting/posting_connection.h"
 #include "engine/pricing/price_rule.h"
 
+#include <ctime>
 #include <optional>
 #include <stdexcept>
 
@@ -105,6 +106,27 @@ Money tillSalePrice(Money price, double rate) { return toCent(price.toDouble() *
 
 Money tillLineAmount(Money salePrice, double quantity) { return toCent(salePrice.toDouble() * quantity); }
 
-std::string priceDay() { return posting::PostingTime::now().dateTime.substr(0, 10); }
+std::string priceDay()
+{
+    // Every line asks: the day's text is worked out again only once the clock has left its day.
+    struct Day {
+        std::time_t from = 0, until = 0;
+        std::string text;
+    };
+    thread_local Day day;
+    const std::time_t now = std::time(nullptr);
+    if (now >= day.from && now < day.until) return day.text;
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    std::tm start = local;
+    start.tm_hour = start.tm_min = start.tm_sec = 0;
+    start.tm_isdst = -1;
+    std::tm next = start;
+    ++next.tm_mday;
+    day = {std::mktime(&start), std::mktime(&next), text};
+    return day.text;
+}
 
 } // namespace engine::pricing

@@ -23,6 +23,7 @@
 #include <QProgressBar>
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 using engine::Money;
@@ -33,14 +34,40 @@ constexpr int kServerNumberStep = 64; // the schema position of PJ_CK.Server_ID
 constexpr int kUploadNoteStep = 66;   // the schema position of PJ_CK.Upload_Note
 const QString kKeyPrefix = QString::fromLatin1(engine::posting::kTillSaleMethod) + QLatin1Char('/');
 
+// The positions of a packet's fields by name (without regard to case), found once for all its rows.
+class TFieldPositions {
+public:
+    explicit TFieldPositions(const engine::Packet& packet)
+    {
+        for (std::size_t i = 0; i < packet.fields.size(); ++i) positions_.emplace(Lower(packet.fields[i].name), static_cast<int>(i));
+    }
+    int of(const char* name) const
+    {
+        const auto found = positions_.find(Lower(name));
+        return found == positions_.end() ? -1 : found->second;
+    }
+
+private:
+    static std::string Lower(std::string name)
+    {
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        return name;
+    }
+    std::unordered_map<std::string, int> positions_; // the first field of each name
+};
+
 // The cells of one result row by column name.
 class TRowReader {
 public:
-    TRowReader(const engine::Packet& packet, std::size_t row) : packet_(packet), row_(row) {}
+    TRowReader(const engine::Packet& packet, std::size_t row, const TFieldPositions* positions = nullptr)
+        : packet_(packet), row_(row), positions_(positions)
+    {
+    }
     const engine::Value& cell(const char* name) const
     {
         static const engine::Value none;
-        const int at = packet_.fieldIndex(name);
+        const int at = positions_ ? positions_->of(name) : packet_.fieldIndex(name);
         return at < 0 || row_ >= packet_.rows.size() ? none : packet_.rows[row_][static_cast<std::size_t>(at)];
     }
     std::string text(const char* name) const
@@ -68,6 +95,7 @@ public:
 private:
     const engine::Packet& packet_;
     std::size_t row_;
+    const TFieldPositions* positions_;
 };
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -146,10 +174,12 @@ engine::Packet LinePacket(const std::string& saleId)
         CreateLineTable(lines);
         return lines.data().fields;
     }();
+    static const TFieldPositions kLinePositions(engine::Packet{kLineFields, {}});
     engine::Packet p;
     p.fields = kLineFields;
+    const TFieldPositions moveFields(moves);
     for (std::size_t r = 0; r < moves.rows.size(); ++r) {
-        const TRowReader line(moves, r);
+        const TRowReader line(moves, r, &moveFields);
         // The movement's note is the line's status and its remark: "赠送;…".
         const std::string note = line.text("bz");
         const std::size_t cut = note.find(';');
@@ -159,7 +189,7 @@ engine::Packet LinePacket(const std::string& saleId)
         const Money unitPrice = engine::pricing::tillSalePrice(price, rate);
         engine::Row row(p.fields.size());
         auto set = [&](const char* field, engine::Value v) {
-            const int at = p.fieldIndex(field);
+            const int at = kLinePositions.of(field);
             if (at >= 0) row[static_cast<std::size_t>(at)] = std::move(v);
         };
         set("P_id", line.text("P_ID"));
@@ -320,14 +350,14 @@ int UploadPendingSales(QPlainTextEdit* memo, QProgressBar* progress, const QStri
     int uploaded = 0;
     TLocalOperatorIds operatorIds;
     TUnflushedWrite unflushed(DM->Local.Db());
+    const TFieldPositions saleFields(pending);
     for (std::size_t r = 0; r < pending.rows.size(); ++r) {
-        engine::Packet one{pending.fields, {pending.rows[r]}};
-        const std::string id = TRowReader(one, 0).text("id");
+        const TRowReader sale(pending, r, &saleFields);
+        const std::string id = sale.text("id");
         QString line;
         try {
             TUploadPackets packets;
             try {
-                const TRowReader sale(one, 0);
                 packets.header = HeaderPacket(sale, UploadKeyOf(Q(id)), operatorIds.of(sale.text("U_Name")));
             } catch (const std::exception& e) {
                 throw std::runtime_error("上传失败，出错信息：" + std::string(e.what()));

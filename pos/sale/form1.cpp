@@ -114,6 +114,32 @@ QString LineColumnSample(const QString& field)
 }
 
 
+// The lookup's fields a scan reads, and the line's fields it fills, found by name once.
+enum TLookupField {
+    kLookupId, kLookupName, kLookupUnit, kLookupPartSl, kLookupRetail, kLookupMember, kLookupKcSp, kLookupJf, kLookupJfZt,
+    kLookupAuxRetail, kLookupAuxMember, kLookupAuxUnit, kLookupAuxBarcode, kLookupBarcode, kLookupUnitConnec
+};
+TField LookupField(const TClientDataSet& row, TLookupField which)
+{
+    static TFieldsByName fields{"P_ID",    "P_Name",   "P_Unit", "Part_SL",          "P_RetailPrice",   "P_Member_Price", "Kc_SP", "P_jf",
+                                "P_jf_zt", "P_A_RetailPrice", "P_A_Member_Price", "P_A_Unit", "P_tm1", "P_tm", "Unit_Connec"};
+    return fields(row, which);
+}
+
+enum TLineField {
+    kLineId, kLineName, kLineSoldUnit, kLineUnit, kLineBarcode, kLineDj, kLineRate, kLineZhj, kLineSl, kLineZje, kLinePartSl,
+    kLineStatus, kLineNote, kLineSpecial, kLineRetail, kLineMember, kLineKcSp, kLineJf, kLineJfZt, kLineAuxRetail, kLineAuxMember,
+    kLineClassJf, kLineBatch, kLineJcxf
+};
+TField LineField(const TClientDataSet& lines, TLineField which)
+{
+    static TFieldsByName fields{"P_id",    "p_name", "T_P_Unit",      "P_Unit",         "T_P_Tm", "dj",   "DZL",     "zhj",
+                                "sl",      "zje",    "Part_SL",       "bz",             "spbz",   "sptj", "P_RetailPrice",
+                                "P_Member_Price",    "kc_sp",         "p_jf",           "p_jf_zt", "P_A_RetailPrice",
+                                "P_A_Member_Price",  "Part_Class_jf", "Useful_Life",    "Jcxf"};
+    return fields(lines, which);
+}
+
 class TLineColours : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -584,12 +610,12 @@ void TForm1::ShowPickList(bool show)
 // The sale's total of a stock item against its stock: what is on the sale already plus this line.
 bool TForm1::StockAllows(double quantity)
 {
-    if (Fkc || CDS_Temp.FieldByName(QStringLiteral("Kc_SP")).AsInteger() != 0) return true;
-    const QString id = CDS_Temp.FieldByName(QStringLiteral("P_ID")).AsString();
-    const double perAuxiliary = std::max(1, CDS_Temp.FieldByName(QStringLiteral("Unit_Connec")).AsInteger());
-    const double stock = CDS_Temp.FieldByName(QStringLiteral("Part_SL")).AsFloat();
+    if (Fkc || LookupField(CDS_Temp, kLookupKcSp).AsInteger() != 0) return true;
+    const QString id = LookupField(CDS_Temp, kLookupId).AsString();
+    const double perAuxiliary = std::max(1, LookupField(CDS_Temp, kLookupUnitConnec).AsInteger());
+    const double stock = LookupField(CDS_Temp, kLookupPartSl).AsFloat();
     if (stock > 0 && MainUnitsOnSale(CDS_Ls, id, perAuxiliary) + quantity <= stock + 1e-9) return true;
-    InfoBox(QStringLiteral("[") + CDS_Temp.FieldByName(QStringLiteral("P_Name")).AsString() + QStringLiteral("]销售数量大于库存数量，不能销售！"));
+    InfoBox(QStringLiteral("[") + LookupField(CDS_Temp, kLookupName).AsString() + QStringLiteral("]销售数量大于库存数量，不能销售！"));
     AdvEdit1->selectAll(); // the next scan replaces the text
     if (DBGridEh2->isVisible()) DBGridEh2->setFocus();
     else AdvEdit1->setFocus();
@@ -604,10 +630,9 @@ bool TForm1::SelectSP()
     // Price by the member price rule, online or offline. A line whose price cannot be had is refused,
     // never entered at 0: the message has been shown, the cashier scans again.
     const bool member = !hyid.isEmpty();
+    const QString productId = LookupField(CDS_Temp, kLookupId).AsString();
     engine::pricing::LinePriceAnswer ruled;
-    if (!LinePrice(PriceRequest(CDS_Temp.FieldByName(QStringLiteral("P_ID")).AsString(),
-                                CDS_Temp.FieldByName(QStringLiteral("P_RetailPrice")).AsMoney(),
-                                CDS_Temp.FieldByName(QStringLiteral("P_Member_Price")).AsMoney()),
+    if (!LinePrice(PriceRequest(productId, LookupField(CDS_Temp, kLookupRetail).AsMoney(), LookupField(CDS_Temp, kLookupMember).AsMoney()),
                    ruled)) {
         AdvEdit1->selectAll();
         if (DBGridEh2->isVisible()) DBGridEh2->setFocus();
@@ -616,15 +641,15 @@ bool TForm1::SelectSP()
     }
     // With the other queries of the scan, while their code is still in the processor's caches.
     TGiftScheme gifts;
-    const bool giftsRead = ReadGiftScheme(CDS_Temp.FieldByName(QStringLiteral("P_ID")).AsString(), gifts);
+    const bool giftsRead = ReadGiftScheme(productId, gifts);
     const double rate = ruled.rate.toDouble();
     const engine::Money mainPrice = ruled.price;
     const bool specialPrice = ruled.special;
 
     // Unit.
-    const QString auxiliaryUnit = CDS_Temp.FieldByName(QStringLiteral("P_A_Unit")).AsString();
+    const QString auxiliaryUnit = LookupField(CDS_Temp, kLookupAuxUnit).AsString();
     const QString typed = AdvEdit1->text().trimmed();
-    const QString auxiliaryBarcode = CDS_Temp.FieldByName(QStringLiteral("P_tm1")).AsString();
+    const QString auxiliaryBarcode = LookupField(CDS_Temp, kLookupAuxBarcode).AsString();
     bool sellAuxiliary = false;
     if (!typed.isEmpty() && !auxiliaryBarcode.isEmpty() && typed.compare(auxiliaryBarcode, Qt::CaseInsensitive) == 0) {
         sellAuxiliary = true;
@@ -639,12 +664,12 @@ bool TForm1::SelectSP()
         }
         sellAuxiliary = dialog.CDS_Unit.RecNo() == 2;
     }
-    if (sellAuxiliary && !StockAllows(std::max(1, CDS_Temp.FieldByName(QStringLiteral("Unit_Connec")).AsInteger()))) return false;
+    if (sellAuxiliary && !StockAllows(std::max(1, LookupField(CDS_Temp, kLookupUnitConnec).AsInteger()))) return false;
 
-    const QString unit = sellAuxiliary ? auxiliaryUnit : CDS_Temp.FieldByName(QStringLiteral("P_Unit")).AsString();
-    const QString barcode = sellAuxiliary ? auxiliaryBarcode : CDS_Temp.FieldByName(QStringLiteral("P_tm")).AsString();
+    const QString unit = sellAuxiliary ? auxiliaryUnit : LookupField(CDS_Temp, kLookupUnit).AsString();
+    const QString barcode = sellAuxiliary ? auxiliaryBarcode : LookupField(CDS_Temp, kLookupBarcode).AsString();
     const engine::Money price =
-        sellAuxiliary ? CDS_Temp.FieldByName(member ? QStringLiteral("P_A_Member_Price") : QStringLiteral("P_A_RetailPrice")).AsMoney() : mainPrice;
+        sellAuxiliary ? LookupField(CDS_Temp, member ? kLookupAuxMember : kLookupAuxRetail).AsMoney() : mainPrice;
     // The batch the goods come from, for products with a shelf life; a cancel adds nothing.
     QString batch;
     if (!Select_Yxq(CDS_Temp, batch, AdvComboBox_ck->currentText())) {
@@ -681,34 +706,35 @@ void TForm1::ScanLater(const QStringList& codes, bool lastComplete)
 void TForm1::AppendLine(const QString& unit, const QString& barcode, engine::Money price, double rate, bool specialPrice,
                         const QString& batch)
 {
-    auto from = [this](const char* field) { return CDS_Temp.FieldByName(QString::fromLatin1(field)); };
-    auto to = [this](const char* field) { return CDS_Ls.FieldByName(QString::fromLatin1(field)); };
+    auto from = [this](TLookupField field) { return LookupField(CDS_Temp, field); };
+    auto to = [this](TLineField field) { return LineField(CDS_Ls, field); };
     const engine::Money zhj = SalePrice(price, rate);
     CDS_Ls.Append();
-    to("P_id").SetAsString(from("P_ID").AsString());
-    to("p_name").SetAsString(from("P_Name").AsString());
-    to("T_P_Unit").SetAsString(unit);
-    to("P_Unit").SetAsString(from("P_Unit").AsString());
-    to("T_P_Tm").SetAsString(barcode);
-    to("dj").SetAsMoney(price);
-    to("DZL").SetAsFloat(rate);
-    to("zhj").SetAsMoney(zhj);
-    to("sl").SetAsFloat(1);
-    to("zje").SetAsMoney(LineAmount(zhj, 1));
-    to("Part_SL").SetAsFloat(from("Part_SL").AsFloat());
-    to("bz").SetAsString(QStringLiteral("销售"));
-    to("spbz").SetAsString(QString());
-    to("sptj").SetAsBoolean(specialPrice);
-    to("P_RetailPrice").SetAsMoney(from("P_RetailPrice").AsMoney());
-    to("P_Member_Price").SetAsMoney(from("P_Member_Price").AsMoney());
-    to("kc_sp").SetAsInteger(from("Kc_SP").AsInteger());
-    to("p_jf").SetAsInteger(from("P_jf").AsInteger());
-    to("p_jf_zt").SetAsBoolean(from("P_jf_zt").AsInteger() != 0);
-    to("P_A_RetailPrice").SetAsMoney(from("P_A_RetailPrice").AsMoney());
-    to("P_A_Member_Price").SetAsMoney(from("P_A_Member_Price").AsMoney());
-    to("Part_Class_jf").SetAsInteger(0);
-    to("Useful_Life").SetAsString(batch);
-    to("Jcxf").SetAsInteger(0);
+    to(kLineId).Assign(from(kLookupId));
+    to(kLineName).Assign(from(kLookupName));
+    to(kLineSoldUnit).SetAsString(unit);
+    to(kLineUnit).Assign(from(kLookupUnit));
+    to(kLineBarcode).SetAsString(barcode);
+    to(kLineDj).SetAsMoney(price);
+    to(kLineRate).SetAsFloat(rate);
+    to(kLineZhj).SetAsMoney(zhj);
+    to(kLineSl).SetAsFloat(1);
+    to(kLineZje).SetAsMoney(LineAmount(zhj, 1));
+    to(kLinePartSl).Assign(from(kLookupPartSl));
+    static const QString sale = QStringLiteral("销售");
+    to(kLineStatus).SetAsString(sale);
+    to(kLineNote).SetAsString(QString());
+    to(kLineSpecial).SetAsBoolean(specialPrice);
+    to(kLineRetail).Assign(from(kLookupRetail));
+    to(kLineMember).Assign(from(kLookupMember));
+    to(kLineKcSp).SetAsInteger(from(kLookupKcSp).AsInteger());
+    to(kLineJf).SetAsInteger(from(kLookupJf).AsInteger());
+    to(kLineJfZt).SetAsBoolean(from(kLookupJfZt).AsInteger() != 0);
+    to(kLineAuxRetail).Assign(from(kLookupAuxRetail));
+    to(kLineAuxMember).Assign(from(kLookupAuxMember));
+    to(kLineClassJf).SetAsInteger(0);
+    to(kLineBatch).SetAsString(batch);
+    to(kLineJcxf).SetAsInteger(0);
     CDS_Ls.Post();
 }
 
@@ -807,9 +833,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 // prices fit `room`.
 void TForm1::SetBigPanelText(int room)
 {
-    const QString prices = QStringLiteral(" 售价：") + Money2(CDS_Ls.FieldByName(QStringLiteral("zhj")).AsMoney()) +
-                           QStringLiteral(" 总金额：") + Money2(CDS_Ls.FieldByName(QStringLiteral("zje")).AsMoney());
-    Label_Big->SetLine(QStringLiteral("品名："), CDS_Ls.FieldByName(QStringLiteral("p_name")).AsString(), prices, room);
+    const QString prices = QStringLiteral(" 售价：") + Money2(LineField(CDS_Ls, kLineZhj).AsMoney()) + QStringLiteral(" 总金额：") +
+                           Money2(LineField(CDS_Ls, kLineZje).AsMoney());
+    Label_Big->SetLine(QStringLiteral("品名："), LineField(CDS_Ls, kLineName).AsString(), prices, room);
 }
 
 // The room of the panel's text: the rows and their numbers, not the scroll bar, less the panel's edges.

@@ -680,3 +680,77 @@ TEST(ClientDataSet, ClosedDataSetRefusesEditing)
     EXPECT_TRUE(ds.IsEmpty());
     EXPECT_EQ(errorText([&] { ds.Append(); }), "Cannot perform this operation on a closed dataset");
 }
+
+// Assign gives what the target's own setter gives for the source's value, whatever each side's type.
+TEST(ClientDataSet, AssignConvertsAsTheTargetsSetterDoes)
+{
+    TClientDataSet from;
+    from.setData(goodsPacket()); // "003", "cherry", 7, 3.5, ..., true, 0.5
+    from.Append();
+    from.FieldByName(QStringLiteral("P_ID")).SetAsString(QStringLiteral("009")); // the other fields null
+    from.Post();
+    TClientDataSet to;
+    to.AddFieldDef(QStringLiteral("text"), FieldType::String, 50);
+    to.AddFieldDef(QStringLiteral("count"), FieldType::Integer, 0);
+    to.AddFieldDef(QStringLiteral("amount"), FieldType::Money, 0);
+    to.AddFieldDef(QStringLiteral("number"), FieldType::Float, 0);
+    to.AddFieldDef(QStringLiteral("flag"), FieldType::Boolean, 0);
+    to.CreateDataSet();
+    struct Case {
+        const char *target, *source;
+        int sourceRow;
+        const char* expected; // AsString of the target; null: only compared with the setter's
+    };
+    const Case cases[] = {
+        {"text", "P_Name", 1, "cherry"}, {"text", "qty", 1, "7"},       {"text", "price", 1, "3.5"},   {"text", "P_Name", 5, ""},
+        {"count", "qty", 1, "7"},        {"count", "rate", 1, nullptr}, {"count", "qty", 5, "0"},      {"amount", "price", 1, "3.5"},
+        {"amount", "qty", 1, "7"},       {"amount", "price", 5, "0"},   {"number", "rate", 1, "0.5"},  {"number", "price", 2, "12.3456"},
+        {"number", "rate", 5, "0"},      {"flag", "ok", 1, "True"},     {"flag", "qty", 1, "True"},
+    };
+    for (const Case& c : cases) {
+        from.SetRecNo(c.sourceRow);
+        const TField source = from.FieldByName(QString::fromLatin1(c.source));
+        const QString target = QString::fromLatin1(c.target);
+        // What the setter of the target's own type makes of the source's value.
+        to.Append();
+        const TField bySetter = to.FieldByName(target);
+        switch (bySetter.DataType()) {
+        case FieldType::String: bySetter.SetAsString(source.AsString()); break;
+        case FieldType::Integer: bySetter.SetAsInteger(source.AsLargeInt()); break;
+        case FieldType::Money: bySetter.SetAsMoney(source.AsMoney()); break;
+        case FieldType::Float: bySetter.SetAsFloat(source.AsFloat()); break;
+        default: bySetter.SetAsBoolean(source.AsBoolean()); break;
+        }
+        const engine::Value expected = bySetter.RawValue();
+        to.Cancel();
+        to.Append();
+        to.FieldByName(target).Assign(source);
+        EXPECT_EQ(to.FieldByName(target).RawValue(), expected) << c.target << " from " << c.source << " row " << c.sourceRow;
+        if (c.expected) {
+            EXPECT_EQ(to.FieldByName(target).AsString().toStdString(), c.expected) << c.target << " from " << c.source;
+        }
+        to.Cancel();
+    }
+}
+
+// Fields found by name are found again when the data set's fields are defined anew, and not before.
+TEST(ClientDataSet, FieldsByNameFollowANewDefinitionOfTheFields)
+{
+    TFieldsByName fields{"P_Name", "rate", "missing"};
+    TClientDataSet ds;
+    ds.setData(goodsPacket());
+    const quint64 first = ds.FieldsVersion();
+    EXPECT_EQ(fields(ds, 0).AsString(), QStringLiteral("cherry"));
+    EXPECT_EQ(fields(ds, 1).Index(), 6);
+    ds.setData(goodsPacket()); // the same fields: the same version
+    EXPECT_EQ(ds.FieldsVersion(), first);
+    Packet reordered = goodsPacket();
+    std::swap(reordered.fields[1], reordered.fields[6]); // rate first, the name last
+    for (Row& row : reordered.rows) std::swap(row[1], row[6]);
+    ds.setData(reordered);
+    EXPECT_NE(ds.FieldsVersion(), first);
+    EXPECT_EQ(fields(ds, 0).Index(), 6);
+    EXPECT_EQ(fields(ds, 0).AsString(), QStringLiteral("cherry"));
+    EXPECT_DOUBLE_EQ(fields(ds, 1).AsFloat(), 0.5);
+    EXPECT_EQ(errorText([&] { fields(ds, 2); }), "Field 'missing' not found");
+}
