@@ -430,7 +430,8 @@ QString SummaryDetailSql(const TSummarySide& side, const TSummaryTab& tab, const
                             : QStringLiteral(" and coalesce(StockChange.DW_ID, '') = ''");
         break;
     case TSummaryKey::Staff:
-        row = key == QString::fromUtf8(kNoHandler) ? QStringLiteral(" and coalesce(StockChange.Personnel_Name, '') = ''")
+        // Written so that the ledger's index by handler serves the lines without a handler too.
+        row = key == QString::fromUtf8(kNoHandler) ? QStringLiteral(" and (StockChange.Personnel_Name = '' or StockChange.Personnel_Name is null)")
                                                    : QStringLiteral(" and StockChange.Personnel_Name = ") + QuotedStr(key);
         break;
     }
