@@ -193,7 +193,7 @@ TEST_F(SalesSummaryScreen, TheRowWithoutHandlerDetailsTheLinesWithAnEmptyAndWith
     TSummaryTabView& v = form->View(3);
     EXPECT_EQ(ListRows(v.list, {"ygmc", "xssl", "zje"}),
               (QStringList{QStringLiteral("张三|10|140"), QStringLiteral("李四|1|100"), QStringLiteral("无经办人|6|40")}));
-    EXPECT_EQ(ReportIds(v.detail), QStringLiteral("CK2,CK6"));
+    EXPECT_EQ(ReportIds(v.detail), QStringLiteral("CK6,CK2")); // by day
     ClickReportRow(v.grid, 0);
     EXPECT_EQ(ReportIds(v.detail), QStringLiteral("CK1,TH1"));
 }
