@@ -39,6 +39,7 @@
 #include "support/raw_statement_bench.h"
 #include "support/screen_bench_main.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -193,6 +194,7 @@ struct YearShop {
     YearShop()
     {
         server.app().accounts().find("shop")->write(FillYearShop);
+        testing_support::CopyTheFillIntoTheFile(set());
         Set_Ys();
         GetGUID();
         dm = std::make_unique<TDM>();
