@@ -236,8 +236,11 @@ TEST(InitializationBeside, TillSalesAreRefusedAtOnceWhileItRuns)
         ASSERT_TRUE(testing_support::loginOperator(server.port(), "admin"));
         const testing_support::ShopSql shop(server);
         seedInitializationLedger(shop);
+        // Its answer may take longer than an ordinary call's on a busy machine: what counts here is
+        // how the sales beside it are answered.
         auto initialization = std::async(std::launch::async, [&] {
-            return testing_support::callMethod(server.port(), "Update_Initialization", {"shop", "", mode, "2025-01-01", "2025-12-31", "admin"});
+            return testing_support::callMethod(server.port(), "Update_Initialization", {"shop", "", mode, "2025-01-01", "2025-12-31", "admin"},
+                                               "drovik-TEST", 60);
         });
         const SalesBesideInitialization sales = sellUntilInitializationIsDone(server.port(), initialization);
         const auto result = initialization.get();

@@ -39,9 +39,9 @@ struct MethodAnswer {
 
 // Calls a remote method and expects the call to have reached it (status 200).
 inline MethodAnswer callMethod(int port, const std::string& method, const nlohmann::json& params,
-                               const std::string& client = "drovik-TEST")
+                               const std::string& client = "drovik-TEST", int readTimeoutSeconds = 5)
 {
-    auto a = postRpc(port, method, params, "qarmun", client);
+    auto a = postRpc(port, method, params, "qarmun", client, readTimeoutSeconds);
     EXPECT_EQ(a.status, 200) << method << ": " << a.body.dump();
     if (a.status != 200) return {};
     const nlohmann::json& r = a.body["result"];
