@@ -30,6 +30,7 @@
 #include "support/raw_statement_bench.h"
 #include "support/screen_bench_main.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 
 #include <QDateEdit>
 #include <QTabWidget>
@@ -104,6 +105,7 @@ struct AnalysisShop {
     AnalysisShop()
     {
         server.app().accounts().find("shop")->write(FillAnalysisShop);
+        testing_support::CopyTheFillIntoTheFile(*server.app().accounts().find("shop"));
         Set_Ys();
         GetGUID();
         dm = std::make_unique<TDM>();

@@ -25,6 +25,7 @@
 #include "support/raw_statement_bench.h"
 #include "support/screen_bench_main.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -86,6 +87,7 @@ struct BusinessShop {
     BusinessShop()
     {
         server.app().accounts().find("shop")->write(FillBusinessShop);
+        testing_support::CopyTheFillIntoTheFile(*server.app().accounts().find("shop"));
         GetGUID();
         dm = std::make_unique<TDM>();
         testing_support::ConnectBackOfficeAsAdmin(server);

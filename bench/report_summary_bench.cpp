@@ -36,6 +36,7 @@
 #include "support/bench_back_office.h"
 #include "support/raw_statement_bench.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -103,6 +104,7 @@ struct ReportShop {
     ReportShop()
     {
         server.app().accounts().find("shop")->write(fillShop);
+        testing_support::CopyTheFillIntoTheFile(*server.app().accounts().find("shop"));
         Set_Ys();
         GetGUID();
         dm = std::make_unique<TDM>();

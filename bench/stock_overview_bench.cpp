@@ -21,6 +21,7 @@
 #include "support/raw_statement_bench.h"
 #include "support/screen_bench_main.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -102,6 +103,7 @@ struct Shop {
         for (int from = 0; from < kMovements; from += kChunk)
             shopSet->write([from](server::store::Database& db) { fillMovements(db, from, std::min(from + kChunk, kMovements)); });
         shopSet->write(finishShop);
+        testing_support::CopyTheFillIntoTheFile(*shopSet);
         GetGUID();
         dm = std::make_unique<TDM>();
         Load_Server(QStringLiteral("127.0.0.1"), QString::number(server.port()));

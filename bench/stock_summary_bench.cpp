@@ -67,6 +67,7 @@ struct Fixture {
     Fixture()
     {
         server.app().accounts().find("shop")->write(fillShop);
+        testing_support::CopyTheFillIntoTheFile(*server.app().accounts().find("shop"));
         SetUiTestMode(true);
         GetGUID();
         Client_Database = "shop";

@@ -7,8 +7,8 @@
 //  - The business history of the last 365 days: its first page shown (查询 until the grid has painted
 //    the first page), its totals (the summing statement through the proxy) and the whole 查询.
 //  - The profit statement: opened (the all-time column) and 查询 (the month and the day).
-//  - The purchase summary's three tabs, the purchase price analysis and the stock overview's movement
-//    tab for the last 365 days; the product monthly purchase analysis of this year; the overview's
+//  - The sales summary's four tabs and the purchase summary's three, the purchase price analysis and the
+//    stock overview's movement tab for the last 365 days; the product monthly purchase analysis of this year; the overview's
 //    stock tab.
 // Each path is the screen's own, through the real server and proxy, the grid repainted. Its baseline
 // in the same run is the statements the path sends, prepared once on a connection leased from the
@@ -25,6 +25,7 @@
 #include "backoffice/finance/history/f_zhcx.h"
 #include "backoffice/finance/profit/f_money_jyqk.h"
 #include "backoffice/reports/f_p_cghz.h"
+#include "backoffice/reports/f_s_xshz.h"
 #include "backoffice/reports/ledger_totals.h"
 #include "backoffice/stock/f_kc_stock.h"
 #include "backoffice/stock/stock_sql.h"
@@ -39,6 +40,7 @@
 #include "support/raw_statement_bench.h"
 #include "support/screen_bench_main.h"
 #include "support/test_server.h"
+#include "support/warm_baseline.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -184,6 +186,7 @@ struct YearShop {
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TFzhcx> history;
     std::unique_ptr<TF_P_cghz> purchase;
+    std::unique_ptr<TF_s_xshz> sales;
     std::unique_ptr<TF_p_jhyfx> months;
     std::unique_ptr<TF_p_jjfx> prices;
     std::unique_ptr<TF_KC_Stock> stock;
@@ -193,6 +196,7 @@ struct YearShop {
     YearShop()
     {
         server.app().accounts().find("shop")->write(FillYearShop);
+        testing_support::CopyTheFillIntoTheFile(set());
         Set_Ys();
         GetGUID();
         dm = std::make_unique<TDM>();
@@ -202,14 +206,16 @@ struct YearShop {
         history->DBGridEh1->viewport()->installEventFilter(&firstPaint);
         purchase = std::make_unique<TF_P_cghz>();
         purchase->RadioButton2->setChecked(true);
+        sales = std::make_unique<TF_s_xshz>();
+        sales->RadioButton2->setChecked(true);
         months = std::make_unique<TF_p_jhyfx>();
         prices = std::make_unique<TF_p_jjfx>();
         stock = std::make_unique<TF_KC_Stock>();
-        for (QWidget* w : std::initializer_list<QWidget*>{history.get(), purchase.get(), months.get(), prices.get(), stock.get()}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{history.get(), purchase.get(), sales.get(), months.get(), prices.get(), stock.get()}) {
             w->resize(1300, 800);
             w->show();
         }
-        for (TQueryScreen* s : std::initializer_list<TQueryScreen*>{history.get(), purchase.get(), prices.get(), stock.get()}) {
+        for (TQueryScreen* s : std::initializer_list<TQueryScreen*>{history.get(), purchase.get(), sales.get(), prices.get(), stock.get()}) {
             s->DateTimePicker1->setDate(QDate::currentDate().addDays(-364));
             s->DateTimePicker2->setDate(QDate::currentDate());
         }
@@ -349,26 +355,32 @@ BENCHMARK(BM_YearProfitQueryRaw)->Unit(benchmark::kMillisecond)->Iterations(1)->
 
 // --- the purchase reports ----------------------------------------------------------------------------
 
-// arg: tab (0 by product, 1 by class, 2 by supplier)
-void BM_YearPurchaseSummary(benchmark::State& state)
+TSummaryReportScreen& YearSummary(int report)
 {
-    YearShop& shop = yearShop();
-    const int tab = static_cast<int>(state.range(0));
-    shop.purchase->RzPageControl1->setCurrentIndex(tab);
+    return report == 0 ? static_cast<TSummaryReportScreen&>(*yearShop().sales) : static_cast<TSummaryReportScreen&>(*yearShop().purchase);
+}
+
+// args: report (0 the sales summary, 1 the purchase summary), tab (product, class, customer or
+// supplier, staff)
+void BM_YearSummary(benchmark::State& state)
+{
+    TSummaryReportScreen& screen = YearSummary(static_cast<int>(state.range(0)));
+    const int tab = static_cast<int>(state.range(1));
+    screen.RzPageControl1->setCurrentIndex(tab);
     for (auto _ : state) {
-        shop.purchase->Query();
+        screen.Query();
         QApplication::processEvents();
     }
-    state.counters["rows"] = shop.purchase->View(tab).list.RecordCount();
+    state.counters["rows"] = screen.View(tab).list.RecordCount();
+    state.counters["lines"] = screen.View(tab).detail.RecordCount();
 }
-BENCHMARK(BM_YearPurchaseSummary)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
 
 // The tab's summary statement and the detail statement of the row the query ends on.
-void BM_YearPurchaseSummaryRaw(benchmark::State& state)
+void BM_YearSummaryRaw(benchmark::State& state)
 {
-    const int tab = static_cast<int>(state.range(0));
-    RunYearBaseline(state, "purchase summary tab " + std::to_string(tab), [tab] {
-        TF_P_cghz& screen = *yearShop().purchase;
+    const int report = static_cast<int>(state.range(0)), tab = static_cast<int>(state.range(1));
+    RunYearBaseline(state, "summary " + std::to_string(report) + " tab " + std::to_string(tab), [report, tab] {
+        TSummaryReportScreen& screen = YearSummary(report);
         screen.RzPageControl1->setCurrentIndex(tab);
         screen.Query();
         const TSummaryTab& t = screen.Side().tabs[static_cast<std::size_t>(tab)];
@@ -380,7 +392,14 @@ void BM_YearPurchaseSummaryRaw(benchmark::State& state)
         return std::vector<QString>{SummarySql(screen.Side(), t, f, kind), SummaryDetailSql(screen.Side(), t, key, f, kind)};
     });
 }
-BENCHMARK(BM_YearPurchaseSummaryRaw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+void YearSummaryArgs(benchmark::internal::Benchmark* b)
+{
+    for (int tab = 0; tab < 4; ++tab) b->Args({0, tab});
+    for (int tab = 0; tab < 3; ++tab) b->Args({1, tab});
+}
+BENCHMARK(BM_YearSummary)->Apply(YearSummaryArgs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_YearSummaryRaw)->Apply(YearSummaryArgs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 void BM_YearPurchaseMonths(benchmark::State& state)
 {

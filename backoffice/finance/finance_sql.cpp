@@ -92,5 +92,7 @@ QString BusinessHistoryPageSql(const THistoryFilters& f, const engine::finance::
 
 QString BusinessHistoryTotalsSql(const THistoryFilters& f)
 {
-    return QString::fromStdString(engine::finance::businessHistoryTotalsSql(historyQueryOf(f)));
+    const engine::finance::HistoryQuery q = historyQueryOf(f);
+    return QString::fromStdString(ReadsLedgerTotals() ? engine::finance::businessHistoryTotalsFromDaysSql(q)
+                                                      : engine::finance::businessHistoryTotalsSql(q));
 }

@@ -31,6 +31,7 @@ struct THistoryFilters {
 };
 QString BusinessHistorySql(const THistoryFilters& f);
 // A page of the same rows (the next `groups` documents and kinds after `after`; -1: all the rest) and
-// the one row of their count and sums (sl, ys, ss, yh_je, yfk_je, qkje).
+// the one row of their count and sums (sl, ys, ss, yh_je, yfk_je, qkje), added up from the day totals
+// by document unless the reports read their ledgers only.
 QString BusinessHistoryPageSql(const THistoryFilters& f, const engine::finance::HistoryPageKey& after, int groups);
 QString BusinessHistoryTotalsSql(const THistoryFilters& f);

@@ -367,12 +367,19 @@ QString SummaryTotalsSql(const TSummarySide& side, const TSummaryTab& tab, const
                               "join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications") +
                (products.isEmpty() ? QString() : QStringLiteral(" where") + products.mid(4));
     }
-    case TSummaryKey::Class:
-        return QStringLiteral("select Part_Class.Child_Num as k, Part_Class.NoteName as mc, '' as dw, '' as gg, '' as splx, t.Zt as zt, ") +
-               sums.arg(QStringLiteral("0"), amount) + QStringLiteral(" from") + StockTotalsOfDays(f.from, f.to) +
-               QStringLiteral(" join PartBasic on PartBasic.P_ID = t.P_ID join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications "
-                              "where 1") +
-               lines + SummaryProductConditions(f) + QStringLiteral(" group by Part_Class.NoteName, Part_Class.Child_Num, t.Zt");
+    case TSummaryKey::Class: {
+        // Summed per product first and then per class, so that each product is looked up once rather
+        // than once a totals row.
+        const QString products = SummaryProductConditions(f);
+        return QStringLiteral("select Part_Class.Child_Num as k, Part_Class.NoteName as mc, '' as dw, '' as gg, '' as splx, g.zt, "
+                              "sum(g.sl) as sl, 0 as dj, sum(g.je) as je, sum(g.cb) as cb from (select t.P_ID as p, t.Zt as zt, ") +
+               sums.arg(QStringLiteral("0"), amount) + QStringLiteral(" from") + StockTotalsOfDays(f.from, f.to) + QStringLiteral(" where 1") +
+               lines +
+               QStringLiteral(" group by t.P_ID, t.Zt) g join PartBasic on PartBasic.P_ID = g.p join Part_Class on Part_Class.Child_Num = "
+                              "PartBasic.P_Specifications") +
+               (products.isEmpty() ? QString() : QStringLiteral(" where") + products.mid(4)) +
+               QStringLiteral(" group by Part_Class.NoteName, Part_Class.Child_Num, g.zt");
+    }
     case TSummaryKey::Partner: {
         const QString name = side.emptyPartnerName
                                  ? QStringLiteral("case when t.DW_Name = '' then %1 else t.DW_Name end").arg(QuotedStr(QString::fromUtf8(side.emptyPartnerName)))
@@ -418,6 +425,8 @@ QString SummaryDetailSql(const TSummarySide& side, const TSummaryTab& tab, const
     // The class's products and the partner lead to the lines through their own indexes; the kind, day
     // and warehouse conditions are written so that no index serves them, since those would read every
     // line of a long period.
+    // The lines come by day and in posting order within a day: the order the index by handler holds
+    // them in, so that a handler's lines of a long period are not sorted again.
     const bool byOwnIndex = tab.key == TSummaryKey::Class || (tab.key == TSummaryKey::Partner && IsFilled(key));
     QString row;
     switch (tab.key) {
@@ -430,7 +439,8 @@ QString SummaryDetailSql(const TSummarySide& side, const TSummaryTab& tab, const
                             : QStringLiteral(" and coalesce(StockChange.DW_ID, '') = ''");
         break;
     case TSummaryKey::Staff:
-        row = key == QString::fromUtf8(kNoHandler) ? QStringLiteral(" and coalesce(StockChange.Personnel_Name, '') = ''")
+        // Written so that the ledger's index by handler serves the lines without a handler too.
+        row = key == QString::fromUtf8(kNoHandler) ? QStringLiteral(" and (StockChange.Personnel_Name = '' or StockChange.Personnel_Name is null)")
                                                    : QStringLiteral(" and StockChange.Personnel_Name = ") + QuotedStr(key);
         break;
     }
@@ -441,7 +451,7 @@ QString SummaryDetailSql(const TSummarySide& side, const TSummaryTab& tab, const
                           "StockChange.Personnel_Name, StockChange.Compare_ZW, StockChange.bz, PartBasic.P_Type, PartBasic.P_Brand") +
            StockLineTables() + (byOwnIndex ? SummaryDayAndPartnerUnindexed(f) : SummaryDateAndPartner(f)) + row +
            SummaryKindConditionBy(side, kindChoice, !byOwnIndex) + SummaryWarehouseAndHandlerBy(f, !byOwnIndex) +
-           QStringLiteral(" order by StockChange.Auto_ID");
+           QStringLiteral(" order by substr(StockChange.Date_Time, 1, 10), StockChange.Auto_ID");
 }
 
 void FoldSummary(const TSummarySide& side, const TSummaryTab& tab, const TClientDataSet& grouped, TClientDataSet& out)

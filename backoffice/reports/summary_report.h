@@ -73,7 +73,7 @@ const TSummarySide& PurchaseSummarySide();
 QString SummaryConditions(const TSummarySide& side, const TQueryFilters& f, int kindChoice);
 // The grouped statement of a tab: k, mc, dw, gg, splx, zt, sl (signed, main unit), dj, je (signed), cb.
 QString SummarySql(const TSummarySide& side, const TSummaryTab& tab, const TQueryFilters& f, int kindChoice);
-// The ledger lines behind one row of the list (key as the list holds it).
+// The ledger lines behind one row of the list (key as the list holds it), by day and in posting order.
 QString SummaryDetailSql(const TSummarySide& side, const TSummaryTab& tab, const QString& key, const TQueryFilters& f,
                          int kindChoice);
 

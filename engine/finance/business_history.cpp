@@ -4,22 +4,26 @@ namespace engine::finance {
 
 namespace {
 
-std::string historyFilters(const HistoryQuery& q)
+// The filters over the rows of `from` ("c." the ledger, "t." the document totals), whose day is `day`.
+std::string historyFiltersOn(const HistoryQuery& q, const std::string& from, const std::string& day)
 {
-    std::string where = "substr(c.Date_Time, 1, 10) between " + q.fromLiteral + " and " + q.toLiteral;
+    std::string where = day + " between " + q.fromLiteral + " and " + q.toLiteral;
     const std::vector<int>& kinds = historyDocumentTypes().at(static_cast<std::size_t>(q.type)).kinds;
     if (!kinds.empty()) {
         std::string list;
         for (int k : kinds) list += (list.empty() ? "" : ", ") + std::to_string(k);
-        where += " and c.Zt in (" + list + ")";
+        where += " and " + from + "Zt in (" + list + ")";
     }
-    if (!q.partnerLiteral.empty()) where += " and c.DW_Name = " + q.partnerLiteral;
-    if (!q.numberPattern.empty()) where += " and (c.id like " + q.numberPattern + " or c.InvoiceNO like " + q.numberPattern + ")";
-    if (!q.warehouseCondition.empty()) where += " and c.W_Name" + q.warehouseCondition;
-    if (!q.clerkLiteral.empty()) where += " and c.Personnel_Name = " + q.clerkLiteral;
-    if (!q.chainLiteral.empty()) where += " and c.Chain_ID = " + q.chainLiteral;
+    if (!q.partnerLiteral.empty()) where += " and " + from + "DW_Name = " + q.partnerLiteral;
+    if (!q.numberPattern.empty())
+        where += " and (" + from + "id like " + q.numberPattern + " or " + from + "InvoiceNO like " + q.numberPattern + ")";
+    if (!q.warehouseCondition.empty()) where += " and " + from + "W_Name" + q.warehouseCondition;
+    if (!q.clerkLiteral.empty()) where += " and " + from + "Personnel_Name = " + q.clerkLiteral;
+    if (!q.chainLiteral.empty()) where += " and " + from + "Chain_ID = " + q.chainLiteral;
     return where;
 }
+
+std::string historyFilters(const HistoryQuery& q) { return historyFiltersOn(q, "c.", "substr(c.Date_Time, 1, 10)"); }
 
 // What every part takes from the document's StockChange rows.
 constexpr const char* kMovementColumns = "c.id, c.Zt as zt, max(c.Ztsm) as ztsm, max(c.Date_Time) as Date_Time, max(c.U_Name) as U_Name, "
@@ -94,19 +98,41 @@ std::string businessHistoryPageSql(const HistoryQuery& q, const HistoryPageKey& 
            kPartsOfGroups + " order by g.id, g.zt, k.part";
 }
 
+namespace {
+
+// The footers over the period's groups `g` (id, stock: the amount of a stock document's group, null for
+// the other kinds): each adds what each of its parts lists. Every sum is over one nullable column, so
+// that a group costs as few steps as it can; a null adds nothing.
+std::string historyTotalsOfGroups(const std::string& groups)
+{
+    return "select count(s.id) + count(r.id) + count(g.stock) as sl, "
+           "round(total(s.YS_je) + total(r.YF_je) + total(g.stock), 4) as ys, "
+           "round(total(s.SS_je) + total(r.SF_je) + total(g.stock), 4) as ss, "
+           "round(total(s.YH_je) + total(r.YH_je), 4) as yh_je, "
+           "round(total(s.yfk_je) + total(r.yfk_je), 4) as yfk_je, "
+           "round(total(s.YS_je - s.SS_je - s.YH_je - s.yfk_je) + total(r.YF_je - r.SF_je - r.YH_je - r.yfk_je), 4) as qkje from (" +
+           groups + ") g left join PJ_CK s on s.id = g.id left join PJ_RK r on r.id = g.id";
+}
+
+// A group's stock amount: its lines' amounts when its kind is 7 to 14.
+std::string historyStockAmount(const std::string& from, const std::string& lineAmounts)
+{
+    return "case when " + from + "Zt between 7 and 14 then coalesce(round(sum(" + lineAmounts + "), 4), 0) end as stock";
+}
+
+} // namespace
+
 std::string businessHistoryTotalsSql(const HistoryQuery& q)
 {
-    // One pass over the groups: each adds what each of its parts lists.
-    const std::string stock = "(case when g.zt between 7 and 14 then coalesce(g.je, 0) else 0 end)";
-    return "select coalesce(sum((s.id is not null) + (r.id is not null) + (g.zt between 7 and 14)), 0) as sl, "
-           "round(coalesce(sum(coalesce(s.YS_je, 0) + coalesce(r.YF_je, 0) + " + stock + "), 0), 4) as ys, "
-           "round(coalesce(sum(coalesce(s.SS_je, 0) + coalesce(r.SF_je, 0) + " + stock + "), 0), 4) as ss, "
-           "round(coalesce(sum(coalesce(s.YH_je, 0) + coalesce(r.YH_je, 0)), 0), 4) as yh_je, "
-           "round(coalesce(sum(coalesce(s.yfk_je, 0) + coalesce(r.yfk_je, 0)), 0), 4) as yfk_je, "
-           "round(coalesce(sum(coalesce(s.YS_je - s.SS_je - s.YH_je - s.yfk_je, 0) + coalesce(r.YF_je - r.SF_je - r.YH_je - r.yfk_je, 0)), 0), "
-           "4) as qkje from (" +
-           documentGroups("c.id, c.Zt as zt, round(sum(c.Dj * abs(c.Sl)), 4) as je", historyFilters(q)) +
-           ") g left join PJ_CK s on s.id = g.id left join PJ_RK r on r.id = g.id";
+    return historyTotalsOfGroups(documentGroups("c.id, " + historyStockAmount("c.", "c.Dj * abs(c.Sl)"), historyFilters(q)));
+}
+
+std::string businessHistoryTotalsFromDaysSql(const HistoryQuery& q)
+{
+    // A totals row holds lines that agree on every filtered column, so it passes a filter exactly when
+    // each of its lines does; a document and kind may still span rows (days, warehouses), so they are grouped again.
+    return historyTotalsOfGroups("select t.id, " + historyStockAmount("t.", "t.Abs_List_Amount") + " from DailyDocumentTotal t where " +
+                                 historyFiltersOn(q, "t.", "t.Day") + " group by t.id, t.Zt");
 }
 
 std::string historyPrintKind(int kind)

@@ -44,6 +44,9 @@ std::string businessHistoryPageSql(const HistoryQuery& q, const HistoryPageKey& 
 // One row over every row of businessHistorySql: sl (how many rows), ys, ss, yh_je, yfk_je, qkje (their
 // sums; a null amount counts 0).
 std::string businessHistoryTotalsSql(const HistoryQuery& q);
+// The same row from the day totals by document and kind (DailyDocumentTotal), which carry every
+// column the filters read.
+std::string businessHistoryTotalsFromDaysSql(const HistoryQuery& q);
 
 // The print preview a listed kind opens: "RK" goods receipt (kinds 1, 2), "CT" purchase return (3),
 // "CK" sale (4), "XT" sales return (5), "DB" transfer (7, 8), "BS" loss (9), "BY" overflow (10);

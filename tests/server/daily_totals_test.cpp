@@ -26,7 +26,8 @@ using testing_support::SaveAnswer;
 
 namespace {
 
-const char* const kTotalsTables[] = {"DailyStockTotal", "MonthlyStockTotal", "DailyPartnerTotal", "DailyStaffTotal", "DailySalesTotal"};
+const char* const kTotalsTables[] = {"DailyStockTotal", "MonthlyStockTotal", "DailyPartnerTotal", "DailyStaffTotal", "DailySalesTotal",
+                                     "DailyDocumentTotal"};
 
 engine::Packet TotalsStockHeader(const std::string& receiving = {})
 {
@@ -299,7 +300,7 @@ TEST_F(DailyTotals, TheUpgradeFillsTheTotalsFromTheLedgersAlreadyThere)
         while (triggers.step()) names.push_back(triggers.text(0));
         for (const std::string& name : names) db.exec("drop trigger " + name);
         db.exec("delete from SchemaMigration where id like 'totals-%'");
-        EXPECT_EQ(server::store::applyMigrations(db), 2);
+        EXPECT_EQ(server::store::applyMigrations(db), 3); // totals-001 to totals-003
     });
     EXPECT_EQ(totals(), kept);
     EXPECT_NE(shop.text("select count(*) from DailyStockTotal"), "0");

@@ -238,8 +238,9 @@ TEST(InitializationBeside, TillSalesAreRefusedAtOnceWhileItRuns)
         ASSERT_TRUE(testing_support::loginOperator(server.port(), "admin"));
         const testing_support::ShopSql shop(server);
         seedInitializationLedger(shop);
+        // Its answer may take longer than an ordinary call's on a busy machine: what counts here is
+        // how the sales beside it are answered.
         auto initialization = std::async(std::launch::async, [&] {
-            // Its time limit is ten times a call's: the answer may take longer than a call's usual wait.
             return testing_support::callMethod(server.port(), "Update_Initialization", {"shop", "", mode, "2025-01-01", "2025-12-31", "admin"},
                                                "drovik-TEST", 120);
         });

@@ -179,4 +179,12 @@ private:
     std::map<sqlite3*, std::unique_ptr<RawStatementSet>> prepared_;
 };
 
+// After a benchmark's fill of millions of rows in one transaction: the log copied into the database
+// file and emptied, as the set's checkpointer leaves a shop's file between its postings. Otherwise
+// every page a report reads is looked up in a log of the whole fill, which no running shop has.
+inline void CopyTheFillIntoTheFile(server::store::AccountSet& set)
+{
+    set.exclusive([](server::store::Database& db) { db.exec("pragma wal_checkpoint(truncate)"); });
+}
+
 } // namespace testing_support

@@ -2,7 +2,8 @@
 // ledger rows: per day (and per month) of the stock ledger by branch, warehouse, product and kind;
 // per day of the sales and purchase lines by partner; per day of the stock ledger by handler and
 // operator (without the product: the reports of a shop's whole trade read these few rows); per day of
-// the sales-side ledger PJ_CK by branch, warehouse, kind, operator and handler.
+// the sales-side ledger PJ_CK by branch, warehouse, kind, operator and handler; per day of the stock
+// ledger by document and kind (the business history's footers).
 //
 // Triggers on StockChange and PJ_CK keep every table in the writing statement's own transaction, so
 // that postings, undos, statements sent through Exe_SQL and tools all keep them right. Each trigger
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include <vector>
 
@@ -49,6 +51,7 @@ struct TotalsTable {
     std::vector<TotalsColumn> keys;    // the group
     std::vector<TotalsColumn> sums;    // added up per group; the first counts the rows
     const char* watched;               // the ledger columns whose change moves a row between groups or figures
+    const char* migration = "totals-001"; // the migration that made it
 };
 
 // The one row of this table, while it exists (only inside a write transaction), holds each ledger's
@@ -97,6 +100,7 @@ const char* const kTillKey = "coalesce(@id like 'LS%', 2)";
 
 const char* const kStockWatched = "id, Zt, P_ID, W_Name, Chain_ID, Date_Time, Dj, dzl, Sl, Unit_SL, Cb, tcje";
 const char* const kLineWatched = "id, Zt, W_Name, Chain_ID, Date_Time, Dj, dzl, Sl, Unit_SL, Cb, tcje, DW_ID, DW_Name, Personnel_Name, U_Name";
+const char* const kDocumentWatched = "id, Zt, W_Name, Chain_ID, Date_Time, DW_Name, Personnel_Name, InvoiceNO, Dj, Sl";
 
 const std::vector<TotalsTable>& totalsTables()
 {
@@ -157,6 +161,19 @@ const std::vector<TotalsTable>& totalsTables()
           {"FK_Qt2", kMoney, "coalesce(@FK_Qt2, 0)"}},
          "Date_Time, Chain_ID, W_Name, Dj_zt, U_Name, Personnel_Name, YS_je, SS_je, YH_je, yfk_je, XS_CB, FK_Xj, FK_Czk, FK_Xyk, "
          "FK_Djq, FK_jf, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2"},
+        // Per day and document and kind, with every column the business history filters its lines by:
+        // its footers add up a period's documents from here (a few a day) instead of their lines.
+        {"DailyDocumentTotal", "StockChange", "",
+         {{"Day", "varchar(10) collate nocase not null", kDayKey},
+          {"id", kText, "coalesce(@id, '')"},
+          {"Zt", kKind, "coalesce(@Zt, 0)"},
+          {"Chain_ID", kText, "coalesce(@Chain_ID, '')"},
+          {"W_Name", kText, "coalesce(@W_Name, '')"},
+          {"DW_Name", kName, "coalesce(@DW_Name, '')"},
+          {"Personnel_Name", kText, "coalesce(@Personnel_Name, '')"},
+          {"InvoiceNO", kText, "coalesce(@InvoiceNO, '')"}},
+         {{"Lines", kCount, "1"}, {"Abs_List_Amount", kMoney, "coalesce(@Dj * abs(@Sl), 0)"}},
+         kDocumentWatched, "totals-003"},
     };
     return tables;
 }
@@ -429,13 +446,20 @@ void foldDeferredLedgerTotals(Database& db)
 
 void addDailyTotalsMigrations(std::vector<Migration>& out)
 {
-    std::string sql = kPendingTable;
-    for (const TotalsTable& t : totalsTables()) sql += createTable(t) + createTriggers(t);
-    out.push_back({"totals-001", sql + dailyTotalsRefillSql()});
+    // Each migration that makes tables fills them from the ledgers already there.
+    auto tablesOf = [](const char* migration) {
+        std::string sql = kPendingTable;
+        for (const TotalsTable& t : totalsTables())
+            if (std::string_view(t.migration) == migration) sql += createTable(t) + createTriggers(t) + refill(t);
+        return sql;
+    };
+    out.push_back({"totals-001", tablesOf("totals-001")});
     // The triggers leave the rows a write transaction appends to the fold before its commit.
     std::string deferring = kPendingTable;
-    for (const TotalsTable& t : totalsTables()) deferring += dropTriggers(t) + createTriggers(t);
+    for (const TotalsTable& t : totalsTables())
+        if (std::string_view(t.migration) == "totals-001") deferring += dropTriggers(t) + createTriggers(t);
     out.push_back({"totals-002", deferring});
+    out.push_back({"totals-003", tablesOf("totals-003")});
 }
 
 } // namespace server::store

@@ -1,5 +1,5 @@
 // Indexes of the stock ledger that reports read: by document and kind (the business history a page at a
-// time) and the rows the day totals count but the movement summary leaves out.
+// time), the rows the day totals count but the movement summary leaves out, and a handler's lines.
 #include "server/store/schema.h"
 
 namespace server::store {
@@ -24,6 +24,12 @@ void addReportIndexMigrations(std::vector<Migration>& out)
         -- such rows are not written by the postings, so this index stays empty and costs them nothing.
         create index if not exists StockChange_outside_totals on StockChange (substr(Date_Time, 1, 10))
             where wx_zt = 1 or dzl is null;
+    )sql"});
+    out.push_back({"staff-summary-001", R"sql(
+        -- The sales summary lists a handler's lines of a period under its staff list, which the day
+        -- totals cannot give: without this index such a list reads every line of the period. A
+        -- document's lines share their handler and day, so a posting adds its entries on one page.
+        create index if not exists StockChange_by_handler_day on StockChange (Personnel_Name, substr(Date_Time, 1, 10));
     )sql"});
 }
 

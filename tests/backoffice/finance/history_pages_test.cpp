@@ -9,6 +9,7 @@
 
 #include "backoffice/finance/finance_sql.h"
 #include "backoffice/finance/history/f_zhcx.h"
+#include "backoffice/reports/ledger_totals.h"
 #include "common/core/sql_text.h"
 #include "common/data/client_data_set.h"
 #include "common/data/data_set_model.h"
@@ -259,6 +260,63 @@ TEST_F(HistoryPages, AnExportWritesTheWholeList)
     ASSERT_TRUE(book.open(file)) << book.errorString().toStdString();
     EXPECT_EQ(book.lastRow(), whole.RecordCount() + 2); // the titles, every row and the footers
     EXPECT_FALSE(screen.MoreRows());
+}
+
+HistoryTotals historyTotalsOf(const THistoryFilters& f)
+{
+    TClientDataSet totals;
+    EXPECT_TRUE(Select_SQL(BusinessHistoryTotalsSql(f), totals));
+    return {totals.FieldByName(QStringLiteral("sl")).AsInteger(), totals.FieldByName(QStringLiteral("ys")).AsMoney(),
+            totals.FieldByName(QStringLiteral("ss")).AsMoney(), totals.FieldByName(QStringLiteral("yh_je")).AsMoney(),
+            totals.FieldByName(QStringLiteral("qkje")).AsMoney()};
+}
+
+// The footers added up from the day totals by document equal those of the ledger's rows, for random
+// periods, kinds, warehouses, branches, employees, counterparts and numbers, on a ledger whose
+// documents also span days and warehouses within one kind, hold nulls, and were changed and cut by
+// statements after they were posted.
+TEST_F(HistoryPages, TheFootersFromTheDayTotalsEqualTheLedgersUnderRandomFilters)
+{
+    sql("insert into StockChange (id, Zt, P_ID, W_Name, Dj, Sl, Date_Time, Personnel_Name, DW_Name, Chain_ID, InvoiceNO) values "
+        "('CKM1', 4, 'P1', '主仓库', 12.5, -2, '2026-11-30 21:00:00', '张丽', '王芳', '01', 'FP-9'),"
+        "('CKM1', 4, 'P2', '分仓库', 3.3, -1, '2026-12-01 08:00:00', null, '王芳', '01', null),"
+        "('CKM1', 4, 'P3', '分仓库', null, -4, '2026-12-01 08:00:00', '李强', null, null, 'FP-9'),"
+        "('DBM1', 7, 'P1', '主仓库', 8.75, -3, '2026-12-10 10:00:00', '张丽', '', '01', ''),"
+        "('DBM1', 8, 'P1', '二号仓', 8.75, 3, '2026-12-11 10:00:00', '李强', '', '02', ''),"
+        "('DBM1', 7, 'P4', '主仓库', 1.1, -6, '2026-12-11 09:00:00', '张丽', '', '01', '');"
+        "insert into PJ_CK (id, Dj_zt, Date_Time, YS_je, SS_je, YH_je, yfk_je, bz) values ('CKM1', 1, '2026-12-01 08:00:00', 40, 30, 1, 2, '');"
+        "update StockChange set W_Name = '二号仓', Date_Time = '2026-11-15 09:00:00' where id = (select min(id) from StockChange where Zt = 4);"
+        "update StockChange set Dj = Dj + 1.5, Personnel_Name = '李强' where Zt in (9, 10) and Sl < -2;"
+        "delete from StockChange where Auto_ID in (select max(Auto_ID) from StockChange where Zt between 2 and 8 group by Zt)");
+    std::mt19937 random(2026);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const QString wares[] = {QStringLiteral("主仓库"), QStringLiteral("分仓库"), QStringLiteral("二号仓")};
+    const QString clerks[] = {QStringLiteral("张丽"), QStringLiteral("李强")};
+    const QString partners[] = {QStringLiteral("宝宝乐"), QStringLiteral("王芳")};
+    const QString numbers[] = {QStringLiteral("FP-9"), QStringLiteral("CK10"), QStringLiteral("m1")};
+    for (int i = 0; i < 40; ++i) {
+        THistoryFilters f = twoMonths();
+        f.from = QDate(2026, 10, 25).addDays(pick(70));
+        f.to = f.from.addDays(pick(45));
+        f.type = pick(static_cast<int>(engine::finance::historyDocumentTypes().size()));
+        if (pick(3) == 0) f.warehouse = wares[pick(3)];
+        if (pick(6) == 0) f.warehouseList = QStringLiteral("'主仓库','二号仓'");
+        if (pick(4) == 0) f.partner = partners[pick(2)];
+        if (pick(5) == 0) f.number = numbers[pick(3)];
+        if (pick(3) == 0) f.clerk = clerks[pick(2)];
+        if (pick(3) == 0) f.chainId = pick(2) ? QStringLiteral("01") : QStringLiteral("02");
+        const std::string what = "case " + std::to_string(i) + ": " + f.from.toString(Qt::ISODate).toStdString() + " to " +
+                                 f.to.toString(Qt::ISODate).toStdString() + ", type " + std::to_string(f.type);
+        SetReadsLedgerTotals(true);
+        const HistoryTotals fromTotals = historyTotalsOf(f);
+        SetReadsLedgerTotals(false);
+        const HistoryTotals fromLedger = historyTotalsOf(f);
+        SetReadsLedgerTotals(true);
+        EXPECT_EQ(fromTotals, fromLedger) << what;
+        TClientDataSet whole;
+        wholeList(f, whole);
+        EXPECT_EQ(fromTotals, historyTotalsOfRows(whole)) << what;
+    }
 }
 
 struct HistoryPageCase {

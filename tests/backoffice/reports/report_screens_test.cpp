@@ -186,6 +186,18 @@ INSTANTIATE_TEST_SUITE_P(
                        260, "CK1,TH1", "CK2", "员工名称：无经办人"}),
     [](const ::testing::TestParamInfo<SummaryTabCase>& info) { return std::string(info.param.name); });
 
+TEST_F(SalesSummaryScreen, TheRowWithoutHandlerDetailsTheLinesWithAnEmptyAndWithANullHandler)
+{
+    stock("('CK6', 4, 'P2', '主仓库', null, '', '', 2, 2, '包', 10, 1, 3, '2024-03-20 10:00', 'admin')");
+    queryTab(3);
+    TSummaryTabView& v = form->View(3);
+    EXPECT_EQ(ListRows(v.list, {"ygmc", "xssl", "zje"}),
+              (QStringList{QStringLiteral("张三|10|140"), QStringLiteral("李四|1|100"), QStringLiteral("无经办人|6|40")}));
+    EXPECT_EQ(ReportIds(v.detail), QStringLiteral("CK6,CK2")); // by day
+    ClickReportRow(v.grid, 0);
+    EXPECT_EQ(ReportIds(v.detail), QStringLiteral("CK1,TH1"));
+}
+
 TEST_F(SalesSummaryScreen, ReturnDocumentsGiveNegativeRowsAndBarsAndAnotherTabKeepsItsEarlierResult)
 {
     queryTab(0);
