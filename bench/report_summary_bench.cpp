@@ -33,6 +33,7 @@
 #include "server/store/database.h"
 #include "server/store/schema.h"
 #include "support/screen_bench_main.h"
+#include "support/summary_tab_statements.h"
 #include "support/bench_back_office.h"
 #include "support/raw_statement_bench.h"
 #include "support/test_server.h"
@@ -178,18 +179,8 @@ void SummaryTabRawStatements(benchmark::State& state, bool ledger)
     TSummaryReportScreen& screen = SummaryScreen(shop, static_cast<int>(state.range(0)));
     const int tab = static_cast<int>(state.range(1));
     SetReportRange(screen, static_cast<int>(state.range(2)));
-    screen.RzPageControl1->setCurrentIndex(tab);
-    screen.Query();
-    const TSummaryTab& t = screen.Side().tabs[static_cast<std::size_t>(tab)];
-    TClientDataSet& list = screen.View(tab).list;
-    list.Last();
-    const QString key = list.IsEmpty() ? QString() : list.FieldByName(QString::fromLatin1(t.keyField)).AsString();
-    const TQueryFilters f = screen.Filters();
-    const int kind = screen.KindCombo->currentIndex();
-    SetReadsLedgerTotals(!ledger);
-    const std::string summary = SummarySql(screen.Side(), t, f, kind).toStdString();
-    SetReadsLedgerTotals(true);
-    StepReportStatements(state, {summary, SummaryDetailSql(screen.Side(), t, key, f, kind).toStdString()},
+    const std::vector<QString> statements = testing_support::SummaryTabStatements(screen, tab, ledger);
+    StepReportStatements(state, {statements[0].toStdString(), statements[1].toStdString()},
                          std::string(screen.Side().frame.formName) + " tab " + std::to_string(tab) + " range " +
                              std::to_string(state.range(2)) + (ledger ? " (ledger)" : ""));
 }

@@ -39,6 +39,7 @@
 #include "support/bench_back_office.h"
 #include "support/raw_statement_bench.h"
 #include "support/screen_bench_main.h"
+#include "support/summary_tab_statements.h"
 #include "support/test_server.h"
 #include "support/warm_baseline.h"
 
@@ -380,16 +381,7 @@ void BM_YearSummaryRaw(benchmark::State& state)
 {
     const int report = static_cast<int>(state.range(0)), tab = static_cast<int>(state.range(1));
     RunYearBaseline(state, "summary " + std::to_string(report) + " tab " + std::to_string(tab), [report, tab] {
-        TSummaryReportScreen& screen = YearSummary(report);
-        screen.RzPageControl1->setCurrentIndex(tab);
-        screen.Query();
-        const TSummaryTab& t = screen.Side().tabs[static_cast<std::size_t>(tab)];
-        TClientDataSet& list = screen.View(tab).list;
-        list.Last();
-        const QString key = list.IsEmpty() ? QString() : list.FieldByName(QString::fromLatin1(t.keyField)).AsString();
-        const TQueryFilters f = screen.Filters();
-        const int kind = screen.KindCombo->currentIndex();
-        return std::vector<QString>{SummarySql(screen.Side(), t, f, kind), SummaryDetailSql(screen.Side(), t, key, f, kind)};
+        return testing_support::SummaryTabStatements(YearSummary(report), tab);
     });
 }
 
