@@ -192,11 +192,9 @@ std::string onRow(const char* expression, const std::string& row)
 
 // A key's expression as its group is told apart: text keys without regard to case, as the table's key
 // compares them (an expression over a column loses the column's collation).
-std::string groupKey(const TotalsColumn& c, const std::string& row)
-{
-    const bool caseBlind = std::string(c.declaration).find("nocase") != std::string::npos;
-    return onRow(c.expression, row) + (caseBlind ? " collate nocase" : "");
-}
+bool caseBlind(const TotalsColumn& c) { return std::string(c.declaration).find("nocase") != std::string::npos; }
+
+std::string groupKey(const TotalsColumn& c, const std::string& row) { return onRow(c.expression, row) + (caseBlind(c) ? " collate nocase" : ""); }
 
 std::string names(const std::vector<TotalsColumn>& columns)
 {
@@ -290,10 +288,17 @@ struct FoldStatements {
     std::string rows;
     std::string update;
     std::string insert;
+    std::vector<bool> caseBlindKeys; // per key: told apart without regard to case
+    std::vector<bool> wholeSums;     // per sum: an integer column
 };
+
+bool holdsWholeNumbers(const TotalsColumn& c) { return std::string(c.declaration).rfind("integer", 0) == 0; }
 
 FoldStatements foldStatements(const TotalsTable& t)
 {
+    std::vector<bool> caseBlindKeys, wholeSums;
+    for (const TotalsColumn& c : t.keys) caseBlindKeys.push_back(caseBlind(c));
+    for (const TotalsColumn& c : t.sums) wholeSums.push_back(holdsWholeNumbers(c));
     std::string columns, sets, where, marks;
     for (const TotalsColumn& c : t.keys) {
         columns += std::string(columns.empty() ? "" : ", ") + onRow(c.expression, "");
@@ -307,10 +312,9 @@ FoldStatements foldStatements(const TotalsTable& t)
     }
     return {"select " + columns + " from " + t.ledger + " where rowid > ?" + (*t.rows ? std::string(" and ") + onRow(t.rows, "+") : std::string()),
             std::string("update ") + t.name + " set " + sets + " where " + where,
-            std::string("insert into ") + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") values (" + marks + ")"};
+            std::string("insert into ") + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") values (" + marks + ")",
+            std::move(caseBlindKeys), std::move(wholeSums)};
 }
-
-bool caseBlind(const TotalsColumn& c) { return std::string(c.declaration).find("nocase") != std::string::npos; }
 
 // A group's keys as the rows gave them (bound as text, the column's affinity converting them as it
 // would the trigger's values) and its summed figures.
@@ -332,7 +336,7 @@ std::map<std::string, FoldedGroup> groupsAbove(Database& db, const TotalsTable& 
         std::string id;
         for (std::size_t i = 0; i < t.keys.size(); ++i) {
             keys.push_back(rows.text(static_cast<int>(i)));
-            id += (caseBlind(t.keys[i]) ? engine::posting::lowerAscii(keys.back()) : keys.back()) + '\x1f';
+            id += (statements.caseBlindKeys[i] ? engine::posting::lowerAscii(keys.back()) : keys.back()) + '\x1f';
         }
         auto [group, fresh] = groups.try_emplace(std::move(id));
         if (fresh) {
@@ -344,9 +348,9 @@ std::map<std::string, FoldedGroup> groupsAbove(Database& db, const TotalsTable& 
     return groups;
 }
 
-void bindFigure(engine::posting::Query& q, int parameter, const TotalsColumn& c, double value)
+void bindFigure(engine::posting::Query& q, int parameter, bool whole, double value)
 {
-    if (std::string(c.declaration).rfind("integer", 0) == 0) q.bind(parameter, std::llround(value));
+    if (whole) q.bind(parameter, std::llround(value));
     else q.bind(parameter, value);
 }
 
@@ -355,14 +359,14 @@ void foldInto(Database& db, const TotalsTable& t, const FoldStatements& statemen
     for (const auto& [id, group] : groupsAbove(db, t, statements, after)) {
         engine::posting::Query& update = db.posting().query(statements.update);
         int parameter = 0;
-        for (std::size_t i = 0; i < t.sums.size(); ++i) bindFigure(update, ++parameter, t.sums[i], group.sums[i]);
+        for (std::size_t i = 0; i < t.sums.size(); ++i) bindFigure(update, ++parameter, statements.wholeSums[i], group.sums[i]);
         for (const std::string& key : group.keys) update.bind(++parameter, key);
         update.run();
         if (sqlite3_changes(db.handle()) > 0) continue;
         engine::posting::Query& insert = db.posting().query(statements.insert);
         parameter = 0;
         for (const std::string& key : group.keys) insert.bind(++parameter, key);
-        for (std::size_t i = 0; i < t.sums.size(); ++i) bindFigure(insert, ++parameter, t.sums[i], group.sums[i]);
+        for (std::size_t i = 0; i < t.sums.size(); ++i) bindFigure(insert, ++parameter, statements.wholeSums[i], group.sums[i]);
         insert.run();
     }
 }
