@@ -430,7 +430,7 @@ void AccountSet::exclusive(const std::function<void(Database&)>& work)
 {
     std::lock_guard lock(writeMutex_);
     Lease db = connect();
-    work(*db);
+    withLedgerTotalsDeferred(*db, work);
 }
 
 AccountRegistry::AccountRegistry(std::string dataDir, ConnectionSettings settings)

@@ -164,7 +164,19 @@ void Database::configure()
     exec("pragma temp_store=memory;");
     exec("pragma cache_size=-" + std::to_string(settings_.pageCacheKiB) + "; pragma mmap_size=" + std::to_string(settings_.mappedBytes) + ";");
     engine::sql::registerSqlFunctions(db_);
+    sqlite3_update_hook(db_, &Database::onRowChange, this);
 }
+
+void Database::onRowChange(void* self, int operation, const char* schema, const char* table, sqlite3_int64 rowid)
+{
+    InsertWatch& w = static_cast<Database*>(self)->insertWatch_;
+    if (operation != SQLITE_INSERT || w.table.empty() || w.hit || rowid > w.mark) return;
+    if (sqlite3_stricmp(schema, "main") == 0 && sqlite3_stricmp(table, w.table.c_str()) == 0) w.hit = true;
+}
+
+void Database::watchInsertsAtOrBelow(const std::string& table, long long mark) { insertWatch_ = {table, mark, false}; }
+
+void Database::stopWatchingInserts() { insertWatch_ = {}; }
 
 void Database::useWriteCache(bool on) noexcept
 {

@@ -146,12 +146,19 @@ public:
     // once, when it opens: installing one expires every statement the connection keeps prepared.
     using StatementChecker = int (*)(int action, const char* arg1, const char* arg2, const char* schema);
     void setStatementChecker(StatementChecker checker) { checker_ = checker; }
+    // From now on notes whether a row is inserted into `table` with a rowid at or below `mark` (a rowid
+    // given in the statement, or one SQLite reuses after the highest row was deleted), until
+    // stopWatchingInserts(). Only one table at a time.
+    void watchInsertsAtOrBelow(const std::string& table, long long mark);
+    bool insertedAtOrBelowMark() const { return insertWatch_.hit; }
+    void stopWatchingInserts();
 
 private:
     friend class Transaction;
     static int onProgress(void* self);
     static int onBusy(void* self, int attempts);
     static int onAuthorize(void* self, int action, const char* arg1, const char* arg2, const char*, const char*);
+    static void onRowChange(void* self, int operation, const char* schema, const char* table, sqlite3_int64 rowid);
     bool mustStop() const;
     void open(const std::string& path);
     void configure();
@@ -170,6 +177,11 @@ private:
     std::string path_;
     std::chrono::steady_clock::time_point busySince_{};
     StatementChecker checker_ = nullptr;
+    struct InsertWatch {
+        std::string table; // empty while nothing is watched
+        long long mark = 0;
+        bool hit = false;
+    } insertWatch_;
 };
 
 // Commits when committed explicitly, rolls back on every other way out of the scope.

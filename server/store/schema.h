@@ -54,12 +54,16 @@ void rebuildDailyTotals(Database& db);
 // transaction: for work that rewrites most of the ledgers, where a trigger per row would cost far more
 // than one refill.
 void withTotalsRefilledAfter(Database& db, const std::function<void(Database&)>& work);
-// Within a write transaction: the stock ledger rows appended from now on are added to the totals by
-// foldDeferredLedgerTotals, once per group, instead of by their triggers row by row (false: the set
-// keeps no totals, nothing to fold). The fold must run before the commit (a rollback takes the
-// deferral back with everything else).
+// Within a write transaction: the ledger rows appended from now on are added to the totals by
+// foldDeferredLedgerTotals, once per group (false: the set keeps no totals, nothing to fold). Every
+// write of the stock ledger must run between the two: its inserts have no triggers. The fold must run
+// before the commit (a rollback takes the deferral back with everything else). Outside a transaction
+// the mark is committed at once, and the next deferral folds what it marks should the fold never come.
 bool deferLedgerTotals(Database& db);
 void foldDeferredLedgerTotals(Database& db);
+// Runs `work`, which may commit transactions of its own, with the ledger rows it appends folded after
+// it (also when it fails); inside a caller's transaction it only runs `work`.
+void withLedgerTotalsDeferred(Database& db, const std::function<void(Database&)>& work);
 
 // Applies the migrations the database has not seen yet, each in its own transaction.
 // Returns how many were applied; running it twice applies nothing the second time.

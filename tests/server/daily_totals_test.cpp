@@ -300,7 +300,7 @@ TEST_F(DailyTotals, TheUpgradeFillsTheTotalsFromTheLedgersAlreadyThere)
         while (triggers.step()) names.push_back(triggers.text(0));
         for (const std::string& name : names) db.exec("drop trigger " + name);
         db.exec("delete from SchemaMigration where id like 'totals-%'");
-        EXPECT_EQ(server::store::applyMigrations(db), 3); // totals-001 to totals-003
+        EXPECT_EQ(server::store::applyMigrations(db), 4); // totals-001 to totals-004
     });
     EXPECT_EQ(totals(), kept);
     EXPECT_NE(shop.text("select count(*) from DailyStockTotal"), "0");
@@ -333,6 +333,14 @@ TEST_F(DailyTotals, RowsAppendedAndChangedInOneWriteAreCountedOnce)
          "('N4', 1, '2026-12-16 09:40', 5, 5, 5);"
          "update PJ_CK set FK_Xj = 10, Personnel_Name = '张三' where id = 'N3';"
          "delete from PJ_CK where id = 'N4'"},
+        // The stock ledger's inserts have no triggers: a row given an id at or below the mark is noticed
+        // and its tables are refilled.
+        {"a stock row put back under an id below the mark and changed",
+         "delete from StockChange where Auto_ID = 1;"
+         "insert into StockChange (Auto_ID, id, Zt, P_ID, W_Name, Sl, Unit_SL, Cb, Date_Time) values (1, 'RK5', 2, 'P3', '主仓库', 7, 7, 8, '2026-11-04');"
+         "update StockChange set Sl = 9, Unit_SL = 9 where Auto_ID = 1"},
+        {"a stock row given an id above the mark",
+         "update StockChange set Auto_ID = (select max(Auto_ID) + 10 from StockChange) where id = 'RK1' and P_ID = 'P2'"},
         {"names that differ only in case make one group",
          "insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Dj, dzl, Cb, Date_Time, DW_ID, DW_Name) values "
          "('N2', 4, 'p2', '主仓库', 1, 1, 9.9, 1, 4.5, '2026-12-16 09:00', 'c1', 'Wang'),"
@@ -377,6 +385,40 @@ TEST_F(DailyTotals, ARebuildInsideAWriteIsNotAddedToAgain)
     });
     EXPECT_EQ(shop.text("select sum(Lines) from DailyStockTotal"), shop.text("select count(*) from StockChange"));
     expectKeptEqualsRebuilt("a rebuild inside a write");
+}
+
+// Work done outside the server's writes (tools, upgrades) has the rows it appends folded after it, also
+// those it committed before it failed, and leaves no mark behind.
+TEST_F(DailyTotals, ExclusiveWorkHasItsAppendedRowsFoldedAfterIt)
+{
+    server::store::AccountSet& set = *server.app().accounts().find("shop");
+    set.exclusive([](server::store::Database& db) {
+        db.exec("insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Dj, dzl, Cb, Date_Time) values "
+                "('X1', 4, 'P1', '主仓库', -1, -1, 210, 1, 100, '2026-12-16 11:00'), ('X1', 4, 'P2', '主仓库', -2, -2, 9.9, 1, 4.5, '2026-12-16 11:00');"
+                "begin; update StockChange set Sl = -3, Unit_SL = -3 where id = 'X1' and P_ID = 'P2'; commit");
+    });
+    EXPECT_EQ(shop.text("select Lines || ':' || Sl from DailyStockTotal where Day = '2026-12-16' and P_ID = 'P2' and Zt = 4"), "1:-3.0");
+    EXPECT_THROW(set.exclusive([](server::store::Database& db) {
+        db.exec("insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Cb, Date_Time) values ('X2', 2, 'P3', '主仓库', 5, 5, 8, '2026-11-05')");
+        throw std::runtime_error("the tool failed");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(shop.text("select count(*) from LedgerTotalsPending"), "0");
+    expectKeptEqualsRebuilt("exclusive work");
+}
+
+// A mark left behind (work that ended before its fold) is folded by the next write.
+TEST_F(DailyTotals, AMarkLeftBehindIsFoldedByTheNextWrite)
+{
+    {
+        server::store::Database raw((server.folder()->path() / "data" / "shop.db").string());
+        raw.exec("insert into LedgerTotalsPending select coalesce((select max(rowid) from StockChange), 0), coalesce((select max(rowid) from PJ_CK), 0);"
+                 "insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Cb, Date_Time) values ('X3', 2, 'P1', '主仓库', 6, 6, 100, '2026-11-06')");
+    }
+    shop.exec("insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Cb, Date_Time) values ('X4', 2, 'P2', '主仓库', 1, 1, 4.5, '2026-11-06')");
+    EXPECT_EQ(shop.text("select count(*) from LedgerTotalsPending"), "0");
+    EXPECT_EQ(shop.text("select sum(Lines) from DailyStockTotal where Day = '2026-11-06'"), "2");
+    expectKeptEqualsRebuilt("a mark left behind");
 }
 
 } // namespace

@@ -19,6 +19,15 @@
 // Rows at or below the mark (updated or deleted by the transaction) still go through the triggers, so
 // every row is counted exactly once either way.
 //
+// The stock ledger has no insert triggers at all: a statement that fires a trigger keeps a statement
+// journal, a copy of every page it changes, and for a single-row insert into the stock ledger (a page of
+// each of its many indexes) that copy cost several times the insert itself, even when the trigger's
+// condition skipped it. Its rows are counted by the fold alone, so every write of the stock ledger runs
+// between deferLedgerTotals and foldDeferredLedgerTotals: the server's writes and its exclusive work do.
+// A row inserted at or below the mark (an id given in the statement) cannot be told from the rows the
+// triggers count; the connection notices such an insert, and the fold then refills the stock ledger's
+// tables instead. The sales ledger writes one row per document and keeps its insert triggers.
+//
 // Every table is described by one TTotalsTable below; the tables, their triggers, the fold and the
 // statements that refill them from the ledgers (the migration's first fill and the rebuild command) are
 // all written from that description.
@@ -31,10 +40,12 @@
 #include <functional>
 #include <map>
 #include <string_view>
-
 #include <vector>
 
 namespace server::store {
+
+using engine::posting::Query;
+
 namespace {
 
 // An expression over one ledger row, "@" standing for the row ("new.", "old." or nothing).
@@ -98,9 +109,10 @@ std::vector<TotalsColumn> lineSums()
 // Till documents are numbered "LS...": 1 for them, 0 for the others, 2 for a row without a number.
 const char* const kTillKey = "coalesce(@id like 'LS%', 2)";
 
-const char* const kStockWatched = "id, Zt, P_ID, W_Name, Chain_ID, Date_Time, Dj, dzl, Sl, Unit_SL, Cb, tcje";
-const char* const kLineWatched = "id, Zt, W_Name, Chain_ID, Date_Time, Dj, dzl, Sl, Unit_SL, Cb, tcje, DW_ID, DW_Name, Personnel_Name, U_Name";
-const char* const kDocumentWatched = "id, Zt, W_Name, Chain_ID, Date_Time, DW_Name, Personnel_Name, InvoiceNO, Dj, Sl";
+// Auto_ID: a row given another id moves across the mark.
+const char* const kStockWatched = "Auto_ID, id, Zt, P_ID, W_Name, Chain_ID, Date_Time, Dj, dzl, Sl, Unit_SL, Cb, tcje";
+const char* const kLineWatched = "Auto_ID, id, Zt, W_Name, Chain_ID, Date_Time, Dj, dzl, Sl, Unit_SL, Cb, tcje, DW_ID, DW_Name, Personnel_Name, U_Name";
+const char* const kDocumentWatched = "Auto_ID, id, Zt, W_Name, Chain_ID, Date_Time, DW_Name, Personnel_Name, InvoiceNO, Dj, Sl";
 
 const std::vector<TotalsTable>& totalsTables()
 {
@@ -247,12 +259,15 @@ std::string when(const TotalsTable& t, const std::string& row)
     return condition.empty() ? std::string() : " when " + condition;
 }
 
+bool countsInsertsByTrigger(const TotalsTable& t) { return std::string_view(t.ledger) != "StockChange"; }
+
 std::string createTriggers(const TotalsTable& t)
 {
     const std::string base = std::string(t.name) + "_from_" + t.ledger;
     std::string sql;
-    sql += "create trigger if not exists " + base + "_insert after insert on " + t.ledger + when(t, "new.") + " begin " +
-           addRow(t, "new.", "+") + " end;\n";
+    if (countsInsertsByTrigger(t))
+        sql += "create trigger if not exists " + base + "_insert after insert on " + t.ledger + when(t, "new.") + " begin " +
+               addRow(t, "new.", "+") + " end;\n";
     sql += "create trigger if not exists " + base + "_delete after delete on " + t.ledger + when(t, "old.") + " begin " +
            addRow(t, "old.", "-") + " " + dropEmptyGroup(t, "old.") + " end;\n";
     // An update takes the old row away and adds the new one; either may lie outside the rows counted.
@@ -280,40 +295,75 @@ std::string refill(const TotalsTable& t)
            keys + sums + " from " + t.ledger + (*t.rows ? " where " + onRow(t.rows, "") : std::string()) + " group by " + keys + ";\n";
 }
 
-// The fold of one table: the keys and figures of the rows above the mark (found by their rowid alone,
-// the table's own condition kept off the ledger's indexes by "+", which would lead to every row of a
-// kind), and the statements that add a group's figures to its row or make the row. The figures are
-// summed per group here: SQLite's grouping sorts, which costs more than the rows of a document.
-struct FoldStatements {
-    std::string rows;
+// The fold of one ledger: one read of the rows above the mark (found by their rowid alone) gives every
+// table fed by that ledger its keys, figures and row condition, each distinct expression read once; the
+// figures are summed per group here (SQLite's grouping sorts, which costs more than the rows of a
+// document), and each group is added to its row, or its row made, by the table's two statements.
+struct TableFold {
+    const TotalsTable* table;
+    std::vector<int> keyColumns, sumColumns; // positions in the ledger's read
+    int condition = -1;                      // the position of the table's row condition, or -1
+    std::vector<bool> caseBlindKeys;         // per key: told apart without regard to case
+    std::vector<bool> wholeSums;             // per sum: an integer column
     std::string update;
     std::string insert;
-    std::vector<bool> caseBlindKeys; // per key: told apart without regard to case
-    std::vector<bool> wholeSums;     // per sum: an integer column
+};
+
+struct LedgerFold {
+    const char* ledger;
+    std::string rows;
+    std::vector<bool> textColumns, figureColumns; // per column of the read: wanted as a key's text, as a figure
+    std::vector<TableFold> tables;
 };
 
 bool holdsWholeNumbers(const TotalsColumn& c) { return std::string(c.declaration).rfind("integer", 0) == 0; }
 
-FoldStatements foldStatements(const TotalsTable& t)
+TableFold tableFold(const TotalsTable& t, const std::function<int(const std::string&)>& columnOf)
 {
-    std::vector<bool> caseBlindKeys, wholeSums;
-    for (const TotalsColumn& c : t.keys) caseBlindKeys.push_back(caseBlind(c));
-    for (const TotalsColumn& c : t.sums) wholeSums.push_back(holdsWholeNumbers(c));
-    std::string columns, sets, where, marks;
+    TableFold f{&t, {}, {}, -1, {}, {}, {}, {}};
+    // Kept off the ledger's indexes by "+": as a condition of the read it would lead to every row of a kind.
+    if (*t.rows) f.condition = columnOf(onRow(t.rows, "+"));
+    std::string sets, where, marks;
     for (const TotalsColumn& c : t.keys) {
-        columns += std::string(columns.empty() ? "" : ", ") + onRow(c.expression, "");
+        f.keyColumns.push_back(columnOf(onRow(c.expression, "")));
+        f.caseBlindKeys.push_back(caseBlind(c));
         where += std::string(where.empty() ? "" : " and ") + c.name + " = ?";
         marks += std::string(marks.empty() ? "" : ", ") + "?";
     }
     for (const TotalsColumn& c : t.sums) {
-        columns += std::string(", ") + onRow(c.expression, "");
+        f.sumColumns.push_back(columnOf(onRow(c.expression, "")));
+        f.wholeSums.push_back(holdsWholeNumbers(c));
         sets += std::string(sets.empty() ? "" : ", ") + c.name + " = " + c.name + " + ?";
         marks += ", ?";
     }
-    return {"select " + columns + " from " + t.ledger + " where rowid > ?" + (*t.rows ? std::string(" and ") + onRow(t.rows, "+") : std::string()),
-            std::string("update ") + t.name + " set " + sets + " where " + where,
-            std::string("insert into ") + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") values (" + marks + ")",
-            std::move(caseBlindKeys), std::move(wholeSums)};
+    f.update = std::string("update ") + t.name + " set " + sets + " where " + where;
+    f.insert = std::string("insert into ") + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") values (" + marks + ")";
+    return f;
+}
+
+LedgerFold ledgerFold(const char* ledger)
+{
+    LedgerFold fold{ledger, {}, {}, {}, {}};
+    std::vector<std::string> expressions;
+    auto columnOf = [&expressions](const std::string& expression) {
+        const auto found = std::find(expressions.begin(), expressions.end(), expression);
+        if (found != expressions.end()) return static_cast<int>(found - expressions.begin());
+        expressions.push_back(expression);
+        return static_cast<int>(expressions.size()) - 1;
+    };
+    for (const TotalsTable& t : totalsTables())
+        if (std::string_view(t.ledger) == ledger) fold.tables.push_back(tableFold(t, columnOf));
+    std::string list;
+    for (const std::string& e : expressions) list += (list.empty() ? "" : ", ") + e;
+    fold.rows = "select " + list + " from " + ledger + " where rowid > ?";
+    fold.textColumns.assign(expressions.size(), false);
+    fold.figureColumns.assign(expressions.size(), false);
+    for (const TableFold& f : fold.tables) {
+        for (int column : f.keyColumns) fold.textColumns[static_cast<std::size_t>(column)] = true;
+        for (int column : f.sumColumns) fold.figureColumns[static_cast<std::size_t>(column)] = true;
+        if (f.condition >= 0) fold.figureColumns[static_cast<std::size_t>(f.condition)] = true;
+    }
+    return fold;
 }
 
 // A group's keys as the rows gave them (bound as text, the column's affinity converting them as it
@@ -323,50 +373,67 @@ struct FoldedGroup {
     std::vector<double> sums;
 };
 
-// Groups that the table would tell apart never share an entry here; should two entries name one row
+// Groups that a table would tell apart never share an entry here; should two entries name one row
 // (a key written two ways), the second update adds to what the first wrote, so every figure still
 // lands once.
-std::map<std::string, FoldedGroup> groupsAbove(Database& db, const TotalsTable& t, const FoldStatements& statements, long long after)
+using FoldedGroups = std::map<std::string, FoldedGroup>;
+
+void addRowToGroups(const TableFold& f, const std::vector<std::string>& texts, const std::vector<double>& figures, FoldedGroups& groups)
 {
-    std::map<std::string, FoldedGroup> groups;
-    engine::posting::Query& rows = db.posting().query(statements.rows);
+    std::string id;
+    for (std::size_t i = 0; i < f.keyColumns.size(); ++i) {
+        const std::string& key = texts[static_cast<std::size_t>(f.keyColumns[i])];
+        id += (f.caseBlindKeys[i] ? engine::posting::lowerAscii(key) : key) + '\x1f';
+    }
+    auto [group, fresh] = groups.try_emplace(std::move(id));
+    if (fresh) {
+        for (int column : f.keyColumns) group->second.keys.push_back(texts[static_cast<std::size_t>(column)]);
+        group->second.sums.assign(f.sumColumns.size(), 0.0);
+    }
+    for (std::size_t i = 0; i < f.sumColumns.size(); ++i) group->second.sums[i] += figures[static_cast<std::size_t>(f.sumColumns[i])];
+}
+
+std::vector<FoldedGroups> groupsAbove(Database& db, const LedgerFold& fold, long long after)
+{
+    std::vector<FoldedGroups> groups(fold.tables.size());
+    const std::size_t columns = fold.textColumns.size();
+    std::vector<std::string> texts(columns);
+    std::vector<double> figures(columns);
+    Query& rows = db.posting().query(fold.rows);
     rows.bind(1, after);
     while (rows.step()) {
-        std::vector<std::string> keys;
-        std::string id;
-        for (std::size_t i = 0; i < t.keys.size(); ++i) {
-            keys.push_back(rows.text(static_cast<int>(i)));
-            id += (statements.caseBlindKeys[i] ? engine::posting::lowerAscii(keys.back()) : keys.back()) + '\x1f';
+        for (std::size_t i = 0; i < columns; ++i) {
+            if (fold.textColumns[i]) texts[i] = rows.text(static_cast<int>(i));
+            if (fold.figureColumns[i]) figures[i] = rows.real(static_cast<int>(i));
         }
-        auto [group, fresh] = groups.try_emplace(std::move(id));
-        if (fresh) {
-            group->second.keys = std::move(keys);
-            group->second.sums.assign(t.sums.size(), 0.0);
+        for (std::size_t t = 0; t < fold.tables.size(); ++t) {
+            const TableFold& f = fold.tables[t];
+            if (f.condition >= 0 && figures[static_cast<std::size_t>(f.condition)] != 1.0) continue;
+            addRowToGroups(f, texts, figures, groups[t]);
         }
-        for (std::size_t i = 0; i < t.sums.size(); ++i) group->second.sums[i] += rows.real(static_cast<int>(t.keys.size() + i));
     }
     return groups;
 }
 
-void bindFigure(engine::posting::Query& q, int parameter, bool whole, double value)
+void bindFigure(Query& q, int parameter, bool whole, double value)
 {
     if (whole) q.bind(parameter, std::llround(value));
     else q.bind(parameter, value);
 }
 
-void foldInto(Database& db, const TotalsTable& t, const FoldStatements& statements, long long after)
+void addGroups(Database& db, const TableFold& f, const FoldedGroups& groups)
 {
-    for (const auto& [id, group] : groupsAbove(db, t, statements, after)) {
-        engine::posting::Query& update = db.posting().query(statements.update);
+    for (const auto& [id, group] : groups) {
+        Query& update = db.posting().query(f.update);
         int parameter = 0;
-        for (std::size_t i = 0; i < t.sums.size(); ++i) bindFigure(update, ++parameter, statements.wholeSums[i], group.sums[i]);
+        for (std::size_t i = 0; i < group.sums.size(); ++i) bindFigure(update, ++parameter, f.wholeSums[i], group.sums[i]);
         for (const std::string& key : group.keys) update.bind(++parameter, key);
         update.run();
         if (sqlite3_changes(db.handle()) > 0) continue;
-        engine::posting::Query& insert = db.posting().query(statements.insert);
+        Query& insert = db.posting().query(f.insert);
         parameter = 0;
         for (const std::string& key : group.keys) insert.bind(++parameter, key);
-        for (std::size_t i = 0; i < t.sums.size(); ++i) bindFigure(insert, ++parameter, statements.wholeSums[i], group.sums[i]);
+        for (std::size_t i = 0; i < group.sums.size(); ++i) bindFigure(insert, ++parameter, f.wholeSums[i], group.sums[i]);
         insert.run();
     }
 }
@@ -423,29 +490,63 @@ bool deferLedgerTotals(Database& db)
     // a ledger) has nothing to fold.
     engine::posting::SqliteConnection& c = db.posting();
     if (!c.hasTable("LedgerTotalsPending") || !c.hasTable("StockChange") || !c.hasTable("PJ_CK")) return false;
-    c.query("delete from LedgerTotalsPending").run();
-    c.query(std::string("insert into LedgerTotalsPending (StockChange, PJ_CK) select ") + kMarkEveryLedger).run();
+    // A mark still there was left by exclusive work that ended before its fold: its rows count first.
+    if (Query& left = c.query("select 1 from LedgerTotalsPending"); left.step()) {
+        left.run();
+        foldDeferredLedgerTotals(db);
+    }
+    Query& highest = c.query(std::string("select ") + kMarkEveryLedger);
+    highest.step();
+    const long long stock = highest.integer(0), sales = highest.integer(1);
+    highest.run();
+    Query& mark = c.query("insert into LedgerTotalsPending (StockChange, PJ_CK) values (?, ?)");
+    mark.bindAll(stock, sales);
+    mark.run();
+    db.watchInsertsAtOrBelow("StockChange", stock);
     return true;
 }
 
 void foldDeferredLedgerTotals(Database& db)
 {
-    static const std::vector<FoldStatements> folds = [] {
-        std::vector<FoldStatements> out;
-        for (const TotalsTable& t : totalsTables()) out.push_back(foldStatements(t));
-        return out;
-    }();
+    static const std::vector<LedgerFold> folds = {ledgerFold("StockChange"), ledgerFold("PJ_CK")};
     engine::posting::SqliteConnection& c = db.posting();
+    const bool stockRowBelowMark = db.insertedAtOrBelowMark();
+    db.stopWatchingInserts();
     if (!c.hasTable("LedgerTotalsPending")) return;
-    engine::posting::Query& mark = c.query("select StockChange, PJ_CK from LedgerTotalsPending");
+    Query& mark = c.query("select StockChange, PJ_CK from LedgerTotalsPending");
     if (!mark.step()) return;
-    const std::map<std::string, long long, std::less<>> after = {{"StockChange", mark.integer(0)}, {"PJ_CK", mark.integer(1)}};
+    const long long after[] = {mark.integer(0), mark.integer(1)};
     mark.run();
-    for (std::size_t i = 0; i < folds.size(); ++i) {
-        const TotalsTable& t = totalsTables()[i];
-        if (c.hasTable(t.ledger)) foldInto(db, t, folds[i], after.find(t.ledger)->second); // a ledger dropped meanwhile has no rows to add
+    for (std::size_t l = 0; l < folds.size(); ++l) {
+        const LedgerFold& fold = folds[l];
+        if (!c.hasTable(fold.ledger)) continue; // a ledger dropped meanwhile has no rows to add
+        if (stockRowBelowMark && std::string_view(fold.ledger) == "StockChange") {
+            for (const TableFold& f : fold.tables) db.exec(refill(*f.table));
+            continue;
+        }
+        const std::vector<FoldedGroups> groups = groupsAbove(db, fold, after[l]);
+        for (std::size_t t = 0; t < fold.tables.size(); ++t) addGroups(db, fold.tables[t], groups[t]);
     }
     c.query("delete from LedgerTotalsPending").run();
+}
+
+void withLedgerTotalsDeferred(Database& db, const std::function<void(Database&)>& work)
+{
+    // Inside a caller's transaction the caller's own commit folds.
+    if (!sqlite3_get_autocommit(db.handle()) || !deferLedgerTotals(db)) return work(db);
+    auto fold = [&db] {
+        if (!sqlite3_get_autocommit(db.handle())) return foldDeferredLedgerTotals(db);
+        Transaction folding(db);
+        foldDeferredLedgerTotals(db);
+        folding.commit();
+    };
+    try {
+        work(db);
+    } catch (...) {
+        fold(); // what the work committed before it failed
+        throw;
+    }
+    fold();
 }
 
 void addDailyTotalsMigrations(std::vector<Migration>& out)
@@ -455,7 +556,7 @@ void addDailyTotalsMigrations(std::vector<Migration>& out)
         std::string sql = kPendingTable;
         for (const TotalsTable& t : totalsTables())
             if (std::string_view(t.migration) == migration) sql += createTable(t) + createTriggers(t) + refill(t);
-        return sql;
+        return sql + kMarkPastEveryRow; // inside a write the rows the refill counted are not folded again
     };
     out.push_back({"totals-001", tablesOf("totals-001")});
     // The triggers leave the rows a write transaction appends to the fold before its commit.
@@ -464,6 +565,11 @@ void addDailyTotalsMigrations(std::vector<Migration>& out)
         if (std::string_view(t.migration) == "totals-001") deferring += dropTriggers(t) + createTriggers(t);
     out.push_back({"totals-002", deferring});
     out.push_back({"totals-003", tablesOf("totals-003")});
+    // The stock ledger's rows are counted by the fold alone (see above).
+    std::string foldOnly;
+    for (const TotalsTable& t : totalsTables())
+        if (!countsInsertsByTrigger(t)) foldOnly += dropTriggers(t) + createTriggers(t);
+    out.push_back({"totals-004", foldOnly});
 }
 
 } // namespace server::store
