@@ -2,9 +2,10 @@
 // TFzhcx "经营历程": every stock document of a period with its counterpart, warehouse, employee and
 // money, filtered by type, warehouse, employee, branch, counterpart (supplier, customer or member,
 // with its picker) and number; "查看单据" (F4, double click) opens the document's print preview.
-// The list is read a page at a time in the order of the document number and kind: the first page
-// shows at once, the next ones as the grid is scrolled to its end (all of them before an export, a
-// print or a title-click sort); the footers show the figures of the whole list from one summing query.
+// The list is read a page at a time (TPagedList) in the order of the document number and kind: the
+// first page shows at once, the next ones as the grid is scrolled to its end (all of them before an
+// export, a print or a title-click sort); the footers show the figures of the whole list from one
+// summing query.
 #include "backoffice/queries/query_screen.h"
 #include "backoffice/finance/finance_sql.h"
 #include "backoffice/queries/paged_list.h"
