@@ -7,9 +7,12 @@
 //  - The business history of the last 365 days: its first page shown (查询 until the grid has painted
 //    the first page), its totals (the summing statement through the proxy) and the whole 查询.
 //  - The profit statement: opened (the all-time column) and 查询 (the month and the day).
-//  - The sales summary's four tabs and the purchase summary's three, the purchase price analysis and the
-//    stock overview's movement tab for the last 365 days; the product monthly purchase analysis of this year; the overview's
+//  - The sales summary's four tabs and the purchase summary's three and the stock overview's movement
+//    tab for the last 365 days; the product monthly purchase analysis of this year; the overview's
 //    stock tab.
+//  - The purchase price analysis of the last 365 days (200,000 receipt lines): its first page shown
+//    (查询 until the grid has painted it), its footers, the whole 查询, and the first page shown after
+//    a title click has the server sort the list by amount.
 // Each path is the screen's own, through the real server and proxy, the grid repainted. Its baseline
 // in the same run is the statements the path sends, prepared once on a connection leased from the
 // account set's pool, warmed by one untimed pass, each stepped to its end with every column read as
@@ -192,6 +195,7 @@ struct YearShop {
     std::unique_ptr<TF_p_jjfx> prices;
     std::unique_ptr<TF_KC_Stock> stock;
     FirstPaintClock firstPaint;
+    FirstPaintClock pricesFirstPaint;
     std::map<std::string, std::unique_ptr<YearBaseline>> baselines; // each prepared and warmed once
 
     YearShop()
@@ -211,6 +215,7 @@ struct YearShop {
         sales->RadioButton2->setChecked(true);
         months = std::make_unique<TF_p_jhyfx>();
         prices = std::make_unique<TF_p_jjfx>();
+        prices->DBGridEh3->viewport()->installEventFilter(&pricesFirstPaint);
         stock = std::make_unique<TF_KC_Stock>();
         for (QWidget* w : std::initializer_list<QWidget*>{history.get(), purchase.get(), sales.get(), months.get(), prices.get(), stock.get()}) {
             w->resize(1300, 800);
@@ -258,19 +263,26 @@ THistoryFilters YearHistoryFilters()
 
 // --- the business history --------------------------------------------------------------------------
 
-void BM_YearHistoryFirstPageShown(benchmark::State& state)
+// From the clerk's action (a press of 查询, a title click) until the grid has painted its first page.
+void MeasureFirstPageShown(benchmark::State& state, FirstPaintClock& clock, const std::function<void()>& action)
 {
-    YearShop& shop = yearShop();
     for (auto _ : state) {
-        shop.firstPaint.arm();
+        clock.arm();
         const auto start = std::chrono::steady_clock::now();
-        shop.history->Query();
-        if (!shop.firstPaint.painted()) {
+        action();
+        if (!clock.painted()) QApplication::processEvents(); // a grid that paints at the next turn of the loop
+        if (!clock.painted()) {
             state.SkipWithError("the first page was not painted");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(*shop.firstPaint.painted() - start).count());
+        state.SetIterationTime(std::chrono::duration<double>(*clock.painted() - start).count());
     }
+}
+
+void BM_YearHistoryFirstPageShown(benchmark::State& state)
+{
+    YearShop& shop = yearShop();
+    MeasureFirstPageShown(state, shop.firstPaint, [&shop] { shop.history->Query(); });
     state.counters["rows"] = shop.history->CDS_Zhcx.RecordCount();
 }
 BENCHMARK(BM_YearHistoryFirstPageShown)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseManualTime();
@@ -412,6 +424,38 @@ void BM_YearPurchaseMonthsRaw(benchmark::State& state)
 }
 BENCHMARK(BM_YearPurchaseMonthsRaw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
+TQueryFilters YearPriceFilters() { return yearShop().prices->Filters(); }
+
+void BM_YearPurchasePricesFirstPageShown(benchmark::State& state)
+{
+    YearShop& shop = yearShop();
+    MeasureFirstPageShown(state, shop.pricesFirstPaint, [&shop] { shop.prices->Query(); });
+    state.counters["rows"] = shop.prices->CDS_DJ.RecordCount();
+}
+BENCHMARK(BM_YearPurchasePricesFirstPageShown)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseManualTime();
+
+void BM_YearPurchasePricesFirstPageRaw(benchmark::State& state)
+{
+    RunYearBaseline(state, "purchase prices first page",
+                    [] { return std::vector<QString>{PurchasePricePageSql(YearPriceFilters(), {}, 0, yearShop().prices->PageRows)}; });
+}
+BENCHMARK(BM_YearPurchasePricesFirstPageRaw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+void BM_YearPurchasePricesTotals(benchmark::State& state)
+{
+    yearShop();
+    TClientDataSet totals;
+    for (auto _ : state) Select_SQL(PurchasePriceTotalsSql(YearPriceFilters()), totals);
+    state.counters["rows"] = totals.FieldByName(QStringLiteral("Lines")).AsInteger();
+}
+BENCHMARK(BM_YearPurchasePricesTotals)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+
+void BM_YearPurchasePricesTotalsRaw(benchmark::State& state)
+{
+    RunYearBaseline(state, "purchase prices totals", [] { return std::vector<QString>{PurchasePriceTotalsSql(YearPriceFilters())}; });
+}
+BENCHMARK(BM_YearPurchasePricesTotalsRaw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
 void BM_YearPurchasePrices(benchmark::State& state)
 {
     YearShop& shop = yearShop();
@@ -425,9 +469,31 @@ BENCHMARK(BM_YearPurchasePrices)->Unit(benchmark::kMillisecond)->Iterations(1)->
 
 void BM_YearPurchasePricesRaw(benchmark::State& state)
 {
-    RunYearBaseline(state, "purchase prices", [] { return std::vector<QString>{PurchasePriceSql(yearShop().prices->Filters())}; });
+    RunYearBaseline(state, "purchase prices", [] {
+        return std::vector<QString>{PurchasePricePageSql(YearPriceFilters(), {}, 0, yearShop().prices->PageRows),
+                                    PurchasePriceTotalsSql(YearPriceFilters())};
+    });
 }
 BENCHMARK(BM_YearPurchasePricesRaw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// A click on the title of 总金额, ascending and descending by turns, until the first page is painted.
+void BM_YearPurchasePricesSortedFirstPageShown(benchmark::State& state)
+{
+    YearShop& shop = yearShop();
+    shop.prices->Query();
+    const int column = shop.prices->DBGridEh3->ColumnOfField(QStringLiteral("zje"));
+    MeasureFirstPageShown(state, shop.pricesFirstPaint, [&shop, column] { shop.prices->DBGridEh3->ClickTitle(column); });
+    state.counters["rows"] = shop.prices->CDS_DJ.RecordCount();
+}
+BENCHMARK(BM_YearPurchasePricesSortedFirstPageShown)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseManualTime();
+
+void BM_YearPurchasePricesSortedFirstPageRaw(benchmark::State& state)
+{
+    RunYearBaseline(state, "purchase prices by amount", [] {
+        return std::vector<QString>{PurchasePricePageSql(YearPriceFilters(), {QStringLiteral("zje"), false}, 0, yearShop().prices->PageRows)};
+    });
+}
+BENCHMARK(BM_YearPurchasePricesSortedFirstPageRaw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // --- the stock overview -------------------------------------------------------------------------------
 

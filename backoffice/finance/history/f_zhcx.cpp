@@ -4,11 +4,8 @@
 #include "backoffice/finance/finance_sql.h"
 #include "backoffice/masterdata/partners/partner_quick_picker.h"
 #include "common/core/sql_text.h"
-#include "common/data/data_set_model.h"
 #include "common/grid/db_grid_eh.h"
 #include "common/grid/set_db_grid.h"
-#include "common/net/server_gateway.h"
-#include "common/ui/cursor_guard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -92,7 +89,11 @@ TFzhcx::TFzhcx() : TQueryScreen(Fzhcx, this, kHistoryFrame)
                          {"W_Name", "仓库名称"}, {"Personnel_Name", "经办人"}, {"ys", "应收/应付", true},
                          {"ss", "实收/实付", true}, {"yh_je", "优惠金额", true}, {"qkje", "欠款金额", true},
                          {"Settlement", "结算方式"}, {"bz", "备注"}});
-    DBGridEh1->Model()->SetMoreRows([this] { return more_; }, [this] { FetchNextPage(); });
+    pages_ = std::make_unique<TPagedList>(
+        DBGridEh1, TListPages{[this](int groups) { return BusinessHistoryPageSql(filters_, next_, groups); },
+                              [this](const TClientDataSet& page) { return NotePage(page); }},
+        TListTotals{[this] { return BusinessHistoryTotalsSql(filters_); }, QStringLiteral("sl"),
+                    {QStringLiteral("ys"), QStringLiteral("ss"), QStringLiteral("yh_je"), QStringLiteral("yfk_je"), QStringLiteral("qkje")}});
     // A title click sorts the whole list, not the pages read so far.
     connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { LoadWholeList(0); });
     QMenu* menu = GridMenu(DBGridEh1);
@@ -122,22 +123,14 @@ void TFzhcx::QueryTab(int)
     h.warehouseList = f.warehouseList;
     h.type = AdvComboBox5->currentIndex();
     filters_ = h;
-    more_ = false;
     next_ = {};
-    DBGridEh1->Model()->ClearFooterTotals();
-    if (!LoadPage(PageGroups, true)) return;
-    DBGridEh1->viewport()->repaint(); // the first page is seen while the totals are summed
-    LoadTotals();
+    pages_->PageSize = PageGroups;
+    pages_->Query();
 }
 
-// The page after next_ into the list (the first page replaces it); false when the query failed.
-bool TFzhcx::LoadPage(int groups, bool first)
+// Notes the document and kind the page ends on; answers how many documents-and-kinds it held.
+int TFzhcx::NotePage(const TClientDataSet& page)
 {
-    TClientDataSet page;
-    if (!Load(BusinessHistoryPageSql(filters_, next_, groups), page)) {
-        more_ = false;
-        return false;
-    }
     int read = 0;
     QString lastId;
     int lastKind = 0;
@@ -150,35 +143,10 @@ bool TFzhcx::LoadPage(int groups, bool first)
         lastKind = kind;
     }
     if (read > 0) next_ = {QuotedStr(lastId).toStdString(), lastKind};
-    more_ = groups > 0 && read == groups;
-    engine::Packet rows = page.data();
-    if (first) CDS_Zhcx.setData(std::move(rows));
-    else CDS_Zhcx.AppendRows(std::move(rows.rows));
-    return true;
+    return read;
 }
 
-void TFzhcx::FetchNextPage()
-{
-    if (!more_) return;
-    TCursorGuard hourglass;
-    LoadPage(PageGroups, false);
-}
-
-void TFzhcx::LoadWholeList(int)
-{
-    if (!more_) return;
-    TCursorGuard hourglass;
-    LoadPage(-1, false);
-}
-
-void TFzhcx::LoadTotals()
-{
-    TClientDataSet totals;
-    if (!Load(BusinessHistoryTotalsSql(filters_), totals) || totals.IsEmpty()) return;
-    QHash<QString, double> sums;
-    for (const char* field : {"ys", "ss", "yh_je", "yfk_je", "qkje"}) sums.insert(QString::fromLatin1(field), totals.FieldByName(QString::fromLatin1(field)).AsFloat());
-    DBGridEh1->Model()->SetFooterTotals(totals.FieldByName(QStringLiteral("sl")).AsInteger(), sums);
-}
+void TFzhcx::LoadWholeList(int) { pages_->ReadRest(); }
 
 TDBGridEh* TFzhcx::MainGrid(int) const { return DBGridEh1; }
 
