@@ -111,18 +111,19 @@ QString PurchasePriceTotalsSql(const TQueryFilters& f)
            productFilters(QStringLiteral("t.P_ID"), f);
 }
 
-QString PriceTrendSql(const TQueryFilters& f, const TPurchasePriceOrder& order, const QString& productId)
+QString PriceTrendSql(const TQueryFilters& f, const QString& productId)
 {
-    return QStringLiteral("select StockChange.Date_Time, StockChange.dj * StockChange.sl as zje") + purchasePriceLines(f) +
-           QStringLiteral(" and StockChange.P_ID = ") + QuotedStr(productId) + orderBy(order);
+    // In date order whatever the list's order: a trend runs along the days.
+    return QStringLiteral("select StockChange.Date_Time, StockChange.dj") + purchasePriceLines(f) + QStringLiteral(" and StockChange.P_ID = ") +
+           QuotedStr(productId) + QStringLiteral(" order by StockChange.Date_Time, StockChange.Auto_ID");
 }
 
 TChartPoints PriceTrendPoints(const TClientDataSet& lines)
 {
     TChartPoints points;
     if (!lines.Active()) return points;
-    const int date = lines.FieldIndex(QStringLiteral("Date_Time")), zje = lines.FieldIndex(QStringLiteral("zje"));
-    for (int k = 0; k < lines.RecordCount(); ++k) points.push_back({lines.StringAt(k, date).left(10), lines.FloatAt(k, zje), SeriesColour(k)});
+    const int date = lines.FieldIndex(QStringLiteral("Date_Time")), dj = lines.FieldIndex(QStringLiteral("dj"));
+    for (int k = 0; k < lines.RecordCount(); ++k) points.push_back({lines.StringAt(k, date).left(10), lines.FloatAt(k, dj), SeriesColour(k)});
     return points;
 }
 
@@ -197,7 +198,7 @@ void TF_p_jjfx::ShowPriceTrend()
     const QString name = CDS_DJ.FieldByName(QStringLiteral("P_Name")).AsString();
     TClientDataSet lines;
     TCursorGuard hourglass;
-    if (!Load(PriceTrendSql(filters_, order_, CDS_DJ.FieldByName(QStringLiteral("P_ID")).AsString()), lines)) return;
+    if (!Load(PriceTrendSql(filters_, CDS_DJ.FieldByName(QStringLiteral("P_ID")).AsString()), lines)) return;
     hourglass.restore();
     ShowTrendChart(this, QStringLiteral("进价走势图(商品名称：") + name + QStringLiteral(")"), PriceTrendPoints(lines));
 }

@@ -64,7 +64,7 @@ QString PurchasePricePageSql(const TQueryFilters& f, const TPurchasePriceOrder& 
 // One row over all those lines: Lines (how many), sl and zje (their sums); from the day totals unless
 // the reports read their ledgers only.
 QString PurchasePriceTotalsSql(const TQueryFilters& f);
-// Date_Time and zje of the product's lines among them, in `order`.
-QString PriceTrendSql(const TQueryFilters& f, const TPurchasePriceOrder& order, const QString& productId);
-// A point per line in their order: label the day, value the line's amount zje, colour ys[k mod 9].
+// Date_Time and the price dj of the product's lines among them, in date and posting order.
+QString PriceTrendSql(const TQueryFilters& f, const QString& productId);
+// A point per line in their order: label the day, value the line's price, colour ys[k mod 9].
 TChartPoints PriceTrendPoints(const TClientDataSet& lines);

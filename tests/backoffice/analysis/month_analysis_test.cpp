@@ -227,35 +227,28 @@ public:
     }
 };
 
-TEST_F(PurchasePriceAnalysis, TheTrendPlotsTheAmountsOfTheProductsReceiptsInTheListsOrder)
+TEST_F(PurchasePriceAnalysis, TheTrendPlotsThePricesOfTheProductsReceiptsInDateOrder)
 {
     TShownCharts charts;
     form->TrendButton->click();
     EXPECT_TRUE(ui.dialogs().isEmpty()) << "an empty list draws nothing";
 
     form->QueryButton->click();
-    EXPECT_EQ(TrackedRows(form->CDS_DJ, {"id"}).join(','), QStringLiteral("RK1,RK2,RK4,RK5,RK3"))
-        << "the receipts of the range only, by day and then as posted";
+    QStringList ids = TrackedRows(form->CDS_DJ, {"id"});
+    ids.sort();
+    EXPECT_EQ(ids.join(','), QStringLiteral("RK1,RK2,RK3,RK4,RK5")) << "receipts of the range only";
     EXPECT_DOUBLE_EQ(TrackedFooter(form->DBGridEh3, "zje"), 1000 + 210 + 27 + 98 + 97);
-    ASSERT_TRUE(form->CDS_DJ.Locate(QStringLiteral("id"), QStringLiteral("RK3")));
+    // Sorted by price, the list's order is another; the trend keeps the dates' order.
+    form->DBGridEh3->ClickTitle(form->DBGridEh3->ColumnOfField(QStringLiteral("dj")));
+    ASSERT_TRUE(form->CDS_DJ.Locate(QStringLiteral("id"), QStringLiteral("RK4")));
     charts.watch(ui);
     form->TrendButton->click();
     ASSERT_EQ(charts.points.size(), 1u);
     EXPECT_EQ(charts.titles[0], QStringLiteral("进价走势图(商品名称：婴儿奶粉)"));
     EXPECT_EQ(PointLabels(charts.points[0]), (QStringList{"2026-12-01", "2026-12-03", "2026-12-03", "2026-12-05"}));
-    EXPECT_EQ(PointValues(charts.points[0]), (std::vector<double>{1000, 98, 97, 210})) << "the amount of each line";
-
-    // Sorted by price, the list's order is another, and the trend follows it.
-    form->DBGridEh3->ClickTitle(form->DBGridEh3->ColumnOfField(QStringLiteral("dj")));
-    EXPECT_EQ(TrackedRows(form->CDS_DJ, {"id"}).join(','), QStringLiteral("RK2,RK5,RK4,RK1,RK3"));
-    ASSERT_TRUE(form->CDS_DJ.Locate(QStringLiteral("id"), QStringLiteral("RK4")));
-    charts.watch(ui);
-    form->TrendButton->click();
-    ASSERT_EQ(charts.points.size(), 2u);
-    EXPECT_EQ(PointLabels(charts.points[1]), (QStringList{"2026-12-03", "2026-12-03", "2026-12-01", "2026-12-05"}));
-    EXPECT_EQ(PointValues(charts.points[1]), (std::vector<double>{97, 98, 1000, 210}));
-    EXPECT_EQ(charts.points[1][0].colour, ys[0]);
-    EXPECT_EQ(charts.points[1][3].colour, ys[3]);
+    EXPECT_EQ(PointValues(charts.points[0]), (std::vector<double>{100, 98, 97, 105})) << "the price of each line, not its amount";
+    EXPECT_EQ(charts.points[0][0].colour, ys[0]);
+    EXPECT_EQ(charts.points[0][3].colour, ys[3]);
 
     ASSERT_TRUE(form->CDS_DJ.Locate(QStringLiteral("id"), QStringLiteral("RK2")));
     QApplication::processEvents();
@@ -263,8 +256,8 @@ TEST_F(PurchasePriceAnalysis, TheTrendPlotsTheAmountsOfTheProductsReceiptsInTheL
     charts.watch(ui);
     QTest::mouseClick(form->DBGridEh3->viewport(), Qt::LeftButton, Qt::NoModifier, form->DBGridEh3->visualRect(cell).center());
     QTest::mouseDClick(form->DBGridEh3->viewport(), Qt::LeftButton, Qt::NoModifier, form->DBGridEh3->visualRect(cell).center());
-    ASSERT_EQ(charts.points.size(), 3u);
-    EXPECT_EQ(PointValues(charts.points[2]), std::vector<double>{27}) << "a product received once gives one point";
+    ASSERT_EQ(charts.points.size(), 2u);
+    EXPECT_EQ(PointValues(charts.points[1]), std::vector<double>{4.5}) << "a product received once gives one point";
 }
 
 TEST_F(PurchasePriceAnalysis, FiltersByProductTextAndAnEndBeforeTheStartGivesNothing)

@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -192,14 +193,17 @@ public:
     std::vector<TChartPoints> charts;
 };
 
-// The product's lines of the list in its order, as the trend draws them (a product id compares without
-// regard to case).
-TChartPoints expectedTrend(const std::vector<TPriceLine>& list, const QString& productId)
+// The product's lines of the list in date and posting order with their prices, as the trend draws them
+// (a product id compares without regard to case).
+TChartPoints expectedTrend(std::vector<TPriceLine> list, const QString& productId)
 {
+    std::sort(list.begin(), list.end(), [](const TPriceLine& a, const TPriceLine& b) {
+        return a.dateTime != b.dateTime ? a.dateTime < b.dateTime : a.line < b.line;
+    });
     TChartPoints points;
     for (const TPriceLine& l : list)
         if (l.pId.compare(productId, Qt::CaseInsensitive) == 0)
-            points.push_back({l.dateTime.left(10), l.zje, ys[points.size() % 9]});
+            points.push_back({l.dateTime.left(10), l.dj, ys[points.size() % 9]});
     return points;
 }
 
@@ -319,7 +323,7 @@ TEST_P(PurchasePriceSort, ATitleClickHasTheServerSortTheWholeList)
 INSTANTIATE_TEST_SUITE_P(Columns, PurchasePriceSort,
                          ::testing::Values("id", "Date_Time", "DW_Name", "W_Name", "P_ID", "P_Name", "T_P_Unit", "dj", "sl", "zje"));
 
-TEST_F(PurchasePricePages, TheTrendHoldsTheProductsLinesBeyondTheFirstPageInTheListsOrder)
+TEST_F(PurchasePricePages, TheTrendHoldsTheProductsLinesBeyondTheFirstPage)
 {
     form->PageRows = 10;
     const std::vector<TPriceLine> whole = wholeList(sixWeeks());
@@ -336,7 +340,7 @@ TEST_F(PurchasePricePages, TheTrendHoldsTheProductsLinesBeyondTheFirstPageInTheL
     EXPECT_EQ(form->CDS_DJ.FieldByName(QStringLiteral("P_ID")).AsString(), QStringLiteral("P1")) << "the current row stays";
 }
 
-TEST_F(PurchasePricePages, TheTrendAfterASortFollowsTheSortedOrder)
+TEST_F(PurchasePricePages, TheTrendAfterASortKeepsTheDatesOrder)
 {
     form->QueryButton->click();
     const int column = form->DBGridEh3->ColumnOfField(QStringLiteral("zje"));
@@ -359,7 +363,6 @@ TEST_F(PurchasePricePages, TheTrendAfterASortFollowsTheSortedOrder)
     const TChartPoints expected = expectedTrend(linesOf(form->CDS_DJ), product);
     ASSERT_GT(expected.size(), 3u);
     expectSamePoints(charts[0], expected);
-    for (std::size_t k = 1; k < charts[0].size(); ++k) EXPECT_GE(charts[0][k - 1].value, charts[0][k].value) << k;
 }
 
 TEST_F(PurchasePricePages, ExportAndPrintTakeTheWholeList)
