@@ -527,7 +527,11 @@ void foldDeferredLedgerTotals(Database& db)
 void withLedgerTotalsDeferred(Database& db, const std::function<void(Database&)>& work)
 {
     // Inside a caller's transaction the caller's own commit folds.
-    if (!sqlite3_get_autocommit(db.handle()) || !deferLedgerTotals(db)) return work(db);
+    if (!sqlite3_get_autocommit(db.handle())) return work(db);
+    Transaction marking(db);
+    const bool deferred = deferLedgerTotals(db);
+    marking.commit();
+    if (!deferred) return work(db);
     auto fold = [&db] {
         if (!sqlite3_get_autocommit(db.handle())) return foldDeferredLedgerTotals(db);
         Transaction folding(db);
