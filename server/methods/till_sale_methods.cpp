@@ -149,6 +149,7 @@ void registerTillSaleMethods(rpc::Dispatcher& d)
         const engine::Packet linePacket = c.packet("v1");
         const auto lines = tillSaleLines(linePacket);
         const std::string tillNumber = uploaded ? PacketRows(headerPacket).text(0, "POS_ID") : std::string();
+        const std::string lunarMonthDay = engine::calendar::lunarMonthDay(day.date); // worked out before the write queue
         header.completed = uploaded;
         std::string number, note;
         postDocument(c, [&](engine::posting::Connection& db) {
@@ -159,8 +160,8 @@ void registerTillSaleMethods(rpc::Dispatcher& d)
                 if (!header.memberId.empty()) header.memberId = engine::members::currentCardNumber(db, header.memberId);
             }
             header.countedServiceUses = engine::members::countedServiceUses(linePacket);
-            const auto posted = engine::posting::postTillSale(db, header, lines, at, engine::posting::StockRules::fromParameters(db), day,
-                                                              engine::calendar::lunarMonthDay(day.date));
+            const auto posted =
+                engine::posting::postTillSale(db, header, lines, at, engine::posting::StockRules::fromParameters(db), day, lunarMonthDay);
             number = posted.number;
             note = foundNote(posted.notes);
             if (!posted.repeated) keepTillNumber(db, number, tillNumber);
