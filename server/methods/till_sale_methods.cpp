@@ -66,7 +66,7 @@ std::vector<engine::posting::TillSaleLine> tillSaleLines(const engine::Packet& p
     std::size_t r = 0;
     for (auto& movement : movementLines(packet)) {
         engine::posting::TillSaleLine line{std::move(movement)};
-        line.movement.note += ";" + rows.text(r, "spbz");
+        line.movement.note.append(1, ';').append(rows.text(r, "spbz"));
         line.movement.specialPrice = rows.integer(r, "sptj") != 0;
         line.amount = rows.number(r, "zje");
         line.specialPoints = rows.integer(r, "p_jf_zt") != 0;
