@@ -25,16 +25,18 @@ std::string upgradedMemberType(const std::vector<MemberTypeRange>& types, Money 
 
 void applyMemberUpgrade(posting::Connection& db, const std::string& memberId)
 {
-    posting::Query& member = db.query("select M_Consume from Member where M_ID = ? and coalesce(zdsj, 0) <> 0");
+    posting::Query& member = db.query("select M_Consume, M_Type from Member where M_ID = ? and coalesce(zdsj, 0) <> 0");
     member.bind(1, memberId);
     if (!member.step()) return;
     const Money spending = Money::fromDouble(member.real(0));
+    const std::string current = member.text(1);
     member.run();
     std::vector<MemberTypeRange> types;
     posting::Query& list = db.query("select M_T_Name, coalesce(sx, 0), coalesce(xx, 0) from Member_Type order by id");
     while (list.step()) types.push_back({list.text(0), Money::fromDouble(list.real(1)), Money::fromDouble(list.real(2))});
     const std::string type = upgradedMemberType(types, spending);
-    if (type.empty()) return;
+    // Writing the type the member has already would change nothing but cost an index entry per sale.
+    if (type.empty() || type == current) return;
     posting::Query& move = db.query("update Member set M_Type = ? where M_ID = ?");
     move.bind(1, type).bind(2, memberId);
     move.run();

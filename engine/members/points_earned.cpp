@@ -137,24 +137,14 @@ long long pointsEarned(const PointsScheme& s, const std::vector<PointsLine>& lin
     return static_cast<long long>(points);
 }
 
-long long pointsEarned(Connection& db, const std::string& memberId, std::vector<PointsLine> lines, double base, PointsDay day,
-                       const std::string& lunarMonthDay)
+long long pointsEarned(Connection& db, const PointsScheme& scheme, const std::string& memberId, std::vector<PointsLine> lines,
+                       double base, PointsDay day, const std::string& lunarMonthDay)
 {
-    const PointsScheme scheme = readPointsScheme(db);
     double typeRate = 0;
     Query& type = db.query("select coalesce(t.M_T_Jf, 0) from Member m, Member_Type t where m.M_ID = ? and t.M_T_Name = m.M_Type");
     type.bind(1, memberId);
     if (type.step()) typeRate = type.real(0);
     type.run();
-    // The special points are the product's own, not what a till's copy or its packet says.
-    for (PointsLine& l : lines) {
-        Query& product = db.query("select coalesce(P_jf_zt, 0), coalesce(P_jf, 0) from PartBasic where P_ID = ?");
-        product.bind(1, l.productId);
-        const bool found = product.step();
-        l.specialPoints = found && product.integer(0) != 0;
-        l.pointsPerUnit = found ? product.real(1) : 0;
-        product.run();
-    }
     if (static_cast<PointsRuleKind>(scheme.rule) == PointsRuleKind::PerClassRate) {
         for (PointsLine& l : lines) {
             Query& rate = db.query("select coalesce(jf, 0) from Part_Class, PartBasic where P_Specifications = Child_Num and p_id = ?");

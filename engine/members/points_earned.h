@@ -71,11 +71,12 @@ long long pointsEarned(const PointsScheme& scheme, const std::vector<PointsLine>
                        const PointsDay& day);
 
 // Refuses (PostingRefused) a sale whose points would leave the range.
-// The same, reading what the rule needs from the database: the scheme, the member type's rate, the
-// products' special points (PartBasic P_jf_zt and P_jf, whatever the lines carried), the class rates
-// of the lines (rule 2) and whether today is the member's solar or lunar birthday.
+// The same, reading the rest of what the rule needs from the database: the member type's rate, the
+// class rates of the lines (rule 2) and whether today is the member's solar or lunar birthday. The
+// lines carry their products' own special points (PartBasic P_jf_zt and P_jf, whatever the till's
+// packet said), as the posting read them with the products.
 // `day.memberBirthday` is found here; `lunarMonthDay` is today's lunar "MM-DD" (empty: none known).
-long long pointsEarned(posting::Connection& db, const std::string& memberId, std::vector<PointsLine> lines, double base,
-                       PointsDay day, const std::string& lunarMonthDay);
+long long pointsEarned(posting::Connection& db, const PointsScheme& scheme, const std::string& memberId, std::vector<PointsLine> lines,
+                       double base, PointsDay day, const std::string& lunarMonthDay);
 
 } // namespace engine::members

@@ -1,5 +1,7 @@
 #include "engine/posting/posting_connection.h"
 
+#include <vector>
+
 namespace engine::posting {
 
 namespace {
@@ -11,6 +13,7 @@ public:
         // prepare_v2: the till links SQLCipher, whose SQLite is older than the server's.
         if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
             throw PostingDbError(sqlite3_errmsg(db));
+        texts_.resize(static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt_)));
     }
     ~SqliteQuery() override { sqlite3_finalize(stmt_); }
 
@@ -20,9 +23,15 @@ public:
         sqlite3_clear_bindings(stmt_);
     }
 
+    // The text is kept in the query's own buffer of that parameter, which lives as long as the
+    // statement and changes only here, just before it is bound again: SQLite binds it without a copy
+    // of its own (an allocation per text bound, the most of a posted line's binding).
     Query& bind(int index, std::string_view text) override
     {
-        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        if (index < 1 || static_cast<std::size_t>(index) > texts_.size()) return *this; // no such parameter: nothing bound
+        std::string& kept = texts_[static_cast<std::size_t>(index - 1)];
+        kept.assign(text.data(), text.size());
+        sqlite3_bind_text(stmt_, index, kept.data(), static_cast<int>(kept.size()), SQLITE_STATIC);
         return *this;
     }
     Query& bind(int index, long long value) override
@@ -54,6 +63,7 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::vector<std::string> texts_; // the bound texts, by parameter index - 1
 };
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "engine/posting/temp_sheet.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 
 namespace engine::posting {
 
@@ -50,12 +52,25 @@ SaleHeader storedAmounts(const SaleHeader& h, int sign)
 
 // The money received goes into the payment column of its method's kind, as a till sale splits its own,
 // so that the takings and reports that add those columns count the back office's documents too.
-void writePaymentColumn(Connection& db, const std::string& number, const std::string& settlement, double paid)
+constexpr PaymentKind kPaymentKinds[] = {PaymentKind::Cash,    PaymentKind::StoredValue, PaymentKind::BankCard,
+                                         PaymentKind::Voucher, PaymentKind::Alipay,      PaymentKind::WeChat};
+
+std::string paymentColumnNames()
 {
-    if (settlement.empty() || std::fabs(paid) < kMoneyEpsilon) return;
-    Query& q = db.query(std::string("update PJ_CK set ") + paymentColumnOf(paymentKindOf(settlement)) + " = ? where id = ?");
-    q.bind(1, roundMoney(paid)).bind(2, number);
-    q.run();
+    std::string names;
+    for (PaymentKind kind : kPaymentKinds) names += std::string(", ") + paymentColumnOf(kind);
+    return names;
+}
+
+// The amount of each payment column, in the order of kPaymentKinds; 0 where nothing was paid.
+std::array<double, std::size(kPaymentKinds)> paymentColumns(const std::string& settlement, double paid)
+{
+    std::array<double, std::size(kPaymentKinds)> amounts{};
+    if (settlement.empty() || std::fabs(paid) < kMoneyEpsilon) return amounts;
+    const PaymentKind kind = paymentKindOf(settlement);
+    for (std::size_t i = 0; i < amounts.size(); ++i)
+        if (kPaymentKinds[i] == kind) amounts[i] = roundMoney(paid);
+    return amounts;
 }
 
 } // namespace
@@ -95,16 +110,17 @@ bool namesCustomer(Connection& db, const SaleHeader& h)
 void writeSalesLedgerRow(Connection& db, const std::string& number, SalesLedgerKind kind, const SaleHeader& h, double cost,
                          double accountBalance, const PostingTime& at)
 {
-    Query& q = db.query(
+    static const std::string insert =
         "insert into PJ_CK (id, Dj_zt, Date_Time, ck_jrrq, C_id, C_Name, Chain_ID, W_Name, InvoiceNO, Personnel_Name, U_Name, "
-        "Settlement, bz, sm, HK_Date_Time, th_zt, YS_je, SS_je, YH_je, yfk_je, XS_CB, SS, YH, dqje) "
-        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "Settlement, bz, sm, HK_Date_Time, th_zt, YS_je, SS_je, YH_je, yfk_je, XS_CB, SS, YH, dqje" +
+        paymentColumnNames() + ") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const auto paid = paymentColumns(h.settlement, h.paid);
+    Query& q = db.query(insert);
     q.bindAll(number, code(kind), h.date, at.dateTime, h.customerId, h.customerName, h.chainId, h.warehouse, h.invoice,
               h.handler, h.operatorName, h.settlement, h.note, h.repaymentDate, roundMoney(h.due), roundMoney(h.paid),
               roundMoney(h.discount), roundMoney(h.prepayment), roundMoney(cost), roundMoney(h.paid), roundMoney(h.discount),
-              roundMoney(accountBalance));
+              roundMoney(accountBalance), paid[0], paid[1], paid[2], paid[3], paid[4], paid[5]);
     q.run();
-    writePaymentColumn(db, number, h.settlement, h.paid);
 }
 
 

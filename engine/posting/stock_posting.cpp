@@ -151,7 +151,8 @@ namespace {
 constexpr std::size_t kPreloadIdsPerRead = 200;
 
 const std::string kStockProductSelect = "select P_ID, P_Name, P_Unit, P_A_Unit, coalesce(Unit_Connec, 0), coalesce(Kc_SP, 0), "
-                                        "coalesce(tc, 0), coalesce(Tc_Money, 0), coalesce(P_Type, ''), coalesce(P_Tm, '') from PartBasic ";
+                                        "coalesce(tc, 0), coalesce(Tc_Money, 0), coalesce(P_Type, ''), coalesce(P_Tm, ''), "
+                                        "coalesce(P_jf_zt, 0), coalesce(P_jf, 0) from PartBasic ";
 
 StockProduct stockProductOfRow(const Query& q)
 {
@@ -165,6 +166,8 @@ StockProduct stockProductOfRow(const Query& q)
     p.commissionValue = q.real(7);
     p.size = q.text(8);
     p.barcode = q.text(9);
+    p.specialPoints = q.integer(10) != 0;
+    p.pointsPerUnit = q.real(11);
     return p;
 }
 

@@ -100,6 +100,8 @@ struct StockProduct {
     bool stockItem = true;
     int commissionKind = 0;
     double commissionValue = 0;
+    bool specialPoints = false; // P_jf_zt: a member earns pointsPerUnit on each unit sold
+    double pointsPerUnit = 0;   // P_jf
 
     // Main units in one unit of the line.
     double factorOf(const std::string& unit) const;

@@ -208,8 +208,10 @@ TillSaleResult postTillSale(Connection& db, const TillSaleHeader& h, const std::
     if (member) checkMemberCanPay(balances, h, r.pointsSpent, r.notes);
     members::takeCountedServiceUses(db, h.memberId, h.countedServiceUses);
 
+    // A number of the sequence is one no sale has taken; the till's own number may have been.
     r.number = !h.number.empty() ? h.number : nextDocumentNumber(db, DocIdPrefix::TillSale, at.day, "PJ_CK");
-    if (keyExists(db, "select 1 from PJ_CK where id = ?", r.number)) throw PostingRefused("单号[" + r.number + "]已经存在，不能保存！");
+    if (!h.number.empty() && keyExists(db, "select 1 from PJ_CK where id = ?", r.number))
+        throw PostingRefused("单号[" + r.number + "]已经存在，不能保存！");
 
     const MovementHeader movement = movementHeader(h, r.number, at);
     StockRules postingRules = rules;
@@ -222,11 +224,14 @@ TillSaleResult postTillSale(Connection& db, const TillSaleHeader& h, const std::
         const PostedMovement posted = poster.post(movement, line.movement);
         r.cost += posted.cost;
         if (h.completed) lastOfProduct[lowerAscii(line.movement.productId)] = posted;
+        // The special points are the product's own, not what the till's packet says.
+        const StockProduct& product = poster.product(line.movement.productId);
         pointsLines.push_back({line.movement.productId, line.amount, line.movement.quantity, line.movement.specialPrice,
-                               line.specialPoints, static_cast<double>(line.pointsPerUnit), 0});
+                               product.specialPoints, product.pointsPerUnit, 0});
     }
     if (h.completed) noteStockBelowZero(lastOfProduct, rules, r.notes);
-    if (member) r.points = members::pointsEarned(db, h.memberId, std::move(pointsLines), h.received - h.paid.points, day, lunarMonthDay);
+    if (member)
+        r.points = members::pointsEarned(db, scheme, h.memberId, std::move(pointsLines), h.received - h.paid.points, day, lunarMonthDay);
     if (member && !(std::fabs(static_cast<double>(balances.points) + static_cast<double>(r.points - r.pointsSpent)) <= members::kPointsLimit))
         throw PostingRefused("会员积分将超出范围，不能保存！");
 

@@ -58,8 +58,9 @@ struct TillSaleHeader {
 struct TillSaleLine {
     MovementLine movement;   // note carries bz + ";" + spbz
     double amount = 0;       // zje
-    bool specialPoints = false; // p_jf_zt
-    int pointsPerUnit = 0;      // p_jf
+    // p_jf_zt, p_jf as the packet carries them; the points count the product's own.
+    bool specialPoints = false;
+    int pointsPerUnit = 0;
 };
 
 struct TillSaleResult {

@@ -66,7 +66,7 @@ std::vector<engine::posting::TillSaleLine> tillSaleLines(const engine::Packet& p
     std::size_t r = 0;
     for (auto& movement : movementLines(packet)) {
         engine::posting::TillSaleLine line{std::move(movement)};
-        line.movement.note += ";" + rows.text(r, "spbz");
+        line.movement.note.append(1, ';').append(rows.text(r, "spbz"));
         line.movement.specialPrice = rows.integer(r, "sptj") != 0;
         line.amount = rows.number(r, "zje");
         line.specialPoints = rows.integer(r, "p_jf_zt") != 0;
@@ -149,6 +149,7 @@ void registerTillSaleMethods(rpc::Dispatcher& d)
         const engine::Packet linePacket = c.packet("v1");
         const auto lines = tillSaleLines(linePacket);
         const std::string tillNumber = uploaded ? PacketRows(headerPacket).text(0, "POS_ID") : std::string();
+        const std::string lunarMonthDay = engine::calendar::lunarMonthDay(day.date); // worked out before the write queue
         header.completed = uploaded;
         std::string number, note;
         postDocument(c, [&](engine::posting::Connection& db) {
@@ -159,8 +160,8 @@ void registerTillSaleMethods(rpc::Dispatcher& d)
                 if (!header.memberId.empty()) header.memberId = engine::members::currentCardNumber(db, header.memberId);
             }
             header.countedServiceUses = engine::members::countedServiceUses(linePacket);
-            const auto posted = engine::posting::postTillSale(db, header, lines, at, engine::posting::StockRules::fromParameters(db), day,
-                                                              engine::calendar::lunarMonthDay(day.date));
+            const auto posted =
+                engine::posting::postTillSale(db, header, lines, at, engine::posting::StockRules::fromParameters(db), day, lunarMonthDay);
             number = posted.number;
             note = foundNote(posted.notes);
             if (!posted.repeated) keepTillNumber(db, number, tillNumber);

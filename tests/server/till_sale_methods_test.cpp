@@ -155,6 +155,39 @@ TEST_F(TillSaleMethods, ASaleKeySentAgainFromAProgramNotLoggedInIsRefusedWithout
 
 // --- sales made offline and uploaded ---------------------------------------------------------------
 
+// A member whose card moves by spending (zdsj) is moved by the sale to the type whose range the spending
+// has entered; one still within its type's range, or whose card does not move, keeps its type.
+struct MemberTypeCase {
+    const char* what;
+    double spentBefore;
+    int movesBySpending;
+    const char* type;
+};
+
+class TillSaleMemberTypes : public TillSaleMethods, public ::testing::WithParamInterface<MemberTypeCase> {};
+
+TEST_P(TillSaleMemberTypes, FollowTheSpendingOfTheSale)
+{
+    const MemberTypeCase& c = GetParam();
+    sql("update Member_Type set sx = 0, xx = 1000 where M_T_Name = '普通会员';"
+        "insert into Member_Type (M_T_Name, M_T_Jf, sx, xx) values ('银卡会员', 10, 1000, 5000);"
+        "update Member set M_Consume = " + std::to_string(c.spentBefore) + ", zdsj = " + std::to_string(c.movesBySpending) +
+        " where M_ID = 'M1'");
+    const auto a = testing_support::postTillSale(server.port(), {{"P010", 86.5, 1}}, Member(Cash(86.5)));
+    ASSERT_EQ(a.result, 0) << a.message;
+    EXPECT_EQ(text("select M_Type || '|' || M_Consume from Member where M_ID = 'M1'"),
+              std::string(c.type) + "|" + text("select " + std::to_string(c.spentBefore) + " + 86.5"));
+    // The type's index finds the member under its type, and only there.
+    EXPECT_EQ(text("select group_concat(M_ID) from Member indexed by Member_by_type where M_Type = '" + std::string(c.type) + "'"), "M1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TillSaleMemberTypes,
+    ::testing::Values(MemberTypeCase{"spending within its type's range", 800, 1, "普通会员"},
+                      MemberTypeCase{"spending entering the next type's range", 950, 1, "银卡会员"},
+                      MemberTypeCase{"a card that does not move by spending", 950, 0, "普通会员"}),
+    testing_support::NamedBy<&MemberTypeCase::what>());
+
 class UploadedTillSales : public TillSaleMethods {
 protected:
     void SetUp() override
