@@ -305,7 +305,8 @@ struct TableFold {
     int condition = -1;                      // the position of the table's row condition, or -1
     std::vector<bool> caseBlindKeys;         // per key: told apart without regard to case
     std::vector<bool> wholeSums;             // per sum: an integer column
-    std::string add; // the group's figures added to its row, or its row made
+    std::string update;
+    std::string insert;
 };
 
 struct LedgerFold {
@@ -319,25 +320,24 @@ bool holdsWholeNumbers(const TotalsColumn& c) { return std::string(c.declaration
 
 TableFold tableFold(const TotalsTable& t, const std::function<int(const std::string&)>& columnOf)
 {
-    TableFold f{&t, {}, {}, -1, {}, {}, {}};
+    TableFold f{&t, {}, {}, -1, {}, {}, {}, {}};
     // Kept off the ledger's indexes by "+": as a condition of the read it would lead to every row of a kind.
     if (*t.rows) f.condition = columnOf(onRow(t.rows, "+"));
-    std::string sets, marks;
+    std::string sets, where, marks;
     for (const TotalsColumn& c : t.keys) {
         f.keyColumns.push_back(columnOf(onRow(c.expression, "")));
         f.caseBlindKeys.push_back(caseBlind(c));
+        where += std::string(where.empty() ? "" : " and ") + c.name + " = ?";
         marks += std::string(marks.empty() ? "" : ", ") + "?";
     }
     for (const TotalsColumn& c : t.sums) {
         f.sumColumns.push_back(columnOf(onRow(c.expression, "")));
         f.wholeSums.push_back(holdsWholeNumbers(c));
-        sets += std::string(sets.empty() ? "" : ", ") + c.name + " = " + c.name + " + excluded." + c.name;
+        sets += std::string(sets.empty() ? "" : ", ") + c.name + " = " + c.name + " + ?";
         marks += ", ?";
     }
-    // One statement whether the group's row is there or not: a new group (a document's lines in groups
-    // of their own, as returns and relocations make) costs no failed update first.
-    f.add = std::string("insert into ") + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") values (" + marks + ") on conflict (" +
-            names(t.keys) + ") do update set " + sets;
+    f.update = std::string("update ") + t.name + " set " + sets + " where " + where;
+    f.insert = std::string("insert into ") + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") values (" + marks + ")";
     return f;
 }
 
@@ -374,7 +374,7 @@ struct FoldedGroup {
 };
 
 // Groups that a table would tell apart never share an entry here; should two entries name one row
-// (a key written two ways), the second statement adds to what the first wrote, so every figure still
+// (a key written two ways), the second update adds to what the first wrote, so every figure still
 // lands once.
 using FoldedGroups = std::map<std::string, FoldedGroup>;
 
@@ -421,14 +421,22 @@ void bindFigure(Query& q, int parameter, bool whole, double value)
     else q.bind(parameter, value);
 }
 
+// An update, then an insert when the group is new: no upsert, which the till's SQLCipher lacks (its
+// tests run the server in the same process, on that SQLite).
 void addGroups(Database& db, const TableFold& f, const FoldedGroups& groups)
 {
     for (const auto& [id, group] : groups) {
-        Query& add = db.posting().query(f.add);
+        Query& update = db.posting().query(f.update);
         int parameter = 0;
-        for (const std::string& key : group.keys) add.bind(++parameter, key);
-        for (std::size_t i = 0; i < group.sums.size(); ++i) bindFigure(add, ++parameter, f.wholeSums[i], group.sums[i]);
-        add.run();
+        for (std::size_t i = 0; i < group.sums.size(); ++i) bindFigure(update, ++parameter, f.wholeSums[i], group.sums[i]);
+        for (const std::string& key : group.keys) update.bind(++parameter, key);
+        update.run();
+        if (sqlite3_changes(db.handle()) > 0) continue;
+        Query& insert = db.posting().query(f.insert);
+        parameter = 0;
+        for (const std::string& key : group.keys) insert.bind(++parameter, key);
+        for (std::size_t i = 0; i < group.sums.size(); ++i) bindFigure(insert, ++parameter, f.wholeSums[i], group.sums[i]);
+        insert.run();
     }
 }
 
