@@ -7,6 +7,8 @@
 #include "server/store/account_sets.h"
 #include "server/store/database.h"
 
+#include <exception>
+
 namespace server::methods {
 
 using engine::posting::PacketRows;
@@ -19,6 +21,18 @@ constexpr std::size_t kMaxKeyLength = 64;
 struct StatementsReleased {
     engine::posting::SqliteConnection& conn;
     ~StatementsReleased() { conn.releaseStatements(); }
+};
+
+// For a look-up that reads each of its statements to the end: only a failure midway can leave one
+// standing. Releasing them all on every call would reset each statement the pooled connection ever
+// prepared for postings, on every repeated upload's sale.
+struct StatementsReleasedOnFailure {
+    engine::posting::SqliteConnection& conn;
+    const int failuresBefore = std::uncaught_exceptions();
+    ~StatementsReleasedOnFailure()
+    {
+        if (std::uncaught_exceptions() > failuresBefore) conn.releaseStatements();
+    }
 };
 } // namespace
 
@@ -235,7 +249,7 @@ std::optional<std::string> numberPostedEarlier(rpc::MethodCall& c, const std::st
 {
     if (key.empty()) return std::nullopt;
     auto db = c.accountSet()->connect();
-    StatementsReleased release{db->posting()};
+    StatementsReleasedOnFailure release{db->posting()};
     requireOperator(release.conn, operatorName, c.clientId());
     auto number = engine::posting::postedNumberForKey(release.conn, key, method);
     if (number) c.accountSet()->waitForFlushedCommits(); // the first call may still wait for its flush

@@ -58,7 +58,10 @@ public:
             if (stopping_) return;
             (mayRunLong ? long_ : short_).push_back(std::move(task));
         }
-        ready_.notify_all();
+        // One waiting worker is enough for one task: waking them all would have every other one take
+        // the lock, find nothing and sleep again, on every call. A long task that may not start yet
+        // leaves it for the worker woken when a long one ends.
+        ready_.notify_one();
     }
     // Drops what waits, lets the running tasks end and joins the threads.
     void stop()
@@ -343,7 +346,10 @@ private:
 
     // The worker writes what the socket takes at once, so a small answer leaves without another thread
     // switch; what the peer does not take yet is left to the network thread, so a slow reader holds no
-    // worker. While a worker has the call no operation of the session is pending: the socket is its own.
+    // worker. While a worker has the call no operation of the session is pending: the socket is its own,
+    // and a kept-alive connection whose answer went out whole waits for its next request from here
+    // (the wait is the session's only operation then, and its completion runs on the session's strand),
+    // without waking a network thread only to start that wait.
     void writeFromWorker(HttpReply reply)
     {
         beast::error_code ec;
@@ -359,8 +365,9 @@ private:
         auto self = shared_from_this();
         busy_ = false;
         if (ec && ec != net::error::would_block) return net::post(stream_.get_executor(), [self] { self->close(); });
-        if (net::buffer_size(pending_) == 0) return net::post(stream_.get_executor(), [self] { self->written({}); });
-        net::post(stream_.get_executor(), [self] { self->writePending(); });
+        if (net::buffer_size(pending_) > 0) return net::post(stream_.get_executor(), [self] { self->writePending(); });
+        if (!keepAfterWrite_ || owner_.stopping) return net::post(stream_.get_executor(), [self] { self->written({}); });
+        written({}); // the last the worker does with the session
     }
 
     void prepareWrite(HttpReply reply)

@@ -8,6 +8,8 @@
 #include "support/till_sale_packets.h"
 
 #include "engine/packet/packet_codec.h"
+#include "server/store/account_sets.h"
+#include "server/store/database.h"
 #include "engine/posting/till_hold_posting.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +254,31 @@ TEST_F(DocumentKeysOnce, ASaleSentAgainAMinuteLaterPostsOnceAndOtherFiguresAreRe
     ASSERT_EQ(elsewhere.result, 0) << elsewhere.message;
     EXPECT_NE(elsewhere.number, first.number) << "another program's key of the same text is its own";
     EXPECT_EQ(sql.text("select Part_SL from Stock"), "17.0");
+}
+
+// A till sale's key sent again is answered by a look-up on a pooled connection of the account set. The
+// look-up reads its statements to their end, so that no connection keeps a read of the log standing
+// (which would hold back emptying it) however often a till uploads its sales again.
+TEST(RepeatedTillSaleKeys, TheirAnswersLeaveNoReadOfTheLogStanding)
+{
+    testing_support::TestServer server;
+    ASSERT_TRUE(testing_support::loginOperator(server.port(), "admin"));
+    testing_support::ShopSql shop{server};
+    shop.exec("insert into PartBasic (P_ID, P_Name, P_Unit) values ('P010', '学饮杯', '个');"
+              "insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('P010', '主仓库', 10, 40);");
+    testing_support::TillHeaderSpec h;
+    h.due = h.received = h.cash = 86.5;
+    h.key = "drovik-TILL-again";
+    const auto first = testing_support::postTillSale(server.port(), {{"P010", 86.5, 1}}, h);
+    ASSERT_EQ(first.result, 0) << first.message;
+    for (int again = 0; again < 3; ++again) {
+        const auto answer = testing_support::postTillSale(server.port(), {{"P010", 86.5, 1}}, h);
+        ASSERT_EQ(answer.result, 0) << answer.message;
+        EXPECT_EQ(answer.number, first.number);
+    }
+    EXPECT_EQ(shop.text("select Part_SL from Stock"), "9.0");
+    server::store::Database other(server.app().accounts().find("shop")->path());
+    EXPECT_EQ(other.scalar("pragma wal_checkpoint(TRUNCATE)"), "0") << "a connection still reads the log";
 }
 
 } // namespace

@@ -430,6 +430,61 @@ TEST(Fairness, ManyKeptAliveProgramsWritingAtOnceAllGetWritesThrough)
     EXPECT_EQ(rowCount(server.port(), "select count(*) from Sale"), total);
 }
 
+namespace {
+
+std::string echoCall(const std::string& text, const std::string& extraLines = "")
+{
+    const std::string body = json{{"params", {text}}}.dump();
+    return testing_support::callHeader("EchoString", body.size(), testing_support::basicAuth("drovik-TEST", "qarmun"), extraLines) + body;
+}
+
+// What the connection receives until it holds `answers` answers (or the server goes quiet or closes).
+std::string receiveAnswers(testing_support::RawConnection& c, std::size_t answers)
+{
+    std::string got;
+    auto count = [&] {
+        std::size_t n = 0;
+        for (std::size_t at = got.find("HTTP/1.1 "); at != std::string::npos; at = got.find("HTTP/1.1 ", at + 1)) ++n;
+        return n;
+    };
+    char buffer[4096];
+    while (count() < answers) {
+        pollfd p{c.fd(), POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0) break;
+        const ssize_t n = ::recv(c.fd(), buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+} // namespace
+
+// A kept-alive connection waits for its next request as soon as an answer is out, whichever thread
+// wrote it: requests sent together are answered in order, and the connection takes more after them.
+TEST(KeepAlive, RequestsSentTogetherAreAnsweredInOrderAndTheConnectionStaysOpen)
+{
+    TestServer server;
+    testing_support::RawConnection c(server.port());
+    ASSERT_TRUE(c.send(echoCall("one") + echoCall("two") + echoCall("three")));
+    const std::string together = receiveAnswers(c, 3);
+    const std::size_t one = together.find(R"({"result":["one"]})"), two = together.find(R"({"result":["two"]})"),
+                      three = together.find(R"({"result":["three"]})");
+    ASSERT_NE(three, std::string::npos) << together;
+    EXPECT_LT(one, two);
+    EXPECT_LT(two, three);
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(c.send(echoCall("again " + std::to_string(round))));
+        const std::string answer = receiveAnswers(c, 1);
+        const json expected = {{"result", {"again " + std::to_string(round)}}};
+        EXPECT_EQ(testing_support::bodyOf(answer), expected.dump());
+        EXPECT_NE(answer.find("Connection: keep-alive"), std::string::npos);
+    }
+    ASSERT_TRUE(c.send(echoCall("last", "Connection: close\r\n")));
+    EXPECT_EQ(testing_support::bodyOf(receiveAnswers(c, 1)), R"({"result":["last"]})");
+    EXPECT_TRUE(c.closedWithin(5s));
+}
+
 TEST(WireForms, ProgramsGetTheFramedFormAndEveryOtherClientReadableJson)
 {
     TestServer server;
