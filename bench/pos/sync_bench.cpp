@@ -36,6 +36,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -124,7 +126,12 @@ public:
     sqlite3_stmt* at(const char* sql)
     {
         sqlite3_stmt*& st = prepared_[sql];
-        if (!st) sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+        if (!st && sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
+            // The local file has its tables once the download ran: a filter that leaves it out cannot time this.
+            std::fprintf(stderr, "the raw statement failed (%s): %s\nrun the whole program; its benchmarks build on one another\n",
+                         sqlite3_errmsg(db_), sql);
+            std::exit(2);
+        }
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         return st;
