@@ -259,7 +259,10 @@ std::string when(const TotalsTable& t, const std::string& row)
     return condition.empty() ? std::string() : " when " + condition;
 }
 
-bool countsInsertsByTrigger(const TotalsTable& t) { return std::string_view(t.ledger) != "StockChange"; }
+// The ledger whose inserts fire no trigger: its appended rows are counted by the fold alone.
+const char* const kFoldedLedger = "StockChange";
+
+bool countsInsertsByTrigger(const TotalsTable& t) { return std::string_view(t.ledger) != kFoldedLedger; }
 
 std::string createTriggers(const TotalsTable& t)
 {
@@ -504,7 +507,7 @@ bool deferLedgerTotals(Database& db)
     Query& mark = c.query("insert into LedgerTotalsPending (StockChange, PJ_CK) values (?, ?)");
     mark.bindAll(stock, sales);
     mark.run();
-    db.watchInsertsAtOrBelow("StockChange", stock);
+    db.watchInsertsAtOrBelow(kFoldedLedger, stock);
     return true;
 }
 
@@ -522,7 +525,7 @@ void foldDeferredLedgerTotals(Database& db)
     for (std::size_t l = 0; l < folds.size(); ++l) {
         const LedgerFold& fold = folds[l];
         if (!c.hasTable(fold.ledger)) continue; // a ledger dropped meanwhile has no rows to add
-        if (stockRowBelowMark && std::string_view(fold.ledger) == "StockChange") {
+        if (stockRowBelowMark && std::string_view(fold.ledger) == kFoldedLedger) {
             for (const TableFold& f : fold.tables) db.exec(refill(*f.table));
             continue;
         }
