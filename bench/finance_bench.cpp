@@ -1,15 +1,16 @@
-// The finance screens' reads at a shop's sizes: 2,000,000 StockChange rows and 500,000 PJ_CK rows over
-// the two years up to 2026-12-31 (kinds spread as a shop has them: sales, receipts, returns, losses,
-// overflows, transfers, splits and bundles), 100,000 PJ_RK rows, and 20,000 rows each of expense and
+// The finance screens' reads at a shop's sizes: 2,000,000 StockChange rows (400,000 documents of five
+// lines, each of one kind, day, partner and clerk) and 500,000 PJ_CK rows over the two years up to
+// 2026-12-31 (kinds spread as a shop has them: sales, receipts, returns, losses, overflows, transfers,
+// splits and bundles), 100,000 PJ_RK rows, and 20,000 rows each of expense and
 // income records, account movements, top-ups, counted-service payments and cost changes.
 //  - The account summary as "查询" loads it (goal: under 300 ms for a month or a day, under 1 s for all
 //    time): the statement from the filters, answered by the server through the proxy into the data set.
 //  - The profit statement's column (goal: under 100 ms for a day, under 1 s for a month, under 1.5 s
 //    for all time): the leaves' statement through the proxy and the totals added up.
-//  - The business history of a month (goal: under 1.5 s) and of a year (goal: within 1.5 times its raw
-//    statement), as "查询" loads the list on the screen.
-// Baseline in the same run: each statement alone, prepared once on the account set's file and stepped
-// to its end with every column read. The plan of each statement is printed once.
+//  - The business history of a month and of a year (goal: under 1 s), as "查询" loads the list's first
+//    page and its footers on the screen; beside it the whole list's one statement it used to read.
+// Baseline in the same run: each statement alone, prepared once on a warm pooled connection of the
+// account set and stepped to its end with every column read. The plan of each statement is printed once.
 //
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-rel bench_finance_bench
 //   taskset -c 2-7 build-rel/bin/bench_finance_bench --benchmark_repetitions=5
@@ -50,13 +51,15 @@ void fillFinanceShop(server::store::Database& db)
 {
     db.exec("pragma cache_size = -1500000");
     db.exec("insert into Settlement (Settlement, S_Money) values ('银行', 5000), ('支付宝', 0)");
+    // Five lines a document (d = i / 5), each document of one kind, day, partner and clerk, as a posting writes it.
     db.exec("with recursive n(i) as (select 0 union all select i + 1 from n where i < " + std::to_string(kMovements - 1) + ")"
             " insert into StockChange (id, Zt, Ztsm, P_ID, W_Name, Date_Time, Sl, Unit_SL, Dj, dzl, Cb, DW_Name, Personnel_Name, U_Name,"
-            " Settlement, Chain_ID) select case when kind in (2, 3) then 'RK' when kind in (4, 5) then 'CK' else 'BS' end || (i / 5),"
-            " kind, '单据', printf('%05d', 1 + (i * 7919) % 10000), '主仓库', " + financeDay("i") + " || ' 10:00:00',"
+            " Settlement, Chain_ID) select case when kind in (2, 3) then 'RK' when kind in (4, 5) then 'CK' else 'BS' end || d,"
+            " kind, '单据', printf('%05d', 1 + (i * 7919) % 10000), '主仓库', " + financeDay("d") + " || ' 10:00:00',"
             " case when kind in (3, 4, 7, 9, 11, 14) then -(1 + i % 5) else 1 + i % 5 end, 1 + i % 5, 10 + i % 40, 1, 6 + i % 30,"
-            " '客户' || (i % 300), '员工' || (i % 12), 'admin', '现金', '01'"
-            " from (select i, case when i % 10 < 6 then 4 when i % 10 < 8 then 2 else 1 + (i * 7) % 14 end as kind from n)");
+            " '客户' || (d % 300), '员工' || (d % 12), 'admin', '现金', '01'"
+            " from (select i, d, case when d % 10 < 6 then 4 when d % 10 < 8 then 2 else 1 + (d / 10) % 14 end as kind"
+            " from (select i, i / 5 as d from n))");
     db.exec("with recursive n(i) as (select 0 union all select i + 1 from n where i < " + std::to_string(kSales - 1) + ")"
             " insert into PJ_CK (id, Dj_zt, Date_Time, C_Name, Settlement, YS_je, SS_je, YH_je, SS, XS_CB, FK_Czk, FK_JF, sm)"
             " select 'CK' || i, case when i % 10 = 5 then 2 when i % 10 = 7 then 3 else 1 end, " + financeDay("i") + " || ' 10:00:00',"
@@ -183,18 +186,34 @@ void BM_BusinessHistory(benchmark::State& state)
     state.counters["rows"] = shop.history->CDS_Zhcx.RecordCount();
 }
 
-void BM_BusinessHistoryRawStatement(benchmark::State& state)
+// The filters "查询" sends for the range, with the shop's one warehouse.
+THistoryFilters historyFiltersOf(int range)
 {
-    FinanceShop& shop = financeShop();
-    const auto [from, to] = financeRange(static_cast<int>(state.range(0)));
+    const auto [from, to] = financeRange(range);
     THistoryFilters f;
     f.from = from;
     f.to = to;
     f.warehouseList = QStringLiteral("'主仓库'");
-    (void)shop;
-    RunFinanceRaw(state, "business history range " + std::to_string(state.range(0)), BusinessHistorySql(f));
+    return f;
+}
+
+// The whole list's statement, as the screen read it before it paged.
+void BM_BusinessHistoryRawStatement(benchmark::State& state)
+{
+    RunFinanceRaw(state, "business history range " + std::to_string(state.range(0)), BusinessHistorySql(historyFiltersOf(static_cast<int>(state.range(0)))));
+}
+
+// The two statements "查询" runs: the first page and the footers.
+void BM_BusinessHistoryQueryRaw(benchmark::State& state)
+{
+    const THistoryFilters f = historyFiltersOf(static_cast<int>(state.range(0)));
+    const std::vector<std::string> statements{BusinessHistoryPageSql(f, {}, financeShop().history->PageGroups).toStdString(),
+                                              BusinessHistoryTotalsSql(f).toStdString()};
+    testing_support::RunRawStatements(state, *financeShop().server.app().accounts().find("shop"), statements,
+                                      "business history query range " + std::to_string(state.range(0)));
 }
 BENCHMARK(BM_BusinessHistory)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_BusinessHistoryQueryRaw)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_BusinessHistoryRawStatement)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 } // namespace
