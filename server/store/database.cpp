@@ -288,6 +288,7 @@ void Database::truncateWalBeyond(std::uint64_t bytes, std::chrono::milliseconds 
 Database::~Database()
 {
     posting_.reset(); // its statements go before the connection
+    foldState_.reset();
     sqlite3_close_v2(db_);
 }
 

@@ -152,6 +152,12 @@ public:
     void watchInsertsAtOrBelow(const std::string& table, long long mark);
     bool insertedAtOrBelowMark() const { return insertWatch_.hit; }
     void stopWatchingInserts();
+    // What another part of the server keeps for this connection's life (the totals' fold keeps its
+    // statements and the groups it has seen); it goes before the connection closes.
+    struct Attachment {
+        virtual ~Attachment() = default;
+    };
+    std::unique_ptr<Attachment>& foldState() { return foldState_; }
 
 private:
     friend class Transaction;
@@ -165,6 +171,7 @@ private:
 
     sqlite3* db_ = nullptr;
     std::unique_ptr<engine::posting::SqliteConnection> posting_;
+    std::unique_ptr<Attachment> foldState_;
     ConnectionSettings settings_;
     std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
     std::chrono::milliseconds limit_{0};       // the running call's, for the message

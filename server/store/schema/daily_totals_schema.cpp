@@ -302,28 +302,38 @@ std::string refill(const TotalsTable& t)
 // table fed by that ledger its keys, figures and row condition, each distinct expression read once; the
 // figures are summed per group here (SQLite's grouping sorts, which costs more than the rows of a
 // document), and each group is added to its row, or its row made, by the table's two statements.
+// The fold's statements are prepared once per connection and named by their slot in the plan.
 struct TableFold {
     const TotalsTable* table;
     std::vector<int> keyColumns, sumColumns; // positions in the ledger's read
     int condition = -1;                      // the position of the table's row condition, or -1
     std::vector<bool> caseBlindKeys;         // per key: told apart without regard to case
     std::vector<bool> wholeSums;             // per sum: an integer column
-    std::string update;
-    std::string insert;
+    std::size_t update = 0, insert = 0;      // slots: sums then keys; keys then sums
 };
 
 struct LedgerFold {
     const char* ledger;
-    std::string rows;
+    std::size_t rows = 0;                         // slot of the read of the rows above the mark
     std::vector<bool> textColumns, figureColumns; // per column of the read: wanted as a key's text, as a figure
     std::vector<TableFold> tables;
 };
 
+struct FoldPlan {
+    std::vector<std::string> statements; // by slot
+    std::vector<LedgerFold> ledgers;
+    std::size_t slotOf(std::string sql)
+    {
+        statements.push_back(std::move(sql));
+        return statements.size() - 1;
+    }
+};
+
 bool holdsWholeNumbers(const TotalsColumn& c) { return std::string(c.declaration).rfind("integer", 0) == 0; }
 
-TableFold tableFold(const TotalsTable& t, const std::function<int(const std::string&)>& columnOf)
+TableFold tableFold(FoldPlan& plan, const TotalsTable& t, const std::function<int(const std::string&)>& columnOf)
 {
-    TableFold f{&t, {}, {}, -1, {}, {}, {}, {}};
+    TableFold f{&t, {}, {}, -1, {}, {}};
     // Kept off the ledger's indexes by "+": as a condition of the read it would lead to every row of a kind.
     if (*t.rows) f.condition = columnOf(onRow(t.rows, "+"));
     std::string sets, where, marks;
@@ -339,14 +349,14 @@ TableFold tableFold(const TotalsTable& t, const std::function<int(const std::str
         sets += std::string(sets.empty() ? "" : ", ") + c.name + " = " + c.name + " + ?";
         marks += ", ?";
     }
-    f.update = std::string("update ") + t.name + " set " + sets + " where " + where;
-    f.insert = std::string("insert into ") + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") values (" + marks + ")";
+    f.update = plan.slotOf(std::string("update ") + t.name + " set " + sets + " where " + where);
+    f.insert = plan.slotOf(std::string("insert into ") + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") values (" + marks + ")");
     return f;
 }
 
-LedgerFold ledgerFold(const char* ledger)
+LedgerFold ledgerFold(FoldPlan& plan, const char* ledger)
 {
-    LedgerFold fold{ledger, {}, {}, {}, {}};
+    LedgerFold fold{ledger, 0, {}, {}, {}};
     std::vector<std::string> expressions;
     auto columnOf = [&expressions](const std::string& expression) {
         const auto found = std::find(expressions.begin(), expressions.end(), expression);
@@ -355,10 +365,10 @@ LedgerFold ledgerFold(const char* ledger)
         return static_cast<int>(expressions.size()) - 1;
     };
     for (const TotalsTable& t : totalsTables())
-        if (std::string_view(t.ledger) == ledger) fold.tables.push_back(tableFold(t, columnOf));
+        if (std::string_view(t.ledger) == ledger) fold.tables.push_back(tableFold(plan, t, columnOf));
     std::string list;
     for (const std::string& e : expressions) list += (list.empty() ? "" : ", ") + e;
-    fold.rows = "select " + list + " from " + ledger + " where rowid > ?";
+    fold.rows = plan.slotOf("select " + list + " from " + ledger + " where rowid > ?");
     fold.textColumns.assign(expressions.size(), false);
     fold.figureColumns.assign(expressions.size(), false);
     for (const TableFold& f : fold.tables) {
@@ -368,6 +378,85 @@ LedgerFold ledgerFold(const char* ledger)
     }
     return fold;
 }
+
+const FoldPlan& foldPlan()
+{
+    static const FoldPlan plan = [] {
+        FoldPlan p;
+        for (const char* ledger : {"StockChange", "PJ_CK"}) p.ledgers.push_back(ledgerFold(p, ledger));
+        return p;
+    }();
+    return plan;
+}
+
+// What the fold keeps for its connection: the plan's statements, each prepared when first run.
+struct FoldState final : Database::Attachment {
+    std::vector<sqlite3_stmt*> statements;
+    FoldState(const FoldState&) = delete;
+    FoldState& operator=(const FoldState&) = delete;
+    explicit FoldState(std::size_t slots) : statements(slots, nullptr) {}
+    ~FoldState() override
+    {
+        for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
+    }
+};
+
+FoldState& foldStateOf(Database& db)
+{
+    std::unique_ptr<Database::Attachment>& held = db.foldState();
+    if (!held) held = std::make_unique<FoldState>(foldPlan().statements.size());
+    return static_cast<FoldState&>(*held);
+}
+
+// One of the plan's statements in use: its texts are bound without a copy (they outlive the run), and
+// it is reset with its bindings cleared when it goes out of use, also after an error.
+class FoldStatement {
+public:
+    FoldStatement(Database& db, std::size_t slot) : db_(db)
+    {
+        sqlite3_stmt*& kept = foldStateOf(db).statements[slot];
+        const std::string& sql = foldPlan().statements[slot];
+        if (!kept && sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &kept, nullptr) != SQLITE_OK)
+            throw DbError(db.lastError());
+        st_ = kept;
+    }
+    ~FoldStatement()
+    {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
+    FoldStatement(const FoldStatement&) = delete;
+    FoldStatement& operator=(const FoldStatement&) = delete;
+
+    void bind(int parameter, long long value) { sqlite3_bind_int64(st_, parameter, value); }
+    void bindText(int parameter, const std::string& text)
+    {
+        sqlite3_bind_text(st_, parameter, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+    void bindFigure(int parameter, bool whole, double value)
+    {
+        if (whole) sqlite3_bind_int64(st_, parameter, std::llround(value));
+        else sqlite3_bind_double(st_, parameter, value);
+    }
+    bool step()
+    {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw DbError(db_.lastError());
+    }
+    void textInto(int column, std::string& out) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+        if (p) out.assign(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, column)));
+        else out.clear();
+    }
+    double real(int column) const { return sqlite3_column_double(st_, column); }
+
+private:
+    Database& db_;
+    sqlite3_stmt* st_ = nullptr;
+};
 
 // A group's keys as the rows gave them (bound as text, the column's affinity converting them as it
 // would the trigger's values) and its summed figures.
@@ -379,19 +468,28 @@ struct FoldedGroup {
 // Groups that a table would tell apart never share an entry here; should two entries name one row
 // (a key written two ways), the second update adds to what the first wrote, so every figure still
 // lands once.
-using FoldedGroups = std::map<std::string, FoldedGroup>;
+using FoldedGroups = std::map<std::string, FoldedGroup, std::less<>>;
 
-void addRowToGroups(const TableFold& f, const std::vector<std::string>& texts, const std::vector<double>& figures, FoldedGroups& groups)
+char foldedAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// `id` is the caller's buffer, reused from row to row.
+void addRowToGroups(const TableFold& f, const std::vector<std::string>& texts, const std::vector<double>& figures, std::string& id,
+                    FoldedGroups& groups)
 {
-    std::string id;
+    id.clear();
     for (std::size_t i = 0; i < f.keyColumns.size(); ++i) {
         const std::string& key = texts[static_cast<std::size_t>(f.keyColumns[i])];
-        id += (f.caseBlindKeys[i] ? engine::posting::lowerAscii(key) : key) + '\x1f';
+        const std::size_t start = id.size();
+        id += key;
+        if (f.caseBlindKeys[i]) std::transform(id.begin() + static_cast<std::ptrdiff_t>(start), id.end(), id.begin() + static_cast<std::ptrdiff_t>(start), foldedAscii);
+        id += '\x1f';
     }
-    auto [group, fresh] = groups.try_emplace(std::move(id));
-    if (fresh) {
-        for (int column : f.keyColumns) group->second.keys.push_back(texts[static_cast<std::size_t>(column)]);
-        group->second.sums.assign(f.sumColumns.size(), 0.0);
+    auto group = groups.find(id);
+    if (group == groups.end()) {
+        FoldedGroup fresh;
+        for (int column : f.keyColumns) fresh.keys.push_back(texts[static_cast<std::size_t>(column)]);
+        fresh.sums.assign(f.sumColumns.size(), 0.0);
+        group = groups.emplace(id, std::move(fresh)).first;
     }
     for (std::size_t i = 0; i < f.sumColumns.size(); ++i) group->second.sums[i] += figures[static_cast<std::size_t>(f.sumColumns[i])];
 }
@@ -402,45 +500,51 @@ std::vector<FoldedGroups> groupsAbove(Database& db, const LedgerFold& fold, long
     const std::size_t columns = fold.textColumns.size();
     std::vector<std::string> texts(columns);
     std::vector<double> figures(columns);
-    Query& rows = db.posting().query(fold.rows);
+    std::string id;
+    FoldStatement rows(db, fold.rows);
     rows.bind(1, after);
     while (rows.step()) {
         for (std::size_t i = 0; i < columns; ++i) {
-            if (fold.textColumns[i]) texts[i] = rows.text(static_cast<int>(i));
+            if (fold.textColumns[i]) rows.textInto(static_cast<int>(i), texts[i]);
             if (fold.figureColumns[i]) figures[i] = rows.real(static_cast<int>(i));
         }
         for (std::size_t t = 0; t < fold.tables.size(); ++t) {
             const TableFold& f = fold.tables[t];
             if (f.condition >= 0 && figures[static_cast<std::size_t>(f.condition)] != 1.0) continue;
-            addRowToGroups(f, texts, figures, groups[t]);
+            addRowToGroups(f, texts, figures, id, groups[t]);
         }
     }
     return groups;
 }
 
-void bindFigure(Query& q, int parameter, bool whole, double value)
+void bindGroup(FoldStatement& st, const TableFold& f, const FoldedGroup& group, int firstKey, int firstSum)
 {
-    if (whole) q.bind(parameter, std::llround(value));
-    else q.bind(parameter, value);
+    for (std::size_t i = 0; i < group.keys.size(); ++i) st.bindText(firstKey + static_cast<int>(i), group.keys[i]);
+    for (std::size_t i = 0; i < group.sums.size(); ++i) st.bindFigure(firstSum + static_cast<int>(i), f.wholeSums[i], group.sums[i]);
+}
+
+// Adds the group's figures to its row; false when the table has no row of the group.
+bool addedToRow(Database& db, const TableFold& f, const FoldedGroup& group)
+{
+    FoldStatement update(db, f.update);
+    bindGroup(update, f, group, static_cast<int>(group.sums.size()) + 1, 1);
+    update.step();
+    return sqlite3_changes(db.handle()) > 0;
+}
+
+void insertGroup(Database& db, const TableFold& f, const FoldedGroup& group)
+{
+    FoldStatement insert(db, f.insert);
+    bindGroup(insert, f, group, 1, static_cast<int>(group.keys.size()) + 1);
+    insert.step();
 }
 
 // An update, then an insert when the group is new: no upsert, which the till's SQLCipher lacks (its
 // tests run the server in the same process, on that SQLite).
 void addGroups(Database& db, const TableFold& f, const FoldedGroups& groups)
 {
-    for (const auto& [id, group] : groups) {
-        Query& update = db.posting().query(f.update);
-        int parameter = 0;
-        for (std::size_t i = 0; i < group.sums.size(); ++i) bindFigure(update, ++parameter, f.wholeSums[i], group.sums[i]);
-        for (const std::string& key : group.keys) update.bind(++parameter, key);
-        update.run();
-        if (sqlite3_changes(db.handle()) > 0) continue;
-        Query& insert = db.posting().query(f.insert);
-        parameter = 0;
-        for (const std::string& key : group.keys) insert.bind(++parameter, key);
-        for (std::size_t i = 0; i < group.sums.size(); ++i) bindFigure(insert, ++parameter, f.wholeSums[i], group.sums[i]);
-        insert.run();
-    }
+    for (const auto& entry : groups)
+        if (!addedToRow(db, f, entry.second)) insertGroup(db, f, entry.second);
 }
 
 // After a refill the deferred rows are counted: the mark moves past them.
@@ -513,7 +617,7 @@ bool deferLedgerTotals(Database& db)
 
 void foldDeferredLedgerTotals(Database& db)
 {
-    static const std::vector<LedgerFold> folds = {ledgerFold("StockChange"), ledgerFold("PJ_CK")};
+    const std::vector<LedgerFold>& folds = foldPlan().ledgers;
     engine::posting::SqliteConnection& c = db.posting();
     const bool stockRowBelowMark = db.insertedAtOrBelowMark();
     db.stopWatchingInserts();
