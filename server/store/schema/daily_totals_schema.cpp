@@ -534,9 +534,9 @@ void addRowToGroups(const TableFold& f, const std::vector<std::string>& texts, c
     id.clear();
     for (std::size_t i = 0; i < f.keyColumns.size(); ++i) {
         const std::string& key = texts[static_cast<std::size_t>(f.keyColumns[i])];
-        const std::size_t start = id.size();
+        const auto start = static_cast<std::ptrdiff_t>(id.size());
         id += key;
-        if (f.caseBlindKeys[i]) std::transform(id.begin() + static_cast<std::ptrdiff_t>(start), id.end(), id.begin() + static_cast<std::ptrdiff_t>(start), foldedAscii);
+        if (f.caseBlindKeys[i]) std::transform(id.begin() + start, id.end(), id.begin() + start, foldedAscii);
         id += '\x1f';
     }
     auto group = groups.find(id);
