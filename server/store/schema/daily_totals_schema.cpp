@@ -38,7 +38,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <optional>
 #include <unordered_map>
 #include <string_view>
@@ -522,8 +521,9 @@ struct FoldedGroup {
 
 // Groups that a table would tell apart never share an entry here; should two entries name one row
 // (a key written two ways), the second update adds to what the first wrote, so every figure still
-// lands once.
-using FoldedGroups = std::map<std::string, FoldedGroup, std::less<>>;
+// lands once. Hashed: a large document (a warehouse relocated) has tens of thousands of groups, and
+// an ordered tree's descent misses the cache at every level for each of its rows.
+using FoldedGroups = std::unordered_map<std::string, FoldedGroup>;
 
 char foldedAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
