@@ -152,6 +152,13 @@ public:
     void watchInsertsAtOrBelow(const std::string& table, long long mark);
     bool insertedAtOrBelowMark() const { return insertWatch_.hit; }
     void stopWatchingInserts();
+    // What another part of the server keeps for this connection's life (the totals' fold keeps its
+    // statements and the groups it has seen); it goes before the connection closes.
+    struct Attachment {
+        virtual ~Attachment() = default;
+        virtual void rolledBack() {} // the connection's transaction was rolled back
+    };
+    std::unique_ptr<Attachment>& foldState() { return foldState_; }
 
 private:
     friend class Transaction;
@@ -159,12 +166,14 @@ private:
     static int onBusy(void* self, int attempts);
     static int onAuthorize(void* self, int action, const char* arg1, const char* arg2, const char*, const char*);
     static void onRowChange(void* self, int operation, const char* schema, const char* table, sqlite3_int64 rowid);
+    static void onRollback(void* self);
     bool mustStop() const;
     void open(const std::string& path);
     void configure();
 
     sqlite3* db_ = nullptr;
     std::unique_ptr<engine::posting::SqliteConnection> posting_;
+    std::unique_ptr<Attachment> foldState_;
     ConnectionSettings settings_;
     std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
     std::chrono::milliseconds limit_{0};       // the running call's, for the message

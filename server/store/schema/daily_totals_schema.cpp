@@ -38,7 +38,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
+#include <optional>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -63,6 +64,11 @@ struct TotalsTable {
     std::vector<TotalsColumn> sums;    // added up per group; the first counts the rows
     const char* watched;               // the ledger columns whose change moves a row between groups or figures
     const char* migration = "totals-001"; // the migration that made it
+    // A table of many groups per document (a group per product): its rows have rowids and its key is a
+    // unique index, so that the fold adds to a group it has seen before through the rowid, checking
+    // the key on that one row, instead of descending the key's b-tree (five text keys compared without
+    // regard to case at every level, once to find the row and once to write it back).
+    bool rowGroups = false;
 };
 
 // The one row of this table, while it exists (only inside a write transaction), holds each ledger's
@@ -123,14 +129,14 @@ const std::vector<TotalsTable>& totalsTables()
           {"W_Name", kText, "coalesce(@W_Name, '')"},
           {"P_ID", kText, "coalesce(@P_ID, '')"},
           {"Zt", kKind, "coalesce(@Zt, 0)"}},
-         stockSums(), kStockWatched},
+         stockSums(), kStockWatched, "totals-001", true},
         {"MonthlyStockTotal", "StockChange", "",
          {{"Month", "varchar(7) collate nocase not null", kMonthKey},
           {"Chain_ID", kText, "coalesce(@Chain_ID, '')"},
           {"W_Name", kText, "coalesce(@W_Name, '')"},
           {"P_ID", kText, "coalesce(@P_ID, '')"},
           {"Zt", kKind, "coalesce(@Zt, 0)"}},
-         stockSums(), kStockWatched},
+         stockSums(), kStockWatched, "totals-001", true},
         {"DailyPartnerTotal", "StockChange", "@Zt in (2, 3, 4, 5)",
          {{"Day", "varchar(10) collate nocase not null", kDayKey},
           {"Chain_ID", kText, "coalesce(@Chain_ID, '')"},
@@ -215,13 +221,18 @@ std::string names(const std::vector<TotalsColumn>& columns)
     return out;
 }
 
+std::string groupIndex(const TotalsTable& t) { return std::string(t.name) + "_Group"; }
+
 std::string createTable(const TotalsTable& t)
 {
     std::string sql = std::string("create table if not exists ") + t.name + " (\n";
     for (const TotalsColumn& c : t.keys) sql += std::string("    ") + c.name + " " + c.declaration + ",\n";
     for (const TotalsColumn& c : t.sums) sql += std::string("    ") + c.name + " " + c.declaration + ",\n";
-    return sql + "    primary key (" + names(t.keys) + ")\n) without rowid;\n";
+    if (!t.rowGroups) return sql + "    primary key (" + names(t.keys) + ")\n) without rowid;\n";
+    sql.resize(sql.size() - 2); // the last column's ",\n"
+    return sql + "\n);\ncreate unique index if not exists " + groupIndex(t) + " on " + t.name + " (" + names(t.keys) + ");\n";
 }
+
 
 // Adds the figures of one ledger row to its group (sign "+") or takes them away ("-"): the group's row
 // is updated, or made when the update found none. (No upsert: the till's SQLCipher is SQLite 3.15, and
@@ -289,6 +300,17 @@ std::string dropTriggers(const TotalsTable& t)
     return sql;
 }
 
+// Makes the table again in the form createTable gives it now, with the rows it holds (in key order,
+// which the reports read them in), and its triggers.
+std::string remakeTable(const TotalsTable& t)
+{
+    const std::string before = std::string(t.name) + "_Before";
+    const std::string columns = names(t.keys) + ", " + names(t.sums);
+    return dropTriggers(t) + "alter table " + t.name + " rename to " + before + ";\ndrop index if exists " + groupIndex(t) + ";\n" +
+           createTable(t) + "insert into " + t.name + " (" + columns + ") select " + columns + " from " + before + " order by " +
+           names(t.keys) + ";\ndrop table " + before + ";\n" + createTriggers(t);
+}
+
 std::string refill(const TotalsTable& t)
 {
     std::string keys, sums;
@@ -302,28 +324,44 @@ std::string refill(const TotalsTable& t)
 // table fed by that ledger its keys, figures and row condition, each distinct expression read once; the
 // figures are summed per group here (SQLite's grouping sorts, which costs more than the rows of a
 // document), and each group is added to its row, or its row made, by the table's two statements.
+// The fold's statements are prepared once per connection and named by their slot in the plan.
 struct TableFold {
     const TotalsTable* table;
     std::vector<int> keyColumns, sumColumns; // positions in the ledger's read
     int condition = -1;                      // the position of the table's row condition, or -1
     std::vector<bool> caseBlindKeys;         // per key: told apart without regard to case
     std::vector<bool> wholeSums;             // per sum: an integer column
-    std::string update;
-    std::string insert;
+    std::size_t update = 0, insert = 0;      // slots: sums then keys; keys then sums
+    // For a table of row groups: the slots of the update of one rowid (sums, the rowid, then the keys
+    // it must hold) and of the look-up of a group's rowid (keys), and the table's place among the
+    // connection's known rows.
+    std::size_t updateAt = 0, rowOf = 0;
+    int knownRows = -1;
 };
 
 struct LedgerFold {
     const char* ledger;
-    std::string rows;
+    std::size_t rows = 0;                         // slot of the read of the rows above the mark
     std::vector<bool> textColumns, figureColumns; // per column of the read: wanted as a key's text, as a figure
     std::vector<TableFold> tables;
 };
 
+struct FoldPlan {
+    std::vector<std::string> statements; // by slot
+    std::vector<LedgerFold> ledgers;
+    int rowGroupTables = 0;
+    std::size_t slotOf(std::string sql)
+    {
+        statements.push_back(std::move(sql));
+        return statements.size() - 1;
+    }
+};
+
 bool holdsWholeNumbers(const TotalsColumn& c) { return std::string(c.declaration).rfind("integer", 0) == 0; }
 
-TableFold tableFold(const TotalsTable& t, const std::function<int(const std::string&)>& columnOf)
+TableFold tableFold(FoldPlan& plan, const TotalsTable& t, const std::function<int(const std::string&)>& columnOf)
 {
-    TableFold f{&t, {}, {}, -1, {}, {}, {}, {}};
+    TableFold f{&t, {}, {}, -1, {}, {}, 0, 0, 0, 0, -1};
     // Kept off the ledger's indexes by "+": as a condition of the read it would lead to every row of a kind.
     if (*t.rows) f.condition = columnOf(onRow(t.rows, "+"));
     std::string sets, where, marks;
@@ -339,14 +377,19 @@ TableFold tableFold(const TotalsTable& t, const std::function<int(const std::str
         sets += std::string(sets.empty() ? "" : ", ") + c.name + " = " + c.name + " + ?";
         marks += ", ?";
     }
-    f.update = std::string("update ") + t.name + " set " + sets + " where " + where;
-    f.insert = std::string("insert into ") + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") values (" + marks + ")";
+    f.update = plan.slotOf(std::string("update ") + t.name + " set " + sets + " where " + where);
+    f.insert = plan.slotOf(std::string("insert into ") + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") values (" + marks + ")");
+    if (t.rowGroups) {
+        f.updateAt = plan.slotOf(std::string("update ") + t.name + " set " + sets + " where rowid = ? and " + where);
+        f.rowOf = plan.slotOf(std::string("select rowid from ") + t.name + " where " + where);
+        f.knownRows = plan.rowGroupTables++;
+    }
     return f;
 }
 
-LedgerFold ledgerFold(const char* ledger)
+LedgerFold ledgerFold(FoldPlan& plan, const char* ledger)
 {
-    LedgerFold fold{ledger, {}, {}, {}, {}};
+    LedgerFold fold{ledger, 0, {}, {}, {}};
     std::vector<std::string> expressions;
     auto columnOf = [&expressions](const std::string& expression) {
         const auto found = std::find(expressions.begin(), expressions.end(), expression);
@@ -355,10 +398,10 @@ LedgerFold ledgerFold(const char* ledger)
         return static_cast<int>(expressions.size()) - 1;
     };
     for (const TotalsTable& t : totalsTables())
-        if (std::string_view(t.ledger) == ledger) fold.tables.push_back(tableFold(t, columnOf));
+        if (std::string_view(t.ledger) == ledger) fold.tables.push_back(tableFold(plan, t, columnOf));
     std::string list;
     for (const std::string& e : expressions) list += (list.empty() ? "" : ", ") + e;
-    fold.rows = "select " + list + " from " + ledger + " where rowid > ?";
+    fold.rows = plan.slotOf("select " + list + " from " + ledger + " where rowid > ?");
     fold.textColumns.assign(expressions.size(), false);
     fold.figureColumns.assign(expressions.size(), false);
     for (const TableFold& f : fold.tables) {
@@ -369,6 +412,106 @@ LedgerFold ledgerFold(const char* ledger)
     return fold;
 }
 
+const FoldPlan& foldPlan()
+{
+    static const FoldPlan plan = [] {
+        FoldPlan p;
+        for (const char* ledger : {"StockChange", "PJ_CK"}) p.ledgers.push_back(ledgerFold(p, ledger));
+        return p;
+    }();
+    return plan;
+}
+
+// The rowids of groups of a table of row groups, by the group's name in FoldedGroups. Only a hint:
+// the update of a known rowid checks the group's key on the row, and a group whose row is not there
+// (rolled back, deleted, refilled) is looked up again by its key.
+using KnownRows = std::unordered_map<std::string, long long>;
+// Groups a connection keeps the rowids of, per table (a day's products in a few warehouses).
+constexpr std::size_t kKnownRowsKept = 100'000;
+
+// What the fold keeps for its connection: the plan's statements, each prepared when first run, and
+// the rows of the groups it has added to.
+struct FoldState final : Database::Attachment {
+    std::vector<sqlite3_stmt*> statements;
+    std::vector<KnownRows> knownRows;
+    FoldState(const FoldState&) = delete;
+    FoldState& operator=(const FoldState&) = delete;
+    FoldState(std::size_t slots, int rowGroupTables) : statements(slots, nullptr), knownRows(static_cast<std::size_t>(rowGroupTables)) {}
+    ~FoldState() override
+    {
+        for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
+    }
+    void rolledBack() override { forgetRows(); }
+    void forgetRows()
+    {
+        for (KnownRows& rows : knownRows) rows.clear();
+    }
+};
+
+FoldState& foldStateOf(Database& db)
+{
+    std::unique_ptr<Database::Attachment>& held = db.foldState();
+    if (!held) held = std::make_unique<FoldState>(foldPlan().statements.size(), foldPlan().rowGroupTables);
+    return static_cast<FoldState&>(*held);
+}
+
+// After a refill every group has a new row.
+void forgetKnownRows(Database& db)
+{
+    if (db.foldState()) foldStateOf(db).forgetRows();
+}
+
+// One of the plan's statements in use: its texts are bound without a copy (they outlive the run), and
+// it is reset with its bindings cleared when it goes out of use, also after an error.
+class FoldStatement {
+public:
+    FoldStatement(Database& db, std::size_t slot) : db_(db)
+    {
+        sqlite3_stmt*& kept = foldStateOf(db).statements[slot];
+        const std::string& sql = foldPlan().statements[slot];
+        if (!kept && sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &kept, nullptr) != SQLITE_OK)
+            throw DbError(db.lastError());
+        st_ = kept;
+    }
+    ~FoldStatement()
+    {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
+    FoldStatement(const FoldStatement&) = delete;
+    FoldStatement& operator=(const FoldStatement&) = delete;
+
+    void bind(int parameter, long long value) { sqlite3_bind_int64(st_, parameter, value); }
+    void bindText(int parameter, const std::string& text)
+    {
+        sqlite3_bind_text(st_, parameter, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+    void bindFigure(int parameter, bool whole, double value)
+    {
+        if (whole) sqlite3_bind_int64(st_, parameter, std::llround(value));
+        else sqlite3_bind_double(st_, parameter, value);
+    }
+    bool step()
+    {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw DbError(db_.lastError());
+    }
+    void textInto(int column, std::string& out) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+        if (p) out.assign(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, column)));
+        else out.clear();
+    }
+    double real(int column) const { return sqlite3_column_double(st_, column); }
+    long long integer(int column) const { return sqlite3_column_int64(st_, column); }
+
+private:
+    Database& db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
 // A group's keys as the rows gave them (bound as text, the column's affinity converting them as it
 // would the trigger's values) and its summed figures.
 struct FoldedGroup {
@@ -378,20 +521,30 @@ struct FoldedGroup {
 
 // Groups that a table would tell apart never share an entry here; should two entries name one row
 // (a key written two ways), the second update adds to what the first wrote, so every figure still
-// lands once.
-using FoldedGroups = std::map<std::string, FoldedGroup>;
+// lands once. Hashed: a large document (a warehouse relocated) has tens of thousands of groups, and
+// an ordered tree's descent misses the cache at every level for each of its rows.
+using FoldedGroups = std::unordered_map<std::string, FoldedGroup>;
 
-void addRowToGroups(const TableFold& f, const std::vector<std::string>& texts, const std::vector<double>& figures, FoldedGroups& groups)
+char foldedAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// `id` is the caller's buffer, reused from row to row.
+void addRowToGroups(const TableFold& f, const std::vector<std::string>& texts, const std::vector<double>& figures, std::string& id,
+                    FoldedGroups& groups)
 {
-    std::string id;
+    id.clear();
     for (std::size_t i = 0; i < f.keyColumns.size(); ++i) {
         const std::string& key = texts[static_cast<std::size_t>(f.keyColumns[i])];
-        id += (f.caseBlindKeys[i] ? engine::posting::lowerAscii(key) : key) + '\x1f';
+        const auto start = static_cast<std::ptrdiff_t>(id.size());
+        id += key;
+        if (f.caseBlindKeys[i]) std::transform(id.begin() + start, id.end(), id.begin() + start, foldedAscii);
+        id += '\x1f';
     }
-    auto [group, fresh] = groups.try_emplace(std::move(id));
-    if (fresh) {
-        for (int column : f.keyColumns) group->second.keys.push_back(texts[static_cast<std::size_t>(column)]);
-        group->second.sums.assign(f.sumColumns.size(), 0.0);
+    auto group = groups.find(id);
+    if (group == groups.end()) {
+        FoldedGroup fresh;
+        for (int column : f.keyColumns) fresh.keys.push_back(texts[static_cast<std::size_t>(column)]);
+        fresh.sums.assign(f.sumColumns.size(), 0.0);
+        group = groups.emplace(id, std::move(fresh)).first;
     }
     for (std::size_t i = 0; i < f.sumColumns.size(); ++i) group->second.sums[i] += figures[static_cast<std::size_t>(f.sumColumns[i])];
 }
@@ -402,45 +555,88 @@ std::vector<FoldedGroups> groupsAbove(Database& db, const LedgerFold& fold, long
     const std::size_t columns = fold.textColumns.size();
     std::vector<std::string> texts(columns);
     std::vector<double> figures(columns);
-    Query& rows = db.posting().query(fold.rows);
+    std::string id;
+    FoldStatement rows(db, fold.rows);
     rows.bind(1, after);
     while (rows.step()) {
         for (std::size_t i = 0; i < columns; ++i) {
-            if (fold.textColumns[i]) texts[i] = rows.text(static_cast<int>(i));
+            if (fold.textColumns[i]) rows.textInto(static_cast<int>(i), texts[i]);
             if (fold.figureColumns[i]) figures[i] = rows.real(static_cast<int>(i));
         }
         for (std::size_t t = 0; t < fold.tables.size(); ++t) {
             const TableFold& f = fold.tables[t];
             if (f.condition >= 0 && figures[static_cast<std::size_t>(f.condition)] != 1.0) continue;
-            addRowToGroups(f, texts, figures, groups[t]);
+            addRowToGroups(f, texts, figures, id, groups[t]);
         }
     }
     return groups;
 }
 
-void bindFigure(Query& q, int parameter, bool whole, double value)
+void bindGroup(FoldStatement& st, const TableFold& f, const FoldedGroup& group, int firstKey, int firstSum)
 {
-    if (whole) q.bind(parameter, std::llround(value));
-    else q.bind(parameter, value);
+    for (std::size_t i = 0; i < group.keys.size(); ++i) st.bindText(firstKey + static_cast<int>(i), group.keys[i]);
+    for (std::size_t i = 0; i < group.sums.size(); ++i) st.bindFigure(firstSum + static_cast<int>(i), f.wholeSums[i], group.sums[i]);
+}
+
+// Adds the group's figures to its row; false when the table has no row of the group.
+bool addedToRow(Database& db, const TableFold& f, const FoldedGroup& group)
+{
+    FoldStatement update(db, f.update);
+    bindGroup(update, f, group, static_cast<int>(group.sums.size()) + 1, 1);
+    update.step();
+    return sqlite3_changes(db.handle()) > 0;
+}
+
+void insertGroup(Database& db, const TableFold& f, const FoldedGroup& group)
+{
+    FoldStatement insert(db, f.insert);
+    bindGroup(insert, f, group, 1, static_cast<int>(group.keys.size()) + 1);
+    insert.step();
+}
+
+// Adds the group's figures to the row of that rowid when the row holds the group's key; false otherwise.
+bool addedToRowAt(Database& db, const TableFold& f, const FoldedGroup& group, long long rowid)
+{
+    FoldStatement update(db, f.updateAt);
+    const int sums = static_cast<int>(group.sums.size());
+    bindGroup(update, f, group, sums + 2, 1);
+    update.bind(sums + 1, rowid);
+    update.step();
+    return sqlite3_changes(db.handle()) > 0;
+}
+
+std::optional<long long> rowOfGroup(Database& db, const TableFold& f, const FoldedGroup& group)
+{
+    FoldStatement look(db, f.rowOf);
+    for (std::size_t i = 0; i < group.keys.size(); ++i) look.bindText(static_cast<int>(i) + 1, group.keys[i]);
+    if (!look.step()) return std::nullopt;
+    return look.integer(0);
+}
+
+void addGroupsByRow(Database& db, const TableFold& f, const FoldedGroups& groups, KnownRows& known)
+{
+    auto remember = [&known](const std::string& id, long long rowid) {
+        if (known.size() >= kKnownRowsKept) known.clear();
+        known[id] = rowid;
+    };
+    for (const auto& [id, group] : groups) {
+        if (const auto seen = known.find(id); seen != known.end() && addedToRowAt(db, f, group, seen->second)) continue;
+        if (const auto row = rowOfGroup(db, f, group); row && addedToRowAt(db, f, group, *row)) {
+            remember(id, *row);
+            continue;
+        }
+        insertGroup(db, f, group);
+        remember(id, sqlite3_last_insert_rowid(db.handle()));
+    }
 }
 
 // An update, then an insert when the group is new: no upsert, which the till's SQLCipher lacks (its
 // tests run the server in the same process, on that SQLite).
 void addGroups(Database& db, const TableFold& f, const FoldedGroups& groups)
 {
-    for (const auto& [id, group] : groups) {
-        Query& update = db.posting().query(f.update);
-        int parameter = 0;
-        for (std::size_t i = 0; i < group.sums.size(); ++i) bindFigure(update, ++parameter, f.wholeSums[i], group.sums[i]);
-        for (const std::string& key : group.keys) update.bind(++parameter, key);
-        update.run();
-        if (sqlite3_changes(db.handle()) > 0) continue;
-        Query& insert = db.posting().query(f.insert);
-        parameter = 0;
-        for (const std::string& key : group.keys) insert.bind(++parameter, key);
-        for (std::size_t i = 0; i < group.sums.size(); ++i) bindFigure(insert, ++parameter, f.wholeSums[i], group.sums[i]);
-        insert.run();
-    }
+    if (f.knownRows >= 0) return addGroupsByRow(db, f, groups, foldStateOf(db).knownRows[static_cast<std::size_t>(f.knownRows)]);
+    for (const auto& entry : groups)
+        if (!addedToRow(db, f, entry.second)) insertGroup(db, f, entry.second);
 }
 
 // After a refill the deferred rows are counted: the mark moves past them.
@@ -466,6 +662,7 @@ void rebuildDailyTotals(Database& db)
 {
     // A savepoint, so that it also runs inside a caller's transaction.
     db.exec("savepoint rebuild_daily_totals");
+    forgetKnownRows(db);
     try {
         db.exec(dailyTotalsRefillSql());
     } catch (...) {
@@ -486,6 +683,7 @@ void withTotalsRefilledAfter(Database& db, const std::function<void(Database&)>&
     db.exec(drop);
     work(db);
     db.exec(dailyTotalsRefillSql());
+    forgetKnownRows(db);
     db.exec(create);
 }
 
@@ -513,7 +711,7 @@ bool deferLedgerTotals(Database& db)
 
 void foldDeferredLedgerTotals(Database& db)
 {
-    static const std::vector<LedgerFold> folds = {ledgerFold("StockChange"), ledgerFold("PJ_CK")};
+    const std::vector<LedgerFold>& folds = foldPlan().ledgers;
     engine::posting::SqliteConnection& c = db.posting();
     const bool stockRowBelowMark = db.insertedAtOrBelowMark();
     db.stopWatchingInserts();
@@ -527,6 +725,7 @@ void foldDeferredLedgerTotals(Database& db)
         if (!c.hasTable(fold.ledger)) continue; // a ledger dropped meanwhile has no rows to add
         if (stockRowBelowMark && std::string_view(fold.ledger) == kFoldedLedger) {
             for (const TableFold& f : fold.tables) db.exec(refill(*f.table));
+            forgetKnownRows(db);
             continue;
         }
         const std::vector<FoldedGroups> groups = groupsAbove(db, fold, after[l]);
@@ -579,6 +778,11 @@ void addDailyTotalsMigrations(std::vector<Migration>& out)
     for (const TotalsTable& t : totalsTables())
         if (!countsInsertsByTrigger(t)) foldOnly += dropTriggers(t) + createTriggers(t);
     out.push_back({"totals-004", foldOnly});
+    // The tables of a group per product get rowids, for the fold (see TotalsTable::rowGroups).
+    std::string rowGroups;
+    for (const TotalsTable& t : totalsTables())
+        if (t.rowGroups) rowGroups += remakeTable(t);
+    out.push_back({"totals-005", rowGroups});
 }
 
 } // namespace server::store
