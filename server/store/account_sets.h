@@ -61,8 +61,10 @@ public:
     // A write's time limit (the connection's statement limit, or `limit`) counts from its arrival, so
     // the wait for the writers before it is part of it. A write fails only for its own reasons: when one
     // of a batch makes SQLite end the whole transaction (an interrupt, an OR ROLLBACK, a full disk), the
-    // others of the batch run again in a fresh one. `work` may therefore run more than once; each run
-    // must start over.
+    // others of the batch run again in a fresh one. A batch of postings first runs without a savepoint
+    // per write; when one of them fails, the whole transaction is undone and the batch runs again, each
+    // write in a savepoint of its own. `work` may therefore run more than once; each run must start
+    // over from what it was given, never from what an earlier run left in its captures.
     void write(const std::function<void(Database&)>& work, std::optional<std::chrono::milliseconds> limit = {});
     // A program's SQL-text write (within sqlWriteTimeLimit()): committed together with other SQL-text
     // writes only, never in one transaction with the postings, and it gives way to them: once one has
@@ -97,8 +99,10 @@ private:
     bool flushesAfterCommit() const;
     std::exception_ptr flushLog() const;
     std::exception_ptr flushUpTo(std::uint64_t commit, std::unique_lock<std::mutex>& queued);
-    enum class WriteOutcome { Written, Undone, TransactionEnded };
-    WriteOutcome runOne(Database& db, PendingWrite& w, bool alone, std::chrono::steady_clock::time_point batchStarted);
+    // Undone: the write alone (its savepoint); TransactionUndone: the whole transaction, by this layer
+    // (the write had no savepoint); TransactionEnded: the whole transaction, by SQLite.
+    enum class WriteOutcome { Written, Undone, TransactionUndone, TransactionEnded };
+    WriteOutcome runOne(Database& db, PendingWrite& w, bool inSavepoint, std::chrono::steady_clock::time_point batchStarted);
 
     std::string name_;
     std::string path_;
