@@ -13,8 +13,9 @@ namespace {
 // A log frame starts with a header of this size; its bytes 4 to 7 (big-endian) hold the database's
 // size in pages after a commit, and 0 in every frame that is not a transaction's last.
 constexpr int kFrameHeaderBytes = 24;
-// Beyond this the gathered bytes are written at once, however the transaction goes on.
-constexpr std::size_t kMostGathered = 4u << 20;
+// What a log file gathers at most (its buffer, kept for the file's life): a larger transaction goes
+// to the file a buffer at a time.
+constexpr std::size_t kMostGathered = 256u << 10;
 // SQLite's own layer writes at most 128 KiB less a byte in one call.
 constexpr std::size_t kBytesPerWrite = 64u << 10;
 
@@ -72,18 +73,22 @@ int logRead(sqlite3_file* f, void* data, int bytes, sqlite3_int64 at)
 
 // Gathers the frames of a transaction; they go to the file at once when its commit frame is complete
 // (before SQLite publishes the commit to the other connections), when a write does not follow the last
-// one, or when too much has gathered. A failed write of the gathered bytes fails the write that set it off.
+// one, or when the buffer is full. A failed write of the gathered bytes fails the write that set it off.
 int logWrite(sqlite3_file* f, const void* data, int bytes, sqlite3_int64 at)
 {
     LogFile& log = LogFile::of(f);
-    if (!log.gathered.empty() && at != log.gatheredAt + static_cast<sqlite3_int64>(log.gathered.size())) {
+    const bool follows = at == log.gatheredAt + static_cast<sqlite3_int64>(log.gathered.size());
+    if (!log.gathered.empty() && (!follows || log.gathered.size() + static_cast<std::size_t>(bytes) > kMostGathered)) {
         if (const int rc = log.writeGathered(); rc != SQLITE_OK) return rc;
     }
-    if (log.gathered.empty()) log.gatheredAt = at;
+    if (log.gathered.empty()) {
+        log.gatheredAt = at;
+        log.gathered.reserve(kMostGathered);
+    }
     log.gathered.append(static_cast<const char*>(data), static_cast<std::size_t>(bytes));
     const bool endsCommit = log.commitPageNext;
     log.commitPageNext = isCommitFrameHeader(data, bytes);
-    if (endsCommit || log.gathered.size() >= kMostGathered) return log.writeGathered();
+    if (endsCommit) return log.writeGathered();
     return SQLITE_OK;
 }
 

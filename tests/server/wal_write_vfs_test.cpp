@@ -40,7 +40,7 @@ TEST(WalWriteLayer, EveryCommitIsWholeForOtherConnectionsAndAfterReopening)
     } cases[] = {
         {"one page", "full", 1, 100},
         {"beyond one write call (128 KiB)", "normal", 60, 3000},
-        {"beyond what the layer gathers (4 MiB)", "normal", 1500, 4000},
+        {"many times what the layer gathers (256 KiB)", "normal", 1500, 4000},
         {"large, flushed by the commit itself", "full", 1500, 4000},
     };
     for (const auto& c : cases) {
