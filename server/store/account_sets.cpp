@@ -71,6 +71,10 @@ std::chrono::milliseconds AccountSet::sqlWriteTimeLimit() const
 AccountSet::Lease::~Lease()
 {
     db_->endCall();
+    if (home_) {
+        *home_ = std::move(db_);
+        return;
+    }
     std::lock_guard lock(owner_.poolMutex_);
     owner_.idle_.push_back(std::move(db_));
 }
@@ -85,13 +89,28 @@ AccountSet::Lease AccountSet::connect()
             return Lease(*this, std::move(db));
         }
     }
+    return Lease(*this, openConnection());
+}
+
+std::unique_ptr<Database> AccountSet::openConnection()
+{
     auto db = std::make_unique<Database>(path_, settings_ ? *settings_ : ConnectionSettings{});
     checkpointer_.watch(*db);
-    return Lease(*this, std::move(db));
+    return db;
+}
+
+AccountSet::Lease AccountSet::connectWriter()
+{
+    if (!writer_) writer_ = openConnection();
+    return Lease(*this, std::move(writer_), &writer_);
 }
 
 void AccountSet::closeIdle()
 {
+    {
+        std::lock_guard writing(writeMutex_);
+        writer_.reset();
+    }
     std::lock_guard lock(poolMutex_);
     idle_.clear();
 }
@@ -336,7 +355,7 @@ std::exception_ptr AccountSet::flushLog() const
 
 bool AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
 {
-    Lease db = connect();
+    Lease db = connectWriter();
     // The batch commits without the flush, which follows outside the write lock (flushLog).
     const bool deferFlush = flushesAfterCommit();
     struct WriteCache {

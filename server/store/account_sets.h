@@ -38,7 +38,11 @@ public:
     // A connection lent to the calling thread for the duration of one call.
     class Lease {
     public:
-        Lease(AccountSet& owner, std::unique_ptr<Database> db) : owner_(owner), db_(std::move(db)) { db_->startCall(); }
+        Lease(AccountSet& owner, std::unique_ptr<Database> db, std::unique_ptr<Database>* home = nullptr)
+            : owner_(owner), db_(std::move(db)), home_(home)
+        {
+            db_->startCall();
+        }
         ~Lease();
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
@@ -48,6 +52,7 @@ public:
     private:
         AccountSet& owner_;
         std::unique_ptr<Database> db_;
+        std::unique_ptr<Database>* home_; // where it goes back to instead of the pool (the writer's own)
     };
     Lease connect();
 
@@ -95,6 +100,8 @@ private:
     struct PendingWrite;
     void enqueueAndWait(PendingWrite& mine, const std::string* refuseOthers = nullptr);
     std::vector<PendingWrite*> nextBatch();
+    Lease connectWriter(); // under writeMutex_
+    std::unique_ptr<Database> openConnection();
     bool commitTogether(std::vector<PendingWrite*>& batch); // true: committed, the log still to be flushed
     bool flushesAfterCommit() const;
     std::exception_ptr flushLog() const;
@@ -111,6 +118,9 @@ private:
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Database>> idle_;
     std::mutex writeMutex_;  // the one writer: a batch's leader, or exclusive work
+    // The batches' connection, under writeMutex_: SQLite keeps a connection's page cache only while no
+    // other connection writes, so the one that writes every batch finds the pages of the last in memory.
+    std::unique_ptr<Database> writer_;
     std::mutex queueMutex_;  // guards the three below and each queued write's outcome
     std::vector<PendingWrite*> queue_;
     bool leading_ = false;
