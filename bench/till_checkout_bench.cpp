@@ -8,7 +8,7 @@
 //   BM_TillCheckoutInProcess / BM_BackOfficeSaleInProcess
 //                             one such sale through the dispatcher without the network (the server's
 //                             own share, committed with a full flush).
-// Goal: online checkout p99 under 50 ms with 10 tills.
+// Goal: online checkout p99 under 20 ms with 10 tills.
 //
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-release bench_till_checkout_bench
 //   build-release/bin/bench_till_checkout_bench --benchmark_repetitions=5

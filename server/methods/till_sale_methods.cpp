@@ -151,17 +151,18 @@ void registerTillSaleMethods(rpc::Dispatcher& d)
         const std::string tillNumber = uploaded ? PacketRows(headerPacket).text(0, "POS_ID") : std::string();
         const std::string lunarMonthDay = engine::calendar::lunarMonthDay(day.date); // worked out before the write queue
         header.completed = uploaded;
+        header.countedServiceUses = engine::members::countedServiceUses(linePacket);
         std::string number, note;
         postDocument(c, [&](engine::posting::Connection& db) {
             requireOperator(db, uploaded ? uploader : header.operatorName, c.clientId());
+            auto sale = header; // a run again starts from the card number the till sent
             if (uploaded) {
-                requireCashier(db, header.operatorName);
+                requireCashier(db, sale.operatorName);
                 requireUploadedSaleDay(db, at);
-                if (!header.memberId.empty()) header.memberId = engine::members::currentCardNumber(db, header.memberId);
+                if (!sale.memberId.empty()) sale.memberId = engine::members::currentCardNumber(db, sale.memberId);
             }
-            header.countedServiceUses = engine::members::countedServiceUses(linePacket);
             const auto posted =
-                engine::posting::postTillSale(db, header, lines, at, engine::posting::StockRules::fromParameters(db), day, lunarMonthDay);
+                engine::posting::postTillSale(db, sale, lines, at, engine::posting::StockRules::fromParameters(db), day, lunarMonthDay);
             number = posted.number;
             note = foundNote(posted.notes);
             if (!posted.repeated) keepTillNumber(db, number, tillNumber);

@@ -71,6 +71,10 @@ std::chrono::milliseconds AccountSet::sqlWriteTimeLimit() const
 AccountSet::Lease::~Lease()
 {
     db_->endCall();
+    if (home_) {
+        *home_ = std::move(db_);
+        return;
+    }
     std::lock_guard lock(owner_.poolMutex_);
     owner_.idle_.push_back(std::move(db_));
 }
@@ -85,13 +89,28 @@ AccountSet::Lease AccountSet::connect()
             return Lease(*this, std::move(db));
         }
     }
+    return Lease(*this, openConnection());
+}
+
+std::unique_ptr<Database> AccountSet::openConnection()
+{
     auto db = std::make_unique<Database>(path_, settings_ ? *settings_ : ConnectionSettings{});
     checkpointer_.watch(*db);
-    return Lease(*this, std::move(db));
+    return db;
+}
+
+AccountSet::Lease AccountSet::connectWriter()
+{
+    if (!writer_) writer_ = openConnection();
+    return Lease(*this, std::move(writer_), &writer_);
 }
 
 void AccountSet::closeIdle()
 {
+    {
+        std::lock_guard writing(writeMutex_);
+        writer_.reset();
+    }
     std::lock_guard lock(poolMutex_);
     idle_.clear();
 }
@@ -283,22 +302,27 @@ std::vector<AccountSet::PendingWrite*> AccountSet::nextBatch()
     return batch;
 }
 
-AccountSet::WriteOutcome AccountSet::runOne(Database& db, PendingWrite& w, bool alone, std::chrono::steady_clock::time_point batchStarted)
+AccountSet::WriteOutcome AccountSet::runOne(Database& db, PendingWrite& w, bool inSavepoint, std::chrono::steady_clock::time_point batchStarted)
 {
+    w.error = nullptr; // a write run again answers for this run
     try {
         db.startCall(w.arrived, w.limit, w.client); // each write's limit counts from its arrival
         if (w.sqlText) db.giveWayTo(&otherWriteWaitingSince_, kGiveWayAfter, batchStarted);
-        if (!alone) db.exec("savepoint one_write");
+        if (inSavepoint) db.exec("savepoint one_write");
         w.work(db);
-        if (!alone) db.exec("release one_write");
+        if (inSavepoint) db.exec("release one_write");
         db.endCall();
         return WriteOutcome::Written;
     } catch (...) {
         w.runAgain = db.gaveWay();
         w.error = w.runAgain ? nullptr : writeError();
         db.endCall(); // the undo must run even when the write ran out of time
-        if (sqlite3_get_autocommit(db.handle())) return alone ? WriteOutcome::Undone : WriteOutcome::TransactionEnded;
-        sqlite3_exec(db.handle(), alone ? "rollback" : "rollback to one_write; release one_write", nullptr, nullptr, nullptr);
+        if (!inSavepoint) {
+            if (!sqlite3_get_autocommit(db.handle())) sqlite3_exec(db.handle(), "rollback", nullptr, nullptr, nullptr);
+            return WriteOutcome::TransactionUndone;
+        }
+        if (sqlite3_get_autocommit(db.handle())) return WriteOutcome::TransactionEnded;
+        sqlite3_exec(db.handle(), "rollback to one_write; release one_write", nullptr, nullptr, nullptr);
         return WriteOutcome::Undone;
     }
 }
@@ -331,7 +355,7 @@ std::exception_ptr AccountSet::flushLog() const
 
 bool AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
 {
-    Lease db = connect();
+    Lease db = connectWriter();
     // The batch commits without the flush, which follows outside the write lock (flushLog).
     const bool deferFlush = flushesAfterCommit();
     struct WriteCache {
@@ -355,6 +379,9 @@ bool AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
         writes.clear();
     };
     std::vector<PendingWrite*> toRun = batch;
+    // A program's SQL text fails often (a typing error), a posting seldom: SQL text runs each write in
+    // its savepoint from the start, postings only after one of the batch has failed.
+    bool savepoints = std::any_of(batch.begin(), batch.end(), [](const PendingWrite* w) { return w->sqlText; });
     while (!toRun.empty()) {
         bool totalsDeferred = false;
         try {
@@ -373,12 +400,13 @@ bool AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
         // write can be undone alone; a large posting changes tens of thousands of pages. A write alone in
         // its transaction is undone with the transaction and needs none.
         const bool alone = toRun.size() == 1;
+        const bool inSavepoints = savepoints && !alone;
         std::vector<PendingWrite*> written; // in the open transaction, waiting for its commit
         std::vector<PendingWrite*> again;   // what a write that ended the whole transaction took with it
         const auto started = std::chrono::steady_clock::now();
         for (std::size_t i = 0; i < toRun.size() && again.empty() && !gaveWay; ++i) {
             PendingWrite* w = toRun[i];
-            const WriteOutcome outcome = runOne(*db, *w, alone, started);
+            const WriteOutcome outcome = runOne(*db, *w, inSavepoints, started);
             if (outcome == WriteOutcome::Written) {
                 written.push_back(w);
                 continue;
@@ -393,7 +421,15 @@ bool AccountSet::commitTogether(std::vector<PendingWrite*>& batch)
                 if (!sqlite3_get_autocommit(db->handle())) sqlite3_exec(db->handle(), "rollback", nullptr, nullptr, nullptr);
                 break;
             }
-            if (outcome == WriteOutcome::Undone) continue;
+            if (outcome == WriteOutcome::Undone || (outcome == WriteOutcome::TransactionUndone && alone)) continue;
+            if (outcome == WriteOutcome::TransactionUndone) {
+                // The writes before this one went with it: all of the batch runs again, each in a
+                // savepoint, so that this one alone is left out if it fails again.
+                again = toRun;
+                written.clear();
+                savepoints = true;
+                continue;
+            }
             // The database ended the whole transaction (an interrupt, an OR ROLLBACK, a full disk): the
             // writes before this one are gone with it through no fault of theirs. They run again in a
             // fresh transaction with those not run yet; only this one has failed.

@@ -38,7 +38,11 @@ public:
     // A connection lent to the calling thread for the duration of one call.
     class Lease {
     public:
-        Lease(AccountSet& owner, std::unique_ptr<Database> db) : owner_(owner), db_(std::move(db)) { db_->startCall(); }
+        Lease(AccountSet& owner, std::unique_ptr<Database> db, std::unique_ptr<Database>* home = nullptr)
+            : owner_(owner), db_(std::move(db)), home_(home)
+        {
+            db_->startCall();
+        }
         ~Lease();
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
@@ -48,6 +52,7 @@ public:
     private:
         AccountSet& owner_;
         std::unique_ptr<Database> db_;
+        std::unique_ptr<Database>* home_; // where it goes back to instead of the pool (the writer's own)
     };
     Lease connect();
 
@@ -61,8 +66,10 @@ public:
     // A write's time limit (the connection's statement limit, or `limit`) counts from its arrival, so
     // the wait for the writers before it is part of it. A write fails only for its own reasons: when one
     // of a batch makes SQLite end the whole transaction (an interrupt, an OR ROLLBACK, a full disk), the
-    // others of the batch run again in a fresh one. `work` may therefore run more than once; each run
-    // must start over.
+    // others of the batch run again in a fresh one. A batch of postings first runs without a savepoint
+    // per write; when one of them fails, the whole transaction is undone and the batch runs again, each
+    // write in a savepoint of its own. `work` may therefore run more than once; each run must start
+    // over from what it was given, never from what an earlier run left in its captures.
     void write(const std::function<void(Database&)>& work, std::optional<std::chrono::milliseconds> limit = {});
     // A program's SQL-text write (within sqlWriteTimeLimit()): committed together with other SQL-text
     // writes only, never in one transaction with the postings, and it gives way to them: once one has
@@ -93,12 +100,16 @@ private:
     struct PendingWrite;
     void enqueueAndWait(PendingWrite& mine, const std::string* refuseOthers = nullptr);
     std::vector<PendingWrite*> nextBatch();
+    Lease connectWriter(); // under writeMutex_
+    std::unique_ptr<Database> openConnection();
     bool commitTogether(std::vector<PendingWrite*>& batch); // true: committed, the log still to be flushed
     bool flushesAfterCommit() const;
     std::exception_ptr flushLog() const;
     std::exception_ptr flushUpTo(std::uint64_t commit, std::unique_lock<std::mutex>& queued);
-    enum class WriteOutcome { Written, Undone, TransactionEnded };
-    WriteOutcome runOne(Database& db, PendingWrite& w, bool alone, std::chrono::steady_clock::time_point batchStarted);
+    // Undone: the write alone (its savepoint); TransactionUndone: the whole transaction, by this layer
+    // (the write had no savepoint); TransactionEnded: the whole transaction, by SQLite.
+    enum class WriteOutcome { Written, Undone, TransactionUndone, TransactionEnded };
+    WriteOutcome runOne(Database& db, PendingWrite& w, bool inSavepoint, std::chrono::steady_clock::time_point batchStarted);
 
     std::string name_;
     std::string path_;
@@ -107,6 +118,9 @@ private:
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Database>> idle_;
     std::mutex writeMutex_;  // the one writer: a batch's leader, or exclusive work
+    // The batches' connection, under writeMutex_: SQLite keeps a connection's page cache only while no
+    // other connection writes, so the one that writes every batch finds the pages of the last in memory.
+    std::unique_ptr<Database> writer_;
     std::mutex queueMutex_;  // guards the three below and each queued write's outcome
     std::vector<PendingWrite*> queue_;
     bool leading_ = false;

@@ -1,6 +1,7 @@
 #include "server/store/database.h"
 
 #include "engine/sql/sql_functions.h"
+#include "server/store/wal_write_vfs.h"
 
 #include <sys/stat.h>
 
@@ -133,7 +134,7 @@ void Database::open(const std::string& path)
     path_ = path;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (settings_.refuseLinks) flags |= SQLITE_OPEN_NOFOLLOW;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, walWriteVfsName()) != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "cannot open database";
         if (settings_.refuseLinks && std::filesystem::is_symlink(path, ec)) message = "数据库文件是符号链接，已拒绝打开：" + path;
         sqlite3_close(db_);

@@ -6,6 +6,10 @@
 
 namespace server::store {
 
+namespace {
+constexpr int kMostPasses = 4;
+} // namespace
+
 WalCheckpointer::WalCheckpointer(std::string path, const ConnectionSettings* settings, Limits limits)
     : path_(std::move(path)), settings_(settings), limits_(limits)
 {
@@ -96,12 +100,28 @@ void WalCheckpointer::copyInBackground()
     // the file after it.
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec)) return; // never create the file anew
+    // The commits made during a pass are copied by the next one, while a pass had much to copy: the
+    // copy that lets the log start again is the next commit's own, made while it holds up the writers,
+    // so it should find little left.
     try {
         auto db = std::make_unique<Database>(path_, settings_ ? *settings_ : ConnectionSettings{});
-        sqlite3_wal_checkpoint_v2(db->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        int copiedBefore = 0;
+        for (int pass = 0; pass < kMostPasses && !stopping(); ++pass) {
+            int inLog = 0, copied = 0;
+            if (sqlite3_wal_checkpoint_v2(db->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied) != SQLITE_OK) break;
+            const bool copiedLittle = inLog - copiedBefore <= limits_.catchUpFrames;
+            copiedBefore = copied;
+            if (copiedLittle) break;
+        }
     } catch (const DbError&) {
         // The file cannot be opened now; the next commit past the size tries again, and the bound still holds.
     }
+}
+
+bool WalCheckpointer::stopping() const
+{
+    std::lock_guard lock(mutex_);
+    return stopping_;
 }
 
 bool WalCheckpointer::copying() const

@@ -21,6 +21,8 @@ public:
         // When earlier commits left this many pages in the log, the committing connection copies it
         // itself (the bound).
         int inlineFrames = 20'000;
+        // A background copy goes over the log again while its last pass had more than this to copy.
+        int catchUpFrames = 256;
     };
 
     WalCheckpointer(std::string path, const ConnectionSettings* settings, Limits limits);
@@ -41,6 +43,7 @@ private:
     void wake();
     void run();
     void copyInBackground();
+    bool stopping() const;
 
     const std::string path_;
     const ConnectionSettings* settings_;

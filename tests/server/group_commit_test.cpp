@@ -233,6 +233,45 @@ TEST(GroupCommit, AWriteThatEndsTheSharedTransactionFailsAloneAndTheOthersArePos
     }
 }
 
+// Postings of one batch run without a savepoint each: when one fails after writing, the batch is undone
+// and runs again. Nothing of the failed one is kept, every other is posted exactly once, and each writer
+// is answered by the run that was committed.
+TEST(GroupCommit, APostingThatFailsAmongPostingsIsLeftOutAndTheOthersArePostedOnce)
+{
+    testing_support::TestServer server;
+    auto* set = shopWithProbe(server);
+    struct Case {
+        const char* name;
+        std::function<void(server::store::Database&)> culprit;
+        const char* error;    // "" when the culprit is answered with success
+        const char* probe;    // Probe's rows afterwards
+    };
+    std::atomic<int> runs{0};
+    const std::vector<Case> cases = {
+        {"refused after writing",
+         [](server::store::Database& db) {
+             db.exec("insert into Probe values (-1)");
+             throw std::runtime_error("库存不足");
+         },
+         "库存不足", "1,2,3,4,5,6,7,8"},
+        {"failing on its first run only",
+         [&](server::store::Database& db) {
+             db.exec("insert into Probe values (-2)");
+             if (++runs == 1) throw std::runtime_error("first run");
+         },
+         "", "-2,1,2,3,4,5,6,7,8"},
+    };
+    for (const Case& c : cases) {
+        set->write([](server::store::Database& db) { db.exec("delete from Probe"); });
+        std::vector<std::string> othersFailed;
+        const std::string error = batchWithCulprit(*set, [&] { set->write(c.culprit); }, false, othersFailed);
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_TRUE(othersFailed.empty()) << c.name << ": " << othersFailed.size() << " failed";
+        auto db = set->connect();
+        EXPECT_EQ(db->scalar("select group_concat(n) from (select n from Probe order by n)"), c.probe) << c.name;
+    }
+}
+
 // An endless SQL-text write ends and is undone whenever a write has waited behind it for a moment, and
 // runs again after it; its own time limit still ends it in the end, with nothing of it kept.
 TEST(GroupCommit, AnEndlessSqlTextWriteGivesWayToTheWritesBehindIt)
