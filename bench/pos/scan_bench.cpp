@@ -9,10 +9,12 @@
 //                        the goal's baseline;
 //   BM_GatewayLookup     the lookup through the dual-mode gateway into the screen's data set;
 //   BM_ScanToLine        a barcode typed into the product box and Enter on the shown sales screen: the
-//                        lookup, the stock check, the line price, the gift schemes, the line entering the
-//                        table model and the big-text panel placed (the repaint is not timed);
-//   BM_ScanToLineShown   the same with the window's repaint of the grid, the totals and the panel after
-//                        it: the line painted on the screen, at 1024x768;
+//                        lookup, the stock check, the line price, the gift schemes and the line entering
+//                        the table model; the totals and the big-text panel follow at the next turn of the
+//                        event loop, as the repaint does, and are not timed here;
+//   BM_ScanToLineShown   the same with that turn of the event loop: the totals and the panel filled and
+//                        placed, and the window's repaint of the grid, the totals and the panel: the line
+//                        painted on the screen, at 1024x768;
 //   BM_StartToReady      the sales screen from its creation (after the wizard) to shown and ready for the
 //                        first scan.
 // Goals: the scan to the line in the model within 2x of the raw statements (BM_ScanToLine against
