@@ -5,14 +5,16 @@
 //                        a loop of their own: the baseline;
 //   BM_RawLookup         the lookup alone, raw, prepared once;
 //   BM_RawScanStatementsBetweenRepaints  the same, one scan's statements between two repaints of the
-//                        shown screen (the repaint not timed), as BM_ScanToLine finds the caches; not
-//                        the goal's baseline;
+//                        shown screen with BM_ScanToLine's lines on it (the lines and the repaint not
+//                        timed), as BM_ScanToLine finds the caches; not the goal's baseline;
 //   BM_GatewayLookup     the lookup through the dual-mode gateway into the screen's data set;
 //   BM_ScanToLine        a barcode typed into the product box and Enter on the shown sales screen: the
-//                        lookup, the stock check, the line price, the gift schemes, the line entering the
-//                        table model and the big-text panel placed (the repaint is not timed);
-//   BM_ScanToLineShown   the same with the window's repaint of the grid, the totals and the panel after
-//                        it: the line painted on the screen, at 1024x768;
+//                        lookup, the stock check, the line price, the gift schemes and the line entering
+//                        the table model; the totals and the big-text panel follow at the next turn of the
+//                        event loop, as the repaint does, and are not timed here;
+//   BM_ScanToLineShown   the same with that turn of the event loop: the totals and the panel filled and
+//                        placed, and the window's repaint of the grid, the totals and the panel: the line
+//                        painted on the screen, at 1024x768;
 //   BM_StartToReady      the sales screen from its creation (after the wizard) to shown and ready for the
 //                        first scan.
 // Goals: the scan to the line in the model within 2x of the raw statements (BM_ScanToLine against
@@ -206,11 +208,24 @@ struct ShownScreen {
         QApplication::processEvents();
         form.repaint();
     }
+    // The sale as the scans leave it after `scans` of them: a line more, shown; emptied every 50 lines.
+    void addLine(int scans, int n)
+    {
+        scan(n);
+        QApplication::processEvents();
+        keepSaleShort(scans);
+    }
+    void keepSaleShort(int scans)
+    {
+        if (scans % 50 == 0) form.NextSheet();
+    }
 };
 
 // The same statements as BM_RawScanStatements in the conditions BM_ScanToLine times a scan in: one
-// per step between two repaints of the shown screen, the timer paused over the repaint. Not the goal's
-// baseline: it tells what the statements alone cost where the caches are as a scan finds them.
+// per step between two repaints of the shown screen, whose sale holds the lines BM_ScanToLine's does
+// (a scan of another product, untimed, adds one per step), the timer paused over the line and the
+// repaint. Not the goal's baseline: it tells what the statements alone cost where the caches are as a
+// scan finds them.
 void BM_RawScanStatementsBetweenRepaints(benchmark::State& state)
 {
     Fixture();
@@ -221,6 +236,7 @@ void BM_RawScanStatementsBetweenRepaints(benchmark::State& state)
     for (auto _ : state) {
         if (!scan.run((i++ * 7919) % kProducts, today)) state.SkipWithError("the lookup did not find exactly one product");
         state.PauseTiming();
+        screen.addLine(i, (i * 104729) % kProducts);
         screen.repaintBetweenScans();
         state.ResumeTiming();
     }
@@ -240,7 +256,7 @@ void ScanToLine(benchmark::State& state, bool repaint)
         QApplication::processEvents(); // the grid and the totals are repainted
         if (form.CDS_Ls.RecordCount() != (i - 1) % 50 + 1) state.SkipWithError("the scan did not add its line");
         if (repaint) state.PauseTiming();
-        if (i % 50 == 0) form.NextSheet();
+        screen.keepSaleShort(i);
         screen.repaintBetweenScans();
         state.ResumeTiming();
     }

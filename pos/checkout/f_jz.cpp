@@ -401,6 +401,7 @@ TJZ TF_jz::Record() const
 void jz(TForm1& form)
 {
     if (form.CDS_Ls.IsEmpty()) return;
+    form.ShowSaleNow(); // a scan of this turn of the event loop is in the total
     TF_jz window(&form);
     window.Start(FieldMoney(form.Edit_Zje->text()), !form.hyid.isEmpty(), form.knje, form.hyjf);
     if (ShowModal(window) != QDialog::Accepted) return;

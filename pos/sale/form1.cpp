@@ -10,7 +10,6 @@
 #include "common/settings/program_folder.h"
 #include "common/stock/f_select_yxq.h"
 #include "common/sms/sms_settings.h"
-#include "common/ui/cursor_guard.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/key_map.h"
 #include "common/ui/messages.h"
@@ -139,6 +138,16 @@ TField LineField(const TClientDataSet& lines, TLineField which)
                                 "P_A_Member_Price",  "Part_Class_jf", "Useful_Life",    "Jcxf"};
     return fields(lines, which);
 }
+
+// While a scan enters its line and gifts, the totals and the big-text panel are left to the next turn
+// of the event loop.
+struct TScanScope {
+    int& depth;
+    explicit TScanScope(int& scanning) : depth(scanning) { ++depth; }
+    ~TScanScope() { --depth; }
+    TScanScope(const TScanScope&) = delete;
+    TScanScope& operator=(const TScanScope&) = delete;
+};
 
 class TLineColours : public QStyledItemDelegate {
 public:
@@ -568,10 +577,8 @@ void TForm1::LookUpProduct()
         AdvComboBox_ck->setFocus();
         return;
     }
-    {
-        TCursorGuard cursor;
-        if (!Select_SQL(ProductLookupQuery(text, AdvComboBox_ck->currentText(), SelectMH), CDS_Temp)) return;
-    }
+    // The gateway shows the wait cursor during the query, on the server as on the local file.
+    if (!Select_SQL(ProductLookupQuery(text, AdvComboBox_ck->currentText(), SelectMH), CDS_Temp)) return;
     if (CDS_Temp.IsEmpty()) {
         InfoBox(QStringLiteral("要查询的商品不存在，请重新输入！"));
         AdvEdit1->selectAll();
@@ -677,8 +684,11 @@ bool TForm1::SelectSP()
         AdvEdit1->setFocus();
         return false;
     }
-    AppendLine(unit, barcode, price, rate, specialPrice, batch);
-    if (giftsRead) ApplyGifts(gifts);
+    {
+        TScanScope scan(scanning_);
+        AppendLine(unit, barcode, price, rate, specialPrice, batch);
+        if (giftsRead) ApplyGifts(gifts);
+    }
 
     AdvEdit1->clear();
     ShowPickList(false);
@@ -774,6 +784,7 @@ bool TForm1::LineDrawnInRed(int row) const
 
 void TForm1::RefreshTotals()
 {
+    totalsDue_ = false;
     TDataSetModel* model = DBGridEh1->Model();
     const double quantity = model->FooterValue(model->ColumnOfField(QStringLiteral("sl"))).toDouble();
     const engine::Money amount = model->FooterMoney(model->ColumnOfField(QStringLiteral("zje")));
@@ -790,7 +801,12 @@ void TForm1::RefreshTotals()
 bool TForm1::RefreshSaleState()
 {
     if (CDS_Ls.State() == dsInsert || CDS_Ls.State() == dsEdit) return false;
-    RefreshTotals();
+    if (scanning_ > 0) {
+        totalsDue_ = true;
+        ShowSaleLater();
+    } else {
+        RefreshTotals();
+    }
     const bool empty = CDS_Ls.IsEmpty();
     AdvComboBox_ck->setEnabled(empty);
     if (empty) Temp_id.clear();
@@ -800,6 +816,26 @@ bool TForm1::RefreshSaleState()
 void TForm1::LinesChanged()
 {
     if (RefreshSaleState()) ShowCurrentLine();
+}
+
+// Several changes in one turn of the event loop refresh the screen once.
+void TForm1::ShowSaleLater()
+{
+    if (saleViewQueued_) return;
+    saleViewQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            saleViewQueued_ = false;
+            ShowSaleNow();
+        },
+        Qt::QueuedConnection);
+}
+
+void TForm1::ShowSaleNow()
+{
+    if (totalsDue_) RefreshTotals();
+    if (panelDue_) PlaceBigPanel();
 }
 
 void TForm1::WarehouseChanged(int index) { SysSetupIni().WriteInteger("Form1", "AdvComboBox_ck", index); }
@@ -845,9 +881,10 @@ int TForm1::BigPanelRoom() const
     return DBGridEh1->viewport()->geometry().right() + 1 - margins.left() - margins.right() - 2 * Panel_Big->frameWidth();
 }
 
-// Whenever the current line changes: the panel shows at once with the line's text, and takes its place
-// over the rows once the grid has laid out its rows, at the next turn of the event loop (the grid lays
-// new rows out then, as item views do); several changes in one turn place it once.
+// Whenever the current line changes: the panel shows at once with the line's text (after a scan, at
+// the next turn of the event loop), and takes its place over the rows once the grid has laid out its
+// rows, at the next turn of the event loop (the grid lays new rows out then, as item views do); several
+// changes in one turn place it once.
 void TForm1::ShowCurrentLine()
 {
     if (CDS_Ls.IsEmpty()) {
@@ -855,26 +892,22 @@ void TForm1::ShowCurrentLine()
         return;
     }
     if (CDS_Ls.State() != dsBrowse) return;
-    SetBigPanelText(BigPanelRoom());
-    if (!Panel_Big->isVisible()) {
-        Panel_Big->setVisible(true);
-        Panel_Big->raise(); // over the grid's rows; it stays there while shown
+    if (scanning_ == 0) {
+        SetBigPanelText(BigPanelRoom());
+        if (!Panel_Big->isVisible()) {
+            Panel_Big->setVisible(true);
+            Panel_Big->raise(); // over the grid's rows; it stays there while shown
+        }
     }
-    if (placingBigPanel_) return;
-    placingBigPanel_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            placingBigPanel_ = false;
-            PlaceBigPanel();
-        },
-        Qt::QueuedConnection);
+    panelDue_ = true;
+    ShowSaleLater();
 }
 
 // The big-text panel over the rows, under the current line and the gift lines that came with it; where
 // there is no room under them, over the current line. It never covers the sums under the rows.
 void TForm1::PlaceBigPanel()
 {
+    panelDue_ = false;
     if (CDS_Ls.IsEmpty() || CDS_Ls.State() != dsBrowse) {
         Panel_Big->setVisible(CDS_Ls.IsEmpty() ? false : Panel_Big->isVisible());
         return;

@@ -149,6 +149,10 @@ public:
     // After every change of the lines: totals, the warehouse choice (only while the sale is empty), the
     // big-text panel.
     void LinesChanged();
+    // A scan changes only the lines and the sale's state at once; the totals and the big-text panel
+    // follow at the next turn of the event loop, before the screen is painted, once for all the scans of
+    // that turn. This brings them up to date now: whatever reads them off the screen calls it first.
+    void ShowSaleNow();
     // Lines at a special price and gift lines are drawn in red (row of the line grid, from 0).
     bool LineDrawnInRed(int row) const;
     // The question and checks of closing the till; true when it may close.
@@ -216,10 +220,15 @@ private:
                     const QString& batch);
     void TickClock();
 
+    void ShowSaleLater();
+
     QTimer* Timer_Clock;
     QList<int> declaredWidths_;
     int bigPanelHeight_ = 0;   // the big-text panel's height, measured at its first line
-    bool placingBigPanel_ = false; // the panel is to be placed at the next turn of the event loop
+    int scanning_ = 0;         // a scan is entering its line and gifts
+    bool totalsDue_ = false;   // the totals are to follow the lines at the next turn of the event loop
+    bool panelDue_ = false;    // the big-text panel is to be placed (and, after a scan, filled) then
+    bool saleViewQueued_ = false;
 };
 
 extern TForm1* Form1;

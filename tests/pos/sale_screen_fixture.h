@@ -41,12 +41,7 @@ protected:
         TillSession::TearDown();
     }
 
-    // A code typed (or scanned) into the product box and Enter.
-    void Scan(const QString& text)
-    {
-        TypeText(form->AdvEdit1, text);
-        QTest::keyClick(form->AdvEdit1, Qt::Key_Return);
-    }
+    void Scan(const QString& text) { ScanCode(*form, text); }
     QStringList LineIds()
     {
         QStringList ids;

@@ -61,11 +61,7 @@ protected:
         form.show();
         form.AdvEdit1->setFocus();
     }
-    static void Scan(TForm1& form, const QString& code)
-    {
-        TypeText(form.AdvEdit1, code);
-        QTest::keyClick(form.AdvEdit1, Qt::Key_Return);
-    }
+    static void Scan(TForm1& form, const QString& code) { pos_testing::ScanCode(form, code); }
 };
 
 TEST_P(TillLook, TheSalesScreenAndItsDialogsFitTheScreenAndNothingIsCutOff)

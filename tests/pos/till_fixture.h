@@ -14,10 +14,15 @@
 #include "engine/common/password.h"
 #include "engine/packet/packet.h"
 #include "pos/dm.h"
+#include "pos/sale/form1.h"
 #include "pos/till_globals.h"
 #include "pos/start/till_login.h"
 #include "server/store/database.h"
 #include "server/store/result_packet.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +31,15 @@
 #include <vector>
 
 namespace pos_testing {
+
+// A code typed (or scanned) into the sales screen's product box and Enter, then the turn of the event
+// loop that follows a key press: the screen's totals and big-text panel follow the new line there.
+inline void ScanCode(TForm1& form, const QString& code)
+{
+    TypeText(form.AdvEdit1, code);
+    QTest::keyClick(form.AdvEdit1, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
 
 class TillSession : public ::testing::Test {
 protected:

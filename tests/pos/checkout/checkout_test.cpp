@@ -83,11 +83,7 @@ protected:
         TillSession::TearDown();
     }
 
-    void Scan(const QString& text)
-    {
-        TypeText(form->AdvEdit1, text);
-        QTest::keyClick(form->AdvEdit1, Qt::Key_Return);
-    }
+    void Scan(const QString& text) { pos_testing::ScanCode(*form, text); }
     // A returned line as the return entry adds it: a negative quantity at the product's price.
     void AddReturnLine(const QString& product, const QString& unit, double price)
     {
@@ -255,6 +251,25 @@ TEST_F(Checkout, EscClosesTheWindowAndTheSaleStays)
     form->NextSheet();
     QTest::keyClick(form->AdvEdit1, Qt::Key_Equal);
     EXPECT_TRUE(ui.dialogs().size() == 2);
+}
+
+// A scanner's burst and the checkout key can all be handled before the screen's next turn of the event
+// loop: the checkout still charges every line scanned, and the last sale's box counts them all.
+TEST_F(Checkout, TheCheckoutKeyRightAfterScansChargesEveryScannedLine)
+{
+    TScriptedUiHandler ui;
+    for (const QString& code : {QStringLiteral("6901234567892"), QStringLiteral("S001")}) {
+        TypeText(form->AdvEdit1, code);
+        QTest::keyClick(form->AdvEdit1, Qt::Key_Return);
+    }
+    CheckOut(ui, [](TF_jz* w) {
+        EXPECT_EQ(w->Label_ysje->text(), QStringLiteral("17.80"));
+        QTest::keyClick(w->AdvEdit_xj, Qt::Key_F5);
+    });
+    ASSERT_TRUE(ui.done());
+    EXPECT_EQ(form->Label_LastZje->text(), QStringLiteral("合计：17.80"));
+    EXPECT_EQ(form->Label_LastSl->text(), QStringLiteral("数量：2"));
+    EXPECT_TRUE(form->CDS_Ls.IsEmpty());
 }
 
 TEST_F(Checkout, TheMembersBalanceIsProposedAsStoredValue)

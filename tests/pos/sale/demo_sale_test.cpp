@@ -45,8 +45,7 @@ TEST_F(DemoSale, TheDemoCashierLogsInAndSellsAScannedProduct)
     EXPECT_EQ(form.AdvComboBox_yg->currentText(), QStringLiteral("孙悦"));
 
     form.show();
-    TypeText(form.AdvEdit1, QString::fromStdString(barcode));
-    QTest::keyClick(form.AdvEdit1, Qt::Key_Return);
+    pos_testing::ScanCode(form, QString::fromStdString(barcode));
     ASSERT_EQ(form.CDS_Ls.RecordCount(), 1);
     EXPECT_EQ(form.CDS_Ls.FieldByName(QStringLiteral("T_P_Tm")).AsString(), QString::fromStdString(barcode));
     EXPECT_NE(form.Edit_Zje->text(), QStringLiteral("0.00"));
