@@ -166,12 +166,6 @@ void Database::configure()
     exec("pragma cache_size=-" + std::to_string(settings_.pageCacheKiB) + "; pragma mmap_size=" + std::to_string(settings_.mappedBytes) + ";");
     engine::sql::registerSqlFunctions(db_);
     sqlite3_update_hook(db_, &Database::onRowChange, this);
-    sqlite3_rollback_hook(db_, &Database::onRollback, this);
-}
-
-void Database::onRollback(void* self)
-{
-    if (auto& state = static_cast<Database*>(self)->foldState_) state->rolledBack();
 }
 
 void Database::onRowChange(void* self, int operation, const char* schema, const char* table, sqlite3_int64 rowid)

@@ -156,7 +156,6 @@ public:
     // statements and the groups it has seen); it goes before the connection closes.
     struct Attachment {
         virtual ~Attachment() = default;
-        virtual void rolledBack() {} // the connection's transaction was rolled back
     };
     std::unique_ptr<Attachment>& foldState() { return foldState_; }
 
@@ -166,7 +165,6 @@ private:
     static int onBusy(void* self, int attempts);
     static int onAuthorize(void* self, int action, const char* arg1, const char* arg2, const char*, const char*);
     static void onRowChange(void* self, int operation, const char* schema, const char* table, sqlite3_int64 rowid);
-    static void onRollback(void* self);
     bool mustStop() const;
     void open(const std::string& path);
     void configure();

@@ -300,73 +300,10 @@ TEST_F(DailyTotals, TheUpgradeFillsTheTotalsFromTheLedgersAlreadyThere)
         while (triggers.step()) names.push_back(triggers.text(0));
         for (const std::string& name : names) db.exec("drop trigger " + name);
         db.exec("delete from SchemaMigration where id like 'totals-%'");
-        EXPECT_EQ(server::store::applyMigrations(db), 5); // totals-001 to totals-005
+        EXPECT_EQ(server::store::applyMigrations(db), 4); // totals-001 to totals-004
     });
     EXPECT_EQ(totals(), kept);
     EXPECT_NE(shop.text("select count(*) from DailyStockTotal"), "0");
-}
-
-// A shop upgraded before the day and month stock totals had rowids has them made again, rows and all,
-// and the postings after it keep them right.
-TEST_F(DailyTotals, TheStockTotalsWithoutRowidsAreMadeAgainWithTheirRows)
-{
-    testing_support::SaleHeaderSpec h;
-    h.date = "2026-12-15 10:30";
-    h.due = 210 + 9.9 * 4;
-    h.paid = h.due;
-    ASSERT_EQ(testing_support::postSaleDocument(server.port(), {{"P1", 210, 1, 1}, {"P2", 9.9, 4, 1}}, h).result, 0);
-    const std::string kept = totals();
-    server.app().accounts().find("shop")->exclusive([](server::store::Database& db) {
-        const std::string sums = "Lines integer not null default 0, Sl real not null default 0, Unit_SL real not null default 0, "
-                                 "Abs_Sl real not null default 0, Abs_Unit_SL real not null default 0, Amount money real not null default 0, "
-                                 "Abs_Amount money real not null default 0, List_Amount money real not null default 0, "
-                                 "Abs_List_Amount money real not null default 0, Cost money real not null default 0, "
-                                 "Tcje money real not null default 0";
-        for (const std::string period : {"Day", "Month"}) {
-            const std::string table = period == "Day" ? "DailyStockTotal" : "MonthlyStockTotal";
-            for (const char* which : {"_insert", "_delete", "_update_old", "_update_new"})
-                db.exec("drop trigger if exists " + table + "_from_StockChange" + which);
-            db.exec("alter table " + table + " rename to Kept; drop index " + table + "_Group; create table " + table + " (" + period +
-                    " varchar(10) collate nocase not null, Chain_ID varchar(50) collate nocase not null, W_Name varchar(50) collate "
-                    "nocase not null, P_ID varchar(50) collate nocase not null, Zt integer not null, " + sums + ", primary key (" +
-                    period + ", Chain_ID, W_Name, P_ID, Zt)) without rowid; insert into " + table + " select * from Kept; drop table Kept");
-        }
-        db.exec("delete from SchemaMigration where id = 'totals-005'");
-        EXPECT_EQ(server::store::applyMigrations(db), 1);
-    });
-    EXPECT_EQ(totals(), kept);
-    EXPECT_EQ(shop.text("select count(*) from sqlite_master where type = 'index' and name in ('DailyStockTotal_Group', 'MonthlyStockTotal_Group')"),
-              "2");
-    EXPECT_EQ(shop.text("select count(*) from DailyStockTotal where rowid > 0"), shop.text("select count(*) from DailyStockTotal"));
-    h.due = 210 + 12;
-    h.paid = h.due;
-    const SaveAnswer after = testing_support::postSaleDocument(server.port(), {{"P1", 210, 1, 1}, {"P3", 12, 1, 1}}, h);
-    ASSERT_EQ(after.result, 0) << after.message;
-    expectKeptEqualsRebuilt("a sale after the tables were made again");
-}
-
-// The fold finds a group it has added to before by its rowid, and checks the group's key on that row:
-// a row deleted with its last ledger row leaves its rowid to the next new group, which must not be
-// taken for the old one.
-TEST_F(DailyTotals, ARowidTakenOverByAnotherGroupIsNotAddedToForTheOldGroup)
-{
-    auto addLine = [&](const char* id, const char* product, const char* time) {
-        shop.exec(std::string("insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Dj, dzl, Cb, Date_Time) values ('") + id +
-                  "', 4, '" + product + "', '主仓库', -1, -1, 9.9, 1, 4.5, '2026-12-20 " + time + "')");
-    };
-    auto rowOf = [&](const char* table, const char* product) {
-        return shop.text(std::string("select rowid from ") + table + " where P_ID = '" + product + "' and Zt = 4");
-    };
-    addLine("G1", "P1", "09:00");
-    const std::string day = rowOf("DailyStockTotal", "P1"), month = rowOf("MonthlyStockTotal", "P1");
-    shop.exec("delete from StockChange where id = 'G1'");
-    addLine("G2", "P2", "09:30");
-    ASSERT_EQ(rowOf("DailyStockTotal", "P2"), day);
-    ASSERT_EQ(rowOf("MonthlyStockTotal", "P2"), month);
-    addLine("G3", "P1", "10:00");
-    EXPECT_EQ(shop.text("select group_concat(P_ID || ':' || Lines) from (select P_ID, Lines from DailyStockTotal where Zt = 4 order by P_ID)"),
-              "P1:1,P2:1");
-    expectKeptEqualsRebuilt("a group whose rowid another group took");
 }
 
 // The rows a write appends are added to their groups once, just before its commit; rows it changes or

@@ -38,7 +38,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <optional>
 #include <unordered_map>
 #include <string_view>
 #include <vector>
@@ -64,11 +63,6 @@ struct TotalsTable {
     std::vector<TotalsColumn> sums;    // added up per group; the first counts the rows
     const char* watched;               // the ledger columns whose change moves a row between groups or figures
     const char* migration = "totals-001"; // the migration that made it
-    // A table of many groups per document (a group per product): its rows have rowids and its key is a
-    // unique index, so that the fold adds to a group it has seen before through the rowid, checking
-    // the key on that one row, instead of descending the key's b-tree (five text keys compared without
-    // regard to case at every level, once to find the row and once to write it back).
-    bool rowGroups = false;
 };
 
 // The one row of this table, while it exists (only inside a write transaction), holds each ledger's
@@ -129,14 +123,14 @@ const std::vector<TotalsTable>& totalsTables()
           {"W_Name", kText, "coalesce(@W_Name, '')"},
           {"P_ID", kText, "coalesce(@P_ID, '')"},
           {"Zt", kKind, "coalesce(@Zt, 0)"}},
-         stockSums(), kStockWatched, "totals-001", true},
+         stockSums(), kStockWatched},
         {"MonthlyStockTotal", "StockChange", "",
          {{"Month", "varchar(7) collate nocase not null", kMonthKey},
           {"Chain_ID", kText, "coalesce(@Chain_ID, '')"},
           {"W_Name", kText, "coalesce(@W_Name, '')"},
           {"P_ID", kText, "coalesce(@P_ID, '')"},
           {"Zt", kKind, "coalesce(@Zt, 0)"}},
-         stockSums(), kStockWatched, "totals-001", true},
+         stockSums(), kStockWatched},
         {"DailyPartnerTotal", "StockChange", "@Zt in (2, 3, 4, 5)",
          {{"Day", "varchar(10) collate nocase not null", kDayKey},
           {"Chain_ID", kText, "coalesce(@Chain_ID, '')"},
@@ -221,18 +215,13 @@ std::string names(const std::vector<TotalsColumn>& columns)
     return out;
 }
 
-std::string groupIndex(const TotalsTable& t) { return std::string(t.name) + "_Group"; }
-
 std::string createTable(const TotalsTable& t)
 {
     std::string sql = std::string("create table if not exists ") + t.name + " (\n";
     for (const TotalsColumn& c : t.keys) sql += std::string("    ") + c.name + " " + c.declaration + ",\n";
     for (const TotalsColumn& c : t.sums) sql += std::string("    ") + c.name + " " + c.declaration + ",\n";
-    if (!t.rowGroups) return sql + "    primary key (" + names(t.keys) + ")\n) without rowid;\n";
-    sql.resize(sql.size() - 2); // the last column's ",\n"
-    return sql + "\n);\ncreate unique index if not exists " + groupIndex(t) + " on " + t.name + " (" + names(t.keys) + ");\n";
+    return sql + "    primary key (" + names(t.keys) + ")\n) without rowid;\n";
 }
-
 
 // Adds the figures of one ledger row to its group (sign "+") or takes them away ("-"): the group's row
 // is updated, or made when the update found none. (No upsert: the till's SQLCipher is SQLite 3.15, and
@@ -300,17 +289,6 @@ std::string dropTriggers(const TotalsTable& t)
     return sql;
 }
 
-// Makes the table again in the form createTable gives it now, with the rows it holds (in key order,
-// which the reports read them in), and its triggers.
-std::string remakeTable(const TotalsTable& t)
-{
-    const std::string before = std::string(t.name) + "_Before";
-    const std::string columns = names(t.keys) + ", " + names(t.sums);
-    return dropTriggers(t) + "alter table " + t.name + " rename to " + before + ";\ndrop index if exists " + groupIndex(t) + ";\n" +
-           createTable(t) + "insert into " + t.name + " (" + columns + ") select " + columns + " from " + before + " order by " +
-           names(t.keys) + ";\ndrop table " + before + ";\n" + createTriggers(t);
-}
-
 std::string refill(const TotalsTable& t)
 {
     std::string keys, sums;
@@ -332,11 +310,6 @@ struct TableFold {
     std::vector<bool> caseBlindKeys;         // per key: told apart without regard to case
     std::vector<bool> wholeSums;             // per sum: an integer column
     std::size_t update = 0, insert = 0;      // slots: sums then keys; keys then sums
-    // For a table of row groups: the slots of the update of one rowid (sums, the rowid, then the keys
-    // it must hold) and of the look-up of a group's rowid (keys), and the table's place among the
-    // connection's known rows.
-    std::size_t updateAt = 0, rowOf = 0;
-    int knownRows = -1;
 };
 
 struct LedgerFold {
@@ -349,7 +322,6 @@ struct LedgerFold {
 struct FoldPlan {
     std::vector<std::string> statements; // by slot
     std::vector<LedgerFold> ledgers;
-    int rowGroupTables = 0;
     std::size_t slotOf(std::string sql)
     {
         statements.push_back(std::move(sql));
@@ -361,7 +333,7 @@ bool holdsWholeNumbers(const TotalsColumn& c) { return std::string(c.declaration
 
 TableFold tableFold(FoldPlan& plan, const TotalsTable& t, const std::function<int(const std::string&)>& columnOf)
 {
-    TableFold f{&t, {}, {}, -1, {}, {}, 0, 0, 0, 0, -1};
+    TableFold f{&t, {}, {}, -1, {}, {}};
     // Kept off the ledger's indexes by "+": as a condition of the read it would lead to every row of a kind.
     if (*t.rows) f.condition = columnOf(onRow(t.rows, "+"));
     std::string sets, where, marks;
@@ -379,11 +351,6 @@ TableFold tableFold(FoldPlan& plan, const TotalsTable& t, const std::function<in
     }
     f.update = plan.slotOf(std::string("update ") + t.name + " set " + sets + " where " + where);
     f.insert = plan.slotOf(std::string("insert into ") + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") values (" + marks + ")");
-    if (t.rowGroups) {
-        f.updateAt = plan.slotOf(std::string("update ") + t.name + " set " + sets + " where rowid = ? and " + where);
-        f.rowOf = plan.slotOf(std::string("select rowid from ") + t.name + " where " + where);
-        f.knownRows = plan.rowGroupTables++;
-    }
     return f;
 }
 
@@ -422,43 +389,23 @@ const FoldPlan& foldPlan()
     return plan;
 }
 
-// The rowids of groups of a table of row groups, by the group's name in FoldedGroups. Only a hint:
-// the update of a known rowid checks the group's key on the row, and a group whose row is not there
-// (rolled back, deleted, refilled) is looked up again by its key.
-using KnownRows = std::unordered_map<std::string, long long>;
-// Groups a connection keeps the rowids of, per table (a day's products in a few warehouses).
-constexpr std::size_t kKnownRowsKept = 100'000;
-
-// What the fold keeps for its connection: the plan's statements, each prepared when first run, and
-// the rows of the groups it has added to.
+// What the fold keeps for its connection: the plan's statements, each prepared when first run.
 struct FoldState final : Database::Attachment {
     std::vector<sqlite3_stmt*> statements;
-    std::vector<KnownRows> knownRows;
     FoldState(const FoldState&) = delete;
     FoldState& operator=(const FoldState&) = delete;
-    FoldState(std::size_t slots, int rowGroupTables) : statements(slots, nullptr), knownRows(static_cast<std::size_t>(rowGroupTables)) {}
+    explicit FoldState(std::size_t slots) : statements(slots, nullptr) {}
     ~FoldState() override
     {
         for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
-    }
-    void rolledBack() override { forgetRows(); }
-    void forgetRows()
-    {
-        for (KnownRows& rows : knownRows) rows.clear();
     }
 };
 
 FoldState& foldStateOf(Database& db)
 {
     std::unique_ptr<Database::Attachment>& held = db.foldState();
-    if (!held) held = std::make_unique<FoldState>(foldPlan().statements.size(), foldPlan().rowGroupTables);
+    if (!held) held = std::make_unique<FoldState>(foldPlan().statements.size());
     return static_cast<FoldState&>(*held);
-}
-
-// After a refill every group has a new row.
-void forgetKnownRows(Database& db)
-{
-    if (db.foldState()) foldStateOf(db).forgetRows();
 }
 
 // One of the plan's statements in use: its texts are bound without a copy (they outlive the run), and
@@ -505,7 +452,6 @@ public:
         else out.clear();
     }
     double real(int column) const { return sqlite3_column_double(st_, column); }
-    long long integer(int column) const { return sqlite3_column_int64(st_, column); }
 
 private:
     Database& db_;
@@ -594,47 +540,10 @@ void insertGroup(Database& db, const TableFold& f, const FoldedGroup& group)
     insert.step();
 }
 
-// Adds the group's figures to the row of that rowid when the row holds the group's key; false otherwise.
-bool addedToRowAt(Database& db, const TableFold& f, const FoldedGroup& group, long long rowid)
-{
-    FoldStatement update(db, f.updateAt);
-    const int sums = static_cast<int>(group.sums.size());
-    bindGroup(update, f, group, sums + 2, 1);
-    update.bind(sums + 1, rowid);
-    update.step();
-    return sqlite3_changes(db.handle()) > 0;
-}
-
-std::optional<long long> rowOfGroup(Database& db, const TableFold& f, const FoldedGroup& group)
-{
-    FoldStatement look(db, f.rowOf);
-    for (std::size_t i = 0; i < group.keys.size(); ++i) look.bindText(static_cast<int>(i) + 1, group.keys[i]);
-    if (!look.step()) return std::nullopt;
-    return look.integer(0);
-}
-
-void addGroupsByRow(Database& db, const TableFold& f, const FoldedGroups& groups, KnownRows& known)
-{
-    auto remember = [&known](const std::string& id, long long rowid) {
-        if (known.size() >= kKnownRowsKept) known.clear();
-        known[id] = rowid;
-    };
-    for (const auto& [id, group] : groups) {
-        if (const auto seen = known.find(id); seen != known.end() && addedToRowAt(db, f, group, seen->second)) continue;
-        if (const auto row = rowOfGroup(db, f, group); row && addedToRowAt(db, f, group, *row)) {
-            remember(id, *row);
-            continue;
-        }
-        insertGroup(db, f, group);
-        remember(id, sqlite3_last_insert_rowid(db.handle()));
-    }
-}
-
 // An update, then an insert when the group is new: no upsert, which the till's SQLCipher lacks (its
 // tests run the server in the same process, on that SQLite).
 void addGroups(Database& db, const TableFold& f, const FoldedGroups& groups)
 {
-    if (f.knownRows >= 0) return addGroupsByRow(db, f, groups, foldStateOf(db).knownRows[static_cast<std::size_t>(f.knownRows)]);
     for (const auto& entry : groups)
         if (!addedToRow(db, f, entry.second)) insertGroup(db, f, entry.second);
 }
@@ -662,7 +571,6 @@ void rebuildDailyTotals(Database& db)
 {
     // A savepoint, so that it also runs inside a caller's transaction.
     db.exec("savepoint rebuild_daily_totals");
-    forgetKnownRows(db);
     try {
         db.exec(dailyTotalsRefillSql());
     } catch (...) {
@@ -683,7 +591,6 @@ void withTotalsRefilledAfter(Database& db, const std::function<void(Database&)>&
     db.exec(drop);
     work(db);
     db.exec(dailyTotalsRefillSql());
-    forgetKnownRows(db);
     db.exec(create);
 }
 
@@ -725,7 +632,6 @@ void foldDeferredLedgerTotals(Database& db)
         if (!c.hasTable(fold.ledger)) continue; // a ledger dropped meanwhile has no rows to add
         if (stockRowBelowMark && std::string_view(fold.ledger) == kFoldedLedger) {
             for (const TableFold& f : fold.tables) db.exec(refill(*f.table));
-            forgetKnownRows(db);
             continue;
         }
         const std::vector<FoldedGroups> groups = groupsAbove(db, fold, after[l]);
@@ -778,11 +684,6 @@ void addDailyTotalsMigrations(std::vector<Migration>& out)
     for (const TotalsTable& t : totalsTables())
         if (!countsInsertsByTrigger(t)) foldOnly += dropTriggers(t) + createTriggers(t);
     out.push_back({"totals-004", foldOnly});
-    // The tables of a group per product get rowids, for the fold (see TotalsTable::rowGroups).
-    std::string rowGroups;
-    for (const TotalsTable& t : totalsTables())
-        if (t.rowGroups) rowGroups += remakeTable(t);
-    out.push_back({"totals-005", rowGroups});
 }
 
 } // namespace server::store
