@@ -153,7 +153,7 @@ public:
     bool insertedAtOrBelowMark() const { return insertWatch_.hit; }
     void stopWatchingInserts();
     // What another part of the server keeps for this connection's life (the totals' fold keeps its
-    // statements and the groups it has seen); it goes before the connection closes.
+    // prepared statements); it goes before the connection closes.
     struct Attachment {
         virtual ~Attachment() = default;
     };
