@@ -354,6 +354,35 @@ TEST_F(DailyTotals, RowsAppendedAndChangedInOneWriteAreCountedOnce)
     EXPECT_EQ(shop.text("select count(*) from DailyStockTotal where Day = '2026-12-16' and P_ID = 'P2' and Zt = 4"), "1");
 }
 
+// A table whose last groups were mostly new inserts its next ones first and adds to the rows already
+// there; one whose groups mostly existed adds first and makes the missing rows. Each write below finds
+// the tables in the other state from the write before, and the totals stay what a rebuild gives.
+TEST_F(DailyTotals, GroupsAreAddedOnceWhetherTheTableExpectsThemNewOrThere)
+{
+    const char* const appended = "insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Dj, dzl, Cb, Date_Time, DW_ID, Personnel_Name) values ";
+    const struct {
+        const char* what;
+        const char* rows;
+    } writes[] = {
+        {"every group new", "('G1', 4, 'P1', '主仓库', -1, -1, 210, 1, 100, '2026-12-20 08:00', 'C1', '张三'),"
+                            "('G1', 4, 'P2', '主仓库', -2, -2, 9.9, 1, 4.5, '2026-12-20 08:00', 'C1', '张三')"},
+        {"every group there", "('G1', 4, 'P1', '主仓库', -3, -3, 210, 0.9, 100, '2026-12-20 08:00', 'C1', '张三'),"
+                              "('G1', 4, 'p2', '主仓库', -1, -1, 9.9, 1, 4.5, '2026-12-20 08:00', 'c1', '张三')"},
+        {"one group there, two new", "('G2', 4, 'P1', '主仓库', -1, -1, 200, 1, 100, '2026-12-20 09:00', 'C1', '张三'),"
+                                     "('G2', 4, 'P3', '主仓库', -1, -1, 12, 1, 8, '2026-12-20 09:00', 'C1', '李四'),"
+                                     "('G2', 4, 'P3', '分仓库', -1, -1, 12, 1, 8, '2026-12-21 09:00', 'C1', '李四')"},
+        {"two groups there, one new", "('G2', 4, 'P3', '主仓库', -2, -2, 12, 1, 8, '2026-12-20 09:00', 'C1', '李四'),"
+                                      "('G2', 4, 'P3', '分仓库', -1, -1, 12, 1, 8, '2026-12-21 09:00', 'C1', '李四'),"
+                                      "('G3', 4, 'P2', '主仓库', -1, -1, 9.9, 1, 4.5, '2026-12-22 09:00', 'C1', '张三')"},
+    };
+    for (const auto& w : writes) {
+        shop.exec(std::string(appended) + w.rows);
+        expectKeptEqualsRebuilt(w.what);
+    }
+    EXPECT_EQ(shop.text("select Lines || ':' || Sl from DailyStockTotal where Day = '2026-12-20' and P_ID = 'P2' and Zt = 4"), "2:-3.0");
+    EXPECT_EQ(shop.text("select sum(Lines) from DailyDocumentTotal where Day = '2026-12-20' and id = 'G2' and W_Name = '主仓库'"), "3");
+}
+
 // Writes that arrive together are committed in one transaction, each in its own savepoint: a refused
 // one takes its rows back, and the others' rows are counted once.
 TEST_F(DailyTotals, WritesCommittedTogetherAreCountedOnceAndARefusedOneNotAtAll)

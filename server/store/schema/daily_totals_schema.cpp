@@ -36,6 +36,9 @@
 #include "engine/posting/stock_posting.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <stdexcept>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
@@ -310,6 +313,8 @@ struct TableFold {
     std::vector<bool> caseBlindKeys;         // per key: told apart without regard to case
     std::vector<bool> wholeSums;             // per sum: an integer column
     std::size_t update = 0, insert = 0;      // slots: sums then keys; keys then sums
+    std::size_t insertIfNew = 0;             // slot: the insert that leaves a row already there alone
+    std::size_t index = 0;                   // the table's place among every ledger's tables
 };
 
 struct LedgerFold {
@@ -319,9 +324,13 @@ struct LedgerFold {
     std::vector<TableFold> tables;
 };
 
+// The most keys and figures a totals table has: a group keeps them in place.
+constexpr std::size_t kMostKeys = 8, kMostSums = 16;
+
 struct FoldPlan {
     std::vector<std::string> statements; // by slot
     std::vector<LedgerFold> ledgers;
+    std::size_t tables = 0;
     std::size_t slotOf(std::string sql)
     {
         statements.push_back(std::move(sql));
@@ -349,8 +358,12 @@ TableFold tableFold(FoldPlan& plan, const TotalsTable& t, const std::function<in
         sets += std::string(sets.empty() ? "" : ", ") + c.name + " = " + c.name + " + ?";
         marks += ", ?";
     }
+    if (t.keys.size() > kMostKeys || t.sums.size() > kMostSums) throw std::logic_error(std::string("too many totals columns in ") + t.name);
+    const std::string columns = std::string(" into ") + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") values (" + marks + ")";
     f.update = plan.slotOf(std::string("update ") + t.name + " set " + sets + " where " + where);
-    f.insert = plan.slotOf(std::string("insert into ") + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") values (" + marks + ")");
+    f.insert = plan.slotOf("insert" + columns);
+    f.insertIfNew = plan.slotOf("insert or ignore" + columns);
+    f.index = plan.tables++;
     return f;
 }
 
@@ -389,12 +402,14 @@ const FoldPlan& foldPlan()
     return plan;
 }
 
-// What the fold keeps for its connection: the plan's statements, each prepared when first run.
+// What the fold keeps for its connection: the plan's statements, each prepared when first run, and
+// per table whether its last fold found most of its groups new (then it inserts first).
 struct FoldState final : Database::Attachment {
     std::vector<sqlite3_stmt*> statements;
+    std::vector<bool> mostlyNew;
     FoldState(const FoldState&) = delete;
     FoldState& operator=(const FoldState&) = delete;
-    explicit FoldState(std::size_t slots) : statements(slots, nullptr) {}
+    FoldState(std::size_t slots, std::size_t tables) : statements(slots, nullptr), mostlyNew(tables, false) {}
     ~FoldState() override
     {
         for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
@@ -404,7 +419,7 @@ struct FoldState final : Database::Attachment {
 FoldState& foldStateOf(Database& db)
 {
     std::unique_ptr<Database::Attachment>& held = db.foldState();
-    if (!held) held = std::make_unique<FoldState>(foldPlan().statements.size());
+    if (!held) held = std::make_unique<FoldState>(foldPlan().statements.size(), foldPlan().tables);
     return static_cast<FoldState&>(*held);
 }
 
@@ -429,7 +444,7 @@ public:
     FoldStatement& operator=(const FoldStatement&) = delete;
 
     void bind(int parameter, long long value) { sqlite3_bind_int64(st_, parameter, value); }
-    void bindText(int parameter, const std::string& text)
+    void bindText(int parameter, std::string_view text)
     {
         sqlite3_bind_text(st_, parameter, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
@@ -445,11 +460,14 @@ public:
         if (rc == SQLITE_DONE) return false;
         throw DbError(db_.lastError());
     }
-    void textInto(int column, std::string& out) const
+    // The value's bytes as they are (the files are UTF-8; read as a blob, a text is not copied to end
+    // it with a zero), valid until the next step: the row's keys are copied only into the groups they
+    // start.
+    std::string_view text(int column) const
     {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
-        if (p) out.assign(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, column)));
-        else out.clear();
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st_, column));
+        if (!p) return "";
+        return {p, static_cast<std::size_t>(sqlite3_column_bytes(st_, column))};
     }
     double real(int column) const { return sqlite3_column_double(st_, column); }
 
@@ -458,11 +476,17 @@ private:
     sqlite3_stmt* st_ = nullptr;
 };
 
-// A group's keys as the rows gave them (bound as text, the column's affinity converting them as it
-// would the trigger's values) and its summed figures.
+// A group's keys as the rows gave them, one after the other (bound as text, the column's affinity
+// converting them as it would the trigger's values), and its summed figures.
 struct FoldedGroup {
-    std::vector<std::string> keys;
-    std::vector<double> sums;
+    std::string keys;
+    std::array<std::size_t, kMostKeys> keyEnds{};
+    std::array<double, kMostSums> sums{};
+    std::string_view key(std::size_t i) const
+    {
+        const std::size_t from = i == 0 ? 0 : keyEnds[i - 1];
+        return std::string_view(keys).substr(from, keyEnds[i] - from);
+    }
 };
 
 // Groups that a table would tell apart never share an entry here; should two entries name one row
@@ -474,39 +498,41 @@ using FoldedGroups = std::unordered_map<std::string, FoldedGroup>;
 char foldedAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // `id` is the caller's buffer, reused from row to row.
-void addRowToGroups(const TableFold& f, const std::vector<std::string>& texts, const std::vector<double>& figures, std::string& id,
+void addRowToGroups(const TableFold& f, const std::vector<std::string_view>& texts, const std::vector<double>& figures, std::string& id,
                     FoldedGroups& groups)
 {
     id.clear();
     for (std::size_t i = 0; i < f.keyColumns.size(); ++i) {
-        const std::string& key = texts[static_cast<std::size_t>(f.keyColumns[i])];
-        const auto start = static_cast<std::ptrdiff_t>(id.size());
-        id += key;
-        if (f.caseBlindKeys[i]) std::transform(id.begin() + start, id.end(), id.begin() + start, foldedAscii);
+        const std::string_view key = texts[static_cast<std::size_t>(f.keyColumns[i])];
+        if (f.caseBlindKeys[i]) std::transform(key.begin(), key.end(), std::back_inserter(id), foldedAscii);
+        else id += key;
         id += '\x1f';
     }
     auto group = groups.find(id);
     if (group == groups.end()) {
-        FoldedGroup fresh;
-        for (int column : f.keyColumns) fresh.keys.push_back(texts[static_cast<std::size_t>(column)]);
-        fresh.sums.assign(f.sumColumns.size(), 0.0);
-        group = groups.emplace(id, std::move(fresh)).first;
+        group = groups.try_emplace(id).first;
+        FoldedGroup& fresh = group->second;
+        for (std::size_t i = 0; i < f.keyColumns.size(); ++i) {
+            fresh.keys += texts[static_cast<std::size_t>(f.keyColumns[i])];
+            fresh.keyEnds[i] = fresh.keys.size();
+        }
     }
-    for (std::size_t i = 0; i < f.sumColumns.size(); ++i) group->second.sums[i] += figures[static_cast<std::size_t>(f.sumColumns[i])];
+    double* sums = group->second.sums.data();
+    for (std::size_t i = 0; i < f.sumColumns.size(); ++i) sums[i] += figures[static_cast<std::size_t>(f.sumColumns[i])];
 }
 
 std::vector<FoldedGroups> groupsAbove(Database& db, const LedgerFold& fold, long long after)
 {
     std::vector<FoldedGroups> groups(fold.tables.size());
     const std::size_t columns = fold.textColumns.size();
-    std::vector<std::string> texts(columns);
+    std::vector<std::string_view> texts(columns);
     std::vector<double> figures(columns);
     std::string id;
     FoldStatement rows(db, fold.rows);
     rows.bind(1, after);
     while (rows.step()) {
         for (std::size_t i = 0; i < columns; ++i) {
-            if (fold.textColumns[i]) rows.textInto(static_cast<int>(i), texts[i]);
+            if (fold.textColumns[i]) texts[i] = rows.text(static_cast<int>(i));
             if (fold.figureColumns[i]) figures[i] = rows.real(static_cast<int>(i));
         }
         for (std::size_t t = 0; t < fold.tables.size(); ++t) {
@@ -520,32 +546,47 @@ std::vector<FoldedGroups> groupsAbove(Database& db, const LedgerFold& fold, long
 
 void bindGroup(FoldStatement& st, const TableFold& f, const FoldedGroup& group, int firstKey, int firstSum)
 {
-    for (std::size_t i = 0; i < group.keys.size(); ++i) st.bindText(firstKey + static_cast<int>(i), group.keys[i]);
-    for (std::size_t i = 0; i < group.sums.size(); ++i) st.bindFigure(firstSum + static_cast<int>(i), f.wholeSums[i], group.sums[i]);
+    for (std::size_t i = 0; i < f.keyColumns.size(); ++i) st.bindText(firstKey + static_cast<int>(i), group.key(i));
+    for (std::size_t i = 0; i < f.sumColumns.size(); ++i) st.bindFigure(firstSum + static_cast<int>(i), f.wholeSums[i], group.sums[i]);
 }
 
 // Adds the group's figures to its row; false when the table has no row of the group.
 bool addedToRow(Database& db, const TableFold& f, const FoldedGroup& group)
 {
     FoldStatement update(db, f.update);
-    bindGroup(update, f, group, static_cast<int>(group.sums.size()) + 1, 1);
+    bindGroup(update, f, group, static_cast<int>(f.sumColumns.size()) + 1, 1);
     update.step();
     return sqlite3_changes(db.handle()) > 0;
 }
 
-void insertGroup(Database& db, const TableFold& f, const FoldedGroup& group)
+// Makes the group's row; with `slot` the insert that leaves a row already there alone, false then.
+bool insertedGroup(Database& db, const TableFold& f, const FoldedGroup& group, std::size_t slot)
 {
-    FoldStatement insert(db, f.insert);
-    bindGroup(insert, f, group, 1, static_cast<int>(group.keys.size()) + 1);
+    FoldStatement insert(db, slot);
+    bindGroup(insert, f, group, 1, static_cast<int>(f.keyColumns.size()) + 1);
     insert.step();
+    return sqlite3_changes(db.handle()) > 0;
 }
 
-// An update, then an insert when the group is new: no upsert, which the till's SQLCipher lacks (its
-// tests run the server in the same process, on that SQLite).
+// An update, then an insert when the group is new (no upsert, which the till's SQLCipher lacks: its
+// tests run the server in the same process, on that SQLite). A table whose groups were mostly new
+// the last time (a document's own group, a day's first sales) tries the insert first instead and
+// updates the rows it found there: either way each group lands once, in one statement when guessed.
 void addGroups(Database& db, const TableFold& f, const FoldedGroups& groups)
 {
-    for (const auto& entry : groups)
-        if (!addedToRow(db, f, entry.second)) insertGroup(db, f, entry.second);
+    std::vector<bool>::reference mostlyNew = foldStateOf(db).mostlyNew[f.index];
+    std::size_t fresh = 0;
+    for (const auto& entry : groups) {
+        const FoldedGroup& group = entry.second;
+        if (mostlyNew) {
+            if (insertedGroup(db, f, group, f.insertIfNew)) ++fresh;
+            else addedToRow(db, f, group);
+        } else if (!addedToRow(db, f, group)) {
+            insertedGroup(db, f, group, f.insert);
+            ++fresh;
+        }
+    }
+    if (!groups.empty()) mostlyNew = 2 * fresh > groups.size();
 }
 
 // After a refill the deferred rows are counted: the mark moves past them.
