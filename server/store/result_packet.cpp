@@ -493,6 +493,9 @@ const std::vector<FieldDef>& StatementFields::of(sqlite3_stmt* raw)
 engine::Packet statementToRows(Database& db, sqlite3_stmt* raw, StatementFields& declared)
 {
     engine::Packet packet;
+    // The columns after the first step: a statement that a change of its tables left behind is
+    // prepared again there, with the columns it has now.
+    int rc = sqlite3_step(raw);
     packet.fields = declared.of(raw);
     const std::size_t columns = packet.fields.size();
     std::vector<std::optional<UndeclaredColumn>> undeclared(columns);
@@ -501,8 +504,7 @@ engine::Packet statementToRows(Database& db, sqlite3_stmt* raw, StatementFields&
     RowsReserved reserved(db);
     const std::uint64_t limit = db.settings().resultLimitBytes;
     std::uint64_t bytes = 0;
-    for (;;) {
-        const int rc = sqlite3_step(raw);
+    for (;; rc = sqlite3_step(raw)) {
         if (rc == SQLITE_DONE) break;
         if (rc == SQLITE_TOOBIG) resultTooLarge(db);
         if (rc != SQLITE_ROW) throw DbError(db.lastError());

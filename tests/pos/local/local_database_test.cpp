@@ -292,6 +292,30 @@ TEST_F(DualModeGateway, TheLocalFilesDataVersionMovesOnWithEveryWriteAndOpeningO
     EXPECT_NE(dm->Local.DataVersion(), first);
 }
 
+// A query kept prepared from one call to the next follows a change of its table at the very next call,
+// as its text run afresh does: the new column with its value, and again on the calls after it.
+TEST_F(DualModeGateway, ABoundQueryAfterItsTableChangedGivesTheNewColumnsAtOnce)
+{
+    SetNetMode(kNetOffline);
+    const TBoundSql query{QStringLiteral("select * from PartBasic where P_ID = ?1"), {QStringLiteral("P001")}};
+    TClientDataSet before;
+    ASSERT_TRUE(Select_SQL(query, before));
+    ASSERT_TRUE(Select_SQL(query, before)); // kept prepared
+    ASSERT_EQ(before.RecordCount(), 1);
+    ASSERT_FALSE(before.HasField(QStringLiteral("P_Extra")));
+
+    ASSERT_TRUE(Exec_SQL(QStringLiteral("alter table PartBasic add column P_Extra varchar(20) default 'x'")));
+    for (int call = 0; call < 2; ++call) {
+        TClientDataSet bound, text;
+        ASSERT_TRUE(Select_SQL(query, bound));
+        ASSERT_TRUE(Select_SQL(query.Text(), text));
+        EXPECT_EQ(bound.Fields(), text.Fields()) << "call " << call;
+        EXPECT_EQ(bound.data().rows, text.data().rows) << "call " << call;
+        ASSERT_TRUE(bound.HasField(QStringLiteral("P_Extra"))) << "call " << call;
+        EXPECT_EQ(bound.FieldByName(QStringLiteral("P_Extra")).AsString(), QStringLiteral("x"));
+    }
+}
+
 // A parameter becomes its value as a quoted literal outside quotes only; one without a value is null.
 TEST(BoundSqlText, PutsEachValueInAsAQuotedLiteral)
 {
