@@ -29,17 +29,6 @@ void addStockIndexMigrations(std::vector<Migration>& out)
         -- StockChange_by_product_day (product, day).
         drop index if exists StockChange_by_product;
     )sql"});
-    out.push_back({"stock-005", R"sql(
-        -- The members' till lines of a day, ordered by member and then by document: a sale's lines lie
-        -- together at the end of its member's day, so a posting adds its entries on one or two pages.
-        -- Ordered by member and then product, as before, each line of a sale went to a page of its own
-        -- once a member's day (or a busy day's sales without one) held many lines. The columns are the
-        -- same, so the consumption statistics still read their sums from the index alone.
-        drop index if exists StockChange_member_till_days;
-        create index StockChange_member_till_days on StockChange
-            (substr(Date_Time, 1, 10), DW_ID, DW_Name, id, P_ID, Sl, Dj, dzl, Cb, Date_Time)
-            where id like 'LS%' and DW_ID <> '';
-    )sql"});
 }
 
 } // namespace server::store
