@@ -22,7 +22,7 @@ struct ServerOptions {
     bool logToStderr = false;
     bool createDataDir = true;               // false: a missing data folder stops the start
     int keepAliveSeconds = 60;               // an idle program's connection is closed after this
-    int threads = 0;                         // worker threads; 0: one per core
+    int threads = 0;                         // worker threads; 0: two per core
     int headerTimeoutSeconds = 10;           // a request header not complete in this time is dropped
     int bodyStallSeconds = 10;               // so is a body that sends nothing for this long
     // These override the data folder's server.conf when set.

@@ -16,7 +16,7 @@ void registerGenericSqlMethods(rpc::Dispatcher& d)
     });
 
     d.add("GetSearchData", [](rpc::MethodCall& c) {
-        auto db = c.accountSet()->connect();
+        auto db = c.accountSet()->connectForScans();
         store::EncodedRows result = store::queryToEncodedRows(*db, c.text("SqlStr"));
         c.setEncodedPacket("V1", result.fields, std::move(result.rows));
         c.setMessage("");

@@ -121,6 +121,16 @@ private:
     bool stopping_ = false;
 };
 
+// A posting's call holds its worker while it waits for its turn at the account set's one writer and
+// for its commit to reach the disk, using no processor meanwhile: with one worker per core, a shop
+// with more tills than cores had some tills' sales wait for a worker before they could even join
+// the write queue, and each batch of commits served fewer of them.
+int workerCount(const TransportOptions& options)
+{
+    if (options.workerThreads > 0) return options.workerThreads;
+    return 2 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 std::string statusLine(int status)
 {
     auto reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(status)));
@@ -620,8 +630,7 @@ bool HttpTransport::start()
     if (ec) return false;
     impl_->port = impl_->acceptor.local_endpoint().port();
 
-    int workers = impl_->options.workerThreads > 0 ? impl_->options.workerThreads : static_cast<int>(std::thread::hardware_concurrency());
-    impl_->workers.start(std::max(1, workers));
+    impl_->workers.start(std::max(1, workerCount(impl_->options)));
     // An answer being built that finds no room has the readers that have waited longest dropped.
     impl_->answers->setMakeRoom([impl = impl_.get()](std::uint64_t more) { impl->dropSlowestBeyondBudget(nullptr, more); });
     impl_->accept();

@@ -2,7 +2,7 @@
 // The server's HTTP/1.1 transport, event-driven on Asio: reading and writing cost no thread, so idle
 // and slow connections hold nothing but their socket. A request's header is screened before its body
 // is read (a refused request's body is never read); complete requests are handed to a pool of worker
-// threads, one per core, in the order they arrived.
+// threads, two per core, in the order they arrived.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -19,7 +19,7 @@ namespace server::rpc {
 struct TransportOptions {
     std::string bind = "0.0.0.0";
     int port = 0;                                    // 0 takes any free port
-    int workerThreads = 0;                           // 0: one per core
+    int workerThreads = 0;                           // 0: two per core
     int maxConnections = 4096;                       // beyond it a new connection is answered 503
     int maxConnectionsPerAddress = 256;              // so is one from an address that has this many open
     std::uint64_t unreadAnswerBudget = 1024ull * 1024 * 1024; // answers waiting for slow readers; beyond it the slowest are dropped

@@ -76,25 +76,31 @@ AccountSet::Lease::~Lease()
         return;
     }
     std::lock_guard lock(owner_.poolMutex_);
-    owner_.idle_.push_back(std::move(db_));
+    pool_->push_back(std::move(db_));
 }
 
-AccountSet::Lease AccountSet::connect()
+AccountSet::Lease AccountSet::connect() { return lend(idle_, false); }
+
+AccountSet::Lease AccountSet::connectForScans() { return lend(idleMapped_, true); }
+
+AccountSet::Lease AccountSet::lend(std::vector<std::unique_ptr<Database>>& pool, bool mapped)
 {
     {
         std::lock_guard lock(poolMutex_);
-        if (!idle_.empty()) {
-            auto db = std::move(idle_.back());
-            idle_.pop_back();
-            return Lease(*this, std::move(db));
+        if (!pool.empty()) {
+            auto db = std::move(pool.back());
+            pool.pop_back();
+            return Lease(*this, std::move(db), &pool);
         }
     }
-    return Lease(*this, openConnection());
+    return Lease(*this, openConnection(mapped), &pool);
 }
 
-std::unique_ptr<Database> AccountSet::openConnection()
+std::unique_ptr<Database> AccountSet::openConnection(bool mapped)
 {
-    auto db = std::make_unique<Database>(path_, settings_ ? *settings_ : ConnectionSettings{});
+    ConnectionSettings settings = settings_ ? *settings_ : ConnectionSettings{};
+    if (!mapped) settings.mappedBytes = 0;
+    auto db = std::make_unique<Database>(path_, settings);
     checkpointer_.watch(*db);
     return db;
 }
@@ -113,6 +119,7 @@ void AccountSet::closeIdle()
     }
     std::lock_guard lock(poolMutex_);
     idle_.clear();
+    idleMapped_.clear();
 }
 
 std::size_t AccountSet::waitingWrites()
@@ -130,6 +137,7 @@ struct AccountSet::PendingWrite {
     std::chrono::steady_clock::time_point arrived;
     std::chrono::milliseconds limit;
     CallClient* client;
+    std::condition_variable turn; // under queueMutex_: its write is done, or it may lead
     bool sqlText = false;
     bool alone = false; // committed in a transaction of its own
     bool taken = false; // in a batch being written or flushed: its writer waits for it, leading none
@@ -170,7 +178,7 @@ void AccountSet::waitForFlushedCommits()
     const std::uint64_t made = commits_.load();
     std::unique_lock queued(queueMutex_);
     const std::uint64_t failedBefore = failedFlushes_;
-    committed_.wait(queued, [&] { return flushedCommits_ >= made || failedFlushes_ != failedBefore; });
+    flushed_.wait(queued, [&] { return flushedCommits_ >= made || failedFlushes_ != failedBefore; });
     if (flushedCommits_ < made) throw DbError("写入数据库失败：数据无法写入磁盘");
 }
 
@@ -181,7 +189,7 @@ std::exception_ptr AccountSet::flushUpTo(std::uint64_t commit, std::unique_lock<
 {
     while (flushedCommits_ < commit) {
         if (flushing_) {
-            committed_.wait(queued);
+            flushed_.wait(queued);
             continue;
         }
         flushing_ = true;
@@ -192,7 +200,7 @@ std::exception_ptr AccountSet::flushUpTo(std::uint64_t commit, std::unique_lock<
         flushing_ = false;
         if (failed) ++failedFlushes_;
         else flushedCommits_ = std::max(flushedCommits_, upTo);
-        committed_.notify_all();
+        flushed_.notify_all();
         if (failed) return failed;
     }
     return nullptr;
@@ -230,7 +238,7 @@ void AccountSet::enqueueAndWait(PendingWrite& mine, const std::string* refuseOth
     // in one batch is answered at once and not after the batch that follows it.
     while (!mine.done) {
         if (leading_ || mine.taken) {
-            committed_.wait(queued, [&] { return mine.done || (!leading_ && !mine.taken); });
+            mine.turn.wait(queued, [&] { return mine.done || (!leading_ && !mine.taken); });
             continue;
         }
         leading_ = true;
@@ -240,7 +248,16 @@ void AccountSet::enqueueAndWait(PendingWrite& mine, const std::string* refuseOth
         std::uint64_t commit = 0;
         {
             std::lock_guard lock(writeMutex_);
-            flush = commitTogether(batch);
+            try {
+                flush = commitTogether(batch);
+            } catch (...) {
+                // The writer's connection could not be opened: this batch fails, and the writes behind
+                // it still get their turn.
+                for (PendingWrite* w : batch) {
+                    w->error = std::current_exception();
+                    w->runAgain = false;
+                }
+            }
             if (flush) commit = ++commits_;
         }
         queued.lock();
@@ -260,19 +277,30 @@ void AccountSet::enqueueAndWait(PendingWrite& mine, const std::string* refuseOth
         // it committed (a flushing commit would have hidden it for those milliseconds); none of its
         // writes is answered, nor a key sent again for one of them (waitForFlushedCommits), before the
         // flush, and a later flush takes it along.
-        committed_.notify_all();
+        wakeNextLeader();
         if (flush) {
             const std::exception_ptr flushed = flushUpTo(commit, queued);
             if (flushed)
                 for (PendingWrite* w : finished)
                     if (!w->error) w->error = flushed;
         }
-        for (PendingWrite* w : finished) w->done = true; // only now: each write is on the disk or has failed
-        committed_.notify_all();
+        // Only now: each write is on the disk or has failed. Each waiter is woken for its own write
+        // alone, not every waiter for every batch.
+        for (PendingWrite* w : finished) {
+            w->done = true;
+            if (w != &mine) w->turn.notify_one();
+        }
     }
     if (refuseOthers) othersRefused_.clear();
     queued.unlock();
     if (mine.error) std::rethrow_exception(mine.error);
+}
+
+// Under queueMutex_, once no batch is led: the first write waiting leads the next (a write arriving
+// meanwhile may lead it instead, and takes the waiting ones along).
+void AccountSet::wakeNextLeader()
+{
+    if (!queue_.empty()) queue_.front()->turn.notify_one();
 }
 
 // Under queueMutex_. The writes of one kind, in arrival order: every waiting write that is not a

@@ -38,7 +38,12 @@ public:
     // A connection lent to the calling thread for the duration of one call.
     class Lease {
     public:
-        Lease(AccountSet& owner, std::unique_ptr<Database> db, std::unique_ptr<Database>* home = nullptr)
+        Lease(AccountSet& owner, std::unique_ptr<Database> db, std::vector<std::unique_ptr<Database>>* pool)
+            : owner_(owner), db_(std::move(db)), pool_(pool)
+        {
+            db_->startCall();
+        }
+        Lease(AccountSet& owner, std::unique_ptr<Database> db, std::unique_ptr<Database>* home)
             : owner_(owner), db_(std::move(db)), home_(home)
         {
             db_->startCall();
@@ -52,9 +57,17 @@ public:
     private:
         AccountSet& owner_;
         std::unique_ptr<Database> db_;
-        std::unique_ptr<Database>* home_; // where it goes back to instead of the pool (the writer's own)
+        std::vector<std::unique_ptr<Database>>* pool_ = nullptr; // the idle connections it goes back to
+        std::unique_ptr<Database>* home_ = nullptr;              // or where it goes back to (the writer's own)
     };
+    // A connection for looking up a few rows: it reads the file's pages by copy. SQLite drops a
+    // connection's memory map of the file whole at the first read after another connection's commit,
+    // and the pages it then touches are mapped again one by one: with the tills posting, that cost
+    // each look-up more than its rows did, and the unmapping held up every thread of the server.
     Lease connect();
+    // A connection for the programs' own queries, which may read much of the file (a year's ledger):
+    // it reads through a memory map of ConnectionSettings::mappedBytes.
+    Lease connectForScans();
 
     // Runs `work` as one unit of writing, one writer at a time per account set: everything it wrote is
     // committed together, or nothing when it throws (the exception is passed on). Returns once the
@@ -100,8 +113,10 @@ private:
     struct PendingWrite;
     void enqueueAndWait(PendingWrite& mine, const std::string* refuseOthers = nullptr);
     std::vector<PendingWrite*> nextBatch();
+    void wakeNextLeader();
     Lease connectWriter(); // under writeMutex_
-    std::unique_ptr<Database> openConnection();
+    std::unique_ptr<Database> openConnection(bool mapped = true);
+    Lease lend(std::vector<std::unique_ptr<Database>>& pool, bool mapped);
     bool commitTogether(std::vector<PendingWrite*>& batch); // true: committed, the log still to be flushed
     bool flushesAfterCommit() const;
     std::exception_ptr flushLog() const;
@@ -116,7 +131,8 @@ private:
     const ConnectionSettings* settings_;
     WalCheckpointer checkpointer_; // before the pool: its connections report to it until they close
     std::mutex poolMutex_;
-    std::vector<std::unique_ptr<Database>> idle_;
+    std::vector<std::unique_ptr<Database>> idle_;       // for look-ups, without a memory map
+    std::vector<std::unique_ptr<Database>> idleMapped_; // for scans
     std::mutex writeMutex_;  // the one writer: a batch's leader, or exclusive work
     // The batches' connection, under writeMutex_: SQLite keeps a connection's page cache only while no
     // other connection writes, so the one that writes every batch finds the pages of the last in memory.
@@ -126,7 +142,7 @@ private:
     bool leading_ = false;
     bool lastBatchWasSqlText_ = false;
     std::string othersRefused_; // while not empty, why every write but the running one is refused
-    std::condition_variable committed_;
+    std::condition_variable flushed_; // a flush of the log ended
     std::atomic<std::uint64_t> commits_{0}; // batches committed with their flush to follow, in the log's order
     std::uint64_t flushedCommits_ = 0;      // under queueMutex_: the last of them whose log is on the disk
     bool flushing_ = false;                 // under queueMutex_: a flush of the log runs

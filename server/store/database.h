@@ -24,7 +24,9 @@ struct DbError : std::runtime_error {
 struct ConnectionSettings {
     std::string synchronous = "full";                         // off, normal, full or extra
     // Pages a connection keeps in memory, and how much of the file it reads through a memory map
-    // instead of a copy per page: the ledger's indexes outgrow SQLite's 2 MB default at once.
+    // instead of a copy per page: the ledger's indexes outgrow SQLite's 2 MB default at once. The map
+    // serves the programs' queries and the writer; an account set's look-ups read without one
+    // (AccountSet::connect).
     int pageCacheKiB = 64 * 1024;
     // What a connection may keep while it runs a write: SQLite holds every page a transaction changes
     // until its commit, and one that outgrows the cache is written to the log midway and again at the

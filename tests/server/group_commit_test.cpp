@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -330,4 +331,30 @@ TEST(GroupCommit, BatchesFlushedOutsideTheWriteLockLoseNothingAndLeaveTheConnect
     std::vector<std::unique_ptr<server::store::AccountSet::Lease>> pooled;
     for (int k = 0; k < 12; ++k) pooled.emplace_back(new server::store::AccountSet::Lease(set->connect()));
     for (auto& db : pooled) EXPECT_EQ((*db)->scalar("pragma synchronous"), "2");
+}
+
+// When the writer's connection cannot be opened, every write waiting fails with the reason, none
+// waits for good, and the writes after the file is back are committed.
+TEST(GroupCommit, WritesFailWithoutWaitingForGoodWhileTheFileCannotBeOpened)
+{
+    testing_support::TestServer server;
+    auto* set = shopWithProbe(server);
+    set->closeIdle();
+    const std::filesystem::path file = set->path();
+    const std::filesystem::path away = file.string() + ".away";
+    std::filesystem::rename(file, away);
+    std::filesystem::create_directory(file); // what stands in its place cannot be opened as a database
+    std::atomic<int> failed{0};
+    runTogether(6, [&](int n) {
+        try {
+            set->write([n](server::store::Database& db) { db.exec("insert into Probe values (" + std::to_string(n) + ")"); });
+        } catch (const server::store::DbError&) {
+            ++failed;
+        }
+    });
+    EXPECT_EQ(failed.load(), 6);
+    std::filesystem::remove(file);
+    std::filesystem::rename(away, file);
+    set->write([](server::store::Database& db) { db.exec("insert into Probe values (100)"); });
+    EXPECT_EQ(set->connect()->scalar("select group_concat(n) from Probe"), "100");
 }
