@@ -126,11 +126,11 @@ void FillYearShop(server::store::Database& db)
     db.exec("analyze");
 }
 
-// A baseline's statements prepared once on a connection leased from the account set's pool, warmed
-// by one untimed pass; the plan of each printed when they are prepared.
+// A baseline's statements prepared once on a connection leased from the account set's pool that the
+// programs' queries use, warmed by one untimed pass; the plan of each printed when they are prepared.
 class YearBaseline {
 public:
-    YearBaseline(server::store::AccountSet& set, const std::string& what, const std::vector<std::string>& statements) : lease_(set.connect())
+    YearBaseline(server::store::AccountSet& set, const std::string& what, const std::vector<std::string>& statements) : lease_(set.connectForScans())
     {
         for (std::size_t i = 0; i < statements.size(); ++i) {
             testing_support::PrintQueryPlan(*lease_, what + " #" + std::to_string(i + 1), statements[i]);

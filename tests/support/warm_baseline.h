@@ -107,11 +107,11 @@ private:
 };
 
 // The baseline of a read: the statements a path sends, prepared once on a pooled connection of the
-// account set and warmed by one untimed pass.
+// account set of the kind the programs' queries run on, and warmed by one untimed pass.
 class WarmReadBaseline {
 public:
     WarmReadBaseline(server::store::AccountSet& set, const std::vector<std::string>& statements)
-        : lease_(set.connect()), statements_(lease_->handle(), statements)
+        : lease_(set.connectForScans()), statements_(lease_->handle(), statements)
     {
         pass();
     }
@@ -134,24 +134,22 @@ private:
 };
 
 // The statements a path has the server run, in their order: `path` runs once while every statement
-// that starts on the account set's pooled connection it will be lent is recorded. The pool lends the
-// connection given back last, so this holds for a path whose calls come one after the other.
+// that starts on the pooled connections it will be lent (one of each pool) is recorded. A pool lends
+// the connection given back last, so this holds for a path whose calls come one after the other.
 inline std::vector<std::string> StatementsThePathRuns(server::store::AccountSet& set, const std::function<void()>& path)
 {
     std::vector<std::string> texts;
-    sqlite3* db = nullptr;
-    {
-        auto lease = set.connect();
-        db = lease->handle();
-    }
+    std::vector<sqlite3*> pooled;
+    pooled.push_back(set.connect()->handle());
+    pooled.push_back(set.connectForScans()->handle());
     auto record = [](unsigned, void* context, void*, void* text) -> int {
         const char* sql = static_cast<const char*>(text);
         if (sql && std::strncmp(sql, "--", 2) != 0) static_cast<std::vector<std::string>*>(context)->emplace_back(sql); // not a trigger's
         return 0;
     };
-    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, record, &texts);
+    for (sqlite3* db : pooled) sqlite3_trace_v2(db, SQLITE_TRACE_STMT, record, &texts);
     path();
-    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    for (sqlite3* db : pooled) sqlite3_trace_v2(db, 0, nullptr, nullptr);
     return texts;
 }
 
