@@ -33,7 +33,7 @@ QString Describe(const TMessageRequest& request)
     return QStringLiteral("[%1] %2").arg(request.title, request.text);
 }
 
-// The spec's texts separate lines with a carriage return; a label breaks lines at "\n".
+// The system's message texts separate lines with a carriage return; a label breaks lines at "\n".
 QString DisplayText(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -1,4 +1,4 @@
-// Tables of subsystem 1 (client core): the three class trees, the use log and the text-message
+// Tables of the programs' core: the three class trees, the use log and the text-message
 // tables that the start-up and the text-message routines read and write.
 #include "server/store/schema.h"
 
@@ -82,8 +82,8 @@ void addCoreMigrations(std::vector<Migration>& out)
         create index if not exists SMS_Record_by_time on SMS_Record (Date_Time);
 
         -- The gateway account and the event-message switches and templates, one row. Read at the
-        -- start of both programs; its editor is the text-message settings screen of
-        -- subsystem 6. Columns as the till's schema script position 15 creates them.
+        -- start of both programs; its editor is the members' text-message settings screen.
+        -- Columns as the till's schema script position 15 creates them.
         create table if not exists SMS_SYS (
             SMS_Name varchar(100) collate nocase default '',
             SMS_Pass varchar(50) collate nocase default '',

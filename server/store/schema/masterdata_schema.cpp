@@ -1,6 +1,6 @@
-// Tables of subsystem 2 (master data and settings): branches, warehouses, payment methods,
-// operators, products with their lookup lists and price rules, customers, suppliers, staff,
-// parameters and company. Column names and sizes as Parts 2.101 to 2.160 give them.
+// Tables of the master data and settings: branches, warehouses, payment methods, operators,
+// products with their lookup lists and price rules, customers, suppliers, staff, parameters and
+// company, with the column names and sizes the programs' screens and SQL text rely on.
 #include "server/store/schema.h"
 
 #include "engine/rights/rights_table.h"
