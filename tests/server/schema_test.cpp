@@ -102,7 +102,8 @@ bool validEan13(const std::string& code)
     return code[12] - '0' == (10 - sum % 10) % 10;
 }
 
-// The tables (and some columns) the Parts of subsystems 1, 2 and 5 name.
+// The tables (and some columns) that the programs' screens and SQL text of the system tools, the
+// master data and the inventory read and write.
 const std::map<std::string, std::vector<std::string>> kRequired = {
     {"Part_Class", {"id", "Father_Num", "Child_Num", "NoteName", "Folder", "FileType", "jf"}},
     {"Customer_Type", {"id", "Father_Num", "Child_Num", "NoteName", "Folder", "FileType"}},
@@ -289,6 +290,17 @@ TEST(SchemaTest, TextColumnsCompareWithoutCase)
     EXPECT_EQ(count(t.db(), "select count(*) from StockChange where id = 'ls20240101011-5001'"), 1);
     EXPECT_EQ(count(t.db(), "select count(*) from StockChange where id >= 'ls' and id < 'lt'"), 1);
     EXPECT_EQ(count(t.db(), "select count(*) from StockChange where w_name = '主仓库' and p_id = 'AB01'"), 1);
+}
+
+TEST(SchemaTest, APostingsLoginCheckSeeksTheOperatorsLoginFromItsProgram)
+{
+    TempDatabase t;
+    server::store::applyMigrations(t.db());
+    t.db().exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+                "insert into LoginRecord (U_Name, AppID, Login_Time) select '收银员', 'run-' || i, datetime('2024-01-01', '+' || i || ' hours') from n");
+    t.db().exec("analyze");
+    const std::string plan = queryPlan(t.db(), "select 1 from LoginRecord where U_Name = '收银员' and AppID = 'run-2000' limit 1");
+    EXPECT_NE(plan.find("LoginRecord_by_user_client (U_Name=? AND AppID=?)"), std::string::npos) << plan;
 }
 
 TEST(SchemaTest, StockQueriesUseIndexes)

@@ -15,6 +15,11 @@ void addServerMigrations(std::vector<Migration>& out)
         );
         create index if not exists LoginRecord_by_user on LoginRecord (U_Name, Login_Time);
     )sql"});
+    // Every posting checks that its operator logged in from the calling program: found by operator
+    // alone, the check read all of that operator's log-ins, a number that grows every day.
+    out.push_back({"server-002", R"sql(
+        create index if not exists LoginRecord_by_user_client on LoginRecord (U_Name, AppID);
+    )sql"});
 }
 
 } // namespace server::store
