@@ -98,6 +98,7 @@ engine::Variant backOfficeHeader(const std::string& key)
 {
     testing_support::SaleHeaderSpec h;
     h.due = h.paid = kLines * kPrice;
+    h.date = testing_support::localNowText(); // a sale of the day, as the till's
     h.docKey = key;
     return engine::Variant::ofPacket(testing_support::saleHeaderPacket(h));
 }

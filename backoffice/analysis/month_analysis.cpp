@@ -46,9 +46,9 @@ QString MonthAnalysisSql(const TMonthAnalysisKinds& kinds, int year, const TQuer
     if (ReadsLedgerTotals() && !IsFilled(f.partner))
         return QStringLiteral("select t.P_ID as spid, PartBasic.P_Name as spmc, PartBasic.P_Unit as dw, PartBasic.P_Type as gg, "
                               "t.Month as yf, sum(t.Unit_SL) as sl, sum(t.Amount) as je "
-                              "from MonthlyStockTotal t join PartBasic on PartBasic.P_ID = t.P_ID where") +
-               TotalsMonths(QStringLiteral("t.Month"), QDate(year, 1, 1), QDate(year, 12, 1)).mid(4) +
-               QStringLiteral(" and t.Zt in (%1)").arg(MonthAnalysisKindList(kinds)) +
+                              "from") +
+               StockTotalsOfMonths(QDate(year, 1, 1), QDate(year, 12, 1)) +
+               QStringLiteral(" join PartBasic on PartBasic.P_ID = t.P_ID where t.Zt in (%1)").arg(MonthAnalysisKindList(kinds)) +
                ClassFilter(QStringLiteral("PartBasic.P_Specifications"), f.selectId) +
                BranchClerkWarehouse(MonthAnalysisWarehouseOnly(f), QString(), QString(), QStringLiteral("t.W_Name")) +
                ContainsFilter({QStringLiteral("t.P_ID"), QStringLiteral("PartBasic.P_Name"), QStringLiteral("PartBasic.P_NameShort"),

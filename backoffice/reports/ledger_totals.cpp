@@ -17,6 +17,15 @@ QString StockTotalsPart(const char* table, const QString& range)
            range.mid(4);
 }
 
+// The open days' ledger rows of the days from..to. The range starts at the first open day itself, so
+// that the index of days is read from there whichever of the two lower bounds SQLite takes.
+QString OpenDaysPart(const QString& columns, const QDate& from, const QDate& to)
+{
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    return QStringLiteral("select %1 from StockChangeOfOpenDays where Day between max(%2, (select First_Day from StockTotalsOpenDays)) and %3")
+        .arg(columns, QuotedStr(from.toString(format)), QuotedStr(to.toString(format)));
+}
+
 } // namespace
 
 bool ReadsLedgerTotals() { return g_readsLedgerTotals; }
@@ -48,5 +57,14 @@ QString StockTotalsOfDays(const QDate& from, const QDate& to)
         const QDate afterWhole = lastWhole.addMonths(1);
         if (afterWhole <= to) parts << StockTotalsPart("DailyStockTotal", TotalsDays(QStringLiteral("Day"), afterWhole, to));
     }
+    parts << OpenDaysPart(QString::fromLatin1(kStockTotalsColumns), from, to);
     return QStringLiteral(" (") + parts.join(QStringLiteral(" union all ")) + QStringLiteral(") t");
+}
+
+QString StockTotalsOfMonths(const QDate& from, const QDate& to)
+{
+    const QString columns = QStringLiteral("Month, ") + QString::fromLatin1(kStockTotalsColumns);
+    const QDate lastDay = QDate(to.year(), to.month(), 1).addMonths(1).addDays(-1);
+    return QStringLiteral(" (select %1 from MonthlyStockTotal where%2 union all %3) t")
+        .arg(columns, TotalsMonths(QStringLiteral("Month"), from, to).mid(4), OpenDaysPart(columns, QDate(from.year(), from.month(), 1), lastDay));
 }

@@ -87,6 +87,26 @@ protected:
                   "insert into ProvideBasic (Provide_id, Provide_Name, Provide_Money) values ('G1', '贝贝母婴', 0);"
                   "update Sys_Setup set Fkc = 0;"
                   "update Settlement set dqje = 10000 where Settlement = '现金'");
+        // Most tests read the stock totals' rows themselves: every day is closed, so that each posting
+        // reaches them. The open days, which the stock totals leave to the ledger, have tests of their own.
+        openDaysFrom("9999-12-31");
+    }
+
+    // The stock totals made again to hold the days before `day`, the ledger's rows from it on left open.
+    void openDaysFrom(const std::string& day)
+    {
+        server.app().accounts().find("shop")->write([&](server::store::Database& db) {
+            server::store::Statement open(db.handle(), "update StockTotalsOpenDays set First_Day = ?");
+            open.bind(1, day);
+            open.step();
+            server::store::rebuildDailyTotals(db);
+        });
+    }
+
+    // Lines of the stock ledger the day totals count, with the open days' rows beside them.
+    std::string stockLinesCounted()
+    {
+        return shop.text("select (select coalesce(sum(Lines), 0) from DailyStockTotal) + (select count(*) from StockChangeOfOpenDays)");
     }
 
     // Every totals table as text, its figures to six decimals, in key order.
@@ -129,12 +149,16 @@ protected:
         return call(method, {"shop", "", engine::packetToJson(TotalsUndoPacket(id, kind))});
     }
 
+    void postEveryKindAndCompareWithARebuild();
+
     testing_support::TestServer server;
     testing_support::ShopSql shop{server};
     std::string message;
 };
 
-TEST_F(DailyTotals, EveryPostingUndoAndLedgerChangeKeepsTheTotalsARebuildGives)
+// Every kind of posting, undo and plain SQL change of the ledgers, each followed by the check that the
+// kept totals are what a rebuild gives.
+void DailyTotals::postEveryKindAndCompareWithARebuild()
 {
     std::string sale, saleReturn, receipt, purchaseReturn;
     struct Step {
@@ -248,8 +272,74 @@ TEST_F(DailyTotals, EveryPostingUndoAndLedgerChangeKeepsTheTotalsARebuildGives)
         expectKeptEqualsRebuilt(step.what);
     }
     // Every sale and return line counted once, every group with its rows.
-    EXPECT_EQ(shop.text("select sum(Lines) from DailyStockTotal"), shop.text("select count(*) from StockChange"));
+    EXPECT_EQ(stockLinesCounted(), shop.text("select count(*) from StockChange"));
     EXPECT_EQ(shop.text("select count(*) from DailyStockTotal where Lines <= 0"), "0");
+}
+
+TEST_F(DailyTotals, EveryPostingUndoAndLedgerChangeKeepsTheTotalsARebuildGives)
+{
+    postEveryKindAndCompareWithARebuild();
+}
+
+// The same with the days from the first ledger rows on open: the postings' days open and close as they
+// come (the till's sale of today's date closes the back office's days before it), rows are moved out of
+// the open days and into them, and the totals still are what a rebuild gives.
+TEST_F(DailyTotals, EveryPostingUndoAndLedgerChangeOfOpenDaysKeepsTheTotalsARebuildGives)
+{
+    openDaysFrom("2026-11-01");
+    ASSERT_EQ(shop.text("select count(*) from DailyStockTotal"), "0");
+    postEveryKindAndCompareWithARebuild();
+    EXPECT_GT(shop.text("select First_Day from StockTotalsOpenDays"), "2026-12-15") << "a later day's posting closed the days before it";
+}
+
+// A posting of an open day adds no row to the stock totals, which the reports find in the ledger; the
+// first posting of a later day closes it, and a posting of a closed day reaches the totals at once.
+TEST_F(DailyTotals, APostingOfAnOpenDayStaysOutOfTheStockTotalsUntilALaterDayClosesIt)
+{
+    openDaysFrom("2026-12-16");
+    auto sell = [&](const char* date, const char* product, double quantity) {
+        testing_support::SaleHeaderSpec h;
+        h.date = date;
+        h.due = h.paid = 9.9 * quantity;
+        ASSERT_EQ(testing_support::postSaleDocument(server.port(), {{product, 9.9, quantity, 1}}, h).result, 0);
+    };
+    const std::string stockRows = "select count(*) || ':' || coalesce(sum(Sl), 0) from DailyStockTotal where Zt = 4";
+    const std::string monthRows = "select count(*) || ':' || coalesce(sum(Sl), 0) from MonthlyStockTotal where Zt = 4";
+    sell("2026-12-16 10:00", "P2", 2);
+    EXPECT_EQ(shop.text(stockRows), "0:0");
+    EXPECT_EQ(shop.text(monthRows), "0:0");
+    EXPECT_EQ(shop.text("select Day || ':' || P_ID || ':' || Sl || ':' || Lines from StockChangeOfOpenDays where Zt = 4"), "2026-12-16:P2:2.0:1");
+    EXPECT_EQ(shop.text("select count(*) from DailyPartnerTotal where Zt = 4"), "1") << "the other day totals are kept as before";
+    expectKeptEqualsRebuilt("a sale of the open day");
+
+    sell("2026-12-18 09:00", "P3", 1);
+    EXPECT_EQ(shop.text("select First_Day from StockTotalsOpenDays"), "2026-12-18");
+    EXPECT_EQ(shop.text("select Day || ':' || P_ID || ':' || Sl from DailyStockTotal where Zt = 4"), "2026-12-16:P2:2.0");
+    EXPECT_EQ(shop.text("select Month || ':' || P_ID || ':' || Sl from MonthlyStockTotal where Zt = 4"), "2026-12:P2:2.0");
+    EXPECT_EQ(shop.text("select Day || ':' || P_ID from StockChangeOfOpenDays where Zt = 4"), "2026-12-18:P3");
+    expectKeptEqualsRebuilt("a sale of a later day");
+
+    sell("2026-12-10 15:00", "P2", 1);
+    EXPECT_EQ(shop.text(stockRows), "2:3.0");
+    EXPECT_EQ(shop.text(monthRows), "1:3.0");
+    EXPECT_EQ(shop.text("select First_Day from StockTotalsOpenDays"), "2026-12-18");
+    expectKeptEqualsRebuilt("a sale of a closed day");
+    EXPECT_EQ(stockLinesCounted(), shop.text("select count(*) from StockChange"));
+}
+
+// Work that rewrites the ledgers refills the totals and leaves only the ledger's last day open.
+TEST_F(DailyTotals, WorkThatRewritesTheLedgersLeavesOnlyTheirLastDayOpen)
+{
+    server.app().accounts().find("shop")->exclusive([](server::store::Database& db) {
+        server::store::withTotalsRefilledAfter(db, [](server::store::Database& d) {
+            d.exec("insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Dj, dzl, Cb, Date_Time) values "
+                   "('R1', 4, 'P1', '主仓库', -1, -1, 210, 1, 100, '2026-12-05 11:00'), ('R2', 4, 'P2', '主仓库', -2, -2, 9.9, 1, 4.5, '2026-12-07 11:00')");
+        });
+    });
+    EXPECT_EQ(shop.text("select First_Day from StockTotalsOpenDays"), "2026-12-07");
+    EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID) from DailyStockTotal where Zt = 4"), "2026-12-05:P1");
+    EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID) from StockChangeOfOpenDays"), "2026-12-07:P2");
+    expectKeptEqualsRebuilt("work that rewrote the ledgers");
 }
 
 TEST_F(DailyTotals, AGroupGoesWithItsLastLedgerRowAndAMovedRowLeavesItsOldGroup)
@@ -299,9 +389,14 @@ TEST_F(DailyTotals, TheUpgradeFillsTheTotalsFromTheLedgersAlreadyThere)
         std::vector<std::string> names;
         while (triggers.step()) names.push_back(triggers.text(0));
         for (const std::string& name : names) db.exec("drop trigger " + name);
+        db.exec("drop table StockTotalsOpenDays; drop view StockChangeOfOpenDays");
         db.exec("delete from SchemaMigration where id like 'totals-%'");
-        EXPECT_EQ(server::store::applyMigrations(db), 4); // totals-001 to totals-004
+        EXPECT_EQ(server::store::applyMigrations(db), 5); // totals-001 to totals-004, totals-006
     });
+    // The stock totals leave the ledger's last day open; the other totals are what the postings kept.
+    EXPECT_EQ(shop.text("select First_Day from StockTotalsOpenDays"), shop.text("select max(substr(Date_Time, 1, 10)) from StockChange"));
+    EXPECT_EQ(stockLinesCounted(), shop.text("select count(*) from StockChange"));
+    openDaysFrom("9999-12-31");
     EXPECT_EQ(totals(), kept);
     EXPECT_NE(shop.text("select count(*) from DailyStockTotal"), "0");
 }

@@ -139,9 +139,11 @@ TEST(ProductCodeChange, ATillSaleIsAnsweredBetweenItsStepsAndEveryRowOfTheOldCod
     EXPECT_EQ(shop.text("select P_ID from StockChange where id = 'CK-B1'"), "B1");
     EXPECT_EQ(shop.text("select count(*) from ServerJob"), "0");
     EXPECT_EQ(shop.text("select count(*) from UseLog where Content = '更换商品编号：A1 → A2'"), "1");
-    // The day and month totals followed the ledger's rows to the new code, each counted once.
+    // The day and month totals followed the ledger's rows to the new code, each counted once (with the
+    // rows of the open days, which they leave to the ledger).
     for (const char* totals : {"DailyStockTotal", "MonthlyStockTotal"})
-        EXPECT_EQ(shop.text(std::string("select sum(Lines) || '/' || sum(Sl) from ") + totals + " where P_ID = 'A2'"),
+        EXPECT_EQ(shop.text(std::string("select sum(Lines) || '/' || sum(Sl) from (select Lines, Sl from ") + totals +
+                            " where P_ID = 'A2' union all select Lines, Sl from StockChangeOfOpenDays where P_ID = 'A2')"),
                   shop.text("select count(*) || '/' || sum(coalesce(Sl, 0)) from StockChange where P_ID = 'A2'"))
             << totals;
 }

@@ -66,12 +66,27 @@ struct TotalsTable {
     std::vector<TotalsColumn> sums;    // added up per group; the first counts the rows
     const char* watched;               // the ledger columns whose change moves a row between groups or figures
     const char* migration = "totals-001"; // the migration that made it
+    bool closedDaysOnly = false;       // counts only the rows of the days before the open ones (below)
 };
 
 // The one row of this table, while it exists (only inside a write transaction), holds each ledger's
 // highest rowid when the transaction began, in a column named after the ledger.
 const char* const kPendingTable =
     "create table if not exists LedgerTotalsPending (StockChange integer not null, PJ_CK integer not null);\n";
+// The stock totals by product (DailyStockTotal, MonthlyStockTotal) hold the stock ledger's rows of
+// the days before First_Day, the one row of this table: a posting of the open days (today's, as a
+// shop posts) adds no row to them, which would cost it two updates per line. The reports add the rows
+// of the open days from StockChangeOfOpenDays to what the totals hold. The fold closes the open days
+// when a write appends a row of a later day: their rows are added to the totals and that day becomes
+// First_Day; a rebuild keeps the open days, work that rewrites the ledgers (withTotalsRefilledAfter)
+// opens only the ledger's last day. Rows without a date ('') are always closed.
+const char* const kOpenDaysTable =
+    "create table if not exists StockTotalsOpenDays (First_Day varchar(10) collate nocase not null);\n"
+    "insert into StockTotalsOpenDays (First_Day) select '0000-00-00' where not exists (select 1 from StockTotalsOpenDays);\n";
+const char* const kFirstOpenDay = "coalesce((select First_Day from StockTotalsOpenDays), '~')";
+// Never before '0000-00-00': a day after every row without a date.
+const char* const kOpenOnlyTheLastDay = "update StockTotalsOpenDays set First_Day = "
+                                        "max((select coalesce(max(substr(Date_Time, 1, 10)), '') from StockChange), '0000-00-00');\n";
 const char* const kMarkEveryLedger = "coalesce((select max(rowid) from StockChange), 0), coalesce((select max(rowid) from PJ_CK), 0)";
 
 const char* const kDayKey = "coalesce(substr(@Date_Time, 1, 10), '')";
@@ -126,14 +141,14 @@ const std::vector<TotalsTable>& totalsTables()
           {"W_Name", kText, "coalesce(@W_Name, '')"},
           {"P_ID", kText, "coalesce(@P_ID, '')"},
           {"Zt", kKind, "coalesce(@Zt, 0)"}},
-         stockSums(), kStockWatched},
+         stockSums(), kStockWatched, "totals-001", true},
         {"MonthlyStockTotal", "StockChange", "",
          {{"Month", "varchar(7) collate nocase not null", kMonthKey},
           {"Chain_ID", kText, "coalesce(@Chain_ID, '')"},
           {"W_Name", kText, "coalesce(@W_Name, '')"},
           {"P_ID", kText, "coalesce(@P_ID, '')"},
           {"Zt", kKind, "coalesce(@Zt, 0)"}},
-         stockSums(), kStockWatched},
+         stockSums(), kStockWatched, "totals-001", true},
         {"DailyPartnerTotal", "StockChange", "@Zt in (2, 3, 4, 5)",
          {{"Day", "varchar(10) collate nocase not null", kDayKey},
           {"Chain_ID", kText, "coalesce(@Chain_ID, '')"},
@@ -253,13 +268,36 @@ std::string dropEmptyGroup(const TotalsTable& t, const std::string& row)
     return std::string("delete from ") + t.name + " where " + where + " and " + t.sums.front().name + " = 0;";
 }
 
+// Whether the row lies in a day the table holds.
+std::string inClosedDay(const std::string& row) { return onRow(kDayKey, row) + " < " + kFirstOpenDay; }
+
 std::string when(const TotalsTable& t, const std::string& row)
 {
     std::string condition = *t.rows ? onRow(t.rows, row) : std::string();
+    if (t.closedDaysOnly) condition += (condition.empty() ? "" : " and ") + inClosedDay(row);
     // The triggers count the rows at or below the mark, the fold the others.
     condition += (condition.empty() ? "" : " and ") + row + "rowid <= coalesce((select " + t.ledger +
                  " from LedgerTotalsPending), 9223372036854775807)";
     return condition.empty() ? std::string() : " when " + condition;
+}
+
+const TotalsTable& dailyStockTotals()
+{
+    const auto& all = totalsTables();
+    return *std::find_if(all.begin(), all.end(), [](const TotalsTable& t) { return std::string_view(t.name) == "DailyStockTotal"; });
+}
+
+// The stock ledger's rows of the open days in the columns of the stock totals, each row its own group
+// (Lines 1), with its Day and Month.
+std::string createOpenDaysView()
+{
+    const TotalsTable& daily = dailyStockTotals();
+    std::string columns = "substr(Date_Time, 1, 10) as Day, substr(Date_Time, 1, 7) as Month";
+    for (const TotalsColumn& c : daily.keys)
+        if (std::string_view(c.name) != "Day") columns += ", " + groupKey(c, "") + " as " + c.name;
+    for (const TotalsColumn& c : daily.sums) columns += ", " + onRow(c.expression, "") + " as " + c.name;
+    return "drop view if exists StockChangeOfOpenDays;\ncreate view StockChangeOfOpenDays as select " + columns +
+           " from StockChange where substr(Date_Time, 1, 10) >= " + kFirstOpenDay + ";\n";
 }
 
 // The ledger whose inserts fire no trigger: its appended rows are counted by the fold alone.
@@ -297,8 +335,10 @@ std::string refill(const TotalsTable& t)
     std::string keys, sums;
     for (const TotalsColumn& c : t.keys) keys += (keys.empty() ? "" : ", ") + groupKey(c, "");
     for (const TotalsColumn& c : t.sums) sums += std::string(", sum(") + onRow(c.expression, "") + ")";
+    std::string rows = *t.rows ? onRow(t.rows, "") : std::string();
+    if (t.closedDaysOnly) rows += (rows.empty() ? "" : " and ") + inClosedDay("");
     return std::string("delete from ") + t.name + ";\ninsert into " + t.name + " (" + names(t.keys) + ", " + names(t.sums) + ") select " +
-           keys + sums + " from " + t.ledger + (*t.rows ? " where " + onRow(t.rows, "") : std::string()) + " group by " + keys + ";\n";
+           keys + sums + " from " + t.ledger + (rows.empty() ? std::string() : " where " + rows) + " group by " + keys + ";\n";
 }
 
 // The fold of one ledger: one read of the rows above the mark (found by their rowid alone) gives every
@@ -315,6 +355,7 @@ struct TableFold {
     std::size_t update = 0, insert = 0;      // slots: sums then keys; keys then sums
     std::size_t insertIfNew = 0;             // slot: the insert that leaves a row already there alone
     std::size_t index = 0;                   // the table's place among every ledger's tables
+    bool closedDaysOnly = false;
 };
 
 struct LedgerFold {
@@ -322,6 +363,8 @@ struct LedgerFold {
     std::size_t rows = 0;                         // slot of the read of the rows above the mark
     std::vector<bool> textColumns, figureColumns; // per column of the read: wanted as a key's text, as a figure
     std::vector<TableFold> tables;
+    int dayColumn = -1;        // the position of the row's day in the read, when a table holds closed days only
+    std::size_t daysRows = 0;  // then the slot of the read of the rows of the days from ?1 to before ?2
 };
 
 // The most keys and figures a totals table has: a group keeps them in place.
@@ -364,6 +407,7 @@ TableFold tableFold(FoldPlan& plan, const TotalsTable& t, const std::function<in
     f.insert = plan.slotOf("insert" + columns);
     f.insertIfNew = plan.slotOf("insert or ignore" + columns);
     f.index = plan.tables++;
+    f.closedDaysOnly = t.closedDaysOnly;
     return f;
 }
 
@@ -379,10 +423,16 @@ LedgerFold ledgerFold(FoldPlan& plan, const char* ledger)
     };
     for (const TotalsTable& t : totalsTables())
         if (std::string_view(t.ledger) == ledger) fold.tables.push_back(tableFold(plan, t, columnOf));
+    const bool closesDays = std::any_of(fold.tables.begin(), fold.tables.end(), [](const TableFold& f) { return f.closedDaysOnly; });
+    if (closesDays) fold.dayColumn = columnOf(onRow(kDayKey, ""));
     std::string list;
     for (const std::string& e : expressions) list += (list.empty() ? "" : ", ") + e;
     fold.rows = plan.slotOf("select " + list + " from " + ledger + " where rowid > ?");
+    // Over the ledger's index of days, which the expression names as it stands.
+    if (closesDays)
+        fold.daysRows = plan.slotOf("select " + list + " from " + ledger + " where substr(Date_Time, 1, 10) >= ?1 and substr(Date_Time, 1, 10) < ?2");
     fold.textColumns.assign(expressions.size(), false);
+    if (closesDays) fold.textColumns[static_cast<std::size_t>(fold.dayColumn)] = true;
     fold.figureColumns.assign(expressions.size(), false);
     for (const TableFold& f : fold.tables) {
         for (int column : f.keyColumns) fold.textColumns[static_cast<std::size_t>(column)] = true;
@@ -521,23 +571,27 @@ void addRowToGroups(const TableFold& f, const std::vector<std::string_view>& tex
     for (std::size_t i = 0; i < f.sumColumns.size(); ++i) sums[i] += figures[static_cast<std::size_t>(f.sumColumns[i])];
 }
 
-std::vector<FoldedGroups> groupsAbove(Database& db, const LedgerFold& fold, long long after)
+// The rows `rows` reads, summed per group of each table of the fold that counts them:
+// `counts(table, day)` says whether a table counts a row of that day. `lastDay` gets the latest day read.
+template <class Counts>
+std::vector<FoldedGroups> groupRows(FoldStatement& rows, const LedgerFold& fold, const Counts& counts, std::string& lastDay)
 {
     std::vector<FoldedGroups> groups(fold.tables.size());
     const std::size_t columns = fold.textColumns.size();
     std::vector<std::string_view> texts(columns);
     std::vector<double> figures(columns);
     std::string id;
-    FoldStatement rows(db, fold.rows);
-    rows.bind(1, after);
     while (rows.step()) {
         for (std::size_t i = 0; i < columns; ++i) {
             if (fold.textColumns[i]) texts[i] = rows.text(static_cast<int>(i));
             if (fold.figureColumns[i]) figures[i] = rows.real(static_cast<int>(i));
         }
+        const std::string_view day = fold.dayColumn >= 0 ? texts[static_cast<std::size_t>(fold.dayColumn)] : std::string_view();
+        if (day > lastDay) lastDay = day;
         for (std::size_t t = 0; t < fold.tables.size(); ++t) {
             const TableFold& f = fold.tables[t];
             if (f.condition >= 0 && figures[static_cast<std::size_t>(f.condition)] != 1.0) continue;
+            if (!counts(f, day)) continue;
             addRowToGroups(f, texts, figures, id, groups[t]);
         }
     }
@@ -603,7 +657,7 @@ bool isLedgerTotalsTable(const std::string& table)
 
 std::string dailyTotalsRefillSql()
 {
-    std::string sql;
+    std::string sql = kOpenDaysTable;
     for (const TotalsTable& t : totalsTables()) sql += refill(t);
     return sql + kMarkPastEveryRow;
 }
@@ -631,7 +685,7 @@ void withTotalsRefilledAfter(Database& db, const std::function<void(Database&)>&
     }
     db.exec(drop);
     work(db);
-    db.exec(dailyTotalsRefillSql());
+    db.exec(kOpenOnlyTheLastDay + dailyTotalsRefillSql());
     db.exec(create);
 }
 
@@ -657,6 +711,55 @@ bool deferLedgerTotals(Database& db)
     return true;
 }
 
+namespace {
+
+// The first day whose stock ledger rows the stock totals do not hold; "~" (after every date) for a set
+// without the open days, whose totals hold every row.
+std::string firstOpenDay(engine::posting::SqliteConnection& c)
+{
+    if (!c.hasTable("StockTotalsOpenDays")) return "~";
+    Query& open = c.query("select First_Day from StockTotalsOpenDays");
+    std::string day = open.step() ? open.text(0) : std::string("~");
+    open.run();
+    return day;
+}
+
+// Adds the rows of the open days from `from` to before `to` to the totals of closed days, and opens
+// the days from `to` on.
+void closeDaysBefore(Database& db, const LedgerFold& fold, const std::string& from, const std::string& to)
+{
+    std::vector<FoldedGroups> groups;
+    {
+        FoldStatement rows(db, fold.daysRows);
+        rows.bindText(1, from);
+        rows.bindText(2, to);
+        std::string lastDay;
+        groups = groupRows(rows, fold, [](const TableFold& f, std::string_view) { return f.closedDaysOnly; }, lastDay);
+    }
+    for (std::size_t t = 0; t < fold.tables.size(); ++t)
+        if (fold.tables[t].closedDaysOnly) addGroups(db, fold.tables[t], groups[t]);
+    Query& open = db.posting().query("update StockTotalsOpenDays set First_Day = ?");
+    open.bindAll(to);
+    open.run();
+}
+
+void foldLedger(Database& db, const LedgerFold& fold, long long after, const std::string& openDay)
+{
+    std::vector<FoldedGroups> groups;
+    std::string lastDay;
+    {
+        FoldStatement rows(db, fold.rows);
+        rows.bind(1, after);
+        groups = groupRows(
+            rows, fold, [&openDay](const TableFold& f, std::string_view day) { return !f.closedDaysOnly || day < openDay; }, lastDay);
+    }
+    for (std::size_t t = 0; t < fold.tables.size(); ++t) addGroups(db, fold.tables[t], groups[t]);
+    // A row of a later day: the days before it are closed (the first write of a new day closes the last).
+    if (fold.dayColumn >= 0 && lastDay > openDay) closeDaysBefore(db, fold, openDay, lastDay);
+}
+
+} // namespace
+
 void foldDeferredLedgerTotals(Database& db)
 {
     const std::vector<LedgerFold>& folds = foldPlan().ledgers;
@@ -668,6 +771,7 @@ void foldDeferredLedgerTotals(Database& db)
     if (!mark.step()) return;
     const long long after[] = {mark.integer(0), mark.integer(1)};
     mark.run();
+    const std::string openDay = firstOpenDay(c);
     for (std::size_t l = 0; l < folds.size(); ++l) {
         const LedgerFold& fold = folds[l];
         if (!c.hasTable(fold.ledger)) continue; // a ledger dropped meanwhile has no rows to add
@@ -675,10 +779,19 @@ void foldDeferredLedgerTotals(Database& db)
             for (const TableFold& f : fold.tables) db.exec(refill(*f.table));
             continue;
         }
-        const std::vector<FoldedGroups> groups = groupsAbove(db, fold, after[l]);
-        for (std::size_t t = 0; t < fold.tables.size(); ++t) addGroups(db, fold.tables[t], groups[t]);
+        foldLedger(db, fold, after[l], openDay);
     }
     c.query("delete from LedgerTotalsPending").run();
+}
+
+void closeStockTotalsDaysBefore(Database& db, const std::string& day)
+{
+    engine::posting::SqliteConnection& c = db.posting();
+    if (!c.hasTable("StockChange")) return;
+    const std::string openDay = firstOpenDay(c);
+    if (day <= openDay) return;
+    for (const LedgerFold& fold : foldPlan().ledgers)
+        if (fold.dayColumn >= 0) closeDaysBefore(db, fold, openDay, day);
 }
 
 void withLedgerTotalsDeferred(Database& db, const std::function<void(Database&)>& work)
@@ -708,7 +821,7 @@ void addDailyTotalsMigrations(std::vector<Migration>& out)
 {
     // Each migration that makes tables fills them from the ledgers already there.
     auto tablesOf = [](const char* migration) {
-        std::string sql = kPendingTable;
+        std::string sql = std::string(kPendingTable) + kOpenDaysTable;
         for (const TotalsTable& t : totalsTables())
             if (std::string_view(t.migration) == migration) sql += createTable(t) + createTriggers(t) + refill(t);
         return sql + kMarkPastEveryRow; // inside a write the rows the refill counted are not folded again
@@ -725,6 +838,12 @@ void addDailyTotalsMigrations(std::vector<Migration>& out)
     for (const TotalsTable& t : totalsTables())
         if (!countsInsertsByTrigger(t)) foldOnly += dropTriggers(t) + createTriggers(t);
     out.push_back({"totals-004", foldOnly});
+    // (totals-005 named a form of the stock totals since given up.) The stock totals hold the closed
+    // days only: the ledger's last day is opened.
+    std::string openDays = std::string(kOpenDaysTable) + kOpenOnlyTheLastDay;
+    for (const TotalsTable& t : totalsTables())
+        if (t.closedDaysOnly) openDays += dropTriggers(t) + createTriggers(t) + refill(t);
+    out.push_back({"totals-006", openDays + createOpenDaysView() + kMarkPastEveryRow});
 }
 
 } // namespace server::store

@@ -14,6 +14,7 @@
 #include "common/data/client_data_set.h"
 #include "server/store/account_sets.h"
 #include "server/store/result_packet.h"
+#include "server/store/schema.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,14 @@ protected:
     static void TearDownTestSuite() { server.reset(); }
     void TearDown() override { SetReadsLedgerTotals(true); }
 
+    static void OpenStockDaysFrom(const std::string& day)
+    {
+        server->app().accounts().find("shop")->write([&](server::store::Database& db) {
+            db.exec("update StockTotalsOpenDays set First_Day = '" + day + "'");
+            server::store::rebuildDailyTotals(db);
+        });
+    }
+
     static void Load(const QString& sql, TClientDataSet& out)
     {
         auto lease = server->app().accounts().find("shop")->connect();
@@ -205,13 +214,15 @@ protected:
         if (!fromLedgers.isEmpty()) ++withRows;
     }
 
+    void CompareEveryReportForEveryCase();
+
     static std::unique_ptr<testing_support::TestServer> server;
     int compared = 0, withRows = 0;
 };
 
 std::unique_ptr<testing_support::TestServer> LedgerTotalsReports::server;
 
-TEST_F(LedgerTotalsReports, EveryReportGivesTheLedgersFiguresForEveryPeriodBranchAndWarehouse)
+void LedgerTotalsReports::CompareEveryReportForEveryCase()
 {
     for (const TotalsCase& c : TotalsCases()) {
         const TQueryFilters f = Filters(c);
@@ -284,6 +295,15 @@ TEST_F(LedgerTotalsReports, EveryReportGivesTheLedgersFiguresForEveryPeriodBranc
             });
         }
     }
+}
+
+TEST_F(LedgerTotalsReports, EveryReportGivesTheLedgersFiguresForEveryPeriodBranchAndWarehouse)
+{
+    // The stock totals as the seed's write left them (its last day open), then with weeks across a
+    // month's end open, read from the ledger beside them.
+    CompareEveryReportForEveryCase();
+    OpenStockDaysFrom("2026-01-20");
+    CompareEveryReportForEveryCase();
     // The cases reach rows: a comparison of empty lists alone would prove nothing.
     EXPECT_GT(withRows, compared * 3 / 4) << withRows << " of " << compared;
 }
