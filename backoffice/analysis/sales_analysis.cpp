@@ -66,7 +66,7 @@ QString CustomerLedgerSql(const TQueryFilters& f, bool byType, bool longPeriod)
 QString CustomerTotalsSql(const TQueryFilters& f)
 {
     return QStringLiteral("select t.DW_ID as k, t.DW_Name as mc, t.Zt as zt, sum(t.Unit_SL) as sl, sum(t.Amount) as je, sum(t.Cost) as cb "
-                          "from DailyPartnerTotal t where") +
+                          "from DailyPartnerTotalOfAllDays t where") +
            TotalsDays(QStringLiteral("t.Day"), f.from, f.to).mid(4) + QStringLiteral(" and t.Zt in (4, 5) and t.Till = 0") +
            EqualsFilter(QStringLiteral("t.DW_Name"), f.partner) + QStringLiteral(" group by t.DW_ID, t.DW_Name, t.Zt");
 }
@@ -128,7 +128,7 @@ QString StaffSummarySql(const TQueryFilters& f)
         return QStringLiteral("select case when t.Personnel_Name = '' then '无经办人' else t.Personnel_Name end as k, "
                               "case when t.Personnel_Name = '' then '无经办人' else t.Personnel_Name end as mc, '' as dw, '' as gg, "
                               "'' as splx, t.Zt as zt, sum(t.Unit_SL) as sl, 0 as dj, sum(t.Amount) as je, sum(t.Cost) as cb "
-                              "from DailyStaffTotal t where") +
+                              "from DailyStaffTotalOfAllDays t where") +
                TotalsDays(QStringLiteral("t.Day"), f.from, f.to).mid(4) + QStringLiteral(" and t.Zt in (4, 5)") +
                EqualsFilter(QStringLiteral("t.Personnel_Name"), f.clerk) + QStringLiteral(" group by t.Personnel_Name, t.Zt");
     const QString name = QStringLiteral("case when coalesce(StockChange.Personnel_Name, '') = '' then '无经办人' else StockChange.Personnel_Name end");
@@ -164,7 +164,7 @@ QString CommissionSalesSql(const TQueryFilters& f)
 QString CommissionPerLineSql(const TQueryFilters& f)
 {
     if (ReadsLedgerTotals())
-        return QStringLiteral("select Personnel_Name, sum(Tcje) as tcje from DailyStaffTotal where Zt in (4, 5)") +
+        return QStringLiteral("select Personnel_Name, sum(Tcje) as tcje from DailyStaffTotalOfAllDays where Zt in (4, 5)") +
                TotalsDays(QStringLiteral("Day"), f.from, f.to) + EqualsFilter(QStringLiteral("Personnel_Name"), f.clerk) +
                QStringLiteral(" group by Personnel_Name");
     return QStringLiteral("select Personnel_Name, sum(tcje) as tcje from StockChange where Zt in (4, 5)") +

@@ -17,13 +17,10 @@ QString StockTotalsPart(const char* table, const QString& range)
            range.mid(4);
 }
 
-// The open days' ledger rows of the days from..to. The range starts at the first open day itself, so
-// that the index of days is read from there whichever of the two lower bounds SQLite takes.
+// The open days' ledger rows of the days from..to.
 QString OpenDaysPart(const QString& columns, const QDate& from, const QDate& to)
 {
-    const QString format = QStringLiteral("yyyy-MM-dd");
-    return QStringLiteral("select %1 from StockChangeOfOpenDays where Day between max(%2, (select First_Day from StockTotalsOpenDays)) and %3")
-        .arg(columns, QuotedStr(from.toString(format)), QuotedStr(to.toString(format)));
+    return QStringLiteral("select %1 from StockChangeOfOpenDays where").arg(columns) + TotalsDays(QStringLiteral("Day"), from, to).mid(4);
 }
 
 } // namespace

@@ -20,8 +20,10 @@ void SetReadsLedgerTotals(bool on);
 QString TotalsDays(const QString& column, const QDate& from, const QDate& to);
 QString TotalsMonths(const QString& column, const QDate& from, const QDate& to);
 
-// The stock totals hold the closed days only; the ledger rows of the open days (a shop's last day of
-// postings) come from the server's view StockChangeOfOpenDays, a row each.
+// The stock ledger's totals hold the closed days only; the ledger rows of the open days (a shop's last
+// day of postings) come from the server's view StockChangeOfOpenDays, a row each, and the reports read
+// the partners', staff and document totals through the views DailyPartnerTotalOfAllDays,
+// DailyStaffTotalOfAllDays and DailyDocumentTotalOfAllDays, which add those rows to the table's.
 // The stock totals of the days from..to as one row source "(...) t": the whole months from
 // MonthlyStockTotal, the days of the months it covers in part from DailyStockTotal, the open days from
 // StockChangeOfOpenDays. Its columns: Chain_ID, W_Name, P_ID, Zt and every sum.

@@ -107,7 +107,7 @@ QString PeriodTotalsWhere(TPeriodKind kind, const QDate& from, const QDate& to, 
 QString PeriodStockSql(TPeriodKind kind, const QDate& from, const QDate& to, const QString& operatorName)
 {
     if (ReadsLedgerTotals())
-        return QStringLiteral("select substr(Day, 1, %1) as rq, sum(Sl) as sl, sum(Amount) as je, sum(Cost) as cb from DailyStaffTotal")
+        return QStringLiteral("select substr(Day, 1, %1) as rq, sum(Sl) as sl, sum(Amount) as je, sum(Cost) as cb from DailyStaffTotalOfAllDays")
                    .arg(PeriodKeyLength(kind)) +
                PeriodTotalsWhere(kind, from, to, QStringLiteral(" and Zt in (4, 5)"), operatorName);
     return QStringLiteral("select substr(Date_Time, 1, %1) as rq, sum(sl) as sl, sum(dj * sl * dzl) as je, sum(cb * sl) as cb "

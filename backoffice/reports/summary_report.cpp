@@ -336,8 +336,8 @@ const char* SummaryTotalsTable(TSummaryKey key, const TQueryFilters& f)
     switch (key) {
     case TSummaryKey::Product:
     case TSummaryKey::Class: return IsFilled(f.partner) || IsFilled(f.clerk) ? nullptr : "stock";
-    case TSummaryKey::Partner: return SummaryProductFiltered(f) || IsFilled(f.clerk) ? nullptr : "DailyPartnerTotal";
-    case TSummaryKey::Staff: return SummaryProductFiltered(f) || IsFilled(f.partner) ? nullptr : "DailyStaffTotal";
+    case TSummaryKey::Partner: return SummaryProductFiltered(f) || IsFilled(f.clerk) ? nullptr : "DailyPartnerTotalOfAllDays";
+    case TSummaryKey::Staff: return SummaryProductFiltered(f) || IsFilled(f.partner) ? nullptr : "DailyStaffTotalOfAllDays";
     }
     return nullptr;
 }

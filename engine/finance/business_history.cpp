@@ -131,7 +131,7 @@ std::string businessHistoryTotalsFromDaysSql(const HistoryQuery& q)
 {
     // A totals row holds lines that agree on every filtered column, so it passes a filter exactly when
     // each of its lines does; a document and kind may still span rows (days, warehouses), so they are grouped again.
-    return historyTotalsOfGroups("select t.id, " + historyStockAmount("t.", "t.Abs_List_Amount") + " from DailyDocumentTotal t where " +
+    return historyTotalsOfGroups("select t.id, " + historyStockAmount("t.", "t.Abs_List_Amount") + " from DailyDocumentTotalOfAllDays t where " +
                                  historyFiltersOn(q, "t.", "t.Day") + " group by t.id, t.Zt");
 }
 

@@ -35,7 +35,7 @@ std::string stockPart(const ProfitPeriod& p, bool fromTotals)
 {
     if (fromTotals)
         return "select coalesce(sum(case when Zt = 10 then List_Amount end), 0) as l3, " + purchaseReturnSum(p) +
-               " as l5, coalesce(sum(case when Zt = 9 then Abs_List_Amount end), 0) as l11 from DailyStaffTotal where Zt in (9, 10) and " +
+               " as l5, coalesce(sum(case when Zt = 9 then Abs_List_Amount end), 0) as l11 from DailyStaffTotalOfAllDays where Zt in (9, 10) and " +
                dayRangeOn("Day", p);
     return "select coalesce(sum(case when Zt = 10 then Dj * Sl end), 0) as l3, "
            "coalesce(sum(case when Zt = 3 then (Dj - Cb) * abs(Sl) end), 0) as l5, "

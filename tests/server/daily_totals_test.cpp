@@ -309,7 +309,10 @@ TEST_F(DailyTotals, APostingOfAnOpenDayStaysOutOfTheStockTotalsUntilALaterDayClo
     EXPECT_EQ(shop.text(stockRows), "0:0");
     EXPECT_EQ(shop.text(monthRows), "0:0");
     EXPECT_EQ(shop.text("select Day || ':' || P_ID || ':' || Sl || ':' || Lines from StockChangeOfOpenDays where Zt = 4"), "2026-12-16:P2:2.0:1");
-    EXPECT_EQ(shop.text("select count(*) from DailyPartnerTotal where Zt = 4"), "1") << "the other day totals are kept as before";
+    EXPECT_EQ(shop.text("select count(*) || ':' || (select count(*) from DailyPartnerTotalOfAllDays where Zt = 4) from DailyPartnerTotal where Zt = 4"),
+              "0:1")
+        << "the partners' totals leave the open days to their view";
+    EXPECT_EQ(shop.text("select count(*) from DailySalesTotal"), "1") << "the sales ledger's totals are kept at once";
     expectKeptEqualsRebuilt("a sale of the open day");
 
     sell("2026-12-18 09:00", "P3", 1);

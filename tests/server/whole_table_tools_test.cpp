@@ -54,7 +54,7 @@ void seedCodeChangeShop(const testing_support::ShopSql& shop)
               "select printf('JH%08d', i), 2, '进货单', 'A1', '主仓库', 10, 1, 100, 100, 100, 10, '罐', '2027-01-01', "
               "'2025-05-01 10:00:00' from n;"
               "insert into StockChange (id, Zt, Ztsm, P_ID, W_Name, Sl, Unit_SL, T_SL, Date_Time) values "
-              "('CK-B1', 4, '销售单', 'B1', '主仓库', 1, 1, 0, '2025-06-01 10:00:00');"
+              "('CK-B1', 4, '销售单', 'B1', '主仓库', 1, 1, 0, '2025-06-02 10:00:00');" // a later day: the history's day is closed
               "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) insert into CB_Change "
               "(P_ID, W_Name, Date_Time, y_cb, h_cb, sl) select 'A1', '主仓库', '2025-06-01', 10, 11, 1 from n;"
               "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2500) insert into Part_Money_mx "

@@ -23,7 +23,7 @@ const std::vector<engine::business::ReportPart>& BusinessTotalsParts()
 {
     static const std::vector<engine::business::ReportPart> parts = [] {
         std::vector<engine::business::ReportPart> list = engine::business::reportParts();
-        list[0] = {"DailyStaffTotal", "Day", "", true,
+        list[0] = {"DailyStaffTotalOfAllDays", "Day", "", true,
                    {{"rk", "sum(case when Zt in (1,2,3,8,10) then List_Amount else 0 end)"},
                     {"ck", "sum(case when Zt in (7,9) then Abs_Amount when Zt in (4,5) then Amount else 0 end)"},
                     {"bs", "sum(case when Zt=9 then List_Amount else 0 end)"},
@@ -111,7 +111,7 @@ QString BusinessDetailSql(const TBusinessFilter& f, const QString& rq)
     // The stock figures and the payments from the day totals, or from the ledgers' rows.
     const bool totals = ReadsLedgerTotals();
     const QString stockDays = totals ? BusinessDays(QStringLiteral("Day"), first, last) : days;
-    const QString stockTable = totals ? QStringLiteral("DailyStaffTotal") : QStringLiteral("StockChange");
+    const QString stockTable = totals ? QStringLiteral("DailyStaffTotalOfAllDays") : QStringLiteral("StockChange");
     const QString list = totals ? QStringLiteral("List_Amount") : QStringLiteral("Dj*Sl");
     const QString net = totals ? QStringLiteral("Amount") : QStringLiteral("Dj*Sl*dzl");
     const QString absolute = totals ? QStringLiteral("Abs_List_Amount") : QStringLiteral("Dj*abs(Sl)");

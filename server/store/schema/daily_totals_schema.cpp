@@ -73,10 +73,11 @@ struct TotalsTable {
 // highest rowid when the transaction began, in a column named after the ledger.
 const char* const kPendingTable =
     "create table if not exists LedgerTotalsPending (StockChange integer not null, PJ_CK integer not null);\n";
-// The stock totals by product (DailyStockTotal, MonthlyStockTotal) hold the stock ledger's rows of
-// the days before First_Day, the one row of this table: a posting of the open days (today's, as a
-// shop posts) adds no row to them, which would cost it two updates per line. The reports add the rows
-// of the open days from StockChangeOfOpenDays to what the totals hold. The fold closes the open days
+// The totals of the stock ledger hold its rows of the days before First_Day, the one row of this table:
+// a posting of the open days (today's, as a shop posts) adds no row to them, which would cost it two
+// updates per line and three per document. The reports add the rows of the open days to what the
+// totals hold: the stock totals by product from StockChangeOfOpenDays, the others through a view of
+// each table and the open days' rows in its columns (<table>OfAllDays). The fold closes the open days
 // when a write appends a row of a later day: their rows are added to the totals and that day becomes
 // First_Day; a rebuild keeps the open days, work that rewrites the ledgers (withTotalsRefilledAfter)
 // opens only the ledger's last day. Rows without a date ('') are always closed.
@@ -157,7 +158,7 @@ const std::vector<TotalsTable>& totalsTables()
           {"DW_Name", kName, "coalesce(@DW_Name, '')"},
           {"Zt", kKind, "coalesce(@Zt, 0)"},
           {"Till", kKind, kTillKey}},
-         lineSums(), kLineWatched},
+         lineSums(), kLineWatched, "totals-001", true},
         {"DailyStaffTotal", "StockChange", "",
          {{"Day", "varchar(10) collate nocase not null", kDayKey},
           {"Chain_ID", kText, "coalesce(@Chain_ID, '')"},
@@ -166,7 +167,7 @@ const std::vector<TotalsTable>& totalsTables()
           {"U_Name", kText, "coalesce(@U_Name, '')"},
           {"Zt", kKind, "coalesce(@Zt, 0)"},
           {"Till", kKind, kTillKey}},
-         stockSums(), kLineWatched},
+         stockSums(), kLineWatched, "totals-001", true},
         {"DailySalesTotal", "PJ_CK", "",
          {{"Day", "varchar(10) collate nocase not null", kDayKey},
           {"Chain_ID", kText, "coalesce(@Chain_ID, '')"},
@@ -203,7 +204,7 @@ const std::vector<TotalsTable>& totalsTables()
           {"Personnel_Name", kText, "coalesce(@Personnel_Name, '')"},
           {"InvoiceNO", kText, "coalesce(@InvoiceNO, '')"}},
          {{"Lines", kCount, "1"}, {"Abs_List_Amount", kMoney, "coalesce(@Dj * abs(@Sl), 0)"}},
-         kDocumentWatched, "totals-003"},
+         kDocumentWatched, "totals-003", true},
     };
     return tables;
 }
@@ -268,8 +269,9 @@ std::string dropEmptyGroup(const TotalsTable& t, const std::string& row)
     return std::string("delete from ") + t.name + " where " + where + " and " + t.sums.front().name + " = 0;";
 }
 
-// Whether the row lies in a day the table holds.
-std::string inClosedDay(const std::string& row) { return onRow(kDayKey, row) + " < " + kFirstOpenDay; }
+// Whether the row lies in a day the table holds: before the first open day (given as `firstOpen`).
+std::string inClosedDayBefore(const std::string& row, const std::string& firstOpen) { return onRow(kDayKey, row) + " < " + firstOpen; }
+std::string inClosedDay(const std::string& row) { return inClosedDayBefore(row, kFirstOpenDay); }
 
 std::string when(const TotalsTable& t, const std::string& row)
 {
@@ -281,23 +283,55 @@ std::string when(const TotalsTable& t, const std::string& row)
     return condition.empty() ? std::string() : " when " + condition;
 }
 
-const TotalsTable& dailyStockTotals()
+const TotalsTable& totalsTable(std::string_view name)
 {
     const auto& all = totalsTables();
-    return *std::find_if(all.begin(), all.end(), [](const TotalsTable& t) { return std::string_view(t.name) == "DailyStockTotal"; });
+    return *std::find_if(all.begin(), all.end(), [name](const TotalsTable& t) { return t.name == name; });
 }
 
-// The stock ledger's rows of the open days in the columns of the stock totals, each row its own group
-// (Lines 1), with its Day and Month.
-std::string createOpenDaysView()
+// The ledger's rows of the open days (over its index of days). Their Day and Month are given as "+"
+// expressions, which no index serves: a report's range of days is then checked row by row on the
+// open days' rows, instead of leading SQLite through the index from the range's first day.
+const char* const kOpenDay = "+substr(Date_Time, 1, 10)";
+const char* const kOpenMonth = "+substr(Date_Time, 1, 7)";
+
+std::string openDaysRows(const TotalsTable& t)
 {
-    const TotalsTable& daily = dailyStockTotals();
-    std::string columns = "substr(Date_Time, 1, 10) as Day, substr(Date_Time, 1, 7) as Month";
-    for (const TotalsColumn& c : daily.keys)
-        if (std::string_view(c.name) != "Day") columns += ", " + groupKey(c, "") + " as " + c.name;
-    for (const TotalsColumn& c : daily.sums) columns += ", " + onRow(c.expression, "") + " as " + c.name;
-    return "drop view if exists StockChangeOfOpenDays;\ncreate view StockChangeOfOpenDays as select " + columns +
-           " from StockChange where substr(Date_Time, 1, 10) >= " + kFirstOpenDay + ";\n";
+    return std::string(" from ") + t.ledger + " where substr(Date_Time, 1, 10) >= " + kFirstOpenDay + (*t.rows ? " and " + onRow(t.rows, "") : "");
+}
+
+// A ledger row's keys and figures in the columns of table `t`, a row its own group (Lines 1).
+std::string openDaysColumns(const TotalsTable& t)
+{
+    std::string columns;
+    for (const TotalsColumn& c : t.keys) {
+        const std::string_view name = c.name;
+        const std::string value = name == "Day" ? kOpenDay : name == "Month" ? kOpenMonth : groupKey(c, "");
+        columns += (columns.empty() ? "" : ", ") + value + " as " + c.name;
+    }
+    for (const TotalsColumn& c : t.sums) columns += ", " + onRow(c.expression, "") + " as " + c.name;
+    return columns;
+}
+
+bool byProduct(const TotalsTable& t)
+{
+    return std::any_of(t.keys.begin(), t.keys.end(), [](const TotalsColumn& c) { return std::string_view(c.name) == "P_ID"; });
+}
+
+// The stock ledger's rows of the open days in the columns of the stock totals, with their Day and Month;
+// and for each other table that holds closed days only, the table's rows with the open days' rows.
+std::string createOpenDaysViews()
+{
+    std::string sql = "drop view if exists StockChangeOfOpenDays;\ncreate view StockChangeOfOpenDays as select " +
+                      std::string(kOpenMonth) + " as Month, " + openDaysColumns(totalsTable("DailyStockTotal")) +
+                      openDaysRows(totalsTable("DailyStockTotal")) + ";\n";
+    for (const TotalsTable& t : totalsTables()) {
+        if (!t.closedDaysOnly || byProduct(t)) continue;
+        const std::string view = std::string(t.name) + "OfAllDays";
+        sql += "drop view if exists " + view + ";\ncreate view " + view + " as select " + names(t.keys) + ", " + names(t.sums) + " from " +
+               t.name + " union all select " + openDaysColumns(t) + openDaysRows(t) + ";\n";
+    }
+    return sql;
 }
 
 // The ledger whose inserts fire no trigger: its appended rows are counted by the fold alone.
@@ -365,6 +399,8 @@ struct LedgerFold {
     std::vector<TableFold> tables;
     int dayColumn = -1;        // the position of the row's day in the read, when a table holds closed days only
     std::size_t daysRows = 0;  // then the slot of the read of the rows of the days from ?1 to before ?2
+    std::size_t lastDay = 0;   // and of the latest day of the rows above the mark ?1
+    bool closedDaysOnly = false; // every table holds closed days only: the read skips the open days' rows (?2)
 };
 
 // The most keys and figures a totals table has: a group keeps them in place.
@@ -424,13 +460,17 @@ LedgerFold ledgerFold(FoldPlan& plan, const char* ledger)
     for (const TotalsTable& t : totalsTables())
         if (std::string_view(t.ledger) == ledger) fold.tables.push_back(tableFold(plan, t, columnOf));
     const bool closesDays = std::any_of(fold.tables.begin(), fold.tables.end(), [](const TableFold& f) { return f.closedDaysOnly; });
+    fold.closedDaysOnly = std::all_of(fold.tables.begin(), fold.tables.end(), [](const TableFold& f) { return f.closedDaysOnly; });
     if (closesDays) fold.dayColumn = columnOf(onRow(kDayKey, ""));
     std::string list;
     for (const std::string& e : expressions) list += (list.empty() ? "" : ", ") + e;
-    fold.rows = plan.slotOf("select " + list + " from " + ledger + " where rowid > ?");
-    // Over the ledger's index of days, which the expression names as it stands.
-    if (closesDays)
-        fold.daysRows = plan.slotOf("select " + list + " from " + ledger + " where substr(Date_Time, 1, 10) >= ?1 and substr(Date_Time, 1, 10) < ?2");
+    const std::string read = "select " + list + " from " + ledger;
+    fold.rows = plan.slotOf(read + " where rowid > ?1" + (fold.closedDaysOnly ? " and " + inClosedDayBefore("", "?2") : std::string()));
+    if (closesDays) {
+        // Over the ledger's index of days, which the expression names as it stands.
+        fold.daysRows = plan.slotOf(read + " where substr(Date_Time, 1, 10) >= ?1 and substr(Date_Time, 1, 10) < ?2");
+        fold.lastDay = plan.slotOf(std::string("select coalesce(max(substr(Date_Time, 1, 10)), '') from ") + ledger + " where rowid > ?1");
+    }
     fold.textColumns.assign(expressions.size(), false);
     if (closesDays) fold.textColumns[static_cast<std::size_t>(fold.dayColumn)] = true;
     fold.figureColumns.assign(expressions.size(), false);
@@ -743,6 +783,14 @@ void closeDaysBefore(Database& db, const LedgerFold& fold, const std::string& fr
     open.run();
 }
 
+std::string lastDayAbove(Database& db, const LedgerFold& fold, long long after)
+{
+    FoldStatement last(db, fold.lastDay);
+    last.bind(1, after);
+    last.step();
+    return std::string(last.text(0));
+}
+
 void foldLedger(Database& db, const LedgerFold& fold, long long after, const std::string& openDay)
 {
     std::vector<FoldedGroups> groups;
@@ -750,10 +798,13 @@ void foldLedger(Database& db, const LedgerFold& fold, long long after, const std
     {
         FoldStatement rows(db, fold.rows);
         rows.bind(1, after);
+        if (fold.closedDaysOnly) rows.bindText(2, openDay);
         groups = groupRows(
             rows, fold, [&openDay](const TableFold& f, std::string_view day) { return !f.closedDaysOnly || day < openDay; }, lastDay);
     }
     for (std::size_t t = 0; t < fold.tables.size(); ++t) addGroups(db, fold.tables[t], groups[t]);
+    // The read left the open days' rows out: their latest day is read on its own.
+    if (fold.closedDaysOnly) lastDay = lastDayAbove(db, fold, after);
     // A row of a later day: the days before it are closed (the first write of a new day closes the last).
     if (fold.dayColumn >= 0 && lastDay > openDay) closeDaysBefore(db, fold, openDay, lastDay);
 }
@@ -838,12 +889,12 @@ void addDailyTotalsMigrations(std::vector<Migration>& out)
     for (const TotalsTable& t : totalsTables())
         if (!countsInsertsByTrigger(t)) foldOnly += dropTriggers(t) + createTriggers(t);
     out.push_back({"totals-004", foldOnly});
-    // (totals-005 named a form of the stock totals since given up.) The stock totals hold the closed
-    // days only: the ledger's last day is opened.
+    // (totals-005 named a form of the stock totals since given up.) The stock ledger's totals hold the
+    // closed days only: the ledger's last day is opened.
     std::string openDays = std::string(kOpenDaysTable) + kOpenOnlyTheLastDay;
     for (const TotalsTable& t : totalsTables())
         if (t.closedDaysOnly) openDays += dropTriggers(t) + createTriggers(t) + refill(t);
-    out.push_back({"totals-006", openDays + createOpenDaysView() + kMarkPastEveryRow});
+    out.push_back({"totals-006", openDays + createOpenDaysViews() + kMarkPastEveryRow});
 }
 
 } // namespace server::store
