@@ -68,6 +68,11 @@ TEST(WalCheckpointer, KeepsTheLogBoundedUnderSteadyWritesAndLosesNothing)
     EXPECT_LT(largestLog, 400 * kFrameBytes);
     EXPECT_GT(set.checkpointer().backgroundCheckpoints(), 0u);
     Database reader(set.path());
+    // The copies left the file's syncs to the thread, which makes them without another write.
+    const std::string path = sqlite3_db_filename(reader.handle(), "main");
+    for (int waited = 0; (set.checkpointer().copying() || server::store::databaseSyncOwed(path)) && waited < 1000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(server::store::databaseSyncOwed(path));
     EXPECT_EQ(reader.scalar("select count(*) from Probe"), "480");
     EXPECT_EQ(reader.scalar("pragma integrity_check"), "ok");
 }
