@@ -6,7 +6,6 @@
 
 #include "engine/common/utf8.h"
 
-
 #include <cerrno>
 #include <clocale>
 #include <cstring>
