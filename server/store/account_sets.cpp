@@ -2,11 +2,9 @@
 
 #include "server/store/schema.h"
 #include "server/store/seed.h"
+#include "server/store/wal_write_vfs.h"
 
 #include "engine/common/utf8.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
@@ -365,19 +363,8 @@ bool AccountSet::flushesAfterCommit() const
 // into the database and removed by the last connection's close, which flushed the file.
 std::exception_ptr AccountSet::flushLog() const
 {
-    const std::string log = path_ + "-wal";
-    const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) return nullptr;
-    int failed = fd < 0 ? errno : 0;
-    if (fd >= 0) {
-        while (::fdatasync(fd) != 0) {
-            if (errno == EINTR) continue;
-            failed = errno;
-            break;
-        }
-        ::close(fd);
-    }
-    if (failed == 0) return nullptr;
+    const int failed = syncFileData(path_ + "-wal");
+    if (failed == 0 || failed == ENOENT) return nullptr;
     return std::make_exception_ptr(DbError(std::string("写入数据库失败：数据无法写入磁盘（") + std::strerror(failed) + "）"));
 }
 

@@ -1,5 +1,7 @@
 #include "server/store/wal_checkpointer.h"
 
+#include "server/store/wal_write_vfs.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -51,13 +53,56 @@ int WalCheckpointer::onCommit(void* self, sqlite3* db, const char* schema, int f
     const int earlier = std::max(0, frames - own);
     const bool catchUp = earlier >= me->limits_.inlineFrames || (own < me->limits_.backgroundFrames && me->takeCopied());
     if (catchUp) {
-        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        me->catchUp(db, schema);
         std::lock_guard lock(me->mutex_);
         ++me->catchUps_;
     } else if (frames >= me->limits_.backgroundFrames) {
         me->wake();
     }
     return SQLITE_OK;
+}
+
+namespace {
+
+int synchronousLevel(sqlite3* db)
+{
+    sqlite3_stmt* q = nullptr;
+    int level = -1;
+    if (sqlite3_prepare_v2(db, "pragma synchronous", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+        level = sqlite3_column_int(q, 0);
+    sqlite3_finalize(q);
+    return level;
+}
+
+void setSynchronousLevel(sqlite3* db, int level)
+{
+    sqlite3_exec(db, ("pragma synchronous=" + std::to_string(level)).c_str(), nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+// Every writer waits for this copy, and the sync of the database file after it took longer than the
+// flush and the copy together (3 to 17 ms against 3 to 9 under the ten tills' load). The log is
+// flushed and copied here; the file's sync is left to the thread, and the layer the connections write
+// through keeps the log whole until it is made (oweDatabaseSync), so the next batch's statements run
+// meanwhile. Without that layer, or when the log cannot be flushed here, SQLite's own copy syncs both.
+void WalCheckpointer::catchUp(sqlite3* db, const char* schema)
+{
+    const std::string database = sqlite3_db_filename(db, schema);
+    const int level = synchronousLevel(db);
+    // The frames go to the disk before any of them is copied into the file.
+    if (!walWriteVfsName() || level <= 0 || syncFileData(database + "-wal") != 0) {
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return;
+    }
+    setSynchronousLevel(db, 0);
+    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    setSynchronousLevel(db, level);
+    oweDatabaseSync(database);
+    std::lock_guard lock(mutex_);
+    owedSync_ = database;
+    startThread();
+    wakeUp_.notify_one();
 }
 
 bool WalCheckpointer::takeCopied()
@@ -74,15 +119,28 @@ void WalCheckpointer::wake()
     // After a copy, a commit too large to catch up inline starts the next one.
     if (stopping_ || state_ == State::Copying) return;
     state_ = State::Copying;
-    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    startThread();
     wakeUp_.notify_one();
+}
+
+void WalCheckpointer::startThread()
+{
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
 }
 
 void WalCheckpointer::run()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wakeUp_.wait(lock, [this] { return state_ == State::Copying || stopping_; });
+        wakeUp_.wait(lock, [this] { return state_ == State::Copying || !owedSync_.empty() || stopping_; });
+        if (!owedSync_.empty()) { // first, even when stopping: the log waits for it
+            const std::string database = std::move(owedSync_);
+            owedSync_.clear();
+            lock.unlock();
+            settleDatabaseSync(database); // a failed sync stays owed, and the next write of the log makes it
+            lock.lock();
+            continue;
+        }
         if (stopping_) return;
         lock.unlock();
         copyInBackground();

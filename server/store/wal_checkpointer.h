@@ -39,7 +39,9 @@ public:
 
 private:
     static int onCommit(void* self, sqlite3* db, const char* schema, int frames);
+    void catchUp(sqlite3* db, const char* schema);
     bool takeCopied(); // true once after each background copy
+    void startThread(); // under mutex_
     void wake();
     void run();
     void copyInBackground();
@@ -52,6 +54,7 @@ private:
     std::condition_variable wakeUp_;
     enum class State { Idle, Copying, Copied } state_ = State::Idle;
     bool stopping_ = false;
+    std::string owedSync_; // the database file whose sync a catch-up left to the thread, or empty
     std::uint64_t background_ = 0;
     std::uint64_t catchUps_ = 0;
     std::thread thread_; // started by the first commit that needs it

@@ -1,14 +1,69 @@
 #include "server/store/wal_write_vfs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace server::store {
 
 namespace {
+
+// The syncs a database file is owed: copies of its log made into it without one, and how many of them
+// the syncs so far covered. Whoever settles them (the checkpointer's thread, or the first write of the
+// log that finds them owed) syncs under `settling`, so a write arriving meanwhile waits for that sync
+// instead of making another; a copy made during a sync is still owed after it.
+struct OwedSync {
+    std::atomic<std::uint64_t> copies{0};
+    std::atomic<std::uint64_t> synced{0};
+    std::mutex settling;
+
+    bool owed() const { return synced.load(std::memory_order_acquire) < copies.load(std::memory_order_acquire); }
+};
+
+std::shared_ptr<OwedSync> owedSyncOf(const std::string& databasePath)
+{
+    static std::mutex guard;
+    static std::unordered_map<std::string, std::shared_ptr<OwedSync>> byPath;
+    std::lock_guard lock(guard);
+    std::shared_ptr<OwedSync>& sync = byPath[databasePath];
+    if (!sync) sync = std::make_shared<OwedSync>();
+    return sync;
+}
+
+int settle(OwedSync& sync, const std::string& databasePath)
+{
+    if (!sync.owed()) return SQLITE_OK;
+    std::lock_guard lock(sync.settling);
+    if (!sync.owed()) return SQLITE_OK;
+    const std::uint64_t upTo = sync.copies.load(std::memory_order_acquire);
+    const int failed = syncFileData(databasePath);
+    if (failed != 0 && failed != ENOENT) return SQLITE_IOERR_FSYNC; // a file that is gone keeps nothing
+    sync.synced.store(upTo, std::memory_order_release);
+    return SQLITE_OK;
+}
+
+constexpr std::string_view kLogSuffix = "-wal";
+
+// The database file a log belongs to: its name without "-wal".
+std::string databaseOfLog(const char* logName)
+{
+    std::string name = logName ? logName : "";
+    if (name.size() > kLogSuffix.size() && name.compare(name.size() - kLogSuffix.size(), kLogSuffix.size(), kLogSuffix) == 0)
+        name.resize(name.size() - kLogSuffix.size());
+    return name;
+}
 
 // A log frame starts with a header of this size; its bytes 4 to 7 (big-endian) hold the database's
 // size in pages after a commit, and 0 in every frame that is not a transaction's last.
@@ -33,15 +88,22 @@ sqlite3_vfs* lower(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAp
 struct LogFile {
     sqlite3_file base;
     sqlite3_file* file;
+    std::string database;
+    std::shared_ptr<OwedSync> databaseSync; // of `database`
     std::string gathered;
     sqlite3_int64 gatheredAt = 0;
     bool commitPageNext = false; // the last write was a commit frame's header: its page ends the transaction
 
     static LogFile& of(sqlite3_file* f) { return *reinterpret_cast<LogFile*>(f); }
 
+    // Before the log's bytes change on the disk: they may be all that holds what a copy wrote to the
+    // database file without syncing it.
+    int settleDatabase() { return settle(*databaseSync, database); }
+
     int writeGathered()
     {
-        int rc = SQLITE_OK;
+        if (gathered.empty()) return SQLITE_OK;
+        int rc = settleDatabase();
         for (std::size_t from = 0; from < gathered.size() && rc == SQLITE_OK; from += kBytesPerWrite) {
             const std::size_t bytes = std::min(kBytesPerWrite, gathered.size() - from);
             rc = file->pMethods->xWrite(file, gathered.data() + from, static_cast<int>(bytes), gatheredAt + static_cast<sqlite3_int64>(from));
@@ -96,6 +158,7 @@ int logTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
     LogFile& log = LogFile::of(f);
     if (const int rc = log.writeGathered(); rc != SQLITE_OK) return rc;
+    if (const int rc = log.settleDatabase(); rc != SQLITE_OK) return rc;
     return log.file->pMethods->xTruncate(log.file, size);
 }
 
@@ -143,6 +206,8 @@ int layerOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, in
     if ((flags & SQLITE_OPEN_WAL) == 0) return below->xOpen(below, name, f, flags, outFlags);
     LogFile* log = new (f) LogFile{};
     log->file = lowerFileOf(f);
+    log->database = databaseOfLog(name);
+    log->databaseSync = owedSyncOf(log->database);
     const int rc = below->xOpen(below, name, log->file, flags, outFlags);
     if (rc != SQLITE_OK) {
         if (log->file->pMethods) log->file->pMethods->xClose(log->file);
@@ -155,7 +220,13 @@ int layerOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, in
 }
 
 // Everything else is SQLite's own layer's, called with that layer (it keeps its state there).
-int layerDelete(sqlite3_vfs* v, const char* name, int syncDir) { return lower(v)->xDelete(lower(v), name, syncDir); }
+int layerDelete(sqlite3_vfs* v, const char* name, int syncDir)
+{
+    const std::string database = databaseOfLog(name);
+    if (database.size() != std::strlen(name)) // a log: it goes only once its database file holds what it held
+        if (const int rc = settle(*owedSyncOf(database), database); rc != SQLITE_OK) return rc;
+    return lower(v)->xDelete(lower(v), name, syncDir);
+}
 int layerAccess(sqlite3_vfs* v, const char* name, int flags, int* out) { return lower(v)->xAccess(lower(v), name, flags, out); }
 int layerFullPathname(sqlite3_vfs* v, const char* name, int size, char* out)
 {
@@ -219,5 +290,25 @@ const char* walWriteVfsName()
     sqlite3_vfs* layer = registeredLayer();
     return layer ? layer->zName : nullptr;
 }
+
+int syncFileData(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int failed = 0;
+    while (::fdatasync(fd) != 0) {
+        if (errno == EINTR) continue;
+        failed = errno;
+        break;
+    }
+    ::close(fd);
+    return failed;
+}
+
+void oweDatabaseSync(const std::string& databasePath) { owedSyncOf(databasePath)->copies.fetch_add(1, std::memory_order_acq_rel); }
+
+int settleDatabaseSync(const std::string& databasePath) { return settle(*owedSyncOf(databasePath), databasePath); }
+
+bool databaseSyncOwed(const std::string& databasePath) { return owedSyncOf(databasePath)->owed(); }
 
 } // namespace server::store

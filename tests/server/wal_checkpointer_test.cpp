@@ -4,6 +4,7 @@
 
 #include "server/store/account_sets.h"
 #include "server/store/database.h"
+#include "server/store/wal_write_vfs.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,11 @@ TEST(WalCheckpointer, KeepsTheLogBoundedUnderSteadyWritesAndLosesNothing)
     EXPECT_LT(largestLog, 400 * kFrameBytes);
     EXPECT_GT(set.checkpointer().backgroundCheckpoints(), 0u);
     Database reader(set.path());
+    // The copies left the file's syncs to the thread, which makes them without another write.
+    const std::string path = sqlite3_db_filename(reader.handle(), "main");
+    for (int waited = 0; (set.checkpointer().copying() || server::store::databaseSyncOwed(path)) && waited < 1000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(server::store::databaseSyncOwed(path));
     EXPECT_EQ(reader.scalar("select count(*) from Probe"), "480");
     EXPECT_EQ(reader.scalar("pragma integrity_check"), "ok");
 }
@@ -85,6 +91,30 @@ TEST(WalCheckpointer, ACommitPastTheBoundCopiesTheLogItself)
     EXPECT_GT(set.checkpointer().catchUpCopies(), 0u);
     Database reader(set.path());
     EXPECT_EQ(reader.scalar("select count(*) from Probe"), "200");
+}
+
+// The copy that a commit makes itself leaves the file's sync to the thread: the committing writer does
+// not wait for it, the log stays whole until it is made, and nothing is left owed once it is.
+TEST(WalCheckpointer, ACommitsOwnCopyLeavesTheDatabaseSyncToTheThread)
+{
+    testing_support::TempFolder folder;
+    AccountSet set("probe", (folder.path() / "probe.db").string(), nullptr, WalCheckpointer::Limits{1'000'000, 100});
+    set.write([](Database& db) { db.exec("create table Probe (n integer primary key, pad blob)"); });
+    const std::string path = [&] {
+        Database db(set.path());
+        return std::string(sqlite3_db_filename(db.handle(), "main"));
+    }();
+
+    writeConcurrently(set, 1, 60);
+    ASSERT_GT(set.checkpointer().catchUpCopies(), 0u);
+    for (int waited = 0; server::store::databaseSyncOwed(path) && waited < 1000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(server::store::databaseSyncOwed(path));
+    EXPECT_EQ(set.checkpointer().backgroundCheckpoints(), 0u); // the thread synced, it copied nothing
+
+    Database reader(set.path());
+    EXPECT_EQ(reader.scalar("select count(*) from Probe"), "60");
+    EXPECT_EQ(reader.scalar("pragma integrity_check"), "ok");
 }
 
 TEST(WalCheckpointer, ACommitLargerThanTheBoundIsCopiedInTheBackground)

@@ -1,9 +1,14 @@
 // The log written in large pieces: every commit is whole for the other connections at once and after
 // a reopen, however its size relates to one write call and to what the layer gathers, and a
-// transaction that outgrows its page cache reads back the pages it already sent to the log.
+// transaction that outgrows its page cache reads back the pages it already sent to the log. A copy of
+// the log into the file that left the file's sync owed holds up every change of the log on the disk.
 #include "support/test_server.h"
 
 #include "server/store/database.h"
+#include "server/store/wal_write_vfs.h"
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -89,4 +94,58 @@ TEST(WalWriteLayer, ATransactionReadsBackThePagesItSpilledAndItsRollbackLeavesNo
     Database reopened(fileIn(folder));
     EXPECT_EQ(reopened.scalar("pragma integrity_check"), "ok");
     EXPECT_EQ(reopened.scalar("select count(*) from Item where id > 1000 and substr(body, 1, 4) = cast(id as text)"), "400");
+}
+
+namespace {
+
+std::string fullPathOf(Database& db) { return sqlite3_db_filename(db.handle(), "main"); }
+
+} // namespace
+
+// Each way the log's frames on the disk change (written again from its start, cut, removed with the
+// last connection) first syncs the file the frames were copied into without a sync.
+TEST(WalWriteLayer, TheLogChangesOnTheDiskOnlyOnceAnOwedDatabaseSyncIsMade)
+{
+    const struct {
+        const char* what;
+        std::function<void(std::unique_ptr<Database>&)> changeLog;
+    } cases[] = {
+        {"a commit writes the log", [](std::unique_ptr<Database>& db) { db->exec("insert into Item values (100, randomblob(100))"); }},
+        {"a truncating copy cuts it", [](std::unique_ptr<Database>& db) { db->scalar("pragma wal_checkpoint(truncate)"); }},
+        {"the last connection removes it", [](std::unique_ptr<Database>& db) { db.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempFolder folder;
+        auto db = std::make_unique<Database>(fileIn(folder));
+        db->exec("create table Item (id integer primary key, body blob)");
+        insertRows(*db, 5, 100);
+        const std::string path = fullPathOf(*db);
+        db->scalar("pragma wal_checkpoint(passive)");
+        server::store::oweDatabaseSync(path);
+        EXPECT_TRUE(server::store::databaseSyncOwed(path));
+        EXPECT_EQ(db->scalar("select count(*) from Item"), "5"); // a read leaves it owed
+        EXPECT_TRUE(server::store::databaseSyncOwed(path));
+
+        c.changeLog(db);
+        EXPECT_FALSE(server::store::databaseSyncOwed(path));
+        db.reset();
+        Database reopened(fileIn(folder));
+        EXPECT_EQ(reopened.scalar("pragma integrity_check"), "ok");
+    }
+}
+
+TEST(WalWriteLayer, OneSyncSettlesEveryCopyOwedBeforeIt)
+{
+    testing_support::TempFolder folder;
+    Database db(fileIn(folder));
+    db.exec("create table Item (id integer primary key, body blob)");
+    const std::string path = fullPathOf(db);
+    server::store::oweDatabaseSync(path);
+    server::store::oweDatabaseSync(path);
+    EXPECT_EQ(server::store::settleDatabaseSync(path), SQLITE_OK);
+    EXPECT_FALSE(server::store::databaseSyncOwed(path));
+    server::store::oweDatabaseSync(path); // a copy after the sync is owed again
+    EXPECT_TRUE(server::store::databaseSyncOwed(path));
+    EXPECT_EQ(server::store::settleDatabaseSync(path), SQLITE_OK);
 }
