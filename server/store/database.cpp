@@ -170,14 +170,21 @@ void Database::configure()
 
 void Database::onRowChange(void* self, int operation, const char* schema, const char* table, sqlite3_int64 rowid)
 {
-    InsertWatch& w = static_cast<Database*>(self)->insertWatch_;
-    if (operation != SQLITE_INSERT || w.table.empty() || w.hit || rowid > w.mark) return;
-    if (sqlite3_stricmp(schema, "main") == 0 && sqlite3_stricmp(table, w.table.c_str()) == 0) w.hit = true;
+    if (operation != SQLITE_INSERT) return;
+    for (InsertWatch& w : static_cast<Database*>(self)->insertWatches_)
+        if (!w.hit && rowid <= w.mark && sqlite3_stricmp(table, w.table.c_str()) == 0 && sqlite3_stricmp(schema, "main") == 0) w.hit = true;
 }
 
-void Database::watchInsertsAtOrBelow(const std::string& table, long long mark) { insertWatch_ = {table, mark, false}; }
+void Database::watchInsertsAtOrBelow(const std::vector<std::pair<std::string, long long>>& marks)
+{
+    insertWatches_.clear();
+    for (const auto& [table, mark] : marks) insertWatches_.push_back({table, mark, false});
+}
 
-void Database::stopWatchingInserts() { insertWatch_ = {}; }
+bool Database::insertedAtOrBelowMark(std::string_view table) const
+{
+    return std::any_of(insertWatches_.begin(), insertWatches_.end(), [table](const InsertWatch& w) { return w.hit && w.table == table; });
+}
 
 void Database::useWriteCache(bool on) noexcept
 {

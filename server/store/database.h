@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace server::store {
 
@@ -148,12 +150,12 @@ public:
     // once, when it opens: installing one expires every statement the connection keeps prepared.
     using StatementChecker = int (*)(int action, const char* arg1, const char* arg2, const char* schema);
     void setStatementChecker(StatementChecker checker) { checker_ = checker; }
-    // From now on notes whether a row is inserted into `table` with a rowid at or below `mark` (a rowid
-    // given in the statement, or one SQLite reuses after the highest row was deleted), until
-    // stopWatchingInserts(). Only one table at a time.
-    void watchInsertsAtOrBelow(const std::string& table, long long mark);
-    bool insertedAtOrBelowMark() const { return insertWatch_.hit; }
-    void stopWatchingInserts();
+    // From now on notes for each table of `marks` whether a row is inserted into it with a rowid at or
+    // below its mark (a rowid given in the statement, or one SQLite reuses after the highest row was
+    // deleted), until stopWatchingInserts().
+    void watchInsertsAtOrBelow(const std::vector<std::pair<std::string, long long>>& marks);
+    bool insertedAtOrBelowMark(std::string_view table) const;
+    void stopWatchingInserts() { insertWatches_.clear(); }
     // What another part of the server keeps for this connection's life (the totals' fold keeps its
     // prepared statements); it goes before the connection closes.
     struct Attachment {
@@ -187,10 +189,11 @@ private:
     std::chrono::steady_clock::time_point busySince_{};
     StatementChecker checker_ = nullptr;
     struct InsertWatch {
-        std::string table; // empty while nothing is watched
+        std::string table;
         long long mark = 0;
         bool hit = false;
-    } insertWatch_;
+    };
+    std::vector<InsertWatch> insertWatches_;
 };
 
 // Commits when committed explicitly, rolls back on every other way out of the scope.

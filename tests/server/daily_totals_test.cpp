@@ -431,12 +431,15 @@ TEST_F(DailyTotals, RowsAppendedAndChangedInOneWriteAreCountedOnce)
          "('N4', 1, '2026-12-16 09:40', 5, 5, 5);"
          "update PJ_CK set FK_Xj = 10, Personnel_Name = '张三' where id = 'N3';"
          "delete from PJ_CK where id = 'N4'"},
-        // The stock ledger's inserts have no triggers: a row given an id at or below the mark is noticed
-        // and its tables are refilled.
+        // The ledgers' inserts have no triggers: a row given an id at or below the mark is noticed and
+        // its ledger's tables are refilled.
         {"a stock row put back under an id below the mark and changed",
          "delete from StockChange where Auto_ID = 1;"
          "insert into StockChange (Auto_ID, id, Zt, P_ID, W_Name, Sl, Unit_SL, Cb, Date_Time) values (1, 'RK5', 2, 'P3', '主仓库', 7, 7, 8, '2026-11-04');"
          "update StockChange set Sl = 9, Unit_SL = 9 where Auto_ID = 1"},
+        {"a sales row put back under an id below the mark",
+         "delete from PJ_CK where id = 'N3';"
+         "insert into PJ_CK (rowid, id, Dj_zt, Date_Time, YS_je, SS_je, FK_Xj) values (1, 'N5', 1, '2026-12-16 10:00', 7, 7, 7)"},
         {"a stock row given an id above the mark",
          "update StockChange set Auto_ID = (select max(Auto_ID) + 10 from StockChange) where id = 'RK1' and P_ID = 'P2'"},
         {"names that differ only in case make one group",

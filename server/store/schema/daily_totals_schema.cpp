@@ -19,14 +19,14 @@
 // Rows at or below the mark (updated or deleted by the transaction) still go through the triggers, so
 // every row is counted exactly once either way.
 //
-// The stock ledger has no insert triggers at all: a statement that fires a trigger keeps a statement
+// The ledgers have no insert triggers at all: a statement that fires a trigger keeps a statement
 // journal, a copy of every page it changes, and for a single-row insert into the stock ledger (a page of
 // each of its many indexes) that copy cost several times the insert itself, even when the trigger's
-// condition skipped it. Its rows are counted by the fold alone, so every write of the stock ledger runs
+// condition skipped it. Their rows are counted by the fold alone, so every write of a ledger runs
 // between deferLedgerTotals and foldDeferredLedgerTotals: the server's writes and its exclusive work do.
 // A row inserted at or below the mark (an id given in the statement) cannot be told from the rows the
-// triggers count; the connection notices such an insert, and the fold then refills the stock ledger's
-// tables instead. The sales ledger writes one row per document and keeps its insert triggers.
+// triggers count; the connection notices such an insert, and the fold then refills that ledger's
+// tables instead.
 //
 // Every table is described by one TTotalsTable below; the tables, their triggers, the fold and the
 // statements that refill them from the ledgers (the migration's first fill and the rebuild command) are
@@ -334,18 +334,11 @@ std::string createOpenDaysViews()
     return sql;
 }
 
-// The ledger whose inserts fire no trigger: its appended rows are counted by the fold alone.
-const char* const kFoldedLedger = "StockChange";
-
-bool countsInsertsByTrigger(const TotalsTable& t) { return std::string_view(t.ledger) != kFoldedLedger; }
-
+// Inserts fire no trigger: the appended rows are counted by the fold alone.
 std::string createTriggers(const TotalsTable& t)
 {
     const std::string base = std::string(t.name) + "_from_" + t.ledger;
     std::string sql;
-    if (countsInsertsByTrigger(t))
-        sql += "create trigger if not exists " + base + "_insert after insert on " + t.ledger + when(t, "new.") + " begin " +
-               addRow(t, "new.", "+") + " end;\n";
     sql += "create trigger if not exists " + base + "_delete after delete on " + t.ledger + when(t, "old.") + " begin " +
            addRow(t, "old.", "-") + " " + dropEmptyGroup(t, "old.") + " end;\n";
     // An update takes the old row away and adds the new one; either may lie outside the rows counted.
@@ -747,7 +740,7 @@ bool deferLedgerTotals(Database& db)
     Query& mark = c.query("insert into LedgerTotalsPending (StockChange, PJ_CK) values (?, ?)");
     mark.bindAll(stock, sales);
     mark.run();
-    db.watchInsertsAtOrBelow(kFoldedLedger, stock);
+    db.watchInsertsAtOrBelow({{"StockChange", stock}, {"PJ_CK", sales}});
     return true;
 }
 
@@ -815,7 +808,8 @@ void foldDeferredLedgerTotals(Database& db)
 {
     const std::vector<LedgerFold>& folds = foldPlan().ledgers;
     engine::posting::SqliteConnection& c = db.posting();
-    const bool stockRowBelowMark = db.insertedAtOrBelowMark();
+    std::vector<bool> rowBelowMark;
+    for (const LedgerFold& fold : folds) rowBelowMark.push_back(db.insertedAtOrBelowMark(fold.ledger));
     db.stopWatchingInserts();
     if (!c.hasTable("LedgerTotalsPending")) return;
     Query& mark = c.query("select StockChange, PJ_CK from LedgerTotalsPending");
@@ -826,7 +820,7 @@ void foldDeferredLedgerTotals(Database& db)
     for (std::size_t l = 0; l < folds.size(); ++l) {
         const LedgerFold& fold = folds[l];
         if (!c.hasTable(fold.ledger)) continue; // a ledger dropped meanwhile has no rows to add
-        if (stockRowBelowMark && std::string_view(fold.ledger) == kFoldedLedger) {
+        if (rowBelowMark[l]) {
             for (const TableFold& f : fold.tables) db.exec(refill(*f.table));
             continue;
         }
@@ -887,13 +881,13 @@ void addDailyTotalsMigrations(std::vector<Migration>& out)
     // The stock ledger's rows are counted by the fold alone (see above).
     std::string foldOnly;
     for (const TotalsTable& t : totalsTables())
-        if (!countsInsertsByTrigger(t)) foldOnly += dropTriggers(t) + createTriggers(t);
+        if (std::string_view(t.ledger) == "StockChange") foldOnly += dropTriggers(t) + createTriggers(t);
     out.push_back({"totals-004", foldOnly});
     // (totals-005 named a form of the stock totals since given up.) The stock ledger's totals hold the
     // closed days only: the ledger's last day is opened.
+    // The sales ledger's inserts are folded too.
     std::string openDays = std::string(kOpenDaysTable) + kOpenOnlyTheLastDay;
-    for (const TotalsTable& t : totalsTables())
-        if (t.closedDaysOnly) openDays += dropTriggers(t) + createTriggers(t) + refill(t);
+    for (const TotalsTable& t : totalsTables()) openDays += dropTriggers(t) + createTriggers(t) + (t.closedDaysOnly ? refill(t) : "");
     out.push_back({"totals-006", openDays + createOpenDaysViews() + kMarkPastEveryRow});
 }
 
