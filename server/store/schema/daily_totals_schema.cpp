@@ -462,7 +462,10 @@ LedgerFold ledgerFold(FoldPlan& plan, const char* ledger)
     if (closesDays) {
         // Over the ledger's index of days, which the expression names as it stands.
         fold.daysRows = plan.slotOf(read + " where substr(Date_Time, 1, 10) >= ?1 and substr(Date_Time, 1, 10) < ?2");
-        fold.lastDay = plan.slotOf(std::string("select coalesce(max(substr(Date_Time, 1, 10)), '') from ") + ledger + " where rowid > ?1");
+        // Not through the index of days: SQLite would walk it down from the ledger's latest day, past
+        // every older row of the days after this write's, to find a row above the mark.
+        fold.lastDay =
+            plan.slotOf(std::string("select coalesce(max(substr(Date_Time, 1, 10)), '') from ") + ledger + " not indexed where rowid > ?1");
     }
     fold.textColumns.assign(expressions.size(), false);
     if (closesDays) fold.textColumns[static_cast<std::size_t>(fold.dayColumn)] = true;
