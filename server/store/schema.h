@@ -61,9 +61,6 @@ void withTotalsRefilledAfter(Database& db, const std::function<void(Database&)>&
 // the mark is committed at once, and the next deferral folds what it marks should the fold never come.
 bool deferLedgerTotals(Database& db);
 void foldDeferredLedgerTotals(Database& db);
-// Adds the stock ledger's rows of the open days before `day` to the stock totals, which then hold every
-// day before it (the fold does so when a write appends a row of a later day than the open ones).
-void closeStockTotalsDaysBefore(Database& db, const std::string& day);
 // Runs `work`, which may commit transactions of its own, with the ledger rows it appends folded after
 // it (also when it fails); inside a caller's transaction it only runs `work`.
 void withLedgerTotalsDeferred(Database& db, const std::function<void(Database&)>& work);

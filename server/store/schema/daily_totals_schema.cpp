@@ -832,16 +832,6 @@ void foldDeferredLedgerTotals(Database& db)
     c.query("delete from LedgerTotalsPending").run();
 }
 
-void closeStockTotalsDaysBefore(Database& db, const std::string& day)
-{
-    engine::posting::SqliteConnection& c = db.posting();
-    if (!c.hasTable("StockChange")) return;
-    const std::string openDay = firstOpenDay(c);
-    if (day <= openDay) return;
-    for (const LedgerFold& fold : foldPlan().ledgers)
-        if (fold.dayColumn >= 0) closeDaysBefore(db, fold, openDay, day);
-}
-
 void withLedgerTotalsDeferred(Database& db, const std::function<void(Database&)>& work)
 {
     // Inside a caller's transaction the caller's own commit folds.
