@@ -96,7 +96,7 @@ protected:
     void openDaysFrom(const std::string& day)
     {
         server.app().accounts().find("shop")->write([&](server::store::Database& db) {
-            server::store::Statement open(db.handle(), "update StockTotalsOpenDays set First_Day = ?");
+            server::store::Statement open(db.handle(), "update StockTotalsOpenDays set First_Day = ?, Closed_Row = 0, Close_Before = ''");
             open.bind(1, day);
             open.step();
             server::store::rebuildDailyTotals(db);
@@ -120,6 +120,31 @@ protected:
             all += std::string(table) + "\n" +
                    shop.text("select coalesce(group_concat(r, char(10)), '') from (select " + columns + " as r from " + table +
                              " order by 1)") +
+                   "\n";
+        }
+        return all;
+    }
+
+    // Every table's groups as the reports see them, the open days' rows added to what the table holds,
+    // its figures to six decimals, in key order: the same however far the open days are closed.
+    std::string allDaysTotals()
+    {
+        std::string all;
+        for (const std::string table : kTotalsTables) {
+            const std::string info = "from pragma_table_info('" + table + "')";
+            const std::string keys = shop.text("select group_concat(name, ', ') from (select name " + info + " where pk > 0 order by pk)");
+            const std::string keyText = shop.text("select group_concat('quote(' || name || ')', ' || '':'' || ') from (select name " + info +
+                                                  " where pk > 0 order by pk)");
+            const std::string sums = shop.text("select group_concat('printf(''%.6f'', round(sum(' || name || '), 6) + 0.0)', ' || '':'' || ') " +
+                                               info + " where pk = 0");
+            const std::string columns = shop.text("select group_concat(name, ', ') " + info);
+            const std::string source = table == "DailySalesTotal" ? table
+                                       : table.find("Stock") != std::string::npos
+                                           ? "(select " + columns + " from " + table + " union all select " + columns + " from StockChangeOfOpenDays)"
+                                           : table + "OfAllDays";
+            all += table + "\n" +
+                   shop.text("select coalesce(group_concat(r, char(10)), '') from (select " + keyText + " || ':' || " + sums + " as r from " +
+                             source + " group by " + keys + " order by 1)") +
                    "\n";
         }
         return all;
@@ -330,6 +355,46 @@ TEST_F(DailyTotals, APostingOfAnOpenDayStaysOutOfTheStockTotalsUntilALaterDayClo
     EXPECT_EQ(stockLinesCounted(), shop.text("select count(*) from StockChange"));
 }
 
+// Days of more rows than a posting closes (an import's) are closed over the writes that follow, a part
+// of a day at a time: every row is counted once all the while, also a row changed in a day half closed.
+TEST_F(DailyTotals, ADayOfManyRowsIsClosedOverTheWritesThatFollowIt)
+{
+    openDaysFrom("2026-12-16");
+    shop.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 8000) "
+              "insert into StockChange (id, Zt, P_ID, W_Name, Sl, Unit_SL, Dj, dzl, Cb, Date_Time, DW_Name) "
+              "select 'CK' || (i % 40), 4, 'P' || (1 + i % 3), '主仓库', 1, 1, 9.9, 1, 4.5, "
+              "'2026-12-16 10:00', '王芳' from n");
+    // Moved into the next day by a write that appends nothing, which leaves both days open.
+    shop.exec("update StockChange set Date_Time = '2026-12-17 10:00' where rowid > (select max(rowid) - 3000 from StockChange)");
+    ASSERT_EQ(shop.text("select count(*) from DailyStockTotal where Zt = 4"), "0");
+    const std::string partnerLines = "select (select coalesce(sum(Lines), 0) from DailyPartnerTotalOfAllDays where Zt = 4) || ':' || "
+                                     "(select count(*) from StockChange where Zt = 4)";
+    testing_support::SaleHeaderSpec h;
+    h.date = "2026-12-18 09:00";
+    h.due = h.paid = 9.9;
+    ASSERT_EQ(testing_support::postSaleDocument(server.port(), {{"P2", 9.9, 1, 1}}, h).result, 0);
+    EXPECT_EQ(shop.text("select First_Day || ':' || (Closed_Row > 0) || ':' || Close_Before from StockTotalsOpenDays"),
+              "2026-12-16:1:2026-12-18")
+        << "the later day's sale closed a part of the first open day";
+    EXPECT_EQ(stockLinesCounted(), shop.text("select count(*) from StockChange"));
+    // One row of the closed part and one of the open part move to other groups.
+    shop.exec("update StockChange set Sl = 3, P_ID = 'P3' where rowid = (select min(rowid) from StockChange where Date_Time = '2026-12-16 10:00');"
+              "update StockChange set Sl = 5 where rowid = (select max(rowid) from StockChange where Date_Time = '2026-12-16 10:00')");
+    // The rebuild's own write closes a part more: what the reports see is compared.
+    const std::string seen = allDaysTotals();
+    server.app().accounts().find("shop")->write([&](server::store::Database& db) { server::store::rebuildDailyTotals(db); });
+    EXPECT_EQ(allDaysTotals(), seen) << "rows changed in a day half closed";
+    for (int writes = 1; writes < 10 && shop.text("select First_Day from StockTotalsOpenDays") != "2026-12-18"; ++writes) {
+        shop.exec("update Sys_Setup set Fkc = 0"); // any write goes on with the close
+        EXPECT_EQ(stockLinesCounted(), shop.text("select count(*) from StockChange")) << "after write " << writes;
+        EXPECT_EQ(shop.text(partnerLines), shop.text("select count(*) || ':' || count(*) from StockChange where Zt = 4"));
+    }
+    EXPECT_EQ(shop.text("select First_Day || ':' || Closed_Row || ':' || Close_Before from StockTotalsOpenDays"), "2026-12-18:0:");
+    EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID) from StockChangeOfOpenDays"), "2026-12-18:P2");
+    EXPECT_EQ(allDaysTotals(), seen);
+    expectKeptEqualsRebuilt("the days closed");
+}
+
 // Work that rewrites the ledgers refills the totals and leaves only the ledger's last day open.
 TEST_F(DailyTotals, WorkThatRewritesTheLedgersLeavesOnlyTheirLastDayOpen)
 {
@@ -394,7 +459,7 @@ TEST_F(DailyTotals, TheUpgradeFillsTheTotalsFromTheLedgersAlreadyThere)
         for (const std::string& name : names) db.exec("drop trigger " + name);
         db.exec("drop table StockTotalsOpenDays; drop view StockChangeOfOpenDays");
         db.exec("delete from SchemaMigration where id like 'totals-%'");
-        EXPECT_EQ(server::store::applyMigrations(db), 5); // totals-001 to totals-004, totals-006
+        EXPECT_EQ(server::store::applyMigrations(db), 6); // totals-001 to totals-004, totals-006, totals-007
     });
     // The stock totals leave the ledger's last day open; the other totals are what the postings kept.
     EXPECT_EQ(shop.text("select First_Day from StockTotalsOpenDays"), shop.text("select max(substr(Date_Time, 1, 10)) from StockChange"));

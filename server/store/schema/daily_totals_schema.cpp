@@ -77,17 +77,26 @@ const char* const kPendingTable =
 // a posting of the open days (today's, as a shop posts) adds no row to them, which would cost it two
 // updates per line and three per document. The reports add the rows of the open days to what the
 // totals hold: the stock totals by product from StockChangeOfOpenDays, the others through a view of
-// each table and the open days' rows in its columns (<table>OfAllDays). The fold closes the open days
-// when a write appends a row of a later day: their rows are added to the totals and that day becomes
-// First_Day; a rebuild keeps the open days, work that rewrites the ledgers (withTotalsRefilledAfter)
+// each table and the open days' rows in its columns (<table>OfAllDays). A write that appends a row of
+// a later day has the days before it closed: their rows are added to the totals, and First_Day moves
+// on to the first day not closed; a rebuild keeps the open days, work that rewrites the ledgers (withTotalsRefilledAfter)
 // opens only the ledger's last day. Rows without a date ('') are always closed.
-const char* const kOpenDaysTable =
-    "create table if not exists StockTotalsOpenDays (First_Day varchar(10) collate nocase not null);\n"
+// The days are closed a few rows per write, so that no posting pays for a whole day's rows (after an
+// import, a day may hold hundreds of thousands): Close_Before is the day before which every day is to
+// be closed, and the rows of First_Day up to rowid Closed_Row are closed already.
+const std::string kOpenDaysColumns = "(First_Day varchar(10) collate nocase not null, Closed_Row integer not null default 0, "
+                                     "Close_Before varchar(10) collate nocase not null default '')";
+const std::string kOpenDaysTable =
+    "create table if not exists StockTotalsOpenDays " + kOpenDaysColumns + ";\n"
     "insert into StockTotalsOpenDays (First_Day) select '0000-00-00' where not exists (select 1 from StockTotalsOpenDays);\n";
 const char* const kFirstOpenDay = "coalesce((select First_Day from StockTotalsOpenDays), '~')";
+const char* const kClosedRow = "coalesce((select Closed_Row from StockTotalsOpenDays), 0)";
 // Never before '0000-00-00': a day after every row without a date.
-const char* const kOpenOnlyTheLastDay = "update StockTotalsOpenDays set First_Day = "
+const char* const kOpenOnlyTheLastDay = "update StockTotalsOpenDays set Closed_Row = 0, Close_Before = '', First_Day = "
                                         "max((select coalesce(max(substr(Date_Time, 1, 10)), '') from StockChange), '0000-00-00');\n";
+// The rows of the open days one write closes besides its own: a day's rows are closed over the writes
+// that follow it.
+constexpr long long kRowsClosedPerWrite = 2000;
 const char* const kMarkEveryLedger = "coalesce((select max(rowid) from StockChange), 0), coalesce((select max(rowid) from PJ_CK), 0)";
 
 const char* const kDayKey = "coalesce(substr(@Date_Time, 1, 10), '')";
@@ -269,9 +278,15 @@ std::string dropEmptyGroup(const TotalsTable& t, const std::string& row)
     return std::string("delete from ") + t.name + " where " + where + " and " + t.sums.front().name + " = 0;";
 }
 
-// Whether the row lies in a day the table holds: before the first open day (given as `firstOpen`).
+// Whether the row lies in a day before the first open day (given as `firstOpen`): a row appended by the
+// running write is closed exactly then (Closed_Row lies below it).
 std::string inClosedDayBefore(const std::string& row, const std::string& firstOpen) { return onRow(kDayKey, row) + " < " + firstOpen; }
-std::string inClosedDay(const std::string& row) { return inClosedDayBefore(row, kFirstOpenDay); }
+// Whether the tables hold the row: a closed day's, or the first open day's up to Closed_Row.
+std::string inClosedDay(const std::string& row)
+{
+    return "(" + inClosedDayBefore(row, kFirstOpenDay) + " or (" + onRow(kDayKey, row) + " = " + kFirstOpenDay + " and " + row +
+           "rowid <= " + kClosedRow + "))";
+}
 
 std::string when(const TotalsTable& t, const std::string& row)
 {
@@ -297,7 +312,8 @@ const char* const kOpenMonth = "+substr(Date_Time, 1, 7)";
 
 std::string openDaysRows(const TotalsTable& t)
 {
-    return std::string(" from ") + t.ledger + " where substr(Date_Time, 1, 10) >= " + kFirstOpenDay + (*t.rows ? " and " + onRow(t.rows, "") : "");
+    return std::string(" from ") + t.ledger + " where substr(Date_Time, 1, 10) >= " + kFirstOpenDay + " and (" + kOpenDay + " > " +
+           kFirstOpenDay + " or +rowid > " + kClosedRow + ")" + (*t.rows ? " and " + onRow(t.rows, "") : "");
 }
 
 // A ledger row's keys and figures in the columns of table `t`, a row its own group (Lines 1).
@@ -320,15 +336,23 @@ bool byProduct(const TotalsTable& t)
 
 // The stock ledger's rows of the open days in the columns of the stock totals, with their Day and Month;
 // and for each other table that holds closed days only, the table's rows with the open days' rows.
+std::string dropOpenDaysViews()
+{
+    std::string sql = "drop view if exists StockChangeOfOpenDays;\n";
+    for (const TotalsTable& t : totalsTables())
+        if (t.closedDaysOnly && !byProduct(t)) sql += std::string("drop view if exists ") + t.name + "OfAllDays;\n";
+    return sql;
+}
+
 std::string createOpenDaysViews()
 {
-    std::string sql = "drop view if exists StockChangeOfOpenDays;\ncreate view StockChangeOfOpenDays as select " +
+    std::string sql = dropOpenDaysViews() + "create view StockChangeOfOpenDays as select " +
                       std::string(kOpenMonth) + " as Month, " + openDaysColumns(totalsTable("DailyStockTotal")) +
                       openDaysRows(totalsTable("DailyStockTotal")) + ";\n";
     for (const TotalsTable& t : totalsTables()) {
         if (!t.closedDaysOnly || byProduct(t)) continue;
         const std::string view = std::string(t.name) + "OfAllDays";
-        sql += "drop view if exists " + view + ";\ncreate view " + view + " as select " + names(t.keys) + ", " + names(t.sums) + " from " +
+        sql += "create view " + view + " as select " + names(t.keys) + ", " + names(t.sums) + " from " +
                t.name + " union all select " + openDaysColumns(t) + openDaysRows(t) + ";\n";
     }
     return sql;
@@ -391,8 +415,9 @@ struct LedgerFold {
     std::vector<bool> textColumns, figureColumns; // per column of the read: wanted as a key's text, as a figure
     std::vector<TableFold> tables;
     int dayColumn = -1;        // the position of the row's day in the read, when a table holds closed days only
-    std::size_t daysRows = 0;  // then the slot of the read of the rows of the days from ?1 to before ?2
-    std::size_t lastDay = 0;   // and of the latest day of the rows above the mark ?1
+    std::size_t dayRows = 0;   // then the slot of the read of the rows of day ?1 above rowid ?2, at most ?3, with their rowid
+    std::size_t nextDay = 0;   // of the first day after ?1 and before ?2 that has rows
+    std::size_t lastDay = 0;   // and of the latest day of the rows above the mark ?1, and their number
     bool closedDaysOnly = false; // every table holds closed days only: the read skips the open days' rows (?2)
 };
 
@@ -460,12 +485,15 @@ LedgerFold ledgerFold(FoldPlan& plan, const char* ledger)
     const std::string read = "select " + list + " from " + ledger;
     fold.rows = plan.slotOf(read + " where rowid > ?1" + (fold.closedDaysOnly ? " and " + inClosedDayBefore("", "?2") : std::string()));
     if (closesDays) {
-        // Over the ledger's index of days, which the expression names as it stands.
-        fold.daysRows = plan.slotOf(read + " where substr(Date_Time, 1, 10) >= ?1 and substr(Date_Time, 1, 10) < ?2");
+        // Over the ledger's index of days, which the expression names as it stands (its rows in rowid order).
+        fold.dayRows = plan.slotOf("select " + list + ", rowid from " + ledger +
+                                   " where substr(Date_Time, 1, 10) = ?1 and rowid > ?2 order by rowid limit ?3");
+        fold.nextDay = plan.slotOf(std::string("select min(substr(Date_Time, 1, 10)) from ") + ledger +
+                                   " where substr(Date_Time, 1, 10) > ?1 and substr(Date_Time, 1, 10) < ?2");
         // Not through the index of days: SQLite would walk it down from the ledger's latest day, past
         // every older row of the days after this write's, to find a row above the mark.
-        fold.lastDay =
-            plan.slotOf(std::string("select coalesce(max(substr(Date_Time, 1, 10)), '') from ") + ledger + " not indexed where rowid > ?1");
+        fold.lastDay = plan.slotOf(std::string("select coalesce(max(substr(Date_Time, 1, 10)), ''), count(*) from ") + ledger +
+                                   " not indexed where rowid > ?1");
     }
     fold.textColumns.assign(expressions.size(), false);
     if (closesDays) fold.textColumns[static_cast<std::size_t>(fold.dayColumn)] = true;
@@ -556,6 +584,7 @@ public:
         return {p, static_cast<std::size_t>(sqlite3_column_bytes(st_, column))};
     }
     double real(int column) const { return sqlite3_column_double(st_, column); }
+    long long integer(int column) const { return sqlite3_column_int64(st_, column); }
 
 private:
     Database& db_;
@@ -607,23 +636,34 @@ void addRowToGroups(const TableFold& f, const std::vector<std::string_view>& tex
     for (std::size_t i = 0; i < f.sumColumns.size(); ++i) sums[i] += figures[static_cast<std::size_t>(f.sumColumns[i])];
 }
 
-// The rows `rows` reads, summed per group of each table of the fold that counts them:
-// `counts(table, day)` says whether a table counts a row of that day. `lastDay` gets the latest day read.
+// What a read of ledger rows met: the latest day, the rows, and the rowid of the last (when read).
+struct RowsRead {
+    std::string lastDay;
+    long long rows = 0;
+    long long lastRowid = 0;
+};
+
+// The rows `rows` reads, summed per group of each table of the fold that counts them into `groups`:
+// `counts(table, day)` says whether a table counts a row of that day. A read with the rowid after the
+// fold's columns gives the last one.
 template <class Counts>
-std::vector<FoldedGroups> groupRows(FoldStatement& rows, const LedgerFold& fold, const Counts& counts, std::string& lastDay)
+RowsRead groupRows(FoldStatement& rows, const LedgerFold& fold, const Counts& counts, std::vector<FoldedGroups>& groups, bool withRowid = false)
 {
-    std::vector<FoldedGroups> groups(fold.tables.size());
+    RowsRead read;
+    groups.resize(fold.tables.size());
     const std::size_t columns = fold.textColumns.size();
     std::vector<std::string_view> texts(columns);
     std::vector<double> figures(columns);
     std::string id;
     while (rows.step()) {
+        ++read.rows;
         for (std::size_t i = 0; i < columns; ++i) {
             if (fold.textColumns[i]) texts[i] = rows.text(static_cast<int>(i));
             if (fold.figureColumns[i]) figures[i] = rows.real(static_cast<int>(i));
         }
+        if (withRowid) read.lastRowid = rows.integer(static_cast<int>(columns));
         const std::string_view day = fold.dayColumn >= 0 ? texts[static_cast<std::size_t>(fold.dayColumn)] : std::string_view();
-        if (day > lastDay) lastDay = day;
+        if (day > read.lastDay) read.lastDay = day;
         for (std::size_t t = 0; t < fold.tables.size(); ++t) {
             const TableFold& f = fold.tables[t];
             if (f.condition >= 0 && figures[static_cast<std::size_t>(f.condition)] != 1.0) continue;
@@ -631,7 +671,7 @@ std::vector<FoldedGroups> groupRows(FoldStatement& rows, const LedgerFold& fold,
             addRowToGroups(f, texts, figures, id, groups[t]);
         }
     }
-    return groups;
+    return read;
 }
 
 void bindGroup(FoldStatement& st, const TableFold& f, const FoldedGroup& group, int firstKey, int firstSum)
@@ -749,60 +789,93 @@ bool deferLedgerTotals(Database& db)
 
 namespace {
 
-// The first day whose stock ledger rows the stock totals do not hold; "~" (after every date) for a set
-// without the open days, whose totals hold every row.
-std::string firstOpenDay(engine::posting::SqliteConnection& c)
+// Where the stock totals' days stand: the first day whose rows they do not all hold ("~", after every
+// date, for a set without the open days, whose totals hold every row), how far its rows are closed,
+// and the day before which every day is to be closed.
+struct OpenDays {
+    std::string firstDay = "~";
+    long long closedRow = 0;
+    std::string closeBefore;
+};
+
+OpenDays openDaysOf(engine::posting::SqliteConnection& c)
 {
-    if (!c.hasTable("StockTotalsOpenDays")) return "~";
-    Query& open = c.query("select First_Day from StockTotalsOpenDays");
-    std::string day = open.step() ? open.text(0) : std::string("~");
-    open.run();
-    return day;
+    OpenDays open;
+    if (!c.hasTable("StockTotalsOpenDays")) return open;
+    Query& read = c.query("select First_Day, Closed_Row, Close_Before from StockTotalsOpenDays");
+    if (read.step()) open = {read.text(0), read.integer(1), read.text(2)};
+    read.run();
+    return open;
 }
 
-// Adds the rows of the open days from `from` to before `to` to the totals of closed days, and opens
-// the days from `to` on.
-void closeDaysBefore(Database& db, const LedgerFold& fold, const std::string& from, const std::string& to)
+// The first day after `day` and before `before` that has ledger rows, or `before`.
+std::string nextDayWithRows(Database& db, const LedgerFold& fold, const std::string& day, const std::string& before)
+{
+    FoldStatement next(db, fold.nextDay);
+    next.bindText(1, day);
+    next.bindText(2, before);
+    next.step();
+    const std::string_view found = next.text(0);
+    return found.empty() ? before : std::string(found);
+}
+
+// Adds at most `budget` rows of the open days before open.closeBefore to the totals, in the order of
+// their days and rowids, and moves `open` past them.
+void closeOpenRows(Database& db, const LedgerFold& fold, OpenDays& open, long long budget)
 {
     std::vector<FoldedGroups> groups;
-    {
-        FoldStatement rows(db, fold.daysRows);
-        rows.bindText(1, from);
-        rows.bindText(2, to);
-        std::string lastDay;
-        groups = groupRows(rows, fold, [](const TableFold& f, std::string_view) { return f.closedDaysOnly; }, lastDay);
+    const auto closes = [](const TableFold& f, std::string_view) { return f.closedDaysOnly; };
+    while (budget > 0 && open.firstDay < open.closeBefore) {
+        FoldStatement rows(db, fold.dayRows);
+        rows.bindText(1, open.firstDay);
+        rows.bind(2, open.closedRow);
+        rows.bind(3, budget);
+        const RowsRead read = groupRows(rows, fold, closes, groups, true);
+        budget -= read.rows;
+        if (budget == 0) {
+            open.closedRow = read.lastRowid; // the day may have more
+            break;
+        }
+        open.firstDay = nextDayWithRows(db, fold, open.firstDay, open.closeBefore);
+        open.closedRow = 0;
     }
-    for (std::size_t t = 0; t < fold.tables.size(); ++t)
+    for (std::size_t t = 0; t < groups.size(); ++t)
         if (fold.tables[t].closedDaysOnly) addGroups(db, fold.tables[t], groups[t]);
-    Query& open = db.posting().query("update StockTotalsOpenDays set First_Day = ?");
-    open.bindAll(to);
-    open.run();
 }
 
-std::string lastDayAbove(Database& db, const LedgerFold& fold, long long after)
+RowsRead rowsAbove(Database& db, const LedgerFold& fold, long long after)
 {
     FoldStatement last(db, fold.lastDay);
     last.bind(1, after);
     last.step();
-    return std::string(last.text(0));
+    return {std::string(last.text(0)), last.integer(1), 0};
 }
 
-void foldLedger(Database& db, const LedgerFold& fold, long long after, const std::string& openDay)
+void foldLedger(Database& db, const LedgerFold& fold, long long after, const OpenDays& stood)
 {
     std::vector<FoldedGroups> groups;
-    std::string lastDay;
+    RowsRead appended;
     {
         FoldStatement rows(db, fold.rows);
         rows.bind(1, after);
-        if (fold.closedDaysOnly) rows.bindText(2, openDay);
-        groups = groupRows(
-            rows, fold, [&openDay](const TableFold& f, std::string_view day) { return !f.closedDaysOnly || day < openDay; }, lastDay);
+        if (fold.closedDaysOnly) rows.bindText(2, stood.firstDay);
+        const std::string& openDay = stood.firstDay;
+        appended = groupRows(
+            rows, fold, [&openDay](const TableFold& f, std::string_view day) { return !f.closedDaysOnly || day < openDay; }, groups);
     }
     for (std::size_t t = 0; t < fold.tables.size(); ++t) addGroups(db, fold.tables[t], groups[t]);
-    // The read left the open days' rows out: their latest day is read on its own.
-    if (fold.closedDaysOnly) lastDay = lastDayAbove(db, fold, after);
-    // A row of a later day: the days before it are closed (the first write of a new day closes the last).
-    if (fold.dayColumn >= 0 && lastDay > openDay) closeDaysBefore(db, fold, openDay, lastDay);
+    if (fold.dayColumn < 0) return;
+    // The read left the open days' rows out: their latest day and number are read on their own.
+    if (fold.closedDaysOnly) appended = rowsAbove(db, fold, after);
+    // A row of a later day: the days before it are to be closed (the first write of a new day closes
+    // the last). A write closes the rows it appended into them, and a few more.
+    OpenDays open = stood;
+    open.closeBefore = std::max(open.closeBefore, appended.lastDay);
+    if (open.firstDay >= open.closeBefore) return;
+    closeOpenRows(db, fold, open, kRowsClosedPerWrite + appended.rows);
+    Query& moved = db.posting().query("update StockTotalsOpenDays set First_Day = ?, Closed_Row = ?, Close_Before = ?");
+    moved.bindAll(open.firstDay, open.closedRow, open.firstDay < open.closeBefore ? open.closeBefore : std::string());
+    moved.run();
 }
 
 } // namespace
@@ -819,7 +892,7 @@ void foldDeferredLedgerTotals(Database& db)
     if (!mark.step()) return;
     const long long after[] = {mark.integer(0), mark.integer(1)};
     mark.run();
-    const std::string openDay = firstOpenDay(c);
+    const OpenDays openDays = openDaysOf(c);
     for (std::size_t l = 0; l < folds.size(); ++l) {
         const LedgerFold& fold = folds[l];
         if (!c.hasTable(fold.ledger)) continue; // a ledger dropped meanwhile has no rows to add
@@ -827,7 +900,7 @@ void foldDeferredLedgerTotals(Database& db)
             for (const TableFold& f : fold.tables) db.exec(refill(*f.table));
             continue;
         }
-        foldLedger(db, fold, after[l], openDay);
+        foldLedger(db, fold, after[l], openDays);
     }
     c.query("delete from LedgerTotalsPending").run();
 }
@@ -882,6 +955,17 @@ void addDailyTotalsMigrations(std::vector<Migration>& out)
     std::string openDays = std::string(kOpenDaysTable) + kOpenOnlyTheLastDay;
     for (const TotalsTable& t : totalsTables()) openDays += dropTriggers(t) + createTriggers(t) + (t.closedDaysOnly ? refill(t) : "");
     out.push_back({"totals-006", openDays + createOpenDaysViews() + kMarkPastEveryRow});
+    // The open days are closed a few rows per write: the table of open days gets the close's progress
+    // (made anew: on a set made since, it has it already), and the triggers and views read it.
+    std::string closing = dropOpenDaysViews();
+    for (const TotalsTable& t : totalsTables()) closing += dropTriggers(t);
+    closing += "create temp table OpenDaysBefore as select First_Day from StockTotalsOpenDays;\n"
+               "drop table StockTotalsOpenDays;\n"
+               "create table StockTotalsOpenDays " + kOpenDaysColumns + ";\n"
+               "insert into StockTotalsOpenDays (First_Day) select First_Day from OpenDaysBefore;\n"
+               "drop table temp.OpenDaysBefore;\n" + kOpenDaysTable;
+    for (const TotalsTable& t : totalsTables()) closing += createTriggers(t);
+    out.push_back({"totals-007", closing + createOpenDaysViews()});
 }
 
 } // namespace server::store
