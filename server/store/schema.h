@@ -48,6 +48,8 @@ std::string bookUnledgeredBalancesSql();
 bool isLedgerTotalsTable(const std::string& table);
 // The statements that empty every day and month totals table and fill it again from the ledgers.
 std::string dailyTotalsRefillSql();
+// The day the stock totals take for today (they close no day from it on); empty: the system date again.
+void setTotalsTodayForTests(std::string day);
 // Refills the totals from the ledgers in one transaction (the server's --rebuild-daily-totals).
 void rebuildDailyTotals(Database& db);
 // Runs `work` with the totals' triggers off and refills the totals after it, all in the caller's

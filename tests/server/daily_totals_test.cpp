@@ -89,8 +89,11 @@ protected:
                   "update Settlement set dqje = 10000 where Settlement = '现金'");
         // Most tests read the stock totals' rows themselves: every day is closed, so that each posting
         // reaches them. The open days, which the stock totals leave to the ledger, have tests of their own.
+        // No posting of the tests is dated after their today.
+        server::store::setTotalsTodayForTests("9999-12-31");
         openDaysFrom("9999-12-31");
     }
+    void TearDown() override { server::store::setTotalsTodayForTests(std::string()); }
 
     // The stock totals made again to hold the days before `day`, the ledger's rows from it on left open.
     void openDaysFrom(const std::string& day)
@@ -393,6 +396,34 @@ TEST_F(DailyTotals, ADayOfManyRowsIsClosedOverTheWritesThatFollowIt)
     EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID) from StockChangeOfOpenDays"), "2026-12-18:P2");
     EXPECT_EQ(allDaysTotals(), seen);
     expectKeptEqualsRebuilt("the days closed");
+}
+
+// A document dated after today (a year typed wrong) closes no day from today on: today's postings still
+// stay out of the stock totals, and the reports find the document among the open days' rows.
+TEST_F(DailyTotals, ADocumentDatedAfterTodayLeavesTodayOpen)
+{
+    server::store::setTotalsTodayForTests("2026-12-17");
+    openDaysFrom("2026-12-16");
+    auto sell = [&](const char* date, const char* product) {
+        testing_support::SaleHeaderSpec h;
+        h.date = date;
+        h.due = h.paid = 9.9;
+        ASSERT_EQ(testing_support::postSaleDocument(server.port(), {{product, 9.9, 1, 1}}, h).result, 0);
+    };
+    sell("2026-12-16 10:00", "P1");
+    sell("2027-12-17 10:00", "P2");
+    EXPECT_EQ(shop.text("select First_Day || ':' || Close_Before from StockTotalsOpenDays"), "2026-12-17:");
+    sell("2026-12-17 11:00", "P3");
+    EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID) from DailyStockTotal where Zt = 4"), "2026-12-16:P1");
+    EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID) from (select Day, P_ID from StockChangeOfOpenDays order by Day)"),
+              "2026-12-17:P3,2027-12-17:P2");
+    expectKeptEqualsRebuilt("a document dated after today");
+
+    // Work that rewrites the ledgers opens the days from today too, not the future document's.
+    server.app().accounts().find("shop")->exclusive(
+        [](server::store::Database& db) { server::store::withTotalsRefilledAfter(db, [](server::store::Database&) {}); });
+    EXPECT_EQ(shop.text("select First_Day from StockTotalsOpenDays"), "2026-12-17");
+    EXPECT_EQ(stockLinesCounted(), shop.text("select count(*) from StockChange"));
 }
 
 // Work that rewrites the ledgers refills the totals and leaves only the ledger's last day open.

@@ -40,6 +40,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <unordered_map>
 #include <string_view>
@@ -78,9 +79,10 @@ const char* const kPendingTable =
 // updates per line and three per document. The reports add the rows of the open days to what the
 // totals hold: the stock totals by product from StockChangeOfOpenDays, the others through a view of
 // each table and the open days' rows in its columns (<table>OfAllDays). A write that appends a row of
-// a later day has the days before it closed: their rows are added to the totals, and First_Day moves
-// on to the first day not closed; a rebuild keeps the open days, work that rewrites the ledgers (withTotalsRefilledAfter)
-// opens only the ledger's last day. Rows without a date ('') are always closed.
+// a later day has the days before it closed (never today or later): their rows are added to the
+// totals, and First_Day moves on to the first day not closed; a rebuild keeps the open days, work that
+// rewrites the ledgers (withTotalsRefilledAfter) opens only the ledger's last day, or the days from
+// today. Rows without a date ('') are always closed.
 // The days are closed a few rows per write, so that no posting pays for a whole day's rows (after an
 // import, a day may hold hundreds of thousands): Close_Before is the day before which every day is to
 // be closed, and the rows of First_Day up to rowid Closed_Row are closed already.
@@ -91,9 +93,31 @@ const std::string kOpenDaysTable =
     "insert into StockTotalsOpenDays (First_Day) select '0000-00-00' where not exists (select 1 from StockTotalsOpenDays);\n";
 const char* const kFirstOpenDay = "coalesce((select First_Day from StockTotalsOpenDays), '~')";
 const char* const kClosedRow = "coalesce((select Closed_Row from StockTotalsOpenDays), 0)";
+// The days are closed up to today at most: a document dated in the future (a year typed wrong) leaves
+// the days from today on open, so that today's postings still add nothing to the totals.
+std::string& todayForTests()
+{
+    static std::string day;
+    return day;
+}
+
+std::string totalsToday()
+{
+    if (!todayForTests().empty()) return todayForTests();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char day[16];
+    std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+    return day;
+}
+
 // Never before '0000-00-00': a day after every row without a date.
-const char* const kOpenOnlyTheLastDay = "update StockTotalsOpenDays set Closed_Row = 0, Close_Before = '', First_Day = "
-                                        "max((select coalesce(max(substr(Date_Time, 1, 10)), '') from StockChange), '0000-00-00');\n";
+std::string openOnlyTheLastDay()
+{
+    return "update StockTotalsOpenDays set Closed_Row = 0, Close_Before = '', First_Day = "
+           "max(min((select coalesce(max(substr(Date_Time, 1, 10)), '') from StockChange), '" + totalsToday() + "'), '0000-00-00');\n";
+}
 // The rows of the open days one write closes besides its own: a day's rows are closed over the writes
 // that follow it.
 constexpr long long kRowsClosedPerWrite = 2000;
@@ -738,6 +762,8 @@ std::string dailyTotalsRefillSql()
     return sql + kMarkPastEveryRow;
 }
 
+void setTotalsTodayForTests(std::string day) { todayForTests() = std::move(day); }
+
 void rebuildDailyTotals(Database& db)
 {
     // A savepoint, so that it also runs inside a caller's transaction.
@@ -761,7 +787,7 @@ void withTotalsRefilledAfter(Database& db, const std::function<void(Database&)>&
     }
     db.exec(drop);
     work(db);
-    db.exec(kOpenOnlyTheLastDay + dailyTotalsRefillSql());
+    db.exec(openOnlyTheLastDay() + dailyTotalsRefillSql());
     db.exec(create);
 }
 
@@ -870,7 +896,7 @@ void foldLedger(Database& db, const LedgerFold& fold, long long after, const Ope
     // A row of a later day: the days before it are to be closed (the first write of a new day closes
     // the last). A write closes the rows it appended into them, and a few more.
     OpenDays open = stood;
-    open.closeBefore = std::max(open.closeBefore, appended.lastDay);
+    open.closeBefore = std::min(std::max(open.closeBefore, appended.lastDay), totalsToday());
     if (open.firstDay >= open.closeBefore) return;
     closeOpenRows(db, fold, open, kRowsClosedPerWrite + appended.rows);
     Query& moved = db.posting().query("update StockTotalsOpenDays set First_Day = ?, Closed_Row = ?, Close_Before = ?");
@@ -952,7 +978,7 @@ void addDailyTotalsMigrations(std::vector<Migration>& out)
     // (totals-005 named a form of the stock totals since given up.) The stock ledger's totals hold the
     // closed days only: the ledger's last day is opened.
     // The sales ledger's inserts are folded too.
-    std::string openDays = std::string(kOpenDaysTable) + kOpenOnlyTheLastDay;
+    std::string openDays = kOpenDaysTable + openOnlyTheLastDay();
     for (const TotalsTable& t : totalsTables()) openDays += dropTriggers(t) + createTriggers(t) + (t.closedDaysOnly ? refill(t) : "");
     out.push_back({"totals-006", openDays + createOpenDaysViews() + kMarkPastEveryRow});
     // The open days are closed a few rows per write: the table of open days gets the close's progress
