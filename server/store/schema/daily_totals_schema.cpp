@@ -33,6 +33,7 @@
 // all written from that description.
 #include "server/store/schema.h"
 
+#include "engine/posting/document_bookkeeping.h"
 #include "engine/posting/stock_posting.h"
 
 #include <algorithm>
@@ -40,7 +41,6 @@
 #include <iterator>
 #include <stdexcept>
 #include <cmath>
-#include <ctime>
 #include <functional>
 #include <unordered_map>
 #include <string_view>
@@ -101,15 +101,11 @@ std::string& todayForTests()
     return day;
 }
 
+// The postings' own today.
 std::string totalsToday()
 {
     if (!todayForTests().empty()) return todayForTests();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char day[16];
-    std::strftime(day, sizeof day, "%Y-%m-%d", &local);
-    return day;
+    return engine::posting::PostingTime::now().dateTime.substr(0, 10);
 }
 
 // Never before '0000-00-00': a day after every row without a date.
