@@ -13,13 +13,6 @@ void addTrackingIndexMigrations(std::vector<Migration>& out)
         create index if not exists StockChange_by_kind_partner on StockChange (Zt, DW_ID, Date_Time, id);
         create index if not exists StockChange_by_kind_product on StockChange (Zt, P_ID, W_Name, Unit_SL, Date_Time);
     )sql"});
-    out.push_back({"tracking-002", R"sql(
-        -- The customers' last sales are the back-office sales' alone: the index holds just those, so
-        -- that a till sale to a member adds no entry among that member's rows. A partner's rows of a
-        -- kind are found by StockChange_by_partner as well.
-        drop index if exists StockChange_by_kind_partner;
-        create index StockChange_by_kind_partner on StockChange (Zt, DW_ID, Date_Time, id) where substr(id, 1, 2) = 'CK';
-    )sql"});
 }
 
 } // namespace server::store
