@@ -474,6 +474,31 @@ TEST_F(DailyTotals, ARebuildMendsTotalsThatNoLongerMatchTheLedgers)
     EXPECT_EQ(totals(), kept);
 }
 
+// A set whose open days were kept before they were closed a part at a time keeps its first open day,
+// and the triggers and views of the upgrade read the close's progress.
+TEST_F(DailyTotals, TheUpgradeOfTheOpenDaysKeepsTheFirstOpenDay)
+{
+    openDaysFrom("2026-12-16");
+    testing_support::SaleHeaderSpec h;
+    h.date = "2026-12-16 10:00";
+    h.due = h.paid = 9.9;
+    ASSERT_EQ(testing_support::postSaleDocument(server.port(), {{"P2", 9.9, 1, 1}}, h).result, 0);
+    server.app().accounts().find("shop")->exclusive([](server::store::Database& db) {
+        db.exec("create temp table Kept as select First_Day from StockTotalsOpenDays; drop table StockTotalsOpenDays;"
+                "create table StockTotalsOpenDays (First_Day varchar(10) collate nocase not null);"
+                "insert into StockTotalsOpenDays select First_Day from Kept; drop table temp.Kept;"
+                "delete from SchemaMigration where id = 'totals-007'");
+        EXPECT_EQ(server::store::applyMigrations(db), 1);
+    });
+    EXPECT_EQ(shop.text("select First_Day || ':' || Closed_Row || ':' || Close_Before from StockTotalsOpenDays"), "2026-12-16:0:");
+    EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID) from StockChangeOfOpenDays where Zt = 4"), "2026-12-16:P2");
+    shop.exec("update StockChange set Sl = 2 where Zt = 4");
+    h.date = "2026-12-17 10:00";
+    ASSERT_EQ(testing_support::postSaleDocument(server.port(), {{"P3", 9.9, 1, 1}}, h).result, 0);
+    EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID || ':' || Sl) from DailyStockTotal where Zt = 4"), "2026-12-16:P2:2.0");
+    expectKeptEqualsRebuilt("the upgraded open days");
+}
+
 TEST_F(DailyTotals, TheUpgradeFillsTheTotalsFromTheLedgersAlreadyThere)
 {
     testing_support::SaleHeaderSpec h;
