@@ -60,7 +60,8 @@ TEST_F(AccountTools, PasswordChangeChecksAndStoresOnlyAHash)
     EXPECT_EQ(change(" old1 ", "it's new ", "it's new", ui, QStringLiteral("密码修改完成！")), QDialog::Accepted);
     EXPECT_NE(stored(), "it's new");
     EXPECT_TRUE(engine::verifyPassword("it's new", stored()));
-    EXPECT_EQ(value("select count(*) from Users where U_Pass like '%new%'"), "0");
+    // The text itself nowhere (a hash's random letters may well hold "new").
+    EXPECT_EQ(value("select count(*) from Users where instr(U_Pass, 'it''s new') > 0"), "0");
 }
 
 TEST_F(AccountTools, EmptyOldPasswordOnlyForAnOperatorWithoutOne)
