@@ -892,7 +892,9 @@ void foldLedger(Database& db, const LedgerFold& fold, long long after, const Ope
     // A row of a later day: the days before it are to be closed (the first write of a new day closes
     // the last). A write closes the rows it appended into them, and a few more.
     OpenDays open = stood;
-    open.closeBefore = std::min(std::max(open.closeBefore, appended.lastDay), totalsToday());
+    open.closeBefore = std::max(open.closeBefore, appended.lastDay);
+    if (open.firstDay >= open.closeBefore) return; // a posting of the open days, as most are: no clock read
+    open.closeBefore = std::min(open.closeBefore, totalsToday());
     if (open.firstDay >= open.closeBefore) return;
     closeOpenRows(db, fold, open, kRowsClosedPerWrite + appended.rows);
     Query& moved = db.posting().query("update StockTotalsOpenDays set First_Day = ?, Closed_Row = ?, Close_Before = ?");
