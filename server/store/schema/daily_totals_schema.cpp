@@ -354,8 +354,6 @@ bool byProduct(const TotalsTable& t)
     return std::any_of(t.keys.begin(), t.keys.end(), [](const TotalsColumn& c) { return std::string_view(c.name) == "P_ID"; });
 }
 
-// The stock ledger's rows of the open days in the columns of the stock totals, with their Day and Month;
-// and for each other table that holds closed days only, the table's rows with the open days' rows.
 std::string dropOpenDaysViews()
 {
     std::string sql = "drop view if exists StockChangeOfOpenDays;\n";
@@ -364,6 +362,8 @@ std::string dropOpenDaysViews()
     return sql;
 }
 
+// The stock ledger's rows of the open days in the columns of the stock totals, with their Day and Month;
+// and for each other table that holds closed days only, the table's rows with the open days' rows.
 std::string createOpenDaysViews()
 {
     std::string sql = dropOpenDaysViews() + "create view StockChangeOfOpenDays as select " +
