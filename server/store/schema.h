@@ -50,6 +50,9 @@ bool isLedgerTotalsTable(const std::string& table);
 std::string dailyTotalsRefillSql();
 // The day the stock totals take for today (they close no day from it on); empty: the system date again.
 void setTotalsTodayForTests(std::string day);
+// How many rows above the stock totals' Late_Row a write leaves (0: postings of closed days reach the
+// totals at once); negative: the built-in number again.
+void setLateRowsKeptForTests(long long rows);
 // Refills the totals from the ledgers in one transaction (the server's --rebuild-daily-totals).
 void rebuildDailyTotals(Database& db);
 // Runs `work` with the totals' triggers off and refills the totals after it, all in the caller's

@@ -91,9 +91,14 @@ protected:
         // reaches them. The open days, which the stock totals leave to the ledger, have tests of their own.
         // No posting of the tests is dated after their today.
         server::store::setTotalsTodayForTests("9999-12-31");
+        server::store::setLateRowsKeptForTests(0);
         openDaysFrom("9999-12-31");
     }
-    void TearDown() override { server::store::setTotalsTodayForTests(std::string()); }
+    void TearDown() override
+    {
+        server::store::setTotalsTodayForTests(std::string());
+        server::store::setLateRowsKeptForTests(-1);
+    }
 
     // The stock totals made again to hold the days before `day`, the ledger's rows from it on left open.
     void openDaysFrom(const std::string& day)
@@ -178,6 +183,15 @@ protected:
     }
 
     void postEveryKindAndCompareWithARebuild();
+
+    void sellOn(const char* date, const char* product, double quantity = 1)
+    {
+        testing_support::SaleHeaderSpec h;
+        h.date = date;
+        h.due = h.paid = 9.9 * quantity;
+        ASSERT_EQ(testing_support::postSaleDocument(server.port(), {{product, 9.9, quantity, 1}}, h).result, 0);
+    }
+    std::string lateRow() { return shop.text("select Late_Row from StockTotalsOpenDays"); }
 
     testing_support::TestServer server;
     testing_support::ShopSql shop{server};
@@ -358,6 +372,70 @@ TEST_F(DailyTotals, APostingOfAnOpenDayStaysOutOfTheStockTotalsUntilALaterDayClo
     EXPECT_EQ(stockLinesCounted(), shop.text("select count(*) from StockChange"));
 }
 
+// A posting dated before the open days (yesterday's receipt entered today) leaves late rows, which the
+// reports read beside the open days' rows until the next close of the days adds them to the totals.
+TEST_F(DailyTotals, APostingOfAClosedDayWaitsAsLateRowsForTheNextCloseOfTheDays)
+{
+    server::store::setLateRowsKeptForTests(-1);
+    openDaysFrom("2026-12-16");
+    const std::string noLateRows = "9223372036854775807";
+    const std::string stockRows = "select count(*) || ':' || coalesce(sum(Sl), 0) from DailyStockTotal where Zt = 4";
+    sellOn("2026-12-16 10:00", "P2", 2);
+    EXPECT_EQ(lateRow(), noLateRows);
+    sellOn("2026-12-10 15:00", "P2", 1);
+    EXPECT_NE(lateRow(), noLateRows);
+    EXPECT_EQ(shop.text(stockRows), "0:0");
+    EXPECT_EQ(shop.text("select count(*) from MonthlyStockTotal where Zt = 4"), "0");
+    EXPECT_EQ(shop.text("select group_concat(Day || ':' || Sl) from (select Day, Sl from StockChangeOfOpenDays where Zt = 4 order by Day)"),
+              "2026-12-10:1.0,2026-12-16:2.0");
+    EXPECT_EQ(shop.text("select coalesce(sum(Lines), 0) from DailyPartnerTotalOfAllDays where Zt = 4"), "2");
+    EXPECT_EQ(stockLinesCounted(), shop.text("select count(*) from StockChange"));
+
+    // A late row changed, and the totals rebuilt: the reports see the same.
+    shop.exec("update StockChange set Sl = 3 where Zt = 4 and Date_Time like '2026-12-10%'");
+    const std::string seen = allDaysTotals();
+    server.app().accounts().find("shop")->write([&](server::store::Database& db) { server::store::rebuildDailyTotals(db); });
+    EXPECT_EQ(allDaysTotals(), seen);
+    EXPECT_EQ(shop.text(stockRows), "0:0");
+
+    sellOn("2026-12-18 09:00", "P3");
+    EXPECT_EQ(shop.text("select First_Day || ':' || Close_Before || ':' || Late_Row from StockTotalsOpenDays"), "2026-12-18::" + noLateRows);
+    EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID || ':' || Sl) from (select * from DailyStockTotal where Zt = 4 order by Day)"),
+              "2026-12-10:P2:3.0,2026-12-16:P2:2.0");
+    EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID) from StockChangeOfOpenDays"), "2026-12-18:P3");
+    expectKeptEqualsRebuilt("the late rows closed");
+    EXPECT_EQ(stockLinesCounted(), shop.text("select count(*) from StockChange"));
+}
+
+// More late rows than the set keeps: the write that finds them closes them.
+TEST_F(DailyTotals, MoreLateRowsThanTheSetKeepsAreClosedByTheWriteThatFindsThem)
+{
+    server::store::setLateRowsKeptForTests(2);
+    openDaysFrom("2026-12-16");
+    sellOn("2026-12-10 15:00", "P1");
+    sellOn("2026-12-11 15:00", "P2");
+    EXPECT_EQ(shop.text("select count(*) from DailyStockTotal where Zt = 4"), "0");
+    sellOn("2026-12-12 15:00", "P3");
+    EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID) from (select * from DailyStockTotal where Zt = 4 order by Day)"),
+              "2026-12-10:P1,2026-12-11:P2,2026-12-12:P3");
+    EXPECT_EQ(shop.text("select First_Day || ':' || Close_Before || ':' || Late_Row from StockTotalsOpenDays"),
+              "2026-12-16::9223372036854775807");
+    expectKeptEqualsRebuilt("the late rows closed");
+}
+
+// Every kind of posting, undo and ledger change with the postings of the days before the open ones left
+// as late rows: the reports see every row once, before the close of the days and after it.
+TEST_F(DailyTotals, EveryPostingUndoAndLedgerChangeOfLateRowsKeepsTheTotalsARebuildGives)
+{
+    server::store::setLateRowsKeptForTests(-1);
+    openDaysFrom("2026-12-16");
+    postEveryKindAndCompareWithARebuild();
+    sellOn("2027-01-05 09:00", "P3");
+    EXPECT_EQ(shop.text("select First_Day || ':' || Late_Row from StockTotalsOpenDays"), "2027-01-05:9223372036854775807");
+    expectKeptEqualsRebuilt("the days and late rows closed");
+    EXPECT_EQ(stockLinesCounted(), shop.text("select count(*) from StockChange"));
+}
+
 // Days of more rows than a posting closes (an import's) are closed over the writes that follow, a part
 // of a day at a time: every row is counted once all the while, also a row changed in a day half closed.
 TEST_F(DailyTotals, ADayOfManyRowsIsClosedOverTheWritesThatFollowIt)
@@ -515,7 +593,7 @@ TEST_F(DailyTotals, TheUpgradeFillsTheTotalsFromTheLedgersAlreadyThere)
         for (const std::string& name : names) db.exec("drop trigger " + name);
         db.exec("drop table StockTotalsOpenDays; drop view StockChangeOfOpenDays");
         db.exec("delete from SchemaMigration where id like 'totals-%'");
-        EXPECT_EQ(server::store::applyMigrations(db), 6); // totals-001 to totals-004, totals-006, totals-007
+        EXPECT_EQ(server::store::applyMigrations(db), 7); // totals-001 to totals-004, totals-006 to totals-008
     });
     // The stock totals leave the ledger's last day open; the other totals are what the postings kept.
     EXPECT_EQ(shop.text("select First_Day from StockTotalsOpenDays"), shop.text("select max(substr(Date_Time, 1, 10)) from StockChange"));

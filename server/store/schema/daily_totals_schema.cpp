@@ -86,13 +86,21 @@ const char* const kPendingTable =
 // The days are closed a few rows per write, so that no posting pays for a whole day's rows (after an
 // import, a day may hold hundreds of thousands): Close_Before is the day before which every day is to
 // be closed, and the rows of First_Day up to rowid Closed_Row are closed already.
+// A posting dated before First_Day (yesterday's receipt entered today) is left open as well, as a
+// posting of today is: the rows above Late_Row of the closed days are the late rows, not yet in the
+// totals, which the reports read beside the open days' rows. They are closed with the next close of
+// the days (Close_Before stays set until they are), or at once by the writes that find more than
+// lateRowsKept() rows above Late_Row. Without late rows Late_Row is kNoLateRows.
 const std::string kOpenDaysColumns = "(First_Day varchar(10) collate nocase not null, Closed_Row integer not null default 0, "
-                                     "Close_Before varchar(10) collate nocase not null default '')";
+                                     "Close_Before varchar(10) collate nocase not null default '', "
+                                     "Late_Row integer not null default 9223372036854775807)";
 const std::string kOpenDaysTable =
     "create table if not exists StockTotalsOpenDays " + kOpenDaysColumns + ";\n"
     "insert into StockTotalsOpenDays (First_Day) select '0000-00-00' where not exists (select 1 from StockTotalsOpenDays);\n";
 const char* const kFirstOpenDay = "coalesce((select First_Day from StockTotalsOpenDays), '~')";
 const char* const kClosedRow = "coalesce((select Closed_Row from StockTotalsOpenDays), 0)";
+constexpr long long kNoLateRows = 9223372036854775807LL;
+const char* const kLateRow = "coalesce((select Late_Row from StockTotalsOpenDays), 9223372036854775807)";
 // The days are closed up to today at most: a document dated in the future (a year typed wrong) leaves
 // the days from today on open, so that today's postings still add nothing to the totals.
 std::string& todayForTests()
@@ -100,6 +108,15 @@ std::string& todayForTests()
     static std::string day;
     return day;
 }
+
+// How many rows above Late_Row the reports may have to read: beyond it, each write closes late rows.
+constexpr long long kLateRowsKept = 50000;
+long long& lateRowsKeptForTests()
+{
+    static long long rows = -1;
+    return rows;
+}
+long long lateRowsKept() { return lateRowsKeptForTests() >= 0 ? lateRowsKeptForTests() : kLateRowsKept; }
 
 // The postings' own today.
 std::string totalsToday()
@@ -111,7 +128,7 @@ std::string totalsToday()
 // Never before '0000-00-00': a day after every row without a date.
 std::string openOnlyTheLastDay()
 {
-    return "update StockTotalsOpenDays set Closed_Row = 0, Close_Before = '', First_Day = "
+    return "update StockTotalsOpenDays set Closed_Row = 0, Close_Before = '', Late_Row = 9223372036854775807, First_Day = "
            "max(min((select coalesce(max(substr(Date_Time, 1, 10)), '') from StockChange), '" + totalsToday() + "'), '0000-00-00');\n";
 }
 // The rows of the open days one write closes besides its own: a day's rows are closed over the writes
@@ -301,11 +318,12 @@ std::string dropEmptyGroup(const TotalsTable& t, const std::string& row)
 // Whether the row lies in a day before the first open day (given as `firstOpen`): a row appended by the
 // running write is closed exactly then (Closed_Row lies below it).
 std::string inClosedDayBefore(const std::string& row, const std::string& firstOpen) { return onRow(kDayKey, row) + " < " + firstOpen; }
-// Whether the tables hold the row: a closed day's, or the first open day's up to Closed_Row.
+// Whether the tables hold the row: a closed day's, or the first open day's up to Closed_Row, and not a
+// late row.
 std::string inClosedDay(const std::string& row)
 {
-    return "(" + inClosedDayBefore(row, kFirstOpenDay) + " or (" + onRow(kDayKey, row) + " = " + kFirstOpenDay + " and " + row +
-           "rowid <= " + kClosedRow + "))";
+    return "((" + inClosedDayBefore(row, kFirstOpenDay) + " or (" + onRow(kDayKey, row) + " = " + kFirstOpenDay + " and " + row +
+           "rowid <= " + kClosedRow + ")) and " + row + "rowid <= " + kLateRow + ")";
 }
 
 std::string when(const TotalsTable& t, const std::string& row)
@@ -330,10 +348,14 @@ const TotalsTable& totalsTable(std::string_view name)
 const char* const kOpenDay = "+substr(Date_Time, 1, 10)";
 const char* const kOpenMonth = "+substr(Date_Time, 1, 7)";
 
-std::string openDaysRows(const TotalsTable& t)
+// The rows of the open days over the index of days, and the late rows over the rowids above Late_Row,
+// in `columns`.
+std::string openDaysRows(const TotalsTable& t, const std::string& columns)
 {
-    return std::string(" from ") + t.ledger + " where substr(Date_Time, 1, 10) >= " + kFirstOpenDay + " and (" + kOpenDay + " > " +
-           kFirstOpenDay + " or +rowid > " + kClosedRow + ")" + (*t.rows ? " and " + onRow(t.rows, "") : "");
+    const std::string counted = *t.rows ? " and " + onRow(t.rows, "") : "";
+    return "select " + columns + " from " + t.ledger + " where substr(Date_Time, 1, 10) >= " + kFirstOpenDay + " and (" + kOpenDay +
+           " > " + kFirstOpenDay + " or +rowid > " + kClosedRow + ")" + counted + " union all select " + columns + " from " + t.ledger +
+           " where rowid > " + kLateRow + " and " + inClosedDayBefore("", kFirstOpenDay) + counted;
 }
 
 // A ledger row's keys and figures in the columns of table `t`, a row its own group (Lines 1).
@@ -366,14 +388,14 @@ std::string dropOpenDaysViews()
 // and for each other table that holds closed days only, the table's rows with the open days' rows.
 std::string createOpenDaysViews()
 {
-    std::string sql = dropOpenDaysViews() + "create view StockChangeOfOpenDays as select " +
-                      std::string(kOpenMonth) + " as Month, " + openDaysColumns(totalsTable("DailyStockTotal")) +
-                      openDaysRows(totalsTable("DailyStockTotal")) + ";\n";
+    const TotalsTable& stock = totalsTable("DailyStockTotal");
+    std::string sql = dropOpenDaysViews() + "create view StockChangeOfOpenDays as " +
+                      openDaysRows(stock, std::string(kOpenMonth) + " as Month, " + openDaysColumns(stock)) + ";\n";
     for (const TotalsTable& t : totalsTables()) {
         if (!t.closedDaysOnly || byProduct(t)) continue;
         const std::string view = std::string(t.name) + "OfAllDays";
         sql += "create view " + view + " as select " + names(t.keys) + ", " + names(t.sums) + " from " +
-               t.name + " union all select " + openDaysColumns(t) + openDaysRows(t) + ";\n";
+               t.name + " union all " + openDaysRows(t, openDaysColumns(t)) + ";\n";
     }
     return sql;
 }
@@ -435,9 +457,12 @@ struct LedgerFold {
     std::vector<bool> textColumns, figureColumns; // per column of the read: wanted as a key's text, as a figure
     std::vector<TableFold> tables;
     int dayColumn = -1;        // the position of the row's day in the read, when a table holds closed days only
-    std::size_t dayRows = 0;   // then the slot of the read of the rows of day ?1 above rowid ?2, at most ?3, with their rowid
+    std::size_t dayRows = 0;   // then the slot of the read of the rows of day ?1 above rowid ?2 up to ?4, at most ?3, with their rowid
     std::size_t nextDay = 0;   // of the first day after ?1 and before ?2 that has rows
     std::size_t lastDay = 0;   // and of the latest day of the rows above the mark ?1, and their number
+    std::size_t lateRows = 0;  // of the rows above rowid ?1, at most ?2, in rowid order with their rowid
+    std::size_t lateAbove = 0; // of whether a row above the mark ?1 lies before the day ?2
+    std::size_t highest = 0;   // of the highest rowid
     bool closedDaysOnly = false; // every table holds closed days only: the read skips the open days' rows (?2)
 };
 
@@ -507,13 +532,16 @@ LedgerFold ledgerFold(FoldPlan& plan, const char* ledger)
     if (closesDays) {
         // Over the ledger's index of days, which the expression names as it stands (its rows in rowid order).
         fold.dayRows = plan.slotOf("select " + list + ", rowid from " + ledger +
-                                   " where substr(Date_Time, 1, 10) = ?1 and rowid > ?2 order by rowid limit ?3");
+                                   " where substr(Date_Time, 1, 10) = ?1 and rowid > ?2 and rowid <= ?4 order by rowid limit ?3");
         fold.nextDay = plan.slotOf(std::string("select min(substr(Date_Time, 1, 10)) from ") + ledger +
                                    " where substr(Date_Time, 1, 10) > ?1 and substr(Date_Time, 1, 10) < ?2");
         // Not through the index of days: SQLite would walk it down from the ledger's latest day, past
         // every older row of the days after this write's, to find a row above the mark.
         fold.lastDay = plan.slotOf(std::string("select coalesce(max(substr(Date_Time, 1, 10)), ''), count(*) from ") + ledger +
                                    " not indexed where rowid > ?1");
+        fold.lateRows = plan.slotOf("select " + list + ", rowid from " + ledger + " where rowid > ?1 order by rowid limit ?2");
+        fold.lateAbove = plan.slotOf(std::string("select 1 from ") + ledger + " where rowid > ?1 and " + inClosedDayBefore("", "?2") + " limit 1");
+        fold.highest = plan.slotOf(std::string("select coalesce(max(rowid), 0) from ") + ledger);
     }
     fold.textColumns.assign(expressions.size(), false);
     if (closesDays) fold.textColumns[static_cast<std::size_t>(fold.dayColumn)] = true;
@@ -760,6 +788,8 @@ std::string dailyTotalsRefillSql()
 
 void setTotalsTodayForTests(std::string day) { todayForTests() = std::move(day); }
 
+void setLateRowsKeptForTests(long long rows) { lateRowsKeptForTests() = rows; }
+
 void rebuildDailyTotals(Database& db)
 {
     // A savepoint, so that it also runs inside a caller's transaction.
@@ -818,14 +848,16 @@ struct OpenDays {
     std::string firstDay = "~";
     long long closedRow = 0;
     std::string closeBefore;
+    long long lateRow = kNoLateRows;
+    bool kept = false; // the set has the table of the open days
 };
 
 OpenDays openDaysOf(engine::posting::SqliteConnection& c)
 {
     OpenDays open;
     if (!c.hasTable("StockTotalsOpenDays")) return open;
-    Query& read = c.query("select First_Day, Closed_Row, Close_Before from StockTotalsOpenDays");
-    if (read.step()) open = {read.text(0), read.integer(1), read.text(2)};
+    Query& read = c.query("select First_Day, Closed_Row, Close_Before, Late_Row from StockTotalsOpenDays");
+    if (read.step()) open = {read.text(0), read.integer(1), read.text(2), read.integer(3), true};
     read.run();
     return open;
 }
@@ -841,17 +873,18 @@ std::string nextDayWithRows(Database& db, const LedgerFold& fold, const std::str
     return found.empty() ? before : std::string(found);
 }
 
-// Adds at most `budget` rows of the open days before open.closeBefore to the totals, in the order of
-// their days and rowids, and moves `open` past them.
-void closeOpenRows(Database& db, const LedgerFold& fold, OpenDays& open, long long budget)
+// Sums at most `budget` rows of the open days before open.closeBefore into `groups`, in the order of
+// their days and rowids, and moves `open` past them; returns what is left of the budget. The late rows
+// (above Late_Row) stay for closeLateRows.
+long long closeOpenRows(Database& db, const LedgerFold& fold, OpenDays& open, long long budget, std::vector<FoldedGroups>& groups)
 {
-    std::vector<FoldedGroups> groups;
     const auto closes = [](const TableFold& f, std::string_view) { return f.closedDaysOnly; };
     while (budget > 0 && open.firstDay < open.closeBefore) {
         FoldStatement rows(db, fold.dayRows);
         rows.bindText(1, open.firstDay);
         rows.bind(2, open.closedRow);
         rows.bind(3, budget);
+        rows.bind(4, open.lateRow);
         const RowsRead read = groupRows(rows, fold, closes, groups, true);
         budget -= read.rows;
         if (budget == 0) {
@@ -861,8 +894,41 @@ void closeOpenRows(Database& db, const LedgerFold& fold, OpenDays& open, long lo
         open.firstDay = nextDayWithRows(db, fold, open.firstDay, open.closeBefore);
         open.closedRow = 0;
     }
-    for (std::size_t t = 0; t < groups.size(); ++t)
-        if (fold.tables[t].closedDaysOnly) addGroups(db, fold.tables[t], groups[t]);
+    return budget;
+}
+
+// Sums at most `budget` of the rows above Late_Row into `groups`, in rowid order, those of the closed
+// days (the others are the open days', closed with their day), and moves Late_Row past them: to
+// kNoLateRows once the ledger has no row above it.
+void closeLateRows(Database& db, const LedgerFold& fold, OpenDays& open, long long budget, std::vector<FoldedGroups>& groups)
+{
+    const std::string& firstOpen = open.firstDay;
+    FoldStatement rows(db, fold.lateRows);
+    rows.bind(1, open.lateRow);
+    rows.bind(2, budget);
+    const RowsRead read = groupRows(
+        rows, fold, [&firstOpen](const TableFold& f, std::string_view day) { return f.closedDaysOnly && day < firstOpen; }, groups, true);
+    open.lateRow = read.rows < budget ? kNoLateRows : read.lastRowid;
+}
+
+bool lateRowAbove(Database& db, const LedgerFold& fold, long long after, const std::string& firstOpen)
+{
+    FoldStatement late(db, fold.lateAbove);
+    late.bind(1, after);
+    late.bindText(2, firstOpen);
+    return late.step();
+}
+
+long long highestRowid(Database& db, const LedgerFold& fold)
+{
+    FoldStatement highest(db, fold.highest);
+    highest.step();
+    return highest.integer(0);
+}
+
+void addEveryGroup(Database& db, const LedgerFold& fold, const std::vector<FoldedGroups>& groups)
+{
+    for (std::size_t t = 0; t < groups.size(); ++t) addGroups(db, fold.tables[t], groups[t]);
 }
 
 RowsRead rowsAbove(Database& db, const LedgerFold& fold, long long after)
@@ -875,30 +941,48 @@ RowsRead rowsAbove(Database& db, const LedgerFold& fold, long long after)
 
 void foldLedger(Database& db, const LedgerFold& fold, long long after, const OpenDays& stood)
 {
-    std::vector<FoldedGroups> groups;
+    std::vector<FoldedGroups> groups(fold.tables.size());
+    OpenDays open = stood;
     RowsRead appended;
-    {
+    // The rows a write appends to closed days are late rows, left to the close as the open days' rows
+    // are, while the set keeps late rows (with late rows waiting, every row above Late_Row is one).
+    const bool leavesLateRows = fold.closedDaysOnly && open.kept && (open.lateRow != kNoLateRows || lateRowsKept() > 0);
+    if (!leavesLateRows) {
         FoldStatement rows(db, fold.rows);
         rows.bind(1, after);
         if (fold.closedDaysOnly) rows.bindText(2, stood.firstDay);
         const std::string& openDay = stood.firstDay;
         appended = groupRows(
             rows, fold, [&openDay](const TableFold& f, std::string_view day) { return !f.closedDaysOnly || day < openDay; }, groups);
+    } else if (open.lateRow == kNoLateRows && lateRowAbove(db, fold, after, open.firstDay)) {
+        open.lateRow = after;
     }
-    for (std::size_t t = 0; t < fold.tables.size(); ++t) addGroups(db, fold.tables[t], groups[t]);
-    if (fold.dayColumn < 0) return;
+    if (fold.dayColumn < 0) return addEveryGroup(db, fold, groups);
     // The read left the open days' rows out: their latest day and number are read on their own.
     if (fold.closedDaysOnly) appended = rowsAbove(db, fold, after);
     // A row of a later day: the days before it are to be closed (the first write of a new day closes
-    // the last). A write closes the rows it appended into them, and a few more.
-    OpenDays open = stood;
+    // the last), and then the late rows. A write closes the rows it appended into them, and a few more.
+    const bool closeWasDue = !stood.closeBefore.empty();
     open.closeBefore = std::max(open.closeBefore, appended.lastDay);
-    if (open.firstDay >= open.closeBefore) return; // a posting of the open days, as most are: no clock read
-    open.closeBefore = std::min(open.closeBefore, totalsToday());
-    if (open.firstDay >= open.closeBefore) return;
-    closeOpenRows(db, fold, open, kRowsClosedPerWrite + appended.rows);
-    Query& moved = db.posting().query("update StockTotalsOpenDays set First_Day = ?, Closed_Row = ?, Close_Before = ?");
-    moved.bindAll(open.firstDay, open.closedRow, open.firstDay < open.closeBefore ? open.closeBefore : std::string());
+    const bool lateRows = open.lateRow != kNoLateRows;
+    const bool tooManyLateRows = lateRows && highestRowid(db, fold) - open.lateRow > lateRowsKept();
+    const bool daysDue = open.firstDay < open.closeBefore;
+    if (!daysDue && !(lateRows && closeWasDue) && !tooManyLateRows) {
+        // A posting of the open days, as most are: no clock read, and no statement more.
+        addEveryGroup(db, fold, groups);
+        if (open.lateRow == stood.lateRow) return;
+        Query& late = db.posting().query("update StockTotalsOpenDays set Late_Row = ?");
+        late.bindAll(open.lateRow);
+        late.run();
+        return;
+    }
+    if (daysDue) open.closeBefore = std::min(open.closeBefore, totalsToday());
+    const long long budget = closeOpenRows(db, fold, open, kRowsClosedPerWrite + appended.rows, groups);
+    if (open.lateRow != kNoLateRows && budget > 0) closeLateRows(db, fold, open, budget, groups);
+    addEveryGroup(db, fold, groups);
+    const bool stillDue = open.firstDay < open.closeBefore || open.lateRow != kNoLateRows;
+    Query& moved = db.posting().query("update StockTotalsOpenDays set First_Day = ?, Closed_Row = ?, Close_Before = ?, Late_Row = ?");
+    moved.bindAll(open.firstDay, open.closedRow, stillDue ? open.closeBefore : std::string(), open.lateRow);
     moved.run();
 }
 
@@ -952,6 +1036,25 @@ void withLedgerTotalsDeferred(Database& db, const std::function<void(Database&)>
     fold();
 }
 
+namespace {
+
+// The table of the open days made anew with the columns it has now (on a set made since, it has them
+// already), keeping `kept` of the old one, and the triggers and views that read it made again.
+std::string remakeOpenDaysTable(const std::string& kept)
+{
+    std::string sql = dropOpenDaysViews();
+    for (const TotalsTable& t : totalsTables()) sql += dropTriggers(t);
+    sql += "create temp table OpenDaysBefore as select " + kept + " from StockTotalsOpenDays;\n"
+           "drop table StockTotalsOpenDays;\n"
+           "create table StockTotalsOpenDays " + kOpenDaysColumns + ";\n"
+           "insert into StockTotalsOpenDays (" + kept + ") select " + kept + " from OpenDaysBefore;\n"
+           "drop table temp.OpenDaysBefore;\n" + kOpenDaysTable;
+    for (const TotalsTable& t : totalsTables()) sql += createTriggers(t);
+    return sql + createOpenDaysViews();
+}
+
+} // namespace
+
 void addDailyTotalsMigrations(std::vector<Migration>& out)
 {
     // Each migration that makes tables fills them from the ledgers already there.
@@ -981,15 +1084,9 @@ void addDailyTotalsMigrations(std::vector<Migration>& out)
     out.push_back({"totals-006", openDays + createOpenDaysViews() + kMarkPastEveryRow});
     // The open days are closed a few rows per write: the table of open days gets the close's progress
     // (made anew: on a set made since, it has it already), and the triggers and views read it.
-    std::string closing = dropOpenDaysViews();
-    for (const TotalsTable& t : totalsTables()) closing += dropTriggers(t);
-    closing += "create temp table OpenDaysBefore as select First_Day from StockTotalsOpenDays;\n"
-               "drop table StockTotalsOpenDays;\n"
-               "create table StockTotalsOpenDays " + kOpenDaysColumns + ";\n"
-               "insert into StockTotalsOpenDays (First_Day) select First_Day from OpenDaysBefore;\n"
-               "drop table temp.OpenDaysBefore;\n" + kOpenDaysTable;
-    for (const TotalsTable& t : totalsTables()) closing += createTriggers(t);
-    out.push_back({"totals-007", closing + createOpenDaysViews()});
+    out.push_back({"totals-007", remakeOpenDaysTable("First_Day")});
+    // Postings of closed days leave late rows: the table gets Late_Row.
+    out.push_back({"totals-008", remakeOpenDaysTable("First_Day, Closed_Row, Close_Before")});
 }
 
 } // namespace server::store
