@@ -74,6 +74,7 @@ struct StockLedgerShop {
     StockLedgerShop()
     {
         FillStockLedger(*server.app().accounts().find("shop"));
+        testing_support::CopyTheFillIntoTheFile(*server.app().accounts().find("shop"));
         testing_support::loginOperator(server.port(), "admin", "drovik-BENCH");
         connection.HostName = "127.0.0.1";
         connection.Port = QString::number(server.port());
