@@ -31,6 +31,7 @@
 #include "support/bench_back_office.h"
 #include "support/warm_baseline.h"
 #include "support/test_server.h"
+#include "support/totals_switch.h"
 
 #include <QDateEdit>
 #include <QTabWidget>
@@ -209,6 +210,8 @@ BENCHMARK(BM_ReverseCheckout200LineSale)->Unit(benchmark::kMillisecond)->Iterati
 void BM_Raw200LineUndoCommitted(benchmark::State& state)
 {
     Shop& s = shop();
+    // The statements alone: without the work of the ledgers' totals.
+    const testing_support::LedgerTotalsKept noTotals(*s.server.app().accounts().find("shop"), false);
     enum { kStock, kLine, kDrop, kTemp, kLedger };
     testing_support::RawWriter writer(
         *s.server.app().accounts().find("shop"),

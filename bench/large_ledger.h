@@ -7,6 +7,7 @@
 #include "server/store/schema.h"
 #include "support/sale_packets.h"
 #include "support/test_server.h"
+#include "support/totals_switch.h"
 #include "support/warm_baseline.h"
 
 #include <benchmark/benchmark.h>
@@ -85,6 +86,8 @@ inline LargeLedger& largeLedger()
 inline void rawLedgerRowsCommitted(benchmark::State& state, int rows)
 {
     auto& f = largeLedger();
+    // The statements alone: without the work of the ledgers' totals.
+    const testing_support::LedgerTotalsKept noTotals(*f.server.app().accounts().find("shop"), false);
     testing_support::RawWriter writer(*f.server.app().accounts().find("shop"),
                                       {"insert into StockChange (id, Zt, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, Cb, Date_Time) values "
                                        "(?, 4, ?, '主仓库', 12.5, 1, 1, 1, 10, '2026-12-15')"});

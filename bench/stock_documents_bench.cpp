@@ -4,6 +4,8 @@
 //  - Save_KcDb of 200 lines as the server's dispatcher runs it for a request body (two ledger rows a
 //    line, stock, costs, batches, committed with a full flush); baseline: 400 ledger rows inserted and
 //    committed through the SQLite C API. Goal: under 100 ms.
+//    The transfers are dated before the open days of the stock totals: their rows wait as late rows for
+//    the next close of the days, whose cost BM_CloseOf20TransfersLateRows measures (8,000 rows).
 //  - Update_Stock_Yk moving a warehouse of 10,000 products into another (20,000 ledger rows in one
 //    transaction); baseline: 20,000 ledger rows inserted and committed. Goal: under 3 s.
 //  - The loss and overflow list of a year (the screen's statement over all the operator's warehouses)
@@ -18,6 +20,7 @@
 #include "server/rpc/dispatcher.h"
 #include "server/store/account_sets.h"
 #include "server/store/database.h"
+#include "server/store/schema.h"
 #include "support/sale_packets.h"
 #include "support/test_server.h"
 #include "support/totals_switch.h"
@@ -112,30 +115,62 @@ engine::Packet TransferHeader(const std::string& key)
     return p;
 }
 
+// The request body of the next transfer of 200 lines, one unit a line from one batch: two ledger rows a
+// line, as the goal counts them.
+std::string NextTransferBody()
+{
+    static int transfer = 0;
+    std::vector<testing_support::SaleLineSpec> lines;
+    for (int i = 0; i < 200; ++i) lines.push_back({testing_support::productCode((transfer * 13 + i * 7) % kTransferProducts + 1), 10, 1, 1});
+    const std::string body = DispatchBody("shop", {testing_support::saleLinePacket(lines),
+                                                   TransferHeader("bench-db-" + std::to_string(transfer))}, true);
+    ++transfer;
+    return body;
+}
+
+bool PostTransfer(benchmark::State& state, const std::string& body)
+{
+    auto out = stockLedgerShop().server.app().dispatcher().call("Save_KcDb", body, "drovik-BENCH");
+    if (out.resultForLog != "0") state.SkipWithError(out.body.body.dump().c_str());
+    return out.resultForLog == "0";
+}
+
 void BM_Transfer200LinesOn2MLedgerRows(benchmark::State& state)
 {
     auto& shop = stockLedgerShop();
     const testing_support::LedgerTotalsKept totals(*shop.server.app().accounts().find("shop"), state.range(0) != 0);
-    static int transfer = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<testing_support::SaleLineSpec> lines;
-        // One unit a line from one batch: two ledger rows a line, as the goal counts them.
-        for (int i = 0; i < 200; ++i) lines.push_back({testing_support::productCode((transfer * 13 + i * 7) % kTransferProducts + 1), 10, 1, 1});
-        const std::string body = DispatchBody("shop", {testing_support::saleLinePacket(lines),
-                                                       TransferHeader("bench-db-" + std::to_string(transfer))}, true);
-        ++transfer;
+        const std::string body = NextTransferBody();
         state.ResumeTiming();
-        auto out = shop.server.app().dispatcher().call("Save_KcDb", body, "drovik-BENCH");
-        if (out.resultForLog != "0") state.SkipWithError(out.body.body.dump().c_str());
+        PostTransfer(state, body);
     }
 }
 BENCHMARK(BM_Transfer200LinesOn2MLedgerRows)->Apply(testing_support::totalsKeptOrNot)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+
+// What the transfers' totals cost later: the transfers are dated before the open days, so their rows
+// wait as late rows, and the next close of the days adds them to the totals (here 20 transfers' 8,000
+// rows in one write).
+void BM_CloseOf20TransfersLateRows(benchmark::State& state)
+{
+    auto& set = *stockLedgerShop().server.app().accounts().find("shop");
+    for (auto _ : state) {
+        state.PauseTiming();
+        set.write([](server::store::Database& db) { server::store::closeLateLedgerRows(db); });
+        for (int i = 0; i < 20; ++i)
+            if (!PostTransfer(state, NextTransferBody())) return;
+        state.ResumeTiming();
+        set.write([](server::store::Database& db) { server::store::closeLateLedgerRows(db); });
+    }
+}
+BENCHMARK(BM_CloseOf20TransfersLateRows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // Inserts `rows` ledger rows in one write of the account set's writer, committed with a full flush, by
 // one statement prepared once; one such write before the timing warms the connection.
 void RawLedgerRowsCommitted(benchmark::State& state, int rows, const std::string& prefix)
 {
+    // The statements alone: without the work of the ledgers' totals.
+    const testing_support::LedgerTotalsKept noTotals(*stockLedgerShop().server.app().accounts().find("shop"), false);
     testing_support::RawWriter writer(*stockLedgerShop().server.app().accounts().find("shop"),
                                       {"insert into StockChange (id, Zt, P_ID, W_Name, Dj, dzl, Sl, Unit_SL, Cb, Date_Time) values "
                                        "(?, 7, ?, '主仓库', 10, 1, -1, -1, 10, '2026-12-15')"});

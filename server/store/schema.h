@@ -53,6 +53,9 @@ void setTotalsTodayForTests(std::string day);
 // How many rows above the stock totals' Late_Row a write leaves (0: postings of closed days reach the
 // totals at once); negative: the built-in number again.
 void setLateRowsKeptForTests(long long rows);
+// Adds every late row of the stock ledger (a posting's rows of the days before the open ones, which
+// the next close of the days would add) to the totals now, within the caller's write.
+void closeLateLedgerRows(Database& db);
 // Refills the totals from the ledgers in one transaction (the server's --rebuild-daily-totals).
 void rebuildDailyTotals(Database& db);
 // Runs `work` with the totals' triggers off and refills the totals after it, all in the caller's

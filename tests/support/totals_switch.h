@@ -6,6 +6,7 @@
 // switch them off.
 #include "server/store/account_sets.h"
 #include "server/store/database.h"
+#include "server/store/schema.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,9 @@ inline void keepLedgerTotals(server::store::AccountSet& set, bool keep)
             return;
         }
         if (!saved.empty()) return;
+        // The rows posted meanwhile must not become late rows, which the totals put back would add: the
+        // totals miss them, as they would without late rows.
+        server::store::closeLateLedgerRows(db);
         server::store::Statement objects(db.handle(),
                                           "select type, name, sql from sqlite_master where "
                                           "name like '%Total_from_%' or name = 'LedgerTotalsPending'");

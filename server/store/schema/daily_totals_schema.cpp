@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <cmath>
 #include <functional>
@@ -1012,6 +1013,43 @@ void foldDeferredLedgerTotals(Database& db)
     }
     c.query("delete from LedgerTotalsPending").run();
 }
+
+namespace {
+void closeEveryLateRow(Database& db, OpenDays& open);
+} // namespace
+
+void closeLateLedgerRows(Database& db)
+{
+    OpenDays open = openDaysOf(db.posting());
+    if (!open.kept || open.lateRow == kNoLateRows) return;
+    // A savepoint, so that it also runs outside a transaction, in one.
+    db.exec("savepoint close_late_rows");
+    try {
+        closeEveryLateRow(db, open);
+    } catch (...) {
+        db.exec("rollback to close_late_rows; release close_late_rows");
+        throw;
+    }
+    db.exec("release close_late_rows");
+}
+
+namespace {
+
+void closeEveryLateRow(Database& db, OpenDays& open)
+{
+    for (const LedgerFold& fold : foldPlan().ledgers) {
+        if (!fold.closedDaysOnly || !db.posting().hasTable(fold.ledger)) continue;
+        std::vector<FoldedGroups> groups(fold.tables.size());
+        closeLateRows(db, fold, open, std::numeric_limits<long long>::max(), groups);
+        addEveryGroup(db, fold, groups);
+    }
+    Query& closed = db.posting().query(
+        "update StockTotalsOpenDays set Late_Row = ?, Close_Before = case when First_Day < Close_Before then Close_Before else '' end");
+    closed.bindAll(open.lateRow);
+    closed.run();
+}
+
+} // namespace
 
 void withLedgerTotalsDeferred(Database& db, const std::function<void(Database&)>& work)
 {
