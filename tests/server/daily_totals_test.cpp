@@ -423,6 +423,23 @@ TEST_F(DailyTotals, MoreLateRowsThanTheSetKeepsAreClosedByTheWriteThatFindsThem)
     expectKeptEqualsRebuilt("the late rows closed");
 }
 
+// The late rows added to the totals at once (before the benchmarks take the totals away).
+TEST_F(DailyTotals, TheLateRowsCanBeClosedAtOnce)
+{
+    server::store::setLateRowsKeptForTests(-1);
+    openDaysFrom("2026-12-16");
+    sellOn("2026-12-10 15:00", "P1");
+    sellOn("2026-12-16 15:00", "P2");
+    sellOn("2026-12-11 15:00", "P3");
+    server.app().accounts().find("shop")->write([](server::store::Database& db) { server::store::closeLateLedgerRows(db); });
+    EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID) from (select * from DailyStockTotal where Zt = 4 order by Day)"),
+              "2026-12-10:P1,2026-12-11:P3");
+    EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID) from StockChangeOfOpenDays"), "2026-12-16:P2");
+    EXPECT_EQ(shop.text("select First_Day || ':' || Close_Before || ':' || Late_Row from StockTotalsOpenDays"),
+              "2026-12-16::9223372036854775807");
+    expectKeptEqualsRebuilt("the late rows closed at once");
+}
+
 // Every kind of posting, undo and ledger change with the postings of the days before the open ones left
 // as late rows: the reports see every row once, before the close of the days and after it.
 TEST_F(DailyTotals, EveryPostingUndoAndLedgerChangeOfLateRowsKeepsTheTotalsARebuildGives)
