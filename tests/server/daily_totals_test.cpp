@@ -192,6 +192,12 @@ protected:
         ASSERT_EQ(testing_support::postSaleDocument(server.port(), {{product, 9.9, quantity, 1}}, h).result, 0);
     }
     std::string lateRow() { return shop.text("select Late_Row from StockTotalsOpenDays"); }
+    // The days and products of the sales lines the stock totals hold.
+    std::string salesDaysInTheTotals()
+    {
+        return shop.text("select group_concat(Day || ':' || P_ID) from (select * from DailyStockTotal where Zt = 4 order by Day)");
+    }
+    std::string closeState() { return shop.text("select First_Day || ':' || Close_Before || ':' || Late_Row from StockTotalsOpenDays"); }
 
     testing_support::TestServer server;
     testing_support::ShopSql shop{server};
@@ -399,7 +405,7 @@ TEST_F(DailyTotals, APostingOfAClosedDayWaitsAsLateRowsForTheNextCloseOfTheDays)
     EXPECT_EQ(shop.text(stockRows), "0:0");
 
     sellOn("2026-12-18 09:00", "P3");
-    EXPECT_EQ(shop.text("select First_Day || ':' || Close_Before || ':' || Late_Row from StockTotalsOpenDays"), "2026-12-18::" + noLateRows);
+    EXPECT_EQ(closeState(), "2026-12-18::" + noLateRows);
     EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID || ':' || Sl) from (select * from DailyStockTotal where Zt = 4 order by Day)"),
               "2026-12-10:P2:3.0,2026-12-16:P2:2.0");
     EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID) from StockChangeOfOpenDays"), "2026-12-18:P3");
@@ -416,9 +422,9 @@ TEST_F(DailyTotals, MoreLateRowsThanTheSetKeepsAreClosedByTheWriteThatFindsThem)
     sellOn("2026-12-11 15:00", "P2");
     EXPECT_EQ(shop.text("select count(*) from DailyStockTotal where Zt = 4"), "0");
     sellOn("2026-12-12 15:00", "P3");
-    EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID) from (select * from DailyStockTotal where Zt = 4 order by Day)"),
+    EXPECT_EQ(salesDaysInTheTotals(),
               "2026-12-10:P1,2026-12-11:P2,2026-12-12:P3");
-    EXPECT_EQ(shop.text("select First_Day || ':' || Close_Before || ':' || Late_Row from StockTotalsOpenDays"),
+    EXPECT_EQ(closeState(),
               "2026-12-16::9223372036854775807");
     expectKeptEqualsRebuilt("the late rows closed");
 }
@@ -432,10 +438,10 @@ TEST_F(DailyTotals, TheLateRowsCanBeClosedAtOnce)
     sellOn("2026-12-16 15:00", "P2");
     sellOn("2026-12-11 15:00", "P3");
     server.app().accounts().find("shop")->write([](server::store::Database& db) { server::store::closeLateLedgerRows(db); });
-    EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID) from (select * from DailyStockTotal where Zt = 4 order by Day)"),
+    EXPECT_EQ(salesDaysInTheTotals(),
               "2026-12-10:P1,2026-12-11:P3");
     EXPECT_EQ(shop.text("select group_concat(Day || ':' || P_ID) from StockChangeOfOpenDays"), "2026-12-16:P2");
-    EXPECT_EQ(shop.text("select First_Day || ':' || Close_Before || ':' || Late_Row from StockTotalsOpenDays"),
+    EXPECT_EQ(closeState(),
               "2026-12-16::9223372036854775807");
     expectKeptEqualsRebuilt("the late rows closed at once");
 }
