@@ -526,7 +526,7 @@ void TClientDataSet::replaceContents(std::vector<engine::FieldDef> fields, std::
             fieldNameKeys_.push_back(fieldNameKey(fieldNames_.back()));
         }
     }
-    fieldDefs_ = fields_;
+    if (fieldDefs_ != fields_) fieldDefs_ = fields_;
     fieldReadOnly_.assign(fields_.size(), 0);
     rows_ = std::move(rows);
     const std::size_t width = fields_.size();
