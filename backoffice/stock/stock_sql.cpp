@@ -131,6 +131,7 @@ QString BatchSql(const QString& productId, const TStockPlace& place)
     return QStringLiteral("select id, Date_Time, T_P_Unit, T_P_Tm, Dj, dzl, Sl, round(Dj * dzl * Sl, 4) as zje, W_Name, Useful_Life, Zt as zt, "
                           "T_SL as t_sl from StockChange where P_ID = ") +
            QuotedStr(productId) + QStringLiteral(" and Zt in (") + QString::fromLatin1(engine::stock::kBatchKinds) + QStringLiteral(")") +
+           QStringLiteral(" and Zt <> 4") + // reaches the ledger's product index of the kinds other than sales
            StockPlaceFilter(QStringLiteral("W_Name"), place) + QStringLiteral(" order by Date_Time, Auto_ID");
 }
 

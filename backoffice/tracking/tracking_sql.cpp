@@ -103,18 +103,21 @@ QString ProductMovementsSql(const QString& productId, const TQueryFilters& f, in
            DayRange(QStringLiteral("StockChange.Date_Time"), f.from, f.to) + QStringLiteral(" order by StockChange.Date_Time, StockChange.Auto_ID");
 }
 
+// "Zt <> 4" lets the receipts be read from the ledger's product index of the kinds other than sales.
 QString LastReceiptsSql()
 {
-    return QStringLiteral("select P_ID as p_id, DW_Name as dw_name, max(Date_Time) as rq from StockChange where Zt = 2 "
+    return QStringLiteral("select P_ID as p_id, DW_Name as dw_name, max(Date_Time) as rq from StockChange where Zt = 2 and Zt <> 4 "
                           "group by P_ID, DW_Name");
 }
 
-QString LastSalesSql() { return QStringLiteral("select P_ID as p_id, max(Date_Time) as rq from StockChange where Zt = 4 group by P_ID"); }
+// "+Zt": the sales are read in product order from the product-and-day index, which covers them, and not
+// through the kind's range, whose rows would each be looked up for the product.
+QString LastSalesSql() { return QStringLiteral("select P_ID as p_id, max(Date_Time) as rq from StockChange where +Zt = 4 group by P_ID"); }
 
 QString FirstSalesAfterReceiptSql()
 {
     return QStringLiteral("select s.P_ID as p_id, min(s.Date_Time) as rq from StockChange s "
-                          "join (select P_ID, max(Date_Time) as rq from StockChange where Zt = 2 group by P_ID) r on r.P_ID = s.P_ID "
+                          "join (select P_ID, max(Date_Time) as rq from StockChange where Zt = 2 and Zt <> 4 group by P_ID) r on r.P_ID = s.P_ID "
                           "where s.Zt = 4 and s.Date_Time > r.rq group by s.P_ID");
 }
 
@@ -130,7 +133,9 @@ QString SlowMoversSql(const TQueryFilters& f)
     TQueryFilters warehouses;
     warehouses.warehouse = f.warehouse;
     warehouses.warehouseList = f.warehouseList;
-    // "+W_Name": the warehouse is no index term on the ledger, whose kind-and-product index covers both parts.
+    // "+W_Name": the warehouse is no index term on the ledger. The receipts are read from the product index
+    // of the kinds other than sales ("Zt <> 4" reaches it), the sales from the product-and-day index ("+Zt"
+    // keeps them off the kind's range); each covers its part.
     const auto where = [&](const char* column) {
         return BranchClerkWarehouse(warehouses, QString(), QString(), QString::fromLatin1(column));
     };
@@ -138,9 +143,9 @@ QString SlowMoversSql(const TQueryFilters& f)
                           "sum(u.xssl) as xssl, sum(u.kcsl) as kcsl, "
                           "case when coalesce(sum(u.jhsl), 0) = 0 then '0%' "
                           "else substr(cast(sum(u.xssl) / sum(u.jhsl) * 100 as text), 1, 20) || '%' end as bl from ("
-                          "select P_ID as p_id, sum(Unit_SL) as jhsl, 0.0 as xssl, 0.0 as kcsl from StockChange where Zt in (1, 2, 3)") +
+                          "select P_ID as p_id, sum(Unit_SL) as jhsl, 0.0 as xssl, 0.0 as kcsl from StockChange where Zt in (1, 2, 3) and Zt <> 4") +
            where("+W_Name") +
-           QStringLiteral(" group by P_ID union all select P_ID, 0.0, sum(Unit_SL), 0.0 from StockChange where Zt in (4, 5)") + where("+W_Name") +
+           QStringLiteral(" group by P_ID union all select P_ID, 0.0, sum(Unit_SL), 0.0 from StockChange where +Zt in (4, 5)") + where("+W_Name") +
            QStringLiteral(" group by P_ID union all select P_ID, 0.0, 0.0, sum(Part_SL) from Stock where 1 = 1") + where("W_Name") +
            QStringLiteral(" group by P_ID) u join PartBasic on PartBasic.P_ID = u.p_id where 1 = 1") +
            ContainsFilter({QStringLiteral("PartBasic.P_ID"), QStringLiteral("PartBasic.P_Name"), QStringLiteral("PartBasic.P_Tm"),

@@ -90,7 +90,8 @@ QString BatchQuery(const QString& productId, int shelfLifeDays, const QString& w
     return QStringLiteral("select Useful_Life,") + days + QStringLiteral(" as P_Useful_Life,date(Useful_Life,'-") + days +
            QStringLiteral(" days') as scrq,t_sl from StockChange where p_id=") + QuotedStr(productId) +
            QStringLiteral(" and Useful_Life<>'' and t_sl>0 and zt in (") + kBatchKinds +
-           QStringLiteral(") and w_name=") + QuotedStr(wareName);
+           QStringLiteral(") and w_name=") + QuotedStr(wareName) +
+           QStringLiteral(" order by Auto_ID"); // in the order the batches came in, whichever index finds them
 }
 
 bool Select_Yxq(TClientDataSet& CDS, QString& yxq, const QString& W_Name)

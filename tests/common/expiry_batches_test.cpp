@@ -290,5 +290,6 @@ TEST(BatchQuery, QuotesTheProductAndTheWarehouse)
 {
     EXPECT_EQ(BatchQuery("A'1", 30, "王's仓"),
               QStringLiteral("select Useful_Life,30 as P_Useful_Life,date(Useful_Life,'-30 days') as scrq,t_sl from StockChange "
-                             "where p_id='A''1' and Useful_Life<>'' and t_sl>0 and zt in (1,2,5,8,10,12,16) and w_name='王''s仓'"));
+                             "where p_id='A''1' and Useful_Life<>'' and t_sl>0 and zt in (1,2,5,8,10,12,16) and w_name='王''s仓' "
+                             "order by Auto_ID"));
 }

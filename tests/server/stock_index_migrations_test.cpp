@@ -39,8 +39,9 @@ std::string planOf(server::store::Database& db, const std::string& sql)
 
 } // namespace
 
-// One index led by the product is left, so that a large posting pays for one such index; each way
-// the programs read one product's rows still goes through an index that starts at the product.
+// One index led by the product holds every row, and one (the kind first) the kinds other than sales,
+// which a sale's lines do not enter; each way the programs read one product's rows still goes through
+// an index that starts at the product, or at the kind and the product.
 TEST(StockIndexMigrations, AProductsRowsAreReadThroughAnIndexLedByTheProduct)
 {
     TestServer server;
@@ -54,11 +55,11 @@ TEST(StockIndexMigrations, AProductsRowsAreReadThroughAnIndexLedByTheProduct)
         {"all rows of a product", "select count(*) from StockChange where P_ID = 'P1'", "StockChange_by_product_day"},
         {"a product's batches in a warehouse",
          "select id, Date_Time, Sl, T_SL from StockChange where P_ID = 'P1' and Zt in (1, 2, 5, 8, 10, 12, 13, 16)"
-         " and W_Name = '主仓库' order by Date_Time, Auto_ID",
-         "StockChange_by_kind_product (Zt=? AND P_ID=? AND W_Name=?)"},
+         " and Zt <> 4 and W_Name = '主仓库' order by Date_Time, Auto_ID",
+         "StockChange_other_kinds_by_product (Zt=? AND P_ID=? AND W_Name=?)"},
         {"a product's batches in two warehouses",
-         "select id, T_SL from StockChange where P_ID = 'P1' and Zt in (1, 2) and W_Name in ('主仓库', '分仓库')",
-         "StockChange_by_kind_product (Zt=? AND P_ID=? AND W_Name=?)"},
+         "select id, T_SL from StockChange where P_ID = 'P1' and Zt in (1, 2) and Zt <> 4 and W_Name in ('主仓库', '分仓库')",
+         "StockChange_other_kinds_by_product (Zt=? AND P_ID=? AND W_Name=?)"},
         {"a product's ledger of some days",
          "select c.Auto_ID, c.Sl from StockChange c join PartBasic b on b.P_ID = c.P_ID where substr(c.Date_Time, 1, 10)"
          " between '2026-01-01' and '2026-12-31' and c.W_Name = '主仓库' and c.P_ID = 'P1' order by c.Auto_ID",

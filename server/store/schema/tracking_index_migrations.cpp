@@ -13,6 +13,21 @@ void addTrackingIndexMigrations(std::vector<Migration>& out)
         create index if not exists StockChange_by_kind_partner on StockChange (Zt, DW_ID, Date_Time, id);
         create index if not exists StockChange_by_kind_product on StockChange (Zt, P_ID, W_Name, Unit_SL, Date_Time);
     )sql"});
+    out.push_back({"tracking-002", R"sql(
+        -- The sales are most of the ledger's lines, posted at the tills' pace, and each line enters every
+        -- index led by the product at a page of its own, which its commit writes to the log and the copy
+        -- of the log writes again: without the sales in the kind-and-product index, ten tills posting
+        -- 20-line sales posted about a quarter more a second. It now keeps the other kinds only (receipts, returns,
+        -- transfers: what the follow-up lists and a product's batches look for), and a product's sales are
+        -- read through StockChange_by_product_day, which covers their main-unit quantities too. A
+        -- statement reaches the partial index by saying "Zt <> 4" itself.
+        drop index if exists StockChange_by_kind_product;
+        create index if not exists StockChange_other_kinds_by_product on StockChange (Zt, P_ID, W_Name, Unit_SL, Date_Time, DW_Name)
+            where Zt <> 4;
+        drop index if exists StockChange_by_product_day;
+        create index if not exists StockChange_by_product_day on StockChange
+            (P_ID, substr(Date_Time, 1, 10), Zt, Sl, W_Name, Date_Time, Unit_SL);
+    )sql"});
 }
 
 } // namespace server::store
