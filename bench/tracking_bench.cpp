@@ -219,7 +219,7 @@ BENCHMARK(BM_UnsoldProducts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repe
 
 void BM_UnsoldProductsRawStatements(benchmark::State& state)
 {
-    StepTrackedStatements(state, {LastReceiptsSql(), ProductSalesDatesSql(), UnsoldStockSql()}, "unsold products");
+    StepTrackedStatements(state, {LastReceiptsSql(), LastSalesSql(), FirstSalesAfterReceiptSql(), UnsoldStockSql()}, "unsold products");
 }
 BENCHMARK(BM_UnsoldProductsRawStatements)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 

@@ -65,9 +65,3 @@ QString StockTotalsOfMonths(const QDate& from, const QDate& to)
     return QStringLiteral(" (select %1 from MonthlyStockTotal where%2 union all %3) t")
         .arg(columns, TotalsMonths(QStringLiteral("Month"), from, to).mid(4), OpenDaysPart(columns, QDate(from.year(), from.month(), 1), lastDay));
 }
-
-QString StockTotalsOfAllDays()
-{
-    const QString columns = QString::fromLatin1(kStockTotalsColumns);
-    return QStringLiteral(" (select %1 from MonthlyStockTotal union all select %1 from StockChangeOfOpenDays) t").arg(columns);
-}

@@ -30,6 +30,3 @@ QString TotalsMonths(const QString& column, const QDate& from, const QDate& to);
 QString StockTotalsOfDays(const QDate& from, const QDate& to);
 // The same of the whole months from..to (the days' months), with each row's Month ("yyyy-MM").
 QString StockTotalsOfMonths(const QDate& from, const QDate& to);
-// The stock totals of every day the ledger holds, as one row source "(...) t" with the columns of
-// StockTotalsOfDays: every month's totals and the open days' rows.
-QString StockTotalsOfAllDays();

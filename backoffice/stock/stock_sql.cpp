@@ -102,15 +102,14 @@ bool ByProductRows(const TLedgerFilter& f) { return IsFilled(f.product) && f.exa
 
 // One product's rows of the period by their row ids ("not indexed" on the ledger leaves those the
 // only way in): its other kinds from the product-and-day index
-// ("Zt <> 4" reaches it), its sales and rows without a kind from their ranges of the kind-and-day
-// index, which holds the product; the period's other rows are never read.
+// ("Zt <> 4" reaches it), its sales from the sales' range of the kind-and-day index, which holds the
+// product; the period's other rows are never read.
 QString ProductRowsOfPeriod(const TLedgerFilter& f)
 {
     const QString product = QuotedStr(f.product.trimmed());
     const QString period = QStringLiteral("substr(Date_Time, 1, 10) between %1 and %2").arg(StockDay(f.from), StockDay(f.to));
     return QStringLiteral(" and c.rowid in (select rowid from StockChange where P_ID = %1 and Zt <> 4 and %2"
-                          " union all select rowid from StockChange where Zt = 4 and %2 and P_ID = %1"
-                          " union all select rowid from StockChange where Zt is null and %2 and P_ID = %1)")
+                          " union all select rowid from StockChange where Zt = 4 and %2 and P_ID = %1)")
         .arg(product, period);
 }
 } // namespace

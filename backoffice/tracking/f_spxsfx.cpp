@@ -76,7 +76,9 @@ void TF_spxsfx::QueryTab(int)
         if (!typed) return;
         days = *typed;
     }
-    TClientDataSet receipts, sales, stock;
-    if (!Load(LastReceiptsSql(), receipts) || !Load(ProductSalesDatesSql(), sales) || !Load(UnsoldStockSql(), stock)) return;
-    MergeUnsoldProducts(ClientDataSet1, {receipts, sales, stock}, rule, days);
+    TClientDataSet receipts, lastSales, firstSalesAfter, stock;
+    if (!Load(LastReceiptsSql(), receipts) || !Load(LastSalesSql(), lastSales) ||
+        !Load(FirstSalesAfterReceiptSql(), firstSalesAfter) || !Load(UnsoldStockSql(), stock))
+        return;
+    MergeUnsoldProducts(ClientDataSet1, {receipts, lastSales, firstSalesAfter, stock}, rule, days);
 }

@@ -1,6 +1,5 @@
 #include "backoffice/tracking/tracking_sql.h"
 
-#include "backoffice/reports/ledger_totals.h"
 #include "common/core/sql_text.h"
 
 namespace {
@@ -114,15 +113,16 @@ QString LastReceiptsSql()
                           "group by P_ID, DW_Name");
 }
 
-// The sales once, from the sales' range of the kind-and-day index, which covers them: "left join"
-// keeps them outside and matches each with its product's last receipt (receipts by "Zt <> 4" from
-// the product index of the other kinds).
-QString ProductSalesDatesSql()
+// The sales are read from the kind's range of the kind-and-day index, which covers them.
+QString LastSalesSql() { return QStringLiteral("select P_ID as p_id, max(Date_Time) as rq from StockChange where Zt = 4 group by P_ID"); }
+
+// The sales once, in the kind-and-day index's order, each matched with its product's last receipt:
+// "cross join" keeps the sales outside, since no index leads a product's sales by the product.
+QString FirstSalesAfterReceiptSql()
 {
-    return QStringLiteral("select s.P_ID as p_id, max(s.Date_Time) as rq, min(case when s.Date_Time > r.rq then s.Date_Time end) as rq_after "
-                          "from StockChange s left join "
-                          "(select P_ID, max(Date_Time) as rq from StockChange where Zt = 2 and Zt <> 4 group by P_ID) r on r.P_ID = s.P_ID "
-                          "where s.Zt = 4 group by s.P_ID");
+    return QStringLiteral("select s.P_ID as p_id, min(s.Date_Time) as rq from StockChange s cross join "
+                          "(select P_ID, max(Date_Time) as rq from StockChange where Zt = 2 and Zt <> 4 group by P_ID) r "
+                          "where r.P_ID = s.P_ID and s.Zt = 4 and s.Date_Time > r.rq group by s.P_ID");
 }
 
 QString UnsoldStockSql()
@@ -138,8 +138,8 @@ QString SlowMoversSql(const TQueryFilters& f)
     warehouses.warehouse = f.warehouse;
     warehouses.warehouseList = f.warehouseList;
     // "+W_Name": the warehouse is no index term on the ledger. The receipts are read from the product index
-    // of the kinds other than sales ("Zt <> 4" reaches it), which covers them; the sales, most of the
-    // ledger, from its totals of every month, or from the kinds' ranges of the kind-and-day index.
+    // of the kinds other than sales ("Zt <> 4" reaches it), the sales from the kinds' ranges of the
+    // kind-and-day index; each covers its part.
     const auto where = [&](const char* column) {
         return BranchClerkWarehouse(warehouses, QString(), QString(), QString::fromLatin1(column));
     };
@@ -149,9 +149,7 @@ QString SlowMoversSql(const TQueryFilters& f)
                           "else substr(cast(sum(u.xssl) / sum(u.jhsl) * 100 as text), 1, 20) || '%' end as bl from ("
                           "select P_ID as p_id, sum(Unit_SL) as jhsl, 0.0 as xssl, 0.0 as kcsl from StockChange where Zt in (1, 2, 3) and Zt <> 4") +
            where("+W_Name") +
-           QStringLiteral(" group by P_ID union all select P_ID, 0.0, sum(Unit_SL), 0.0 from") +
-           (ReadsLedgerTotals() ? StockTotalsOfAllDays() : QStringLiteral(" StockChange")) + QStringLiteral(" where Zt in (4, 5)") +
-           where("+W_Name") +
+           QStringLiteral(" group by P_ID union all select P_ID, 0.0, sum(Unit_SL), 0.0 from StockChange where Zt in (4, 5)") + where("+W_Name") +
            QStringLiteral(" group by P_ID union all select P_ID, 0.0, 0.0, sum(Part_SL) from Stock where 1 = 1") + where("W_Name") +
            QStringLiteral(" group by P_ID) u join PartBasic on PartBasic.P_ID = u.p_id where 1 = 1") +
            ContainsFilter({QStringLiteral("PartBasic.P_ID"), QStringLiteral("PartBasic.P_Name"), QStringLiteral("PartBasic.P_Tm"),

@@ -56,9 +56,10 @@ QString ProductMovementsSql(const QString& productId, const TQueryFilters& f, in
 
 // The last receipt per product and supplier.
 QString LastReceiptsSql();
-// Per product sold: its last sale (rq) and its first sale after its last receipt (rq_after, null when
-// it had no receipt or no sale since).
-QString ProductSalesDatesSql();
+// The last sale per product.
+QString LastSalesSql();
+// The first sale after the product's last receipt, per product that has one.
+QString FirstSalesAfterReceiptSql();
 // The stock per product over all warehouses, with the product's name, unit, size (P_Type) and note.
 QString UnsoldStockSql();
 // Received, sold and in stock per product in the warehouses of the filter, with the ratio sold /

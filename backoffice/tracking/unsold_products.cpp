@@ -21,13 +21,12 @@ QDateTime UnsoldDateTime(const QString& text)
     return {};
 }
 
-// Each product's date text in a per-product result (p_id and `field`), products without one left out.
-QHash<QString, QString> DatesByProduct(TClientDataSet& result, const QString& field)
+// Each product's date text in a per-product result (p_id, rq).
+QHash<QString, QString> DatesByProduct(TClientDataSet& result)
 {
     QHash<QString, QString> dates;
-    const int id = result.FieldIndex(QStringLiteral("p_id")), day = result.FieldIndex(field);
-    for (int r = 0; r < result.RecordCount(); ++r)
-        if (const QString date = result.StringAt(r, day); !date.isEmpty()) dates.insert(UnsoldKey(result.StringAt(r, id)), date);
+    const int id = result.FieldIndex(QStringLiteral("p_id")), day = result.FieldIndex(QStringLiteral("rq"));
+    for (int r = 0; r < result.RecordCount(); ++r) dates.insert(UnsoldKey(result.StringAt(r, id)), result.StringAt(r, day));
     return dates;
 }
 
@@ -43,8 +42,7 @@ void DefineUnsoldList(TClientDataSet& list)
 
 void MergeUnsoldProducts(TClientDataSet& list, const TUnsoldSources& s, TUnsoldRule rule, int days)
 {
-    const QHash<QString, QString> lastSale = DatesByProduct(s.sales, QStringLiteral("rq")),
-                                  firstSaleAfter = DatesByProduct(s.sales, QStringLiteral("rq_after"));
+    const QHash<QString, QString> lastSale = DatesByProduct(s.lastSales), firstSaleAfter = DatesByProduct(s.firstSalesAfter);
     QHash<QString, int> stockRow;
     const int stockId = s.stock.FieldIndex(QStringLiteral("P_ID"));
     for (int r = 0; r < s.stock.RecordCount(); ++r) stockRow.insert(UnsoldKey(s.stock.StringAt(r, stockId)), r);

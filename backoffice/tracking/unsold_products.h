@@ -14,7 +14,8 @@ enum class TUnsoldRule {
 
 struct TUnsoldSources {
     TClientDataSet& receipts;        // p_id, dw_name, rq
-    TClientDataSet& sales;           // p_id, rq (the last sale), rq_after (the first after the last receipt, or null)
+    TClientDataSet& lastSales;       // p_id, rq
+    TClientDataSet& firstSalesAfter; // p_id, rq
     TClientDataSet& stock;           // P_ID, P_Name, P_Type, P_Unit, P_BZ, sl
 };
 

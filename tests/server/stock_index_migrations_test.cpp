@@ -54,8 +54,7 @@ TEST(StockIndexMigrations, AProductsRowsAreReadThroughAnIndexLedByTheProduct)
         " between '2026-01-01' and '2026-12-31' and c.W_Name = '主仓库' and c.P_ID = 'P1' and c.rowid in (select rowid from"
         " StockChange where P_ID = 'P1' and Zt <> 4 and substr(Date_Time, 1, 10) between '2026-01-01' and '2026-12-31'"
         " union all select rowid from StockChange where Zt = 4 and substr(Date_Time, 1, 10) between '2026-01-01' and '2026-12-31'"
-        " and P_ID = 'P1' union all select rowid from StockChange where Zt is null and substr(Date_Time, 1, 10) between"
-        " '2026-01-01' and '2026-12-31' and P_ID = 'P1') order by c.Auto_ID";
+        " and P_ID = 'P1') order by c.Auto_ID";
     const struct {
         const char* reading;
         std::string sql;
@@ -125,7 +124,7 @@ TEST(StockIndexMigrations, AProductsRowsAreFoundWhateverTheirKind)
     auto db = server.app().accounts().find("shop")->connect();
     db->exec("insert into StockChange (id, Zt, P_ID, W_Name, Sl, Date_Time) values"
              " ('LS1', 4, 'SOLD', '主仓库', 1, '2026-12-01 10:00:00'), ('RK1', 2, 'RECEIVED', '主仓库', 5, '2026-12-01 09:00:00'),"
-             " ('QC1', 1, 'OPENED', '主仓库', 3, '2026-11-01 09:00:00'), ('X1', null, 'UNKINDED', '主仓库', 1, '2026-11-02 09:00:00')");
+             " ('QC1', 1, 'OPENED', '主仓库', 3, '2026-11-01 09:00:00')");
     const struct {
         const char* product;
         std::string alsoWhere;
@@ -137,7 +136,6 @@ TEST(StockIndexMigrations, AProductsRowsAreFoundWhateverTheirKind)
         {"SOLD", " and W_Name = '分仓库'", "0"},
         {"SOLD", " and W_Name = '主仓库' and Zt <> 1", "1"},
         {"OPENED", " and W_Name = '主仓库' and Zt <> 1", "0"},
-        {"UNKINDED", "", "1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(db->scalar("select " + engine::stock::sqlProductHasLedgerRows(std::string("'") + c.product + "'", c.alsoWhere)), c.found)

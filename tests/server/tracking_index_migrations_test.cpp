@@ -45,14 +45,15 @@ INSTANTIATE_TEST_SUITE_P(
                          "select DW_ID as dw_id, max(Date_Time) as rq from StockChange where Zt = 4 and substr(id, 1, 2) = 'CK' "
                          "group by DW_ID",
                          "StockChange_by_kind_partner"},
-        TrackingPlanCase{"ProductsSalesDates",
-                         "select s.P_ID as p_id, max(s.Date_Time) as rq, min(case when s.Date_Time > r.rq then s.Date_Time end) as rq_after "
-                         "from StockChange s left join "
-                         "(select P_ID, max(Date_Time) as rq from StockChange where Zt = 2 and Zt <> 4 group by P_ID) r on r.P_ID = s.P_ID "
-                         "where s.Zt = 4 group by s.P_ID",
+        TrackingPlanCase{"ProductsLastSales", "select P_ID as p_id, max(Date_Time) as rq from StockChange where Zt = 4 group by P_ID",
                          "StockChange_by_kind_day (Zt=?)"},
         TrackingPlanCase{"ProductsSoldInTheOperatorsWarehouses",
                          "select P_ID, 0.0, sum(Unit_SL), 0.0 from StockChange where Zt in (4, 5) and +W_Name in ('主仓库') group by P_ID",
+                         "StockChange_by_kind_day (Zt=?)"},
+        TrackingPlanCase{"ProductsFirstSalesAfterTheirLastReceipt",
+                         "select s.P_ID as p_id, min(s.Date_Time) as rq from StockChange s cross join "
+                         "(select P_ID, max(Date_Time) as rq from StockChange where Zt = 2 and Zt <> 4 group by P_ID) r "
+                         "where r.P_ID = s.P_ID and s.Zt = 4 and s.Date_Time > r.rq group by s.P_ID",
                          "StockChange_by_kind_day (Zt=?)"},
         TrackingPlanCase{"ProductsLastReceipts",
                          "select P_ID as p_id, DW_Name as dw_name, max(Date_Time) as rq from StockChange where Zt = 2 and Zt <> 4 "
