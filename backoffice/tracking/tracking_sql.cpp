@@ -99,10 +99,7 @@ QString SupplierProductStockSql(const TQueryFilters& f)
 QString ProductMovementsSql(const QString& productId, const TQueryFilters& f, int kinds)
 {
     const QString zt = kinds == 1 ? QStringLiteral("2, 3") : kinds == 2 ? QStringLiteral("4, 5") : QStringLiteral("2, 3, 4, 5");
-    // Receipts alone come from the product-and-day index of the kinds other than sales, which "Zt <> 4"
-    // reaches; with the sales, the kind-and-day index, which holds the product, gives the period's lines.
-    const QString otherKinds = kinds == 1 ? QStringLiteral(" and StockChange.Zt <> 4") : QString();
-    return StockLineSelect(false) + QStringLiteral(" where StockChange.P_ID = %1 and StockChange.Zt in (%2)").arg(QuotedStr(productId), zt) + otherKinds +
+    return StockLineSelect(false) + QStringLiteral(" where StockChange.P_ID = %1 and StockChange.Zt in (%2)").arg(QuotedStr(productId), zt) +
            DayRange(QStringLiteral("StockChange.Date_Time"), f.from, f.to) + QStringLiteral(" order by StockChange.Date_Time, StockChange.Auto_ID");
 }
 
@@ -113,16 +110,15 @@ QString LastReceiptsSql()
                           "group by P_ID, DW_Name");
 }
 
-// The sales are read from the kind's range of the kind-and-day index, which covers them.
-QString LastSalesSql() { return QStringLiteral("select P_ID as p_id, max(Date_Time) as rq from StockChange where Zt = 4 group by P_ID"); }
+// "+Zt": the sales are read in product order from the product-and-day index, which covers them, and not
+// through the kind's range, whose rows would each be looked up for the product.
+QString LastSalesSql() { return QStringLiteral("select P_ID as p_id, max(Date_Time) as rq from StockChange where +Zt = 4 group by P_ID"); }
 
-// The sales once, in the kind-and-day index's order, each matched with its product's last receipt:
-// "cross join" keeps the sales outside, since no index leads a product's sales by the product.
 QString FirstSalesAfterReceiptSql()
 {
-    return QStringLiteral("select s.P_ID as p_id, min(s.Date_Time) as rq from StockChange s cross join "
-                          "(select P_ID, max(Date_Time) as rq from StockChange where Zt = 2 and Zt <> 4 group by P_ID) r "
-                          "where r.P_ID = s.P_ID and s.Zt = 4 and s.Date_Time > r.rq group by s.P_ID");
+    return QStringLiteral("select s.P_ID as p_id, min(s.Date_Time) as rq from StockChange s "
+                          "join (select P_ID, max(Date_Time) as rq from StockChange where Zt = 2 and Zt <> 4 group by P_ID) r on r.P_ID = s.P_ID "
+                          "where s.Zt = 4 and s.Date_Time > r.rq group by s.P_ID");
 }
 
 QString UnsoldStockSql()
@@ -138,8 +134,8 @@ QString SlowMoversSql(const TQueryFilters& f)
     warehouses.warehouse = f.warehouse;
     warehouses.warehouseList = f.warehouseList;
     // "+W_Name": the warehouse is no index term on the ledger. The receipts are read from the product index
-    // of the kinds other than sales ("Zt <> 4" reaches it), the sales from the kinds' ranges of the
-    // kind-and-day index; each covers its part.
+    // of the kinds other than sales ("Zt <> 4" reaches it), the sales from the product-and-day index ("+Zt"
+    // keeps them off the kind's range); each covers its part.
     const auto where = [&](const char* column) {
         return BranchClerkWarehouse(warehouses, QString(), QString(), QString::fromLatin1(column));
     };
@@ -149,7 +145,7 @@ QString SlowMoversSql(const TQueryFilters& f)
                           "else substr(cast(sum(u.xssl) / sum(u.jhsl) * 100 as text), 1, 20) || '%' end as bl from ("
                           "select P_ID as p_id, sum(Unit_SL) as jhsl, 0.0 as xssl, 0.0 as kcsl from StockChange where Zt in (1, 2, 3) and Zt <> 4") +
            where("+W_Name") +
-           QStringLiteral(" group by P_ID union all select P_ID, 0.0, sum(Unit_SL), 0.0 from StockChange where Zt in (4, 5)") + where("+W_Name") +
+           QStringLiteral(" group by P_ID union all select P_ID, 0.0, sum(Unit_SL), 0.0 from StockChange where +Zt in (4, 5)") + where("+W_Name") +
            QStringLiteral(" group by P_ID union all select P_ID, 0.0, 0.0, sum(Part_SL) from Stock where 1 = 1") + where("W_Name") +
            QStringLiteral(" group by P_ID) u join PartBasic on PartBasic.P_ID = u.p_id where 1 = 1") +
            ContainsFilter({QStringLiteral("PartBasic.P_ID"), QStringLiteral("PartBasic.P_Name"), QStringLiteral("PartBasic.P_Tm"),
