@@ -10,6 +10,7 @@
 //    2 s): its three statements, the merge, the movements of the current product, the window repainted.
 //  - The slow-moving list over all of the operator's warehouses and the unsold list ("显示最后一次进货后"
 //    30 days) (goal: each under 2 s), end to end the same way.
+// The day totals are filled as the rebuild fills them, with the ledger's last day open.
 // Baseline in the same run: each path's statements prepared once and stepped to their end through the
 // SQLite C API on the same file. The plan SQLite chose for each statement is printed once, so that the
 // run shows which index serves it; a statement that reads the whole ledger without an index says so.
@@ -49,9 +50,22 @@ constexpr int kTrackedDays = 730;
 constexpr int kTrackedCustomers = 50000;
 constexpr int kTrackedLedgerRows = 400000;
 
+void FillTrackedLedgers(server::store::Database& db);
+
+// The totals are filled once from the whole ledger, as the rebuild leaves them (only the ledger's last
+// day open), not a few rows per write as a shop's postings close its days.
 void FillTrackedShop(server::store::Database& db)
 {
     db.exec("pragma cache_size = -1500000");
+    server::store::withTotalsRefilledAfter(db, FillTrackedLedgers);
+    std::vector<server::store::Migration> indexes;
+    server::store::addStockIndexMigrations(indexes);
+    server::store::addTrackingIndexMigrations(indexes);
+    for (const auto& m : indexes) db.exec(m.sql);
+}
+
+void FillTrackedLedgers(server::store::Database& db)
+{
     db.exec("insert into WareBasic (W_Name) values ('分仓')");
     db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(kTrackedProducts) + ")"
             " insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, P_Tm, P_Type, P_Brand)"
@@ -84,10 +98,6 @@ void FillTrackedShop(server::store::Database& db)
             "  printf('K%05d', 1 + (i * 17) % " + std::to_string(kTrackedCustomers) + "),"
             "  '客户' || (1 + (i * 17) % " + std::to_string(kTrackedCustomers) + "), '主仓库', 50, 48, 2, 0,"
             "  case when i % 10 = 3 then 'POS销售' when i % 10 = 7 then null else '' end from n");
-    std::vector<server::store::Migration> indexes;
-    server::store::addStockIndexMigrations(indexes);
-    server::store::addTrackingIndexMigrations(indexes);
-    for (const auto& m : indexes) db.exec(m.sql);
 }
 
 struct TrackedShop {

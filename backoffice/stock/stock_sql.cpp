@@ -97,6 +97,24 @@ std::vector<int> LedgerKinds(int item)
     }
 }
 
+namespace {
+bool ByProductRows(const TLedgerFilter& f) { return IsFilled(f.product) && f.exact; }
+
+// One product's rows of the period by their row ids ("not indexed" on the ledger leaves those the
+// only way in): its other kinds from the product-and-day index
+// ("Zt <> 4" reaches it), its sales and rows without a kind from their ranges of the kind-and-day
+// index, which holds the product; the period's other rows are never read.
+QString ProductRowsOfPeriod(const TLedgerFilter& f)
+{
+    const QString product = QuotedStr(f.product.trimmed());
+    const QString period = QStringLiteral("substr(Date_Time, 1, 10) between %1 and %2").arg(StockDay(f.from), StockDay(f.to));
+    return QStringLiteral(" and c.rowid in (select rowid from StockChange where P_ID = %1 and Zt <> 4 and %2"
+                          " union all select rowid from StockChange where Zt = 4 and %2 and P_ID = %1"
+                          " union all select rowid from StockChange where Zt is null and %2 and P_ID = %1)")
+        .arg(product, period);
+}
+} // namespace
+
 QString ProductLedgerSql(const TLedgerFilter& f)
 {
     const QString in = StockSqlText(engine::stock::sqlLedgerIn("c.Zt", "c.Sl"));
@@ -107,7 +125,8 @@ QString ProductLedgerSql(const TLedgerFilter& f)
                   QStringLiteral(" as csl, round(c.Dj * c.dzl, 4) as rsj, round(c.Dj * c.dzl, 4) as csj, round(c.Dj * c.dzl, 4) as sj, round(") + in +
                   QStringLiteral(" * c.Dj * c.dzl, 4) as rzje, round(") + out +
                   QStringLiteral(" * c.Dj * c.dzl, 4) as czje, round(c.Dj * abs(c.Sl) * c.dzl, 4) as zje, round(c.KC_sl * c.Cb, 4) as cbzje "
-                                 "from StockChange c join PartBasic b on b.P_ID = c.P_ID where ") +
+                                 "from StockChange c") +
+                  QString::fromLatin1(ByProductRows(f) ? " not indexed" : "") + QStringLiteral(" join PartBasic b on b.P_ID = c.P_ID where ") +
                   QStringLiteral("substr(c.Date_Time, 1, 10) between %1 and %2").arg(StockDay(f.from), StockDay(f.to)) +
                   StockPlaceFilter(QStringLiteral("c.W_Name"), f.place);
     const std::vector<int> kinds = LedgerKinds(f.kindItem);
@@ -117,7 +136,7 @@ QString ProductLedgerSql(const TLedgerFilter& f)
         sql += QStringLiteral(" and c.Zt in (") + list.join(QStringLiteral(", ")) + QStringLiteral(")");
     }
     if (IsFilled(f.product)) {
-        if (f.exact) sql += QStringLiteral(" and c.P_ID = ") + QuotedStr(f.product.trimmed());
+        if (ByProductRows(f)) sql += QStringLiteral(" and c.P_ID = ") + QuotedStr(f.product.trimmed()) + ProductRowsOfPeriod(f);
         else
             sql += ContainsFilter({QStringLiteral("c.P_ID"), QStringLiteral("b.P_Name"), QStringLiteral("b.P_NameShort"), QStringLiteral("b.P_tm"),
                                    QStringLiteral("b.P_Brand"), QStringLiteral("b.P_Type")},

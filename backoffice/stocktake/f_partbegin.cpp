@@ -13,6 +13,7 @@
 #include "common/ui/form_builder.h"
 #include "common/ui/key_map.h"
 #include "common/ui/messages.h"
+#include "engine/stock/stock_readers.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -108,8 +109,10 @@ void TF_PartBegin::EnterOpeningStock()
     if (CDS_Spxx.IsEmpty()) return;
     const QString productId = CDS_Spxx.FieldByName(QStringLiteral("P_ID")).AsString();
     TClientDataSet moved;
-    if (!Select_SQL(QStringLiteral("select count(*) as n from StockChange where Zt <> 1 and P_ID = ") + QuotedStr(productId) +
-                        QStringLiteral(" and W_Name = ") + QuotedStr(AdvComboBox1->currentText()),
+    const QString alsoWhere = QStringLiteral(" and W_Name = ") + QuotedStr(AdvComboBox1->currentText()) + QStringLiteral(" and Zt <> 1");
+    if (!Select_SQL(QStringLiteral("select ") +
+                        QString::fromStdString(engine::stock::sqlProductHasLedgerRows(QuotedStr(productId).toStdString(), alsoWhere.toStdString())) +
+                        QStringLiteral(" as n"),
                     moved))
         return;
     if (moved.FieldByName(QStringLiteral("n")).AsInteger() > 0) {

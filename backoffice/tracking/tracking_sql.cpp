@@ -1,5 +1,6 @@
 #include "backoffice/tracking/tracking_sql.h"
 
+#include "backoffice/reports/ledger_totals.h"
 #include "common/core/sql_text.h"
 
 namespace {
@@ -99,7 +100,10 @@ QString SupplierProductStockSql(const TQueryFilters& f)
 QString ProductMovementsSql(const QString& productId, const TQueryFilters& f, int kinds)
 {
     const QString zt = kinds == 1 ? QStringLiteral("2, 3") : kinds == 2 ? QStringLiteral("4, 5") : QStringLiteral("2, 3, 4, 5");
-    return StockLineSelect(false) + QStringLiteral(" where StockChange.P_ID = %1 and StockChange.Zt in (%2)").arg(QuotedStr(productId), zt) +
+    // Receipts alone come from the product-and-day index of the kinds other than sales, which "Zt <> 4"
+    // reaches; with the sales, the kind-and-day index, which holds the product, gives the period's lines.
+    const QString otherKinds = kinds == 1 ? QStringLiteral(" and StockChange.Zt <> 4") : QString();
+    return StockLineSelect(false) + QStringLiteral(" where StockChange.P_ID = %1 and StockChange.Zt in (%2)").arg(QuotedStr(productId), zt) + otherKinds +
            DayRange(QStringLiteral("StockChange.Date_Time"), f.from, f.to) + QStringLiteral(" order by StockChange.Date_Time, StockChange.Auto_ID");
 }
 
@@ -110,15 +114,51 @@ QString LastReceiptsSql()
                           "group by P_ID, DW_Name");
 }
 
-// "+Zt": the sales are read in product order from the product-and-day index, which covers them, and not
-// through the kind's range, whose rows would each be looked up for the product.
-QString LastSalesSql() { return QStringLiteral("select P_ID as p_id, max(Date_Time) as rq from StockChange where +Zt = 4 group by P_ID"); }
+namespace {
 
+// Each product's last sale day, its closed days from their totals (in product order) and its open and
+// late days from the ledger's rows.
+const char* const kLastSaleDays =
+    "last_day as (select P_ID, max(d) as d from (select P_ID, max(Day) as d from DailyProductSaleTotal where Zt = 4 group by P_ID "
+    "union all select P_ID, max(Day) from StockChangeOfOpenDays where Zt = 4 group by P_ID) group by P_ID)";
+
+// The exact times of the sales on some days of some products (`pairs`: P_ID, d and a time rq after
+// which they count, or null): each day's sales are read once, from the sales' range of the kind-and-
+// day index, which holds the product and the time, and matched with the products that want that day.
+QString SalesOnProductDays(const QString& pairs, const QString& aggregate, const QString& after)
+{
+    return QStringLiteral("select p.P_ID as P_ID, %2(s.Date_Time) as rq from (select distinct d from %1) days cross join StockChange s "
+                          "cross join %1 p where s.Zt = 4 and substr(s.Date_Time, 1, 10) = days.d and p.P_ID = s.P_ID and p.d = days.d%3 "
+                          "group by p.P_ID")
+        .arg(pairs, aggregate, after);
+}
+
+} // namespace
+
+QString LastSalesSql()
+{
+    if (!ReadsLedgerTotals()) return QStringLiteral("select P_ID as p_id, max(Date_Time) as rq from StockChange where Zt = 4 group by P_ID");
+    return QStringLiteral("with %1, last_sale as (%2) select l.P_ID as p_id, t.rq as rq from last_day l left join last_sale t on t.P_ID = l.P_ID")
+        .arg(QString::fromLatin1(kLastSaleDays), SalesOnProductDays(QStringLiteral("last_day"), QStringLiteral("max"), QString()));
+}
+
+// Per product received: its last receipt (from the product index of the other kinds, "Zt <> 4"), then
+// the days its first sale after it can lie on: the receipt's own day and the first sale day after it.
 QString FirstSalesAfterReceiptSql()
 {
-    return QStringLiteral("select s.P_ID as p_id, min(s.Date_Time) as rq from StockChange s "
-                          "join (select P_ID, max(Date_Time) as rq from StockChange where Zt = 2 and Zt <> 4 group by P_ID) r on r.P_ID = s.P_ID "
-                          "where s.Zt = 4 and s.Date_Time > r.rq group by s.P_ID");
+    const QString receipts = QStringLiteral("select P_ID, max(Date_Time) as rq from StockChange where Zt = 2 and Zt <> 4 group by P_ID");
+    if (!ReadsLedgerTotals())
+        return QStringLiteral("select s.P_ID as p_id, min(s.Date_Time) as rq from StockChange s cross join (%1) r "
+                              "where r.P_ID = s.P_ID and s.Zt = 4 and s.Date_Time > r.rq group by s.P_ID")
+            .arg(receipts);
+    return QStringLiteral(
+               "with r as (%1), open_day as (select distinct P_ID, Day from StockChangeOfOpenDays where Zt = 4), "
+               "next_day as (select r.P_ID, r.rq, substr(r.rq, 1, 10) as rd, min("
+               "coalesce((select min(t.Day) from DailyProductSaleTotal t where t.P_ID = r.P_ID and t.Day > substr(r.rq, 1, 10) and t.Zt = 4), '~'), "
+               "coalesce((select min(o.Day) from open_day o where o.P_ID = r.P_ID and o.Day > substr(r.rq, 1, 10)), '~')) as d2 "
+               "from r where r.rq is not null), "
+               "pairs as (select P_ID, rq, rd as d from next_day union all select P_ID, rq, d2 from next_day where d2 <> '~') %2")
+        .arg(receipts, SalesOnProductDays(QStringLiteral("pairs"), QStringLiteral("min"), QStringLiteral(" and s.Date_Time > p.rq")));
 }
 
 QString UnsoldStockSql()
@@ -128,14 +168,32 @@ QString UnsoldStockSql()
                           "group by Stock.P_ID, PartBasic.P_Name, PartBasic.P_Type, PartBasic.P_Unit, PartBasic.P_BZ");
 }
 
+namespace {
+
+// What each product sold (net of returns): the closed days from their totals by product, in the
+// totals' order, and the open and late days' rows; or the ledger's sales, from the kinds' ranges of the
+// kind-and-day index, when the reports do not read the totals.
+template <typename Where>
+QString SoldPerProduct(const Where& where)
+{
+    if (!ReadsLedgerTotals())
+        return QStringLiteral("select P_ID, 0.0, sum(Unit_SL), 0.0 from StockChange where Zt in (4, 5)") + where("+W_Name") +
+               QStringLiteral(" group by P_ID");
+    return QStringLiteral("select P_ID, 0.0, sum(Unit_SL), 0.0 from DailyProductSaleTotal where Zt in (4, 5)") + where("+W_Name") +
+           QStringLiteral(" group by P_ID union all select P_ID, 0.0, sum(Unit_SL), 0.0 from StockChangeOfOpenDays where Zt in (4, 5)") +
+           where("+W_Name") + QStringLiteral(" group by P_ID");
+}
+
+} // namespace
+
 QString SlowMoversSql(const TQueryFilters& f)
 {
     TQueryFilters warehouses;
     warehouses.warehouse = f.warehouse;
     warehouses.warehouseList = f.warehouseList;
     // "+W_Name": the warehouse is no index term on the ledger. The receipts are read from the product index
-    // of the kinds other than sales ("Zt <> 4" reaches it), the sales from the product-and-day index ("+Zt"
-    // keeps them off the kind's range); each covers its part.
+    // of the kinds other than sales ("Zt <> 4" reaches it), which covers them; the sales as SoldPerProduct
+    // reads them.
     const auto where = [&](const char* column) {
         return BranchClerkWarehouse(warehouses, QString(), QString(), QString::fromLatin1(column));
     };
@@ -145,8 +203,8 @@ QString SlowMoversSql(const TQueryFilters& f)
                           "else substr(cast(sum(u.xssl) / sum(u.jhsl) * 100 as text), 1, 20) || '%' end as bl from ("
                           "select P_ID as p_id, sum(Unit_SL) as jhsl, 0.0 as xssl, 0.0 as kcsl from StockChange where Zt in (1, 2, 3) and Zt <> 4") +
            where("+W_Name") +
-           QStringLiteral(" group by P_ID union all select P_ID, 0.0, sum(Unit_SL), 0.0 from StockChange where +Zt in (4, 5)") + where("+W_Name") +
-           QStringLiteral(" group by P_ID union all select P_ID, 0.0, 0.0, sum(Part_SL) from Stock where 1 = 1") + where("W_Name") +
+           QStringLiteral(" group by P_ID union all ") + SoldPerProduct(where) +
+           QStringLiteral(" union all select P_ID, 0.0, 0.0, sum(Part_SL) from Stock where 1 = 1") + where("W_Name") +
            QStringLiteral(" group by P_ID) u join PartBasic on PartBasic.P_ID = u.p_id where 1 = 1") +
            ContainsFilter({QStringLiteral("PartBasic.P_ID"), QStringLiteral("PartBasic.P_Name"), QStringLiteral("PartBasic.P_Tm"),
                            QStringLiteral("PartBasic.P_NameShort")},

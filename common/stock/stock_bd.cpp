@@ -92,8 +92,8 @@ QString productListSql(const TStockBD& p, const QStringList& classCodes)
 
 // What moved after the period up to today, per product, as the quantity to add back to today's
 // stock: out (sales with their sign) less in. Kinds 6, 15 and 16 count in neither; rows with wx_zt 1
-// count too. One index range per product (StockChange_by_product_day) instead of grouping every
-// row since the period.
+// count too. The counted kinds' ranges of the days since the period, from the kind-and-day index,
+// which covers what is summed.
 QString dayAfter(const QString& day) { return QDate::fromString(day, kLedgerDayFormat).addDays(1).toString(kLedgerDayFormat); }
 
 QString afterPeriodSql(const TStockBD& p, const TFilters& f, const QString& today)
@@ -103,11 +103,11 @@ QString afterPeriodSql(const TStockBD& p, const TFilters& f, const QString& toda
                               " when zt in (3,7,9,11,14) then Abs_Sl else 0 end) as bdsl from") +
                p.totalsOfDays(QDate::fromString(dayAfter(p.rq2), kLedgerDayFormat), QDate::fromString(today, kLedgerDayFormat)) +
                QStringLiteral(" where 0=0") + f.ware + f.ledger + QStringLiteral(" group by P_ID");
-    return QStringLiteral(" select P_ID as p_id,(select sum(case when zt in (1,2,5,8,10,12,13) then -abs(SL)"
-                          " when zt=4 then SL when zt in (3,7,9,11,14) then abs(SL) else 0 end)"
-                          " from StockChange s where s.P_ID=PartBasic.P_ID and ") +
+    return QStringLiteral(" select P_ID as p_id,sum(case when zt in (1,2,5,8,10,12,13) then -abs(SL)"
+                          " when zt=4 then SL when zt in (3,7,9,11,14) then abs(SL) else 0 end) as bdsl"
+                          " from StockChange indexed by StockChange_by_kind_day where zt in (1,2,3,4,5,7,8,9,10,11,12,13,14) and ") +
            kDay + QStringLiteral(">") + QuotedStr(p.rq2) + QStringLiteral(" and ") + kDay + QStringLiteral("<=") + QuotedStr(today) +
-           f.ware + QStringLiteral(") as bdsl from PartBasic where 0=0") + f.ledger;
+           f.ware + f.ledger + QStringLiteral(" group by P_ID");
 }
 
 QString currentStockSql(const TFilters& f)

@@ -5,6 +5,7 @@
 #include "engine/posting/document_codes.h"
 #include "engine/posting/ledger_credit.h"
 #include "engine/posting/stock_posting.h"
+#include "engine/stock/stock_readers.h"
 
 #include <cmath>
 
@@ -36,16 +37,18 @@ void requireOpeningEntry(Connection& db, const OpeningStockEntry& e, const Openi
     if (!keyExists(db, "select 1 from WareBasic where W_Name = ?", e.warehouse)) throw PostingRefused("仓库不存在：" + e.warehouse);
     if (rules.requireExpiry && p.shelfLife > 0 && e.quantity > 0 && e.expiry.empty())
         throw PostingRefused("该商品有保质期，期初库存必须有有效期！");
-    Query& moved = db.query("select 1 from StockChange where P_ID = ? and W_Name = ? and Zt <> ? limit 1");
+    static const std::string movedSql = "select " + engine::stock::sqlProductHasLedgerRows("?1", " and W_Name = ?2 and Zt <> ?3");
+    Query& moved = db.query(movedSql);
     moved.bindAll(e.productId, e.warehouse, code(StockChangeKind::OpeningStock));
-    const bool hasMoved = moved.step();
+    const bool hasMoved = moved.step() && moved.integer(0) != 0;
     moved.run();
     if (hasMoved) throw PostingRefused("该商品已经发生过业务，不能期初建帐！");
 }
 
 void removeEarlierOpening(Connection& db, const OpeningStockEntry& e)
 {
-    Query& q = db.query("delete from StockChange where P_ID = ? and W_Name = ? and Zt = ?");
+    // "Zt <> 4" reaches the product's index of the kinds other than sales.
+    Query& q = db.query("delete from StockChange where P_ID = ? and W_Name = ? and Zt = ? and Zt <> 4");
     q.bindAll(e.productId, e.warehouse, code(StockChangeKind::OpeningStock));
     q.run();
 }

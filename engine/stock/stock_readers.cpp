@@ -123,4 +123,11 @@ std::string sqlBatchInStock(const std::string& kind, const std::string& expiry, 
     return "(" + kind + " in (" + kBatchKinds + ") and coalesce(" + expiry + ", '') <> '' and " + left + " > 0)";
 }
 
+std::string sqlProductHasLedgerRows(const std::string& product, const std::string& alsoWhere)
+{
+    return "case when exists (select 1 from StockChange where P_ID = " + product + " and Zt <> 4" + alsoWhere +
+           ") then 1 when exists (select 1 from StockChange where (Zt = 4 or Zt is null) and P_ID = " + product + alsoWhere +
+           ") then 1 else 0 end";
+}
+
 } // namespace engine::stock

@@ -26,11 +26,27 @@ const char* const kProductCodeColumns[] = {"P_ID", "Spid", "cxfa_p_id", "P_ID_1"
 // The ledgers whose rows record what happened and that no posting looks up by product code: their rows
 // may take the new code before the product does. Open batches (T_SL > 0) are drawn on by product code
 // and change with the product.
+// The stock ledger's product indexes hold the kinds other than sales, and its sales are found in time
+// order by kind: its rows are changed in those two parts, each read through an index of its own.
 struct HistoryTable {
     const char* table;
     const char* stillInUse; // rows that change only with the product; null: none
+    const char* part;       // the rows of the table this entry changes; null: all
 };
-const HistoryTable kHistoryTables[] = {{"StockChange", "coalesce(T_SL, 0) > 0"}, {"CB_Change", nullptr}, {"Part_Money_mx", nullptr}};
+const HistoryTable kHistoryTables[] = {{"StockChange", "coalesce(T_SL, 0) > 0", "Zt <> 4"},
+                                       {"StockChange", "coalesce(T_SL, 0) > 0", "(Zt = 4 or Zt is null)"},
+                                       {"CB_Change", nullptr, nullptr},
+                                       {"Part_Money_mx", nullptr, nullptr}};
+
+// The conditions that split a table's rows into the parts its indexes reach: one empty one for most.
+std::vector<std::string> partsOf(const std::string& table)
+{
+    std::vector<std::string> parts;
+    for (const HistoryTable& h : kHistoryTables)
+        if (h.part && table == h.table) parts.push_back(std::string(" and ") + h.part);
+    if (parts.empty()) parts.emplace_back();
+    return parts;
+}
 
 struct CodeColumn {
     std::string table, column;
@@ -56,12 +72,16 @@ bool indexedBy(store::Database& db, const std::string& table, const std::string&
 
 // The history columns a step may change: only those found through an index, so that a step reads no
 // more rows than it changes.
-std::vector<std::pair<CodeColumn, const char*>> steppedColumns(store::Database& db)
+struct SteppedColumn {
+    CodeColumn column;
+    const HistoryTable* history;
+};
+std::vector<SteppedColumn> steppedColumns(store::Database& db)
 {
-    std::vector<std::pair<CodeColumn, const char*>> out;
+    std::vector<SteppedColumn> out;
     for (const HistoryTable& h : kHistoryTables)
         for (const CodeColumn& c : codeColumns(db))
-            if (c.table == h.table && indexedBy(db, c.table, c.column)) out.push_back({c, h.stillInUse});
+            if (c.table == h.table && indexedBy(db, c.table, c.column)) out.push_back({c, &h});
     return out;
 }
 
@@ -97,11 +117,12 @@ void checkChange(store::Database& db, const std::string& from, const std::string
 // change together.
 void changeEverywhere(store::Database& db, const std::string& from, const std::string& to, const std::string& user)
 {
-    for (const CodeColumn& c : codeColumns(db)) {
-        store::Statement st(db.handle(), "update " + quotedName(c.table) + " set " + c.column + " = ? where " + c.column + " = ?");
-        st.bind(1, to).bind(2, from);
-        st.step();
-    }
+    for (const CodeColumn& c : codeColumns(db))
+        for (const std::string& part : partsOf(c.table)) {
+            store::Statement st(db.handle(), "update " + quotedName(c.table) + " set " + c.column + " = ? where " + c.column + " = ?" + part);
+            st.bind(1, to).bind(2, from);
+            st.step();
+        }
     store::Statement log(db.handle(), "insert into UseLog (Date_Time, U_Name, Content) values (now_text(), ?, ?)");
     log.bind(1, user).bind(2, "更换商品编号：" + from + " → " + to);
     log.step();
@@ -126,11 +147,12 @@ bool step(store::Database& db, long long id, std::uint32_t rows)
         finish(db, *job);
         return true;
     }
-    const auto& [c, stillInUse] = stepped[static_cast<std::size_t>(job->stage)];
+    const auto& [c, history] = stepped[static_cast<std::size_t>(job->stage)];
     const std::string name = quotedName(c.table);
+    const std::string part = history->part ? std::string(" and ") + history->part : std::string();
+    const std::string inUse = history->stillInUse ? std::string(" and not (") + history->stillInUse + ")" : std::string();
     store::Statement st(db.handle(), "update " + name + " set " + c.column + " = ?1 where rowid in (select rowid from " + name +
-                                         " where " + c.column + " = ?2" + (stillInUse ? std::string(" and not (") + stillInUse + ")" : "") +
-                                         " limit ?3)");
+                                         " where " + c.column + " = ?2" + part + inUse + " limit ?3)");
     st.bind(1, job->to).bind(2, job->from).bind(3, static_cast<long long>(rows));
     st.step();
     const long long changed = sqlite3_changes(db.handle());

@@ -1,6 +1,7 @@
 // Products: the proposed code, the save of the product dialog with its opening stock, delete, stop,
 // class moves and pictures.
 #include "engine/posting/opening_stock.h"
+#include "engine/stock/stock_readers.h"
 #include "server/methods/masterdata_tools.h"
 #include "server/methods/method_helpers.h"
 #include "server/methods/record_helpers.h"
@@ -207,7 +208,8 @@ void registerProductMethods(rpc::Dispatcher& d)
         const std::string id = c.text("p_id");
         c.accountSet()->write([&](store::Database& db) {
             if (!productExists(db, id)) throw rpc::Refusal(1, "该商品不存在：" + id);
-            if (count(db, "select count(*) from StockChange where P_ID = ?", id) > 0)
+            static const std::string movedSql = "select " + engine::stock::sqlProductHasLedgerRows("?1");
+            if (count(db, movedSql.c_str(), id) > 0)
                 throw rpc::Refusal(1, "该商品已经有业务发生，不能删除！");
             for (const char* sql : {"delete from Stock where P_ID = ?", "delete from Part_image where p_id = ?",
                                     "delete from Part_Money where P_ID = ?", "delete from Member_dzl where P_ID = ?",

@@ -27,7 +27,7 @@ using testing_support::SaveAnswer;
 namespace {
 
 const char* const kTotalsTables[] = {"DailyStockTotal", "MonthlyStockTotal", "DailyPartnerTotal", "DailyStaffTotal", "DailySalesTotal",
-                                     "DailyDocumentTotal"};
+                                     "DailyDocumentTotal", "DailyProductSaleTotal"};
 
 engine::Packet TotalsStockHeader(const std::string& receiving = {})
 {
@@ -146,9 +146,12 @@ protected:
             const std::string sums = shop.text("select group_concat('printf(''%.6f'', round(sum(' || name || '), 6) + 0.0)', ' || '':'' || ') " +
                                                info + " where pk = 0");
             const std::string columns = shop.text("select group_concat(name, ', ') " + info);
+            // The tables by product add the open days' rows of the stock ledger, those of their kinds.
+            const std::string openRows = table == "DailyProductSaleTotal" ? " where Zt in (4, 5)" : "";
             const std::string source = table == "DailySalesTotal" ? table
-                                       : table.find("Stock") != std::string::npos
-                                           ? "(select " + columns + " from " + table + " union all select " + columns + " from StockChangeOfOpenDays)"
+                                       : table.find("Stock") != std::string::npos || !openRows.empty()
+                                           ? "(select " + columns + " from " + table + " union all select " + columns +
+                                                 " from StockChangeOfOpenDays" + openRows + ")"
                                            : table + "OfAllDays";
             all += table + "\n" +
                    shop.text("select coalesce(group_concat(r, char(10)), '') from (select " + keyText + " || ':' || " + sums + " as r from " +
@@ -616,7 +619,7 @@ TEST_F(DailyTotals, TheUpgradeFillsTheTotalsFromTheLedgersAlreadyThere)
         for (const std::string& name : names) db.exec("drop trigger " + name);
         db.exec("drop table StockTotalsOpenDays; drop view StockChangeOfOpenDays");
         db.exec("delete from SchemaMigration where id like 'totals-%'");
-        EXPECT_EQ(server::store::applyMigrations(db), 7); // totals-001 to totals-004, totals-006 to totals-008
+        EXPECT_EQ(server::store::applyMigrations(db), 8); // totals-001 to totals-004, totals-006 to totals-009
     });
     // The stock totals leave the ledger's last day open; the other totals are what the postings kept.
     EXPECT_EQ(shop.text("select First_Day from StockTotalsOpenDays"), shop.text("select max(substr(Date_Time, 1, 10)) from StockChange"));

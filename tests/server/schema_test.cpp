@@ -310,7 +310,8 @@ TEST(SchemaTest, StockQueriesUseIndexes)
     t.db().exec("analyze");
     const std::vector<std::string> queries = {
         "select * from Stock where P_ID = '00001' and W_Name = '主仓库'",
-        "select * from StockChange where P_ID = '00001'",
+        "select * from StockChange where P_ID = '00001' and Zt <> 4",
+        "select * from StockChange where Zt = 4 and P_ID = '00001'",
         "select * from StockChange where P_ID = '00001' and W_Name = '主仓库' and Zt in (1,2,5,8,10,12,16) and T_SL > 0",
         "select * from StockChange where id = 'CK202401010001'",
         "select sum(Sl) from StockChange where Zt in (4,5) and substr(Date_Time,1,10) between '2024-01-01' and '2024-01-31'",

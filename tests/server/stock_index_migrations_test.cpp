@@ -1,6 +1,7 @@
 // The ledger's later indexes: what the movement summary's per-product sums need of them.
 #include "support/test_server.h"
 
+#include "engine/stock/stock_readers.h"
 #include "server/store/database.h"
 #include "server/store/schema.h"
 
@@ -20,10 +21,11 @@ namespace {
 std::string afterPeriodPlan(server::store::Database& db)
 {
     server::store::Statement st(db.handle(),
-                                "explain query plan select P_ID as p_id,(select sum(case when zt in (1,2,5,8,10,12,13) then -abs(SL)"
-                                " when zt=4 then SL when zt in (3,7,9,11,14) then abs(SL) else 0 end) from StockChange s"
-                                " where s.P_ID=PartBasic.P_ID and substr(Date_Time,1,10)>'2024-03-31'"
-                                " and substr(Date_Time,1,10)<='2024-12-31' and W_Name='主仓库') as bdsl from PartBasic where 0=0");
+                                "explain query plan select P_ID as p_id,sum(case when zt in (1,2,5,8,10,12,13) then -abs(SL)"
+                                " when zt=4 then SL when zt in (3,7,9,11,14) then abs(SL) else 0 end) as bdsl from StockChange"
+                                " indexed by StockChange_by_kind_day"
+                                " where zt in (1,2,3,4,5,7,8,9,10,11,12,13,14) and substr(Date_Time,1,10)>'2024-03-31'"
+                                " and substr(Date_Time,1,10)<='2024-12-31' and W_Name='主仓库' group by P_ID");
     std::string plan;
     while (st.step()) plan += st.text(3) + "\n";
     return plan;
@@ -39,20 +41,30 @@ std::string planOf(server::store::Database& db, const std::string& sql)
 
 } // namespace
 
-// One index led by the product holds every row, and one (the kind first) the kinds other than sales,
-// which a sale's lines do not enter; each way the programs read one product's rows still goes through
-// an index that starts at the product, or at the kind and the product.
+// The indexes led by the product hold the kinds other than sales, which a sale's lines do not enter;
+// a product's sales are read from the sales' day range of the kind-and-day index, which holds the
+// product. Each way the programs read one product's rows goes through one of them.
 TEST(StockIndexMigrations, AProductsRowsAreReadThroughAnIndexLedByTheProduct)
 {
     TestServer server;
     auto db = server.app().accounts().find("shop")->connect();
     EXPECT_EQ(db->scalar("select count(*) from sqlite_master where name = 'StockChange_by_product'"), "0");
+    const std::string productLedgerOfDays =
+        "select c.Auto_ID, c.Sl from StockChange c not indexed join PartBasic b on b.P_ID = c.P_ID where substr(c.Date_Time, 1, 10)"
+        " between '2026-01-01' and '2026-12-31' and c.W_Name = '主仓库' and c.P_ID = 'P1' and c.rowid in (select rowid from"
+        " StockChange where P_ID = 'P1' and Zt <> 4 and substr(Date_Time, 1, 10) between '2026-01-01' and '2026-12-31'"
+        " union all select rowid from StockChange where Zt = 4 and substr(Date_Time, 1, 10) between '2026-01-01' and '2026-12-31'"
+        " and P_ID = 'P1' union all select rowid from StockChange where Zt is null and substr(Date_Time, 1, 10) between"
+        " '2026-01-01' and '2026-12-31' and P_ID = 'P1') order by c.Auto_ID";
     const struct {
         const char* reading;
         std::string sql;
         const char* index;
     } cases[] = {
-        {"all rows of a product", "select count(*) from StockChange where P_ID = 'P1'", "StockChange_by_product_day"},
+        {"whether a product has rows: the other kinds", "select " + engine::stock::sqlProductHasLedgerRows("'P1'"),
+         "StockChange_by_product_day (P_ID=?)"},
+        {"whether a product has rows: the sales", "select " + engine::stock::sqlProductHasLedgerRows("'P1'"),
+         "StockChange_by_kind_day (Zt=?)"},
         {"a product's batches in a warehouse",
          "select id, Date_Time, Sl, T_SL from StockChange where P_ID = 'P1' and Zt in (1, 2, 5, 8, 10, 12, 13, 16)"
          " and Zt <> 4 and W_Name = '主仓库' order by Date_Time, Auto_ID",
@@ -60,10 +72,8 @@ TEST(StockIndexMigrations, AProductsRowsAreReadThroughAnIndexLedByTheProduct)
         {"a product's batches in two warehouses",
          "select id, T_SL from StockChange where P_ID = 'P1' and Zt in (1, 2) and Zt <> 4 and W_Name in ('主仓库', '分仓库')",
          "StockChange_other_kinds_by_product (Zt=? AND P_ID=? AND W_Name=?)"},
-        {"a product's ledger of some days",
-         "select c.Auto_ID, c.Sl from StockChange c join PartBasic b on b.P_ID = c.P_ID where substr(c.Date_Time, 1, 10)"
-         " between '2026-01-01' and '2026-12-31' and c.W_Name = '主仓库' and c.P_ID = 'P1' order by c.Auto_ID",
-         "StockChange_by_product_day (P_ID=? AND <expr>>? AND <expr><?)"},
+        {"a product's ledger of some days: the other kinds", productLedgerOfDays, "StockChange_by_product_day (P_ID=? AND <expr>>? AND <expr><?)"},
+        {"a product's ledger of some days: the sales", productLedgerOfDays, "StockChange_by_kind_day (Zt=? AND <expr>>? AND <expr><?)"},
         {"the open batches an outgoing line draws on",
          "select Auto_ID, T_SL, Useful_Life from StockChange where P_ID = 'P1' and W_Name = '主仓库' and Useful_Life <> ''"
          " and T_SL > 0 and Zt in (1, 2, 5, 8, 10, 12, 13, 16) order by Useful_Life, Auto_ID limit 8",
@@ -73,9 +83,11 @@ TEST(StockIndexMigrations, AProductsRowsAreReadThroughAnIndexLedByTheProduct)
         const std::string plan = planOf(*db, c.sql);
         EXPECT_NE(plan.find(std::string("INDEX ") + c.index), std::string::npos) << c.reading << "\n" << plan;
     }
+    // The ledger's rows of the product alone are read, by their row ids.
+    EXPECT_NE(planOf(*db, productLedgerOfDays).find("SEARCH c USING INTEGER PRIMARY KEY (rowid=?)"), std::string::npos);
 }
 
-TEST(StockIndexMigrations, ASinceThePeriodSumReadsOneIndexRangePerProduct)
+TEST(StockIndexMigrations, ASinceThePeriodSumReadsTheKindsDayRangesFromACoveringIndex)
 {
     TestServer server;
     server.app().accounts().find("shop")->write([](server::store::Database& db) {
@@ -88,7 +100,7 @@ TEST(StockIndexMigrations, ASinceThePeriodSumReadsOneIndexRangePerProduct)
             db.exec(m.sql); // "if not exists": a second run changes nothing
         }
         const std::string plan = afterPeriodPlan(db);
-        EXPECT_NE(plan.find("COVERING INDEX StockChange_by_product_day"), std::string::npos) << plan;
+        EXPECT_NE(plan.find("COVERING INDEX StockChange_by_kind_day (Zt=? AND <expr>>? AND <expr><?)"), std::string::npos) << plan;
     });
 }
 
@@ -103,4 +115,31 @@ TEST(StockIndexMigrations, NewAccountSetsHaveTheProductDayIndex)
     }
     EXPECT_EQ(listedLater, 2);
     EXPECT_TRUE(listed) << "add addStockIndexMigrations(list) after addStockMigrations(list) in allMigrations()";
+}
+
+// The check before a product is deleted or given an opening stock finds its rows of every kind, the
+// sales (which no product index holds) as well as the others, in the warehouse asked for.
+TEST(StockIndexMigrations, AProductsRowsAreFoundWhateverTheirKind)
+{
+    TestServer server;
+    auto db = server.app().accounts().find("shop")->connect();
+    db->exec("insert into StockChange (id, Zt, P_ID, W_Name, Sl, Date_Time) values"
+             " ('LS1', 4, 'SOLD', '主仓库', 1, '2026-12-01 10:00:00'), ('RK1', 2, 'RECEIVED', '主仓库', 5, '2026-12-01 09:00:00'),"
+             " ('QC1', 1, 'OPENED', '主仓库', 3, '2026-11-01 09:00:00'), ('X1', null, 'UNKINDED', '主仓库', 1, '2026-11-02 09:00:00')");
+    const struct {
+        const char* product;
+        std::string alsoWhere;
+        const char* found;
+    } cases[] = {
+        {"SOLD", "", "1"},
+        {"RECEIVED", "", "1"},
+        {"NEVER", "", "0"},
+        {"SOLD", " and W_Name = '分仓库'", "0"},
+        {"SOLD", " and W_Name = '主仓库' and Zt <> 1", "1"},
+        {"OPENED", " and W_Name = '主仓库' and Zt <> 1", "0"},
+        {"UNKINDED", "", "1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db->scalar("select " + engine::stock::sqlProductHasLedgerRows(std::string("'") + c.product + "'", c.alsoWhere)), c.found)
+            << c.product << c.alsoWhere;
 }

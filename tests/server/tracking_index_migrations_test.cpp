@@ -45,11 +45,15 @@ INSTANTIATE_TEST_SUITE_P(
                          "select DW_ID as dw_id, max(Date_Time) as rq from StockChange where Zt = 4 and substr(id, 1, 2) = 'CK' "
                          "group by DW_ID",
                          "StockChange_by_kind_partner"},
-        TrackingPlanCase{"ProductsLastSales", "select P_ID as p_id, max(Date_Time) as rq from StockChange where +Zt = 4 group by P_ID",
-                         "StockChange_by_product_day"},
+        TrackingPlanCase{"ProductsSalesDates",
+                         "select s.P_ID as p_id, max(s.Date_Time) as rq, min(case when s.Date_Time > r.rq then s.Date_Time end) as rq_after "
+                         "from StockChange s left join "
+                         "(select P_ID, max(Date_Time) as rq from StockChange where Zt = 2 and Zt <> 4 group by P_ID) r on r.P_ID = s.P_ID "
+                         "where s.Zt = 4 group by s.P_ID",
+                         "StockChange_by_kind_day (Zt=?)"},
         TrackingPlanCase{"ProductsSoldInTheOperatorsWarehouses",
-                         "select P_ID, 0.0, sum(Unit_SL), 0.0 from StockChange where +Zt in (4, 5) and +W_Name in ('主仓库') group by P_ID",
-                         "StockChange_by_product_day"},
+                         "select P_ID, 0.0, sum(Unit_SL), 0.0 from StockChange where Zt in (4, 5) and +W_Name in ('主仓库') group by P_ID",
+                         "StockChange_by_kind_day (Zt=?)"},
         TrackingPlanCase{"ProductsLastReceipts",
                          "select P_ID as p_id, DW_Name as dw_name, max(Date_Time) as rq from StockChange where Zt = 2 and Zt <> 4 "
                          "group by P_ID, DW_Name",
@@ -57,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         TrackingPlanCase{"ProductsReceivedInTheOperatorsWarehouses",
                          "select P_ID, sum(Unit_SL), 0.0, 0.0 from StockChange where Zt in (1, 2, 3) and Zt <> 4 and +W_Name in ('主仓库') "
                          "group by P_ID",
-                         "StockChange_other_kinds_by_product"}),
+                         "StockChange_by_kind_day (Zt=?)"}),
     [](const ::testing::TestParamInfo<TrackingPlanCase>& info) { return std::string(info.param.name); });
 
 } // namespace

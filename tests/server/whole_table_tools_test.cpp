@@ -167,7 +167,10 @@ TEST(ProductCodeChange, AChangeLeftUnfinishedIsFinishedWhenTheServerStartsAgain)
             EXPECT_NE(left.result, 0);
             EXPECT_NE(left.message.find("未完成"), std::string::npos) << left.message;
         }
-        EXPECT_EQ(shop.text("select Rows_Done from ServerJob"), std::to_string(5 * kCodeChangeStepRows));
+        // The steps' progress is the rows that took the new code: the ledger's other kinds first (here
+        // only open batches, which change with the product), then its sales, a step's rows at a time.
+        EXPECT_EQ(shop.text("select Rows_Done from ServerJob"), shop.text("select count(*) from StockChange where P_ID = 'A2'"));
+        EXPECT_EQ(shop.text("select Rows_Done from ServerJob"), std::to_string(4 * kCodeChangeStepRows));
         EXPECT_EQ(shop.text("select count(*) from PartBasic where P_ID = 'A1'"), "1");
 
         const auto sale = sellOneBesideTool(server.port(), "A1");

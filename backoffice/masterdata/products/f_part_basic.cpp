@@ -21,6 +21,7 @@
 #include "common/ui/dialogs.h"
 #include "common/ui/key_map.h"
 #include "common/ui/messages.h"
+#include "engine/stock/stock_readers.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -532,7 +533,10 @@ void TF_PartBasic::ShowProduct(const TClientDataSet& row)
     }
     pictureChanged_ = false;
     TClientDataSet moves;
-    if (Select_SQL(QStringLiteral("select count(*) as n from StockChange where P_ID = ") + id, moves) && !moves.IsEmpty()
+    if (Select_SQL(QStringLiteral("select ") + QString::fromStdString(engine::stock::sqlProductHasLedgerRows(id.toStdString())) +
+                       QStringLiteral(" as n"),
+                   moves)
+        && !moves.IsEmpty()
         && moves.Field(0).AsInteger() > 0)
         AdvComboBox4->setEnabled(false);
 }

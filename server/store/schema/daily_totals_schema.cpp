@@ -252,6 +252,18 @@ const std::vector<TotalsTable>& totalsTables()
           {"InvoiceNO", kText, "coalesce(@InvoiceNO, '')"}},
          {{"Lines", kCount, "1"}, {"Abs_List_Amount", kMoney, "coalesce(@Dj * abs(@Sl), 0)"}},
          kDocumentWatched, "totals-003", true},
+        // Per product first, then day, warehouse and kind, of the sales and sales returns: the lists of
+        // every product's sales (the last sale day, the sales since a receipt, the quantity sold) read it
+        // in its key's order, where the ledger's lines would have to be sorted by product, since no
+        // index of the ledger holds its sales by product. Closed days only, so the tills' postings of
+        // the day never write it.
+        {"DailyProductSaleTotal", "StockChange", "@Zt in (4, 5)",
+         {{"P_ID", kText, "coalesce(@P_ID, '')"},
+          {"Day", "varchar(10) collate nocase not null", kDayKey},
+          {"W_Name", kText, "coalesce(@W_Name, '')"},
+          {"Zt", kKind, "coalesce(@Zt, 0)"}},
+         {{"Lines", kCount, "1"}, {"Unit_SL", kSum, "coalesce(@Unit_SL, 0)"}},
+         "Auto_ID, Zt, P_ID, W_Name, Date_Time, Unit_SL", "totals-009", true},
     };
     return tables;
 }
@@ -1076,18 +1088,28 @@ void withLedgerTotalsDeferred(Database& db, const std::function<void(Database&)>
 
 namespace {
 
+// The tables there are once `migration` has run: a migration that remakes the triggers of every table
+// leaves out those a later one makes.
+std::vector<const TotalsTable*> tablesMadeBy(std::string_view migration)
+{
+    std::vector<const TotalsTable*> made;
+    for (const TotalsTable& t : totalsTables())
+        if (std::string_view(t.migration) <= migration) made.push_back(&t);
+    return made;
+}
+
 // The table of the open days made anew with the columns it has now (on a set made since, it has them
 // already), keeping `kept` of the old one, and the triggers and views that read it made again.
-std::string remakeOpenDaysTable(const std::string& kept)
+std::string remakeOpenDaysTable(const std::string& kept, std::string_view migration)
 {
     std::string sql = dropOpenDaysViews();
-    for (const TotalsTable& t : totalsTables()) sql += dropTriggers(t);
+    for (const TotalsTable* t : tablesMadeBy(migration)) sql += dropTriggers(*t);
     sql += "create temp table OpenDaysBefore as select " + kept + " from StockTotalsOpenDays;\n"
            "drop table StockTotalsOpenDays;\n"
            "create table StockTotalsOpenDays " + kOpenDaysColumns + ";\n"
            "insert into StockTotalsOpenDays (" + kept + ") select " + kept + " from OpenDaysBefore;\n"
            "drop table temp.OpenDaysBefore;\n" + kOpenDaysTable;
-    for (const TotalsTable& t : totalsTables()) sql += createTriggers(t);
+    for (const TotalsTable* t : tablesMadeBy(migration)) sql += createTriggers(*t);
     return sql + createOpenDaysViews();
 }
 
@@ -1111,20 +1133,23 @@ void addDailyTotalsMigrations(std::vector<Migration>& out)
     out.push_back({"totals-003", tablesOf("totals-003")});
     // The stock ledger's rows are counted by the fold alone (see above).
     std::string foldOnly;
-    for (const TotalsTable& t : totalsTables())
-        if (std::string_view(t.ledger) == "StockChange") foldOnly += dropTriggers(t) + createTriggers(t);
+    for (const TotalsTable* t : tablesMadeBy("totals-004"))
+        if (std::string_view(t->ledger) == "StockChange") foldOnly += dropTriggers(*t) + createTriggers(*t);
     out.push_back({"totals-004", foldOnly});
     // (totals-005 named a form of the stock totals since given up.) The stock ledger's totals hold the
     // closed days only: the ledger's last day is opened.
     // The sales ledger's inserts are folded too.
     std::string openDays = kOpenDaysTable + openOnlyTheLastDay();
-    for (const TotalsTable& t : totalsTables()) openDays += dropTriggers(t) + createTriggers(t) + (t.closedDaysOnly ? refill(t) : "");
+    for (const TotalsTable* t : tablesMadeBy("totals-006"))
+        openDays += dropTriggers(*t) + createTriggers(*t) + (t->closedDaysOnly ? refill(*t) : "");
     out.push_back({"totals-006", openDays + createOpenDaysViews() + kMarkPastEveryRow});
     // The open days are closed a few rows per write: the table of open days gets the close's progress
     // (made anew: on a set made since, it has it already), and the triggers and views read it.
-    out.push_back({"totals-007", remakeOpenDaysTable("First_Day")});
+    out.push_back({"totals-007", remakeOpenDaysTable("First_Day", "totals-007")});
     // Postings of closed days leave late rows: the table gets Late_Row.
-    out.push_back({"totals-008", remakeOpenDaysTable("First_Day, Closed_Row, Close_Before")});
+    out.push_back({"totals-008", remakeOpenDaysTable("First_Day, Closed_Row, Close_Before", "totals-008")});
+    // The sales per product and day.
+    out.push_back({"totals-009", tablesOf("totals-009")});
 }
 
 } // namespace server::store

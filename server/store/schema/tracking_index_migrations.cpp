@@ -28,6 +28,20 @@ void addTrackingIndexMigrations(std::vector<Migration>& out)
         create index if not exists StockChange_by_product_day on StockChange
             (P_ID, substr(Date_Time, 1, 10), Zt, Sl, W_Name, Date_Time, Unit_SL);
     )sql"});
+    out.push_back({"tracking-003", R"sql(
+        -- The sales leave the product-and-day index too: with both product-led indexes holding other
+        -- kinds only, ten tills posting 20-line sales posted about half as much again a second. A
+        -- product's sales are read in time order instead, through the kind-and-day index, which now
+        -- covers what those readers take of a sale line (product, warehouse, time, quantities); the row
+        -- id in it keeps each day's new lines at the index's end, on the pages the last commits wrote.
+        drop index if exists StockChange_by_product_day;
+        create index if not exists StockChange_by_product_day on StockChange
+            (P_ID, substr(Date_Time, 1, 10), Zt, Sl, W_Name, Date_Time, Unit_SL)
+            where Zt <> 4;
+        drop index if exists StockChange_by_kind_day;
+        create index if not exists StockChange_by_kind_day on StockChange
+            (Zt, substr(Date_Time, 1, 10), Auto_ID, P_ID, W_Name, Date_Time, Unit_SL, Sl);
+    )sql"});
 }
 
 } // namespace server::store

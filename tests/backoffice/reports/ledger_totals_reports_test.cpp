@@ -11,6 +11,7 @@
 #include "backoffice/reports/ledger_totals.h"
 #include "backoffice/reports/period_report.h"
 #include "backoffice/reports/summary_report.h"
+#include "backoffice/tracking/tracking_sql.h"
 #include "common/data/client_data_set.h"
 #include "server/store/account_sets.h"
 #include "server/store/result_packet.h"
@@ -215,6 +216,7 @@ protected:
     }
 
     void CompareEveryReportForEveryCase();
+    void CompareTheFollowUpLists();
 
     static std::unique_ptr<testing_support::TestServer> server;
     int compared = 0, withRows = 0;
@@ -297,6 +299,25 @@ void LedgerTotalsReports::CompareEveryReportForEveryCase()
     }
 }
 
+// The lists of every product's sales have no period: the warehouse choices of the slow movers, and each
+// product's last sale and first sale after its last receipt.
+void LedgerTotalsReports::CompareTheFollowUpLists()
+{
+    const TotalsCase all = TotalsCases().front();
+    auto rowsOf = [this](const QString& sql) {
+        TClientDataSet rows;
+        Load(sql, rows);
+        return TotalsRows(rows);
+    };
+    ExpectSameFromBoth(all, "最后销售日期", [&] { return rowsOf(LastSalesSql()); });
+    ExpectSameFromBoth(all, "进货后首次销售", [&] { return rowsOf(FirstSalesAfterReceiptSql()); });
+    for (int warehouse : {-1, -2, 0, 2}) {
+        TotalsCase c = all;
+        c.warehouse = warehouse;
+        ExpectSameFromBoth(c, "滞销商品查询 " + std::to_string(warehouse), [&] { return rowsOf(SlowMoversSql(Filters(c))); });
+    }
+}
+
 TEST_F(LedgerTotalsReports, EveryReportGivesTheLedgersFiguresForEveryPeriodBranchAndWarehouse)
 {
     // The stock totals as the seed's write left them (its last day open), then with weeks across a
@@ -306,6 +327,27 @@ TEST_F(LedgerTotalsReports, EveryReportGivesTheLedgersFiguresForEveryPeriodBranc
     CompareEveryReportForEveryCase();
     // The cases reach rows: a comparison of empty lists alone would prove nothing.
     EXPECT_GT(withRows, compared * 3 / 4) << withRows << " of " << compared;
+}
+
+TEST_F(LedgerTotalsReports, TheFollowUpListsGiveTheLedgersDatesAndQuantities)
+{
+    // As the seed's write left the open days, with weeks open, then with late rows: sales and receipts
+    // posted for closed days (a sale just after a receipt, on the receipt's day), and a return of the
+    // first open day, which closes no day.
+    CompareTheFollowUpLists();
+    OpenStockDaysFrom("2025-12-20");
+    CompareTheFollowUpLists();
+    server->app().accounts().find("shop")->write([](server::store::Database& db) {
+        db.exec("insert into StockChange (id, Zt, P_ID, W_Name, Chain_ID, Date_Time, Sl, Unit_SL, Dj, dzl, Cb) values "
+                "('LATE1', 4, 'P1', '主仓库', '01', '2025-12-10 08:00:00', 1, 1, 10, 1, 5), "
+                "('LATE2', 2, 'P2', '分仓库', '01', '2025-12-11 23:00:00', 3, 3, 8, 1, 8), "
+                "('LATE3', 4, 'P2', '分仓库', '01', '2025-12-11 23:30:00', 1, 6, 10, 1, 5), "
+                "('LATE4', 5, 'P3', '三号仓', '02', '2025-12-20 09:00:00', -1, -1, 10, 1, 5)");
+    });
+    ASSERT_NE(server->app().accounts().find("shop")->connect()->scalar("select Late_Row from StockTotalsOpenDays"),
+              "9223372036854775807");
+    CompareTheFollowUpLists();
+    EXPECT_EQ(withRows, compared) << withRows << " of " << compared;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "backoffice/tracking/f_s_zxsptj.h"
 #include "backoffice/tracking/f_spxsfx.h"
+#include "backoffice/reports/ledger_totals.h"
 #include "support/case_names.h"
 
 #include <QComboBox>
@@ -130,6 +131,19 @@ TEST_F(SlowMovers, ListsReceivedSoldAndStockInTheOperatorsWarehousesWithTheirRat
     TypeText(form->AdvEdit1, QStringLiteral("O'Neil"));
     QTest::keyClick(form->AdvEdit1, Qt::Key_Return);
     EXPECT_EQ(shown(), QStringList{});
+    EXPECT_TRUE(ui.done());
+}
+
+// The sales come from the ledger's totals, or from the ledger itself when the reports do not read them.
+TEST_F(SlowMovers, TheTotalsAndTheLedgerGiveTheSameList)
+{
+    form->QueryButton->click();
+    const QStringList fromTotals = shown();
+    SetReadsLedgerTotals(false);
+    form->QueryButton->click();
+    SetReadsLedgerTotals(true);
+    EXPECT_EQ(shown(), fromTotals);
+    EXPECT_EQ(fromTotals.size(), 3);
     EXPECT_TRUE(ui.done());
 }
 
