@@ -81,8 +81,11 @@ void fillMovements(server::store::Database& db, int from, int to)
             std::to_string(kProducts) + ") end as p from n)");
 }
 
+// The day totals as the rebuild leaves them (only the ledger's last day open), not the backlog of open
+// days the chunks' writes leave, which a shop's postings close a few rows a write.
 void finishShop(server::store::Database& db)
 {
+    server::store::withTotalsRefilledAfter(db, [](server::store::Database&) {});
     std::vector<server::store::Migration> indexes;
     server::store::addStockIndexMigrations(indexes);
     for (const auto& m : indexes) db.exec(m.sql);

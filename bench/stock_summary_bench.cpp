@@ -1,9 +1,14 @@
 // Load_StockBD end to end through the real server and proxy: 10,000 products, 20,000 stock rows and
-// 2,000,000 stock movements over the last two years (about 83,000 a month), for one month's period.
+// 2,000,000 stock movements over the last two years (about 83,000 a month), for one month's period,
+// read as the movement summary's screen reads it, from the day totals (filled as the rebuild fills
+// them, the ledger's last day open):
 //   LastMonth: the previous calendar month (the movements after it are the current month's).
 //   YearAgo:   the month a year back (about a million movements lie between it and today).
+//   YearAgoFromTheLedger: the same from the ledger's rows, as the screen reads it only with the totals
+//              switched off (the tests' comparison of the two).
 // Baseline in the same run (Raw...): the statements the summary has the server run, recorded as it runs
 // once, prepared once on a warm pooled connection and stepped to their end with every column read.
+#include "backoffice/reports/ledger_totals.h"
 #include "common/data/client_data_set.h"
 #include "common/net/server_gateway.h"
 #include "common/stock/stock_bd.h"
@@ -35,7 +40,18 @@ const char* const kFigureFields[] = {"qcsl", "qcje", "cgsl", "cgje", "xtsl", "xt
                                      "bssl", "bsje", "dcsl", "dcje", "cfcksl", "cfckje", "kbcksl", "kbckje", "ckzsl", "ckzje",
                                      "qmsl", "qmje"};
 
+void fillLedger(server::store::Database& db);
+
 void fillShop(server::store::Database& db)
+{
+    server::store::withTotalsRefilledAfter(db, fillLedger);
+    // The ledger's later indexes (create ... if not exists: nothing when the account set has them).
+    std::vector<server::store::Migration> indexes;
+    server::store::addStockIndexMigrations(indexes);
+    for (const auto& m : indexes) db.exec(m.sql);
+}
+
+void fillLedger(server::store::Database& db)
 {
     db.exec("insert into WareBasic (W_Name) values ('分仓')");
     db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(kProducts) + ")"
@@ -54,10 +70,6 @@ void fillShop(server::store::Database& db)
             "  case when i % 4 = 0 then '分仓' else '主仓库' end,"
             "  date('now', '-' || ((i * 104729) % " + std::to_string(kDays) + ") || ' days') || ' 10:00:00',"
             "  1 + i % 5, 10 + i % 40, 1, printf('%04d', i % 300) from n");
-    // The ledger's later indexes (create ... if not exists: nothing when the account set has them).
-    std::vector<server::store::Migration> indexes;
-    server::store::addStockIndexMigrations(indexes);
-    for (const auto& m : indexes) db.exec(m.sql);
 }
 
 struct Fixture {
@@ -90,19 +102,22 @@ void defineSummary(TClientDataSet& cds)
     cds.CreateDataSet();
 }
 
-TStockBD periodOf(int monthsBack)
+enum class TSource { Totals, Ledger };
+
+TStockBD periodOf(int monthsBack, TSource source = TSource::Totals)
 {
     const QDate first = QDate::currentDate().addMonths(-monthsBack);
     TStockBD period;
     period.rq1 = QDate(first.year(), first.month(), 1).toString("yyyy-MM-dd");
     period.rq2 = QDate(first.year(), first.month(), first.daysInMonth()).toString("yyyy-MM-dd");
+    if (source == TSource::Totals) period.totalsOfDays = StockTotalsOfDays;
     return period;
 }
 
-void runMonth(benchmark::State& state, int monthsBack)
+void runMonth(benchmark::State& state, int monthsBack, TSource source = TSource::Totals)
 {
     fixture();
-    const TStockBD period = periodOf(monthsBack);
+    const TStockBD period = periodOf(monthsBack, source);
     TClientDataSet cds;
     defineSummary(cds);
     for (auto _ : state) {
@@ -117,6 +132,9 @@ BENCHMARK(BM_Load_StockBD_LastMonth)->Unit(benchmark::kMillisecond)->Iterations(
 
 void BM_Load_StockBD_YearAgo(benchmark::State& state) { runMonth(state, 12); }
 BENCHMARK(BM_Load_StockBD_YearAgo)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Load_StockBD_YearAgoFromTheLedger(benchmark::State& state) { runMonth(state, 12, TSource::Ledger); }
+BENCHMARK(BM_Load_StockBD_YearAgoFromTheLedger)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void runRawMonth(benchmark::State& state, int monthsBack)
 {

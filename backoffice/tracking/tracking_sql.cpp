@@ -122,9 +122,10 @@ const char* const kLastSaleDays =
     "last_day as (select P_ID, max(d) as d from (select P_ID, max(Day) as d from DailyProductSaleTotal where Zt = 4 group by P_ID "
     "union all select P_ID, max(Day) from StockChangeOfOpenDays where Zt = 4 group by P_ID) group by P_ID)";
 
-// The exact times of the sales on some days of some products (`pairs`: P_ID, d and a time rq after
-// which they count, or null): each day's sales are read once, from the sales' range of the kind-and-
-// day index, which holds the product and the time, and matched with the products that want that day.
+// The latest or earliest time (`aggregate`) of each product's sales on the days `pairs` names for it
+// (a table of P_ID and d; `after` is a further condition of a sale s against its row p): each day's
+// sales are read once, from the sales' range of the kind-and-day index, which holds the product and
+// the time, and matched with the products that want that day.
 QString SalesOnProductDays(const QString& pairs, const QString& aggregate, const QString& after)
 {
     return QStringLiteral("select p.P_ID as P_ID, %2(s.Date_Time) as rq from (select distinct d from %1) days cross join StockChange s "

@@ -27,7 +27,7 @@ using testing_support::SaveAnswer;
 namespace {
 
 const char* const kTotalsTables[] = {"DailyStockTotal", "MonthlyStockTotal", "DailyPartnerTotal", "DailyStaffTotal", "DailySalesTotal",
-                                     "DailyDocumentTotal", "DailyProductSaleTotal"};
+                                     "DailyDocumentTotal", "DailyProductSaleTotal", "ClosedSaleLine"};
 
 engine::Packet TotalsStockHeader(const std::string& receiving = {})
 {
@@ -139,6 +139,9 @@ protected:
     {
         std::string all;
         for (const std::string table : kTotalsTables) {
+            // The closed sale lines with the open days' lines are the product ledger's sales, which the
+            // reports' comparison of a product's ledger on totals and on the ledger checks.
+            if (table == "ClosedSaleLine") continue;
             const std::string info = "from pragma_table_info('" + table + "')";
             const std::string keys = shop.text("select group_concat(name, ', ') from (select name " + info + " where pk > 0 order by pk)");
             const std::string keyText = shop.text("select group_concat('quote(' || name || ')', ' || '':'' || ') from (select name " + info +
@@ -557,8 +560,9 @@ TEST_F(DailyTotals, AGroupGoesWithItsLastLedgerRowAndAMovedRowLeavesItsOldGroup)
     EXPECT_EQ(shop.text("select group_concat(Day || ':' || Personnel_Name) from DailyStaffTotal where Zt = 4"), "2026-11-30:张三");
     shop.exec("delete from StockChange where id = 'CK1'");
     for (const char* table : kTotalsTables) {
+        // (The sales ledger's table holds no stock kinds, the closed sale lines nothing else.)
         const std::string rows = std::string("select count(*) from ") + table +
-                                 (std::string(table) != "DailySalesTotal" ? " where Zt = 4" : "");
+                                 (std::string(table) != "DailySalesTotal" && std::string(table) != "ClosedSaleLine" ? " where Zt = 4" : "");
         EXPECT_EQ(shop.text(rows), "0") << table;
     }
 }

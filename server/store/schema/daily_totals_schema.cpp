@@ -264,6 +264,14 @@ const std::vector<TotalsTable>& totalsTables()
           {"Zt", kKind, "coalesce(@Zt, 0)"}},
          {{"Lines", kCount, "1"}, {"Unit_SL", kSum, "coalesce(@Unit_SL, 0)"}},
          "Auto_ID, Zt, P_ID, W_Name, Date_Time, Unit_SL", "totals-009", true},
+        // The closed days' sale lines by product and day, each a group of its own (its Auto_ID): a
+        // product's ledger finds its sales here, where the ledger's indexes would have it read every
+        // sale of the period. Closed days only, like the table above.
+        {"ClosedSaleLine", "StockChange", "@Zt = 4",
+         {{"P_ID", kText, "coalesce(@P_ID, '')"},
+          {"Day", "varchar(10) collate nocase not null", kDayKey},
+          {"Auto_ID", "integer not null", "@Auto_ID"}},
+         {{"Lines", kCount, "1"}}, "Auto_ID, Zt, P_ID, Date_Time", "totals-009", true},
     };
     return tables;
 }
