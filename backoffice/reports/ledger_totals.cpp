@@ -28,6 +28,20 @@ QString OpenDaysPart(const QString& columns, const QDate& from, const QDate& to)
 bool ReadsLedgerTotals() { return g_readsLedgerTotals; }
 void SetReadsLedgerTotals(bool on) { g_readsLedgerTotals = on; }
 
+QString LedgerRowIdsOfProducts(const QString& productCondition, const QDate& from, const QDate& to)
+{
+    const QString first = QuotedStr(from.toString(QStringLiteral("yyyy-MM-dd"))), last = QuotedStr(to.toString(QStringLiteral("yyyy-MM-dd")));
+    const QString rows = QStringLiteral(" and substr(Date_Time, 1, 10) between ") + first + QStringLiteral(" and ") + last +
+                         QStringLiteral(" and ") + productCondition;
+    QString sql = QStringLiteral("select rowid from StockChange where Zt <> 4") + rows +
+                  QStringLiteral(" union all select rowid from StockChange where Zt is null") + rows;
+    if (!ReadsLedgerTotals()) return sql + QStringLiteral(" union all select rowid from StockChange where Zt = 4") + rows;
+    return sql + QStringLiteral(" union all select Auto_ID from ClosedSaleLine where Day between ") + first + QStringLiteral(" and ") + last +
+           QStringLiteral(" and ") + productCondition +
+           QStringLiteral(" union all select rowid from StockChange where Zt = 4 and substr(Date_Time, 1, 10) >= (select First_Day from StockTotalsOpenDays)") +
+           rows + QStringLiteral(" union all select rowid from StockChange where rowid > (select Late_Row from StockTotalsOpenDays) and Zt = 4") + rows;
+}
+
 QString TotalsDays(const QString& column, const QDate& from, const QDate& to)
 {
     const QString format = QStringLiteral("yyyy-MM-dd");

@@ -16,6 +16,15 @@
 bool ReadsLedgerTotals();
 void SetReadsLedgerTotals(bool on);
 
+// The row ids of the ledger rows of the products (a condition on P_ID, such as "P_ID = 'x'" or "P_ID in
+// (select ...)") on the days from..to, read through what is led by the product or ends at the ledger's
+// newest rows, so that the period's other rows are never read: the kinds other than sales from the
+// product-and-day index, the rows without a kind from the kind-and-day index, and the sales from the
+// closed days' sale lines, then the open days' range and the late rows above Late_Row (a row of the
+// first open day may come twice; "rowid in (...)" takes it once). Without the totals, the sales' range
+// of the whole period. A statement reads them as " and <table>.rowid in (" + this + ")".
+QString LedgerRowIdsOfProducts(const QString& productCondition, const QDate& from, const QDate& to);
+
 // " and <column> between 'from' and 'to'" over a totals table's Day ("yyyy-MM-dd") or Month ("yyyy-MM").
 QString TotalsDays(const QString& column, const QDate& from, const QDate& to);
 QString TotalsMonths(const QString& column, const QDate& from, const QDate& to);

@@ -420,38 +420,53 @@ QString SummarySql(const TSummarySide& side, const TSummaryTab& tab, const TQuer
            SummaryConditions(side, f, kindChoice) + QStringLiteral(" group by ") + g.grouping + QStringLiteral(", StockChange.Zt");
 }
 
+namespace {
+// The sales (kind 4) leave the ledger's product-led indexes; only the closed days' sale lines and the
+// kind-and-day index reach them by product.
+bool SummaryKindsTakeSales(const TSummarySide& side, int kindChoice)
+{
+    const int only = kindChoice == 1 ? side.mainKind : kindChoice == 2 ? side.returnKind : 0;
+    return only ? only == 4 : side.mainKind == 4 || side.returnKind == 4;
+}
+
+// The ledger's rows of the product or of the class's products, or empty on the other tabs.
+QString SummaryProductCondition(const TSummaryTab& tab, const QString& key)
+{
+    if (tab.key == TSummaryKey::Product) return QStringLiteral("P_ID = ") + QuotedStr(key);
+    if (tab.key == TSummaryKey::Class) return QStringLiteral("P_ID in (select P_ID from PartBasic where P_Specifications = %1)").arg(QuotedStr(key));
+    return {};
+}
+} // namespace
+
 QString SummaryDetailSql(const TSummarySide& side, const TSummaryTab& tab, const QString& key, const TQueryFilters& f, int kindChoice)
 {
-    // The class's products and the partner lead to the lines through their own indexes; the kind, day
-    // and warehouse conditions are written so that no index serves them, since those would read every
-    // line of a long period.
+    // The product's or the class's lines come by their row ids when sales are among them (or, without the
+    // totals, through the product's index over all its days), else through
+    // the product-and-day index ("Zt <> 4" reaches it); the partner leads to its lines through its own
+    // index. The kind, day and warehouse conditions of those are written so that no index serves them,
+    // since those would read every line of a long period.
     // The lines come by day and in posting order within a day: the order the index by handler holds
     // them in, so that a handler's lines of a long period are not sorted again.
-    const bool byOwnIndex = tab.key == TSummaryKey::Class || (tab.key == TSummaryKey::Partner && IsFilled(key));
+    const QString products = SummaryProductCondition(tab, key);
+    const bool takesSales = SummaryKindsTakeSales(side, kindChoice);
+    const bool byRowIds = !products.isEmpty() && takesSales && ReadsLedgerTotals();
+    const bool byOwnIndex = tab.key == TSummaryKey::Class || byRowIds || (tab.key == TSummaryKey::Partner && IsFilled(key));
     QString row;
-    switch (tab.key) {
-    case TSummaryKey::Product: row = QStringLiteral(" and StockChange.P_ID = ") + QuotedStr(key); break;
-    case TSummaryKey::Class:
-        row = QStringLiteral(" and StockChange.P_ID in (select P_ID from PartBasic where P_Specifications = %1)").arg(QuotedStr(key));
-        break;
-    case TSummaryKey::Partner:
-        row = IsFilled(key) ? QStringLiteral(" and StockChange.DW_ID = ") + QuotedStr(key)
-                            : QStringLiteral(" and coalesce(StockChange.DW_ID, '') = ''");
-        break;
-    case TSummaryKey::Staff:
-        // Written so that the ledger's index by handler serves the lines without a handler too.
+    if (byRowIds) row = QStringLiteral(" and StockChange.rowid in (") + LedgerRowIdsOfProducts(products, f.from, f.to) + QStringLiteral(")");
+    else if (!products.isEmpty()) row = QStringLiteral(" and StockChange.") + products + (takesSales ? QString() : QStringLiteral(" and StockChange.Zt <> 4"));
+    else if (tab.key == TSummaryKey::Partner)
+        row = IsFilled(key) ? QStringLiteral(" and StockChange.DW_ID = ") + QuotedStr(key) : QStringLiteral(" and coalesce(StockChange.DW_ID, '') = ''");
+    else // the staff: written so that the ledger's index by handler serves the lines without a handler too
         row = key == QString::fromUtf8(kNoHandler) ? QStringLiteral(" and (StockChange.Personnel_Name = '' or StockChange.Personnel_Name is null)")
                                                    : QStringLiteral(" and StockChange.Personnel_Name = ") + QuotedStr(key);
-        break;
-    }
     return QStringLiteral("select StockChange.Auto_ID, StockChange.id, StockChange.Zt, StockChange.Ztsm, StockChange.P_ID, "
                           "PartBasic.P_Name, StockChange.T_P_Unit, StockChange.T_P_Tm, StockChange.Useful_Life, PartBasic.P_Address, "
                           "StockChange.Dj, StockChange.sl, StockChange.dzl, StockChange.dj * StockChange.sl * StockChange.dzl as zje, "
                           "StockChange.Date_Time, StockChange.U_Name, StockChange.W_Name, StockChange.DW_Name, "
                           "StockChange.Personnel_Name, StockChange.Compare_ZW, StockChange.bz, PartBasic.P_Type, PartBasic.P_Brand") +
-           StockLineTables() + (byOwnIndex ? SummaryDayAndPartnerUnindexed(f) : SummaryDateAndPartner(f)) + row +
-           SummaryKindConditionBy(side, kindChoice, !byOwnIndex) + SummaryWarehouseAndHandlerBy(f, !byOwnIndex) +
-           QStringLiteral(" order by substr(StockChange.Date_Time, 1, 10), StockChange.Auto_ID");
+           (byRowIds ? QStringLiteral(" from StockChange not indexed join PartBasic on StockChange.P_ID = PartBasic.P_ID") : StockLineTables()) +
+           (byOwnIndex ? SummaryDayAndPartnerUnindexed(f) : SummaryDateAndPartner(f)) + row + SummaryKindConditionBy(side, kindChoice, !byOwnIndex) +
+           SummaryWarehouseAndHandlerBy(f, !byOwnIndex) + QStringLiteral(" order by substr(StockChange.Date_Time, 1, 10), StockChange.Auto_ID");
 }
 
 void FoldSummary(const TSummarySide& side, const TSummaryTab& tab, const TClientDataSet& grouped, TClientDataSet& out)

@@ -102,27 +102,11 @@ namespace {
 bool ByProductRows(const TLedgerFilter& f) { return IsFilled(f.product) && f.exact; }
 
 // One product's rows of the period by their row ids ("not indexed" on the ledger leaves those the
-// only way in): its other kinds from the product-and-day index ("Zt <> 4" reaches it), its rows
-// without a kind from their range of the kind-and-day index, which holds the product, and its sales
-// from the day totals' sale lines of the closed days, then the kind-and-day index's range of the open
-// days and the late rows above Late_Row (a row of the first open day may be in both: "in" takes it
-// once). Without the totals, the sales' range of the whole period. The period's other rows are never
-// read.
+// only way in).
 QString ProductRowsOfPeriod(const TLedgerFilter& f)
 {
-    const QString product = QuotedStr(f.product.trimmed());
-    const QString period = QStringLiteral("substr(Date_Time, 1, 10) between %1 and %2").arg(StockDay(f.from), StockDay(f.to));
-    const QString sales =
-        ReadsLedgerTotals()
-            ? QStringLiteral(" union all select Auto_ID from ClosedSaleLine where P_ID = %1 and Day between %3 and %4"
-                             " union all select rowid from StockChange where Zt = 4 and %2 and substr(Date_Time, 1, 10) >= "
-                             "(select First_Day from StockTotalsOpenDays) and P_ID = %1"
-                             " union all select rowid from StockChange where rowid > (select Late_Row from StockTotalsOpenDays) and Zt = 4"
-                             " and %2 and P_ID = %1")
-            : QStringLiteral(" union all select rowid from StockChange where Zt = 4 and %2 and P_ID = %1");
-    return (QStringLiteral(" and c.rowid in (select rowid from StockChange where P_ID = %1 and Zt <> 4 and %2") + sales +
-            QStringLiteral(" union all select rowid from StockChange where Zt is null and %2 and P_ID = %1)"))
-        .arg(product, period, StockDay(f.from), StockDay(f.to));
+    return QStringLiteral(" and c.rowid in (") + LedgerRowIdsOfProducts(QStringLiteral("P_ID = ") + QuotedStr(f.product.trimmed()), f.from, f.to) +
+           QStringLiteral(")");
 }
 } // namespace
 

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <string>
@@ -328,6 +329,23 @@ void LedgerTotalsReports::CompareTheFollowUpLists()
             f.product = QString::fromLatin1(product);
             ExpectSameFromBoth(c, std::string("商品明细账 ") + product, [&] { return rowsOf(ProductLedgerSql(f)); });
         }
+    // The summaries' lines of a product and of a class, of every kind choice, on both sides. Most cases
+    // filter a partner, clerk or warehouse those lines lack, so they count apart.
+    const int comparedBefore = compared, withRowsBefore = withRows;
+    for (const TotalsCase& c : TotalsCases())
+        for (const TSummarySide* side : {&SalesSummarySide(), &PurchaseSummarySide()})
+            for (const TSummaryTab& tab : side->tabs) {
+                if (tab.key != TSummaryKey::Product && tab.key != TSummaryKey::Class) continue;
+                const bool product = tab.key == TSummaryKey::Product;
+                for (const char* key : product ? std::vector<const char*>{"P1", "P2", "P3"} : std::vector<const char*>{"00000002", "00000004"})
+                    ExpectSameFromBoth(c, std::string("汇总明细 ") + key, [&] {
+                        return rowsOf(SummaryDetailSql(*side, tab, QString::fromLatin1(key), Filters(c), c.kindChoice));
+                    });
+            }
+    std::cerr << "summary lines " << withRows - withRowsBefore << " of " << compared - comparedBefore << "\n";
+    EXPECT_GT(withRows - withRowsBefore, (compared - comparedBefore) / 4);
+    compared = comparedBefore;
+    withRows = withRowsBefore;
 }
 
 TEST_F(LedgerTotalsReports, EveryReportGivesTheLedgersFiguresForEveryPeriodBranchAndWarehouse)
