@@ -440,11 +440,11 @@ QString SummaryProductCondition(const TSummaryTab& tab, const QString& key)
 
 QString SummaryDetailSql(const TSummarySide& side, const TSummaryTab& tab, const QString& key, const TQueryFilters& f, int kindChoice)
 {
-    // The product's or the class's lines come by their row ids when sales are among them (or, without the
-    // totals, through the product's index over all its days), else through
-    // the product-and-day index ("Zt <> 4" reaches it); the partner leads to its lines through its own
-    // index. The kind, day and warehouse conditions of those are written so that no index serves them,
-    // since those would read every line of a long period.
+    // The product's or the class's lines come by their row ids when sales are among them (without the
+    // totals, through the product's index over all its days), else through the product-and-day index
+    // ("Zt <> 4" reaches it); the partner leads to its lines through its own index. The kind, day and
+    // warehouse conditions of those are written so that no index serves them, since those would read
+    // every line of a long period.
     // The lines come by day and in posting order within a day: the order the index by handler holds
     // them in, so that a handler's lines of a long period are not sorted again.
     const QString products = SummaryProductCondition(tab, key);
