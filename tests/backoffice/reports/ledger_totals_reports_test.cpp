@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <random>
 #include <string>
@@ -342,7 +341,6 @@ void LedgerTotalsReports::CompareTheFollowUpLists()
                         return rowsOf(SummaryDetailSql(*side, tab, QString::fromLatin1(key), Filters(c), c.kindChoice));
                     });
             }
-    std::cerr << "summary lines " << withRows - withRowsBefore << " of " << compared - comparedBefore << "\n";
     EXPECT_GT(withRows - withRowsBefore, (compared - comparedBefore) / 4);
     compared = comparedBefore;
     withRows = withRowsBefore;
