@@ -125,9 +125,19 @@ std::string sqlBatchInStock(const std::string& kind, const std::string& expiry, 
 
 std::string sqlProductHasLedgerRows(const std::string& product, const std::string& alsoWhere)
 {
-    return "case when exists (select 1 from StockChange where P_ID = " + product + " and Zt <> 4" + alsoWhere +
-           ") then 1 when exists (select 1 from StockChange where (Zt = 4 or Zt is null) and P_ID = " + product + alsoWhere +
-           ") then 1 else 0 end";
+    const std::string ofProduct = " and P_ID = " + product + alsoWhere;
+    // The sales of the closed days are in their day totals by product; the rest are the open days',
+    // the late rows above Late_Row and the rows this transaction appended (folded only at its commit),
+    // each a short range of the ledger at its newest days or rows (the last by row id: no index of the
+    // kind or the warehouse may take its place).
+    const std::string notInTotals = "rowid > min(coalesce((select Late_Row from StockTotalsOpenDays), 9223372036854775807), "
+                                    "coalesce((select StockChange from LedgerTotalsPending), 9223372036854775807))";
+    return "case when exists (select 1 from StockChange where Zt <> 4" + ofProduct +
+           ") then 1 when exists (select 1 from StockChange where Zt is null" + ofProduct +
+           ") then 1 when exists (select 1 from DailyProductSaleTotal where Zt = 4" + ofProduct +
+           ") then 1 when exists (select 1 from StockChange where Zt = 4 and substr(Date_Time, 1, 10) >= "
+           "coalesce((select First_Day from StockTotalsOpenDays), '')" + ofProduct +
+           ") then 1 when exists (select 1 from StockChange not indexed where " + notInTotals + " and Zt = 4" + ofProduct + ") then 1 else 0 end";
 }
 
 } // namespace engine::stock

@@ -77,9 +77,10 @@ std::string sqlGrossProfit(const std::string& dj, const std::string& dzl, const 
 // The condition of a batch in stock: kind, expiry and remaining quantity.
 std::string sqlBatchInStock(const std::string& kind, const std::string& expiry, const std::string& left);
 // 1 when the ledger holds a row of `product` (an SQL value: a parameter or a quoted text) that also
-// meets `alsoWhere` (" and ..." over the ledger's columns, or empty), else 0. The rows of the kinds
-// other than sales are looked for first, through the product's index of them; the sales (and rows
-// without a kind), which no index leads by the product, only when there are none.
+// meets `alsoWhere` (" and ..." over P_ID, W_Name and Zt only, or empty), else 0. The rows of the
+// kinds other than sales are looked for first, through the product's index of them; the sales, which
+// no index of the ledger leads by the product, in the closed days' sale totals by product
+// (DailyProductSaleTotal) and the rows those do not hold yet. Runs on the server's database.
 std::string sqlProductHasLedgerRows(const std::string& product, const std::string& alsoWhere = {});
 
 } // namespace engine::stock

@@ -63,8 +63,8 @@ TEST(StockIndexMigrations, AProductsRowsAreReadThroughAnIndexLedByTheProduct)
     } cases[] = {
         {"whether a product has rows: the other kinds", "select " + engine::stock::sqlProductHasLedgerRows("'P1'"),
          "StockChange_by_product_day (P_ID=?)"},
-        {"whether a product has rows: the sales", "select " + engine::stock::sqlProductHasLedgerRows("'P1'"),
-         "StockChange_by_kind_day (Zt=?)"},
+        {"whether a product has rows: the open days' sales", "select " + engine::stock::sqlProductHasLedgerRows("'P1'"),
+         "StockChange_by_kind_day (Zt=? AND <expr>>?)"},
         {"a product's batches in a warehouse",
          "select id, Date_Time, Sl, T_SL from StockChange where P_ID = 'P1' and Zt in (1, 2, 5, 8, 10, 12, 13, 16)"
          " and Zt <> 4 and W_Name = '主仓库' order by Date_Time, Auto_ID",
@@ -85,6 +85,18 @@ TEST(StockIndexMigrations, AProductsRowsAreReadThroughAnIndexLedByTheProduct)
     }
     // The ledger's rows of the product alone are read, by their row ids.
     EXPECT_NE(planOf(*db, productLedgerOfDays).find("SEARCH c USING INTEGER PRIMARY KEY (rowid=?)"), std::string::npos);
+
+    // Whether a product has sales never goes through every sale: the closed days' come from their
+    // totals by product, the late and this transaction's rows by row id, and the one whole kind range
+    // read is that of the rows without a kind.
+    for (const std::string& alsoWhere : {std::string(), std::string(" and W_Name = '主仓库' and Zt <> 1")}) {
+        const std::string plan = planOf(*db, "select " + engine::stock::sqlProductHasLedgerRows("'P1'", alsoWhere));
+        EXPECT_NE(plan.find("SEARCH DailyProductSaleTotal USING PRIMARY KEY (P_ID=?)"), std::string::npos) << plan;
+        EXPECT_NE(plan.find("SEARCH StockChange USING INTEGER PRIMARY KEY (rowid>?)"), std::string::npos) << plan;
+        std::size_t wholeKinds = 0;
+        for (std::size_t at = plan.find("(Zt=?)\n"); at != std::string::npos; at = plan.find("(Zt=?)\n", at + 1)) ++wholeKinds;
+        EXPECT_EQ(wholeKinds, 1u) << plan;
+    }
 }
 
 TEST(StockIndexMigrations, ASinceThePeriodSumReadsTheKindsDayRangesFromACoveringIndex)
@@ -142,4 +154,62 @@ TEST(StockIndexMigrations, AProductsRowsAreFoundWhateverTheirKind)
     for (const auto& c : cases)
         EXPECT_EQ(db->scalar("select " + engine::stock::sqlProductHasLedgerRows(std::string("'") + c.product + "'", c.alsoWhere)), c.found)
             << c.product << c.alsoWhere;
+}
+
+// The sales are found in every state the day totals leave them in: in the closed days' totals, among
+// the open days' rows, as late rows of a closed day, and appended by the write that asks, before the
+// totals have them.
+TEST(StockIndexMigrations, AProductsSalesAreFoundWhereverTheTotalsHoldThem)
+{
+    struct Today {
+        Today() { server::store::setTotalsTodayForTests("2026-12-17"); }
+        ~Today() { server::store::setTotalsTodayForTests(std::string()); }
+    } today;
+    TestServer server;
+    server::store::AccountSet& shop = *server.app().accounts().find("shop");
+    auto sell = [](server::store::Database& db, const char* product, const char* day) {
+        db.exec(std::string("insert into StockChange (id, Zt, P_ID, W_Name, Sl, Date_Time) values ('LS-") + product + "', 4, '" + product +
+                "', '主仓库', 1, '" + day + " 10:00:00')");
+    };
+    shop.write([&](server::store::Database& db) {
+        sell(db, "CLOSED", "2026-12-01");
+        sell(db, "OPEN", "2026-12-16");
+    });
+    shop.write([](server::store::Database& db) {
+        db.exec("update StockTotalsOpenDays set First_Day = '2026-12-10', Closed_Row = 0, Close_Before = ''");
+        server::store::rebuildDailyTotals(db);
+    });
+    shop.write([&](server::store::Database& db) { sell(db, "LATE", "2026-12-02"); });
+    auto has = [](server::store::Database& db, const char* product, const std::string& alsoWhere) {
+        return db.scalar("select " + engine::stock::sqlProductHasLedgerRows(std::string("'") + product + "'", alsoWhere));
+    };
+    {
+        auto db = shop.connect();
+        ASSERT_EQ(db->scalar("select group_concat(P_ID) from DailyProductSaleTotal"), "CLOSED");
+        ASSERT_NE(db->scalar("select Late_Row from StockTotalsOpenDays"), "9223372036854775807");
+        const struct {
+            const char* product;
+            std::string alsoWhere;
+            const char* found;
+        } cases[] = {
+            {"CLOSED", "", "1"},
+            {"CLOSED", " and W_Name = '分仓库'", "0"},
+            {"CLOSED", " and W_Name = '主仓库' and Zt <> 1", "1"},
+            {"closed", "", "1"}, // product codes are compared as the ledger compares them
+            {"OPEN", "", "1"},
+            {"OPEN", " and W_Name = '分仓库'", "0"},
+            {"LATE", "", "1"},
+            {"LATE", " and W_Name = '分仓库'", "0"},
+            {"NEVER", "", "0"},
+        };
+        for (const auto& c : cases) EXPECT_EQ(has(*db, c.product, c.alsoWhere), c.found) << c.product << c.alsoWhere;
+    }
+    std::string pendingFound;
+    shop.write([&](server::store::Database& db) {
+        server::store::closeLateLedgerRows(db);
+        ASSERT_EQ(db.scalar("select Late_Row from StockTotalsOpenDays"), "9223372036854775807");
+        sell(db, "PENDING", "2026-12-03");
+        pendingFound = has(db, "PENDING", "");
+    });
+    EXPECT_EQ(pendingFound, "1");
 }
