@@ -21,6 +21,7 @@
 #include "support/checkout_shop.h"
 #include "support/test_server.h"
 #include "support/totals_switch.h"
+#include "support/warm_baseline.h"
 #include "support/till_sale_packets.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +29,8 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -179,9 +182,19 @@ void postInProcess(benchmark::State& state, const char* method, const engine::Va
     if (out.resultForLog != "0") state.SkipWithError(out.body.body.dump().c_str());
 }
 
+// Each in-process run starts from an emptied log: the log the runs before it left (ten tills' worth)
+// is not copied into the file while this one is timed.
+void copyTheLogIntoTheFile()
+{
+    server::store::AccountSet& set = *theShop().server.app().accounts().find("shop");
+    while (set.checkpointer().copying()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testing_support::CopyTheFillIntoTheFile(set);
+}
+
 void BM_TillCheckoutInProcess(benchmark::State& state)
 {
     const testing_support::LedgerTotalsKept totals(*theShop().server.app().accounts().find("shop"), state.range(0) != 0);
+    copyTheLogIntoTheFile();
     static int sale = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -195,6 +208,7 @@ BENCHMARK(BM_TillCheckoutInProcess)->Apply(testing_support::totalsKeptOrNot)->Un
 void BM_BackOfficeSaleInProcess(benchmark::State& state)
 {
     const testing_support::LedgerTotalsKept totals(*theShop().server.app().accounts().find("shop"), state.range(0) != 0);
+    copyTheLogIntoTheFile();
     static int sale = 0;
     for (auto _ : state) {
         state.PauseTiming();
