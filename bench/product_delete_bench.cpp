@@ -1,17 +1,19 @@
 // Deleting a product that was never moved, on an account set whose stock ledger holds 2,000,000 rows
 // (the sales of its closed days in their totals, as a shop's few years leave them):
-//   BM_DeleteUnusedProductOn2MLedgerRows  Delete_Spxx over HTTP as the back office calls it, timed from
-//                                         the call to its answer: the product's check, whether the
-//                                         ledger holds a row of it, the deletes, the commit;
+//   BM_DeleteUnusedProductOn2MLedgerRows  Delete_Spxx as the product screen calls it, through the
+//                                         program's proxy on its kept connection, timed from the call
+//                                         to its answer: the product's check, whether the ledger holds
+//                                         a row of it, the deletes, the commit;
 //   BM_RawUnusedProductDeleted            the statements that call runs, prepared once, through the
 //                                         account set's writer with the same full flush.
 // Each product is added before its delete, untimed.
 //
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDK_BENCHMARKS=ON && ninja -C build-bench bench_product_delete_bench
 //   build-bench/bin/bench_product_delete_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "common/net/ds_connection.h"
+#include "common/net/server_methods_client.h"
 #include "engine/stock/stock_readers.h"
 #include "large_ledger.h"
-#include "support/rpc_client.h"
 #include "support/warm_baseline.h"
 
 #include <benchmark/benchmark.h>
@@ -44,13 +46,21 @@ bool productGone(const std::string& id)
 
 void BM_DeleteUnusedProductOn2MLedgerRows(benchmark::State& state)
 {
-    const int port = largeLedger().server.port();
+    TDSConnection connection;
+    connection.HostName = "127.0.0.1";
+    connection.Port = QString::number(largeLedger().server.port());
+    connection.DSAuthenticationUser = "drovik-DELETE";
+    connection.DSAuthenticationPassword = "qarmun";
+    connection.Open();
+    TServerMethods1Client server(connection);
+    QString message;
+    server.czydl("shop", message, "admin", connection.DSAuthenticationUser, 61);
     for (auto _ : state) {
         const std::string id = addUnusedProduct();
         const auto started = std::chrono::steady_clock::now();
-        const auto answer = testing_support::postRpc(port, "Delete_Spxx", {"shop", "", id});
+        const int result = server.Delete_Spxx("shop", message, QString::fromStdString(id));
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-        if (answer.status != 200 || !productGone(id)) state.SkipWithError(("the product was not deleted: " + answer.body.dump()).c_str());
+        if (result != 0 || !productGone(id)) state.SkipWithError(("the product was not deleted: " + message.toStdString()).c_str());
     }
 }
 BENCHMARK(BM_DeleteUnusedProductOn2MLedgerRows)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->UseManualTime();
