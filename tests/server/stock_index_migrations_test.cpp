@@ -31,6 +31,12 @@ std::string afterPeriodPlan(server::store::Database& db)
     return plan;
 }
 
+// 1 or 0: whether the ledger holds a row of the product that meets `alsoWhere`.
+std::string hasLedgerRows(server::store::Database& db, const std::string& product, const std::string& alsoWhere)
+{
+    return db.scalar("select " + engine::stock::sqlProductHasLedgerRows("'" + product + "'", alsoWhere));
+}
+
 std::string planOf(server::store::Database& db, const std::string& sql)
 {
     server::store::Statement st(db.handle(), "explain query plan " + sql);
@@ -152,8 +158,7 @@ TEST(StockIndexMigrations, AProductsRowsAreFoundWhateverTheirKind)
         {"UNKINDED", "", "1"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(db->scalar("select " + engine::stock::sqlProductHasLedgerRows(std::string("'") + c.product + "'", c.alsoWhere)), c.found)
-            << c.product << c.alsoWhere;
+        EXPECT_EQ(hasLedgerRows(*db, c.product, c.alsoWhere), c.found) << c.product << c.alsoWhere;
 }
 
 // The sales are found in every state the day totals leave them in: in the closed days' totals, among
@@ -180,9 +185,6 @@ TEST(StockIndexMigrations, AProductsSalesAreFoundWhereverTheTotalsHoldThem)
         server::store::rebuildDailyTotals(db);
     });
     shop.write([&](server::store::Database& db) { sell(db, "LATE", "2026-12-02"); });
-    auto has = [](server::store::Database& db, const char* product, const std::string& alsoWhere) {
-        return db.scalar("select " + engine::stock::sqlProductHasLedgerRows(std::string("'") + product + "'", alsoWhere));
-    };
     {
         auto db = shop.connect();
         ASSERT_EQ(db->scalar("select group_concat(P_ID) from DailyProductSaleTotal"), "CLOSED");
@@ -202,14 +204,14 @@ TEST(StockIndexMigrations, AProductsSalesAreFoundWhereverTheTotalsHoldThem)
             {"LATE", " and W_Name = '分仓库'", "0"},
             {"NEVER", "", "0"},
         };
-        for (const auto& c : cases) EXPECT_EQ(has(*db, c.product, c.alsoWhere), c.found) << c.product << c.alsoWhere;
+        for (const auto& c : cases) EXPECT_EQ(hasLedgerRows(*db, c.product, c.alsoWhere), c.found) << c.product << c.alsoWhere;
     }
     std::string pendingFound;
     shop.write([&](server::store::Database& db) {
         server::store::closeLateLedgerRows(db);
         ASSERT_EQ(db.scalar("select Late_Row from StockTotalsOpenDays"), "9223372036854775807");
         sell(db, "PENDING", "2026-12-03");
-        pendingFound = has(db, "PENDING", "");
+        pendingFound = hasLedgerRows(db, "PENDING", "");
     });
     EXPECT_EQ(pendingFound, "1");
 }
