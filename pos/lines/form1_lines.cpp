@@ -136,6 +136,7 @@ void TForm1::RouteCommandKeys()
 // a choice sends the focus to the product box (the key is not repeated there).
 bool TForm1::eventFilterLines(QObject* watched, QEvent* event)
 {
+    if (watched == AdvEdit1 && (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod)) EmptyProductBoxNow();
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (watched == AdvEdit1) {

@@ -569,6 +569,7 @@ void TForm1::ClearMember()
 
 void TForm1::LookUpProduct()
 {
+    EmptyProductBoxNow(); // an Enter again before the box was emptied finds it empty
     const QString text = AdvEdit1->text().trimmed();
     if (text.isEmpty()) return;
     if (LinesLocked()) return;
@@ -690,10 +691,29 @@ bool TForm1::SelectSP()
         if (giftsRead) ApplyGifts(gifts);
     }
 
-    AdvEdit1->clear();
+    EmptyProductBoxLater();
     ShowPickList(false);
     AdvEdit1->setFocus();
     return true;
+}
+
+// The box is emptied with the totals at the next turn of the event loop, before the screen is
+// repainted, so that the line reaches the grid without waiting for the box's text layout, input-method
+// and accessibility updates. A key typed into the box, or an Enter, before that turn empties it first.
+void TForm1::EmptyProductBoxLater()
+{
+    scannedCode_ = AdvEdit1->text();
+    ShowSaleLater();
+}
+
+// Only the text the scan left is taken away: a text put in since (by typing or by a scan taken from a
+// chooser) has other data than the one held here, even when it reads the same.
+void TForm1::EmptyProductBoxNow()
+{
+    if (scannedCode_.isNull()) return;
+    const bool untouched = AdvEdit1->text().isSharedWith(scannedCode_);
+    scannedCode_ = QString();
+    if (untouched) AdvEdit1->clear();
 }
 
 // Codes scanned while a chooser was open: once this line is done, each complete one is looked up as
@@ -834,6 +854,7 @@ void TForm1::ShowSaleLater()
 
 void TForm1::ShowSaleNow()
 {
+    EmptyProductBoxNow();
     if (totalsDue_) RefreshTotals();
     if (panelDue_) PlaceBigPanel();
 }

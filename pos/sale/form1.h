@@ -221,6 +221,8 @@ private:
     void TickClock();
 
     void ShowSaleLater();
+    void EmptyProductBoxLater();
+    void EmptyProductBoxNow();
 
     QTimer* Timer_Clock;
     QList<int> declaredWidths_;
@@ -229,6 +231,7 @@ private:
     bool totalsDue_ = false;   // the totals are to follow the lines at the next turn of the event loop
     bool panelDue_ = false;    // the big-text panel is to be placed (and, after a scan, filled) then
     bool saleViewQueued_ = false;
+    QString scannedCode_;      // the product box's text as the last scan left it, until the box is emptied
 };
 
 extern TForm1* Form1;

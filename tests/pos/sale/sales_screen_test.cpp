@@ -305,6 +305,41 @@ TEST_F(SalesScreen, AScanIntoTheUnitChooserIsTheNextScanOnceTheChooserIsAnswered
     EXPECT_TRUE(ui.done());
 }
 
+// Codes that come faster than the screen turns, as in a scanner's burst: each scan's code is gone from
+// the box before the next code's keys land in it, an Enter on its own in between adds nothing, and the
+// box is empty once the screen has turned.
+TEST_F(SalesScreen, ABurstOfScansGivesOneLineForEachCode)
+{
+    for (const char* code : {"6901234567892", "", "S001", "6901234567892"}) {
+        TypeText(form->AdvEdit1, QString::fromLatin1(code));
+        QTest::keyClick(form->AdvEdit1, Qt::Key_Return);
+    }
+    EXPECT_EQ(LineIds(), (QStringList{QStringLiteral("P001"), QStringLiteral("S001"), QStringLiteral("P001")}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->AdvEdit1->text().isEmpty());
+}
+
+// A scan taken from a chooser after its line is the next scan even when it is the same code as the
+// scan that opened the chooser: the box is not emptied under it.
+TEST_F(SalesScreen, TheSameCodeScannedIntoTheUnitChooserIsAnotherLine)
+{
+    TScriptedUiHandler ui;
+    for (int chooser = 0; chooser < 2; ++chooser)
+        ui.onDialog("F_Select_Unit", [chooser](QDialog* d) {
+            if (chooser == 0) { // the same product scanned again while the chooser is open
+                TypeText(d->focusWidget(), QStringLiteral("6901234567908"));
+                QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+            }
+            QTest::keyClick(d->focusWidget(), Qt::Key_Return); // the main unit
+        });
+    Scan(QStringLiteral("6901234567908"));
+    EXPECT_TRUE(WaitUntil([this] { return LineIds().size() == 2; }));
+    EXPECT_EQ(LineIds(), (QStringList{QStringLiteral("P002"), QStringLiteral("P002")}));
+    EXPECT_TRUE(ui.done());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->AdvEdit1->text().isEmpty());
+}
+
 // F1 shows and hides the key list, and the next start of the sales screen shows it as it was left.
 TEST_F(SalesScreen, TheKeyListKeepsItsStateForTheNextStart)
 {
